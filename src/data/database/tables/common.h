@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/sql/expression.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tvl {
+
+// The current wall-clock time as whole milliseconds since the epoch, UTC. Every row's time stamps come from it.
+qint64 nowMs();
+
+// The folded form of a text used by every search column and query: lower-cased, the accented Latin letters of
+// the folding table turned into their base letter (ß into s), every other character outside a-z and 0-9 turned
+// into a space, trimmed, and runs of spaces collapsed.
+QString normaliseForSearch(const QString& text);
+
+// A set of strings stored in one text column: items trimmed, empty ones dropped, first occurrence kept, joined
+// by U+001F.
+struct StringSetConverter {
+    static QStringList fromSql(const QString& text);
+    static QString toSql(const QStringList& items);
+};
+
+// A list of numbers stored as comma-separated text; unparsable pieces are dropped on read.
+struct DoubleListConverter {
+    static QList<double> fromSql(const QString& text);
+    static QString toSql(const QList<double>& values);
+};
+
+template <>
+struct SqlBind<QStringList> {
+    static SqlValue toSql(const QStringList& v) { return SqlValue(StringSetConverter::toSql(v)); }
+};
+template <>
+struct SqlBind<QList<double>> {
+    static SqlValue toSql(const QList<double>& v) { return SqlValue(DoubleListConverter::toSql(v)); }
+};
+
+}  // namespace tvl

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/sql/sql_database.h"
+#include "tvl_database.g.h"
+
+#include <atomic>
+#include <optional>
+
+namespace tvl {
+
+// The program's one database: "tarvolin.sqlite" in the application-support directory, opened on the first
+// statement on its own worker thread, created at or upgraded to the current schema version before any other
+// statement runs. Construct it on the UI thread; it touches no disk until the first job.
+class TvlDatabase final : public SqlDatabase, public GeneratedTvlDatabase {
+public:
+    static constexpr int kSchemaVersion = 14;
+    static constexpr const char* kFileName = "tarvolin.sqlite";
+    static constexpr const char* kSettingsUuid = "00000000-0000-4000-8000-000000000001";
+
+    struct Options {
+        std::optional<QString> foodLibraryPath;
+        // The directory that holds the database file; empty means the platform's application-support directory.
+        QString directory;
+    };
+
+    explicit TvlDatabase(Options options);
+    explicit TvlDatabase(std::optional<QString> foodLibraryPath = std::nullopt);
+    ~TvlDatabase() override;
+
+    int schemaVersion() const { return kSchemaVersion; }
+    const std::optional<QString>& foodLibraryPath() const { return options_.foodLibraryPath; }
+    // True once the open-time set-up attached the food library and its probe answered.
+    bool libraryAttached() const { return libraryAttached_.load(); }
+
+    // The directory of the database file, created with any missing parents.
+    QString databaseDirectory() const;
+    // databaseDirectory() joined with "tarvolin.sqlite".
+    QString databaseFile() const;
+
+protected:
+    std::unique_ptr<Connection> openConnection() override;
+
+private:
+    void onCreate(Connection& c);
+    void beforeOpen(Connection& c, std::optional<int> startingVersion);
+    void attachFoodLibrary(Connection& c);
+
+    Options options_;
+    std::atomic<bool> libraryAttached_{false};
+};
+
+}  // namespace tvl

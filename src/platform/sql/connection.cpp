@@ -1,0 +1,314 @@
+#include "platform/sql/connection.h"
+
+#include <sqlite3.h>
+
+namespace tvl {
+
+namespace {
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString errorText(sqlite3* db, int code) {
+    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return QString::fromUtf8(msg ? msg : sqlite3_errstr(code));
+}
+
+void bindAll(sqlite3_stmt* stmt, const QList<SqlValue>& args, sqlite3* db, const QString& sql) {
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != args.size()) {
+        throw SqlError(QStringLiteral("The statement expects %1 values but %2 were given")
+                           .arg(expected)
+                           .arg(args.size()),
+                       SQLITE_RANGE, sql);
+    }
+    for (int i = 0; i < args.size(); ++i) {
+        const SqlValue& v = args.at(i);
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else if (v.isInteger()) {
+            rc = sqlite3_bind_int64(stmt, i + 1, v.integer());
+        } else if (v.isReal()) {
+            rc = sqlite3_bind_double(stmt, i + 1, v.real());
+        } else {
+            const QByteArray utf8 = v.text().toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) throw SqlError(errorText(db, rc), rc, sql);
+    }
+}
+
+SqlValue columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: return SqlValue(qint64(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT: return SqlValue(sqlite3_column_double(stmt, i));
+        case SQLITE_NULL: return SqlValue();
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return SqlValue(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+        }
+    }
+}
+
+// Resets a cached statement however the run ends.
+struct StatementReset {
+    sqlite3_stmt* stmt;
+    ~StatementReset() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+}  // namespace
+
+bool JoinedRow::allNull(const TableInfo& table) const {
+    const QString prefix = table.aliasedName() + QLatin1Char('.');
+    for (const ColumnSpec& c : table.columnSpecs()) {
+        if (!row_.at(prefix + c.name).isNull()) return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Connection> Connection::open(const QString& path) {
+    sqlite3* db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = errorText(db, rc);
+        sqlite3_close_v2(db);
+        throw SqlError(QStringLiteral("Could not open ") + path + QStringLiteral(": ") + message, rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return std::unique_ptr<Connection>(new Connection(db));
+}
+
+Connection::~Connection() {
+    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+    sqlite3_close_v2(db_);
+}
+
+void Connection::fail(int code, const QString& sql) const { throw SqlError(errorText(db_, code), code, sql); }
+
+sqlite3_stmt* Connection::prepare(const QString& sql) {
+    if (sqlite3_stmt* cached = statements_.value(sql)) return cached;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()) + 1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                                      &tail);
+    if (rc != SQLITE_OK) fail(rc, sql);
+    if (!stmt) throw SqlError(QStringLiteral("The statement is empty"), SQLITE_MISUSE, sql);
+    if (tail && *tail) {
+        for (const char* p = tail; *p; ++p) {
+            if (!(*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r' || *p == ';')) {
+                sqlite3_finalize(stmt);
+                throw SqlError(QStringLiteral("Only one statement can run at a time"), SQLITE_MISUSE, sql);
+            }
+        }
+    }
+    statements_.insert(sql, stmt);
+    return stmt;
+}
+
+void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows) {
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementReset reset{stmt};
+    bindAll(stmt, args, db_, sql);
+    std::shared_ptr<ResultRow::Index> index;
+    const int columns = sqlite3_column_count(stmt);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) fail(rc, sql);
+        if (!rows) continue;
+        if (!index) {
+            index = std::make_shared<ResultRow::Index>();
+            index->reserve(columns);
+            for (int i = 0; i < columns; ++i) {
+                index->insert(QString::fromUtf8(sqlite3_column_name(stmt, i)), i);
+            }
+        }
+        QList<SqlValue> values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i) values.append(columnValue(stmt, i));
+        rows->append(ResultRow(index, std::move(values)));
+    }
+}
+
+void Connection::customStatement(const QString& sql, const QList<SqlValue>& args, const QSet<QString>& updates) {
+    run(sql, args, nullptr);
+    updated_ += updates;
+}
+
+QList<ResultRow> Connection::customSelect(const QString& sql, const QList<SqlValue>& args) {
+    QList<ResultRow> rows;
+    run(sql, args, &rows);
+    return rows;
+}
+
+SqlValue Connection::selectValue(const QString& sql, const QList<SqlValue>& args) {
+    const QList<ResultRow> rows = customSelect(sql, args);
+    if (rows.isEmpty() || rows.first().values().isEmpty()) return SqlValue();
+    return rows.first().values().first();
+}
+
+int Connection::changes() const { return sqlite3_changes(db_); }
+qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+QSet<QString> Connection::takeUpdatedTables() {
+    QSet<QString> out;
+    out.swap(updated_);
+    return out;
+}
+
+QList<ResultRow> Connection::runSelect(const SelectSpec& spec) {
+    QList<const TableInfo*> tables{spec.table};
+    for (const SelectSpec::Join& j : spec.joins) tables << j.table;
+    QString sql = QStringLiteral("SELECT ");
+    bool first = true;
+    for (const TableInfo* t : tables) {
+        for (const ColumnInfo& c : t->columns()) {
+            if (!first) sql += QStringLiteral(", ");
+            first = false;
+            const QString label = spec.prefixedLabels ? t->aliasedName() + QLatin1Char('.') + c.name() : c.name();
+            sql += c.qualified() + QStringLiteral(" AS ") + quoted(label);
+        }
+    }
+    sql += QStringLiteral(" FROM ") + spec.table->fromClause();
+    QList<SqlValue> args;
+    for (const SelectSpec::Join& j : spec.joins) {
+        sql += j.kind == JoinKind::inner ? QStringLiteral(" INNER JOIN ") : QStringLiteral(" LEFT OUTER JOIN ");
+        sql += j.table->fromClause() + QStringLiteral(" ON ") + j.on.sql;
+        args += j.on.args;
+    }
+    if (!spec.where.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + spec.where.sql;
+        args += spec.where.args;
+    }
+    for (int i = 0; i < spec.orderBy.size(); ++i) {
+        sql += i ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ");
+        sql += spec.orderBy.at(i).sql + (spec.orderBy.at(i).descending ? QStringLiteral(" DESC")
+                                                                       : QStringLiteral(" ASC"));
+    }
+    if (spec.limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        args << SqlValue(*spec.limit);
+        if (spec.offset) {
+            sql += QStringLiteral(" OFFSET ?");
+            args << SqlValue(*spec.offset);
+        }
+    }
+    return customSelect(sql, args);
+}
+
+qint64 Connection::insertColumns(const TableInfo& table, const ColumnMap& columns, bool orIgnore) {
+    QString sql = orIgnore ? QStringLiteral("INSERT OR IGNORE INTO ") : QStringLiteral("INSERT INTO ");
+    sql += quoted(table.entityName());
+    QList<SqlValue> args;
+    if (columns.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QString names, marks;
+        for (const auto& [name, value] : columns) {
+            if (!args.isEmpty()) {
+                names += QStringLiteral(", ");
+                marks += QStringLiteral(", ");
+            }
+            names += quoted(name);
+            marks += QLatin1Char('?');
+            args << value;
+        }
+        sql += QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    }
+    run(sql, args, nullptr);
+    updated_.insert(table.entityName());
+    return lastInsertRowId();
+}
+
+void Connection::upsertColumns(const TableInfo& table, const ColumnMap& columns, const QList<ColumnInfo>& target) {
+    QString names, marks, sets, targets;
+    QList<SqlValue> args;
+    for (const auto& [name, value] : columns) {
+        if (!args.isEmpty()) {
+            names += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
+        }
+        names += quoted(name);
+        marks += QLatin1Char('?');
+        args << value;
+        bool isTarget = false;
+        for (const ColumnInfo& t : target) isTarget = isTarget || t.name() == name;
+        if (isTarget) continue;
+        if (!sets.isEmpty()) sets += QStringLiteral(", ");
+        sets += quoted(name) + QStringLiteral(" = \"excluded\".") + quoted(name);
+    }
+    for (const ColumnInfo& t : target) {
+        if (!targets.isEmpty()) targets += QStringLiteral(", ");
+        targets += quoted(t.name());
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + quoted(table.entityName()) + QStringLiteral(" (") + names +
+                  QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT (") + targets +
+                  (sets.isEmpty() ? QStringLiteral(") DO NOTHING") : QStringLiteral(") DO UPDATE SET ") + sets);
+    run(sql, args, nullptr);
+    updated_.insert(table.entityName());
+}
+
+int Connection::updateColumns(const TableInfo& table, const Expr& where, const ColumnMap& columns) {
+    if (columns.isEmpty()) return 0;
+    QString sql = QStringLiteral("UPDATE ") + quoted(table.entityName()) + QStringLiteral(" SET ");
+    QList<SqlValue> args;
+    for (const auto& [name, value] : columns) {
+        if (!args.isEmpty()) sql += QStringLiteral(", ");
+        sql += quoted(name) + QStringLiteral(" = ?");
+        args << value;
+    }
+    if (!where.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + where.sql;
+        args += where.args;
+    }
+    run(sql, args, nullptr);
+    updated_.insert(table.entityName());
+    return changes();
+}
+
+int Connection::deleteRows(const TableInfo& table, const Expr& where) {
+    QString sql = QStringLiteral("DELETE FROM ") + quoted(table.entityName());
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.sql;
+    run(sql, where.args, nullptr);
+    updated_.insert(table.entityName());
+    return changes();
+}
+
+void Connection::begin() {
+    if (depth_ == 0) {
+        run(QStringLiteral("BEGIN"), {}, nullptr);
+    } else {
+        run(QStringLiteral("SAVEPOINT tvl_sp_%1").arg(depth_), {}, nullptr);
+    }
+    updatedAtBegin_.append(updated_);
+    ++depth_;
+}
+
+void Connection::commit() {
+    if (depth_ == 1) {
+        run(QStringLiteral("COMMIT"), {}, nullptr);
+    } else {
+        run(QStringLiteral("RELEASE tvl_sp_%1").arg(depth_ - 1), {}, nullptr);
+    }
+    --depth_;
+    updatedAtBegin_.removeLast();
+}
+
+void Connection::rollback() {
+    // Nothing written inside a rolled-back transaction may notify a watcher.
+    --depth_;
+    updated_ = updatedAtBegin_.takeLast();
+    if (depth_ == 0) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray name = QStringLiteral("tvl_sp_%1").arg(depth_).toUtf8();
+        sqlite3_exec(db_, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+}  // namespace tvl

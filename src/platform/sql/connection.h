@@ -1,0 +1,249 @@
+#pragma once
+
+#include "platform/sql/table_info.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tvl {
+
+class Connection;
+
+enum class JoinKind { inner, leftOuter };
+
+// The non-typed description of a select, built by SelectStatement.
+struct SelectSpec {
+    struct Join {
+        JoinKind kind;
+        const TableInfo* table;
+        Expr on;
+    };
+    const TableInfo* table = nullptr;
+    QList<Join> joins;
+    Expr where;
+    QList<OrderingTerm> orderBy;
+    std::optional<qint64> limit;
+    std::optional<qint64> offset;
+    // Label every column "alias.column", as a join does; set for joins and for getJoined().
+    bool prefixedLabels = false;
+};
+
+// One row of a join: each table's part is read with its aliased name as prefix.
+class JoinedRow {
+public:
+    explicit JoinedRow(ResultRow row) : row_(std::move(row)) {}
+    const ResultRow& raw() const { return row_; }
+
+    template <class T>
+    typename T::Row readTable(const T& table) const {
+        return table.map(row_, table.aliasedName());
+    }
+    // nullopt when every column of the table is NULL (an outer join without a match).
+    template <class T>
+    std::optional<typename T::Row> readTableOrNull(const T& table) const {
+        if (allNull(table)) return std::nullopt;
+        return table.map(row_, table.aliasedName());
+    }
+
+private:
+    bool allNull(const TableInfo& table) const;
+    ResultRow row_;
+};
+
+template <class T>
+class SelectStatement {
+public:
+    using Row = typename T::Row;
+
+    SelectStatement(Connection& connection, const T& table) : connection_(connection), table_(table) {
+        spec_.table = &table;
+    }
+
+    SelectStatement& where(const Expr& e) {
+        spec_.where = spec_.where && e;
+        return *this;
+    }
+    SelectStatement& orderBy(QList<OrderingTerm> terms) {
+        spec_.orderBy += std::move(terms);
+        return *this;
+    }
+    SelectStatement& limit(qint64 count, std::optional<qint64> offset = std::nullopt) {
+        spec_.limit = count;
+        spec_.offset = offset;
+        return *this;
+    }
+    SelectStatement& join(JoinKind kind, const TableInfo& other, const Expr& on) {
+        spec_.joins.append({kind, &other, on});
+        spec_.prefixedLabels = true;
+        return *this;
+    }
+
+    QList<Row> get();
+    Row getSingle();
+    std::optional<Row> getSingleOrNull();
+    // For joins: every row with each table's part readable.
+    QList<JoinedRow> getJoined();
+
+private:
+    Connection& connection_;
+    const T& table_;
+    SelectSpec spec_;
+};
+
+// The one SQLite connection of a database object. Lives on the database's worker thread and is only touched
+// there. Typed writes record the tables they write, so the database can re-run the watched queries that read
+// them once the job ends; custom statements record nothing unless told.
+class Connection {
+public:
+    // Opens (and creates) the file at `path`; throws SqlError.
+    static std::unique_ptr<Connection> open(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+    // --- custom statements (values always bound) -------------------------------------------------------------
+    // Runs a statement; notifies nobody unless `updates` names the tables it writes.
+    void customStatement(const QString& sql, const QList<SqlValue>& args = {}, const QSet<QString>& updates = {});
+    QList<ResultRow> customSelect(const QString& sql, const QList<SqlValue>& args = {});
+    // The first column of the first row, or NULL when there is no row.
+    SqlValue selectValue(const QString& sql, const QList<SqlValue>& args = {});
+    int changes() const;
+    qint64 lastInsertRowId() const;
+
+    // --- typed statements --------------------------------------------------------------------------------------
+    template <class T>
+    SelectStatement<T> select(const T& table) {
+        return SelectStatement<T>(*this, table);
+    }
+    // Validates, then inserts the present values; returns the new row id.
+    template <class T>
+    qint64 insert(const T& table, const typename T::Companion& companion) {
+        table.ensureValid(companion, true);
+        return insertColumns(table, companion.toColumns(), false);
+    }
+    // As insert, but a row that breaks a uniqueness rule is skipped; returns whether a row was written.
+    template <class T>
+    bool insertOrIgnore(const T& table, const typename T::Companion& companion) {
+        table.ensureValid(companion, true);
+        insertColumns(table, companion.toColumns(), true);
+        return changes() > 0;
+    }
+    // Inserts, or on a conflict of `target` (the primary key when empty) updates every present column from the
+    // proposed row ("excluded").
+    template <class T>
+    void upsert(const T& table, const typename T::Companion& companion, const QList<ColumnInfo>& target = {}) {
+        table.ensureValid(companion, true);
+        upsertColumns(table, companion.toColumns(), target.isEmpty() ? table.primaryKey() : target);
+    }
+    // Writes the present values of `companion` to the rows `where` selects; returns the number changed.
+    template <class T>
+    int update(const T& table, const Expr& where, const typename T::Companion& companion) {
+        table.ensureValid(companion, false);
+        return updateColumns(table, where, companion.toColumns());
+    }
+    template <class T>
+    int deleteWhere(const T& table, const Expr& where) {
+        return deleteRows(table, where);
+    }
+
+    // Runs `body` in a transaction; nested calls become savepoints. An exception rolls back and propagates.
+    template <class F>
+    decltype(auto) transaction(F&& body) {
+        begin();
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+                body();
+                commit();
+            } else {
+                auto result = body();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    bool inTransaction() const { return depth_ > 0; }
+
+    // Tables written since the last take; the database reads this after every job.
+    void markUpdated(const QSet<QString>& tables) { updated_ += tables; }
+    QSet<QString> takeUpdatedTables();
+
+    // Building blocks of the typed statements.
+    QList<ResultRow> runSelect(const SelectSpec& spec);
+    qint64 insertColumns(const TableInfo& table, const ColumnMap& columns, bool orIgnore);
+    void upsertColumns(const TableInfo& table, const ColumnMap& columns, const QList<ColumnInfo>& target);
+    int updateColumns(const TableInfo& table, const Expr& where, const ColumnMap& columns);
+    int deleteRows(const TableInfo& table, const Expr& where);
+
+private:
+    explicit Connection(sqlite3* db) : db_(db) {}
+    sqlite3_stmt* prepare(const QString& sql);
+    // Runs `sql` with `args`; collects rows only when `rows` is given.
+    void run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows);
+    [[noreturn]] void fail(int code, const QString& sql) const;
+    void begin();
+    void commit();
+    void rollback();
+
+    sqlite3* db_;
+    QHash<QString, sqlite3_stmt*> statements_;
+    int depth_ = 0;
+    QSet<QString> updated_;
+    QList<QSet<QString>> updatedAtBegin_;
+};
+
+template <class T>
+QList<typename T::Row> SelectStatement<T>::get() {
+    const QList<ResultRow> rows = connection_.runSelect(spec_);
+    QList<Row> out;
+    out.reserve(rows.size());
+    const QString prefix = spec_.prefixedLabels ? table_.aliasedName() : QString();
+    for (const ResultRow& r : rows) out.append(table_.map(r, prefix));
+    return out;
+}
+
+template <class T>
+typename T::Row SelectStatement<T>::getSingle() {
+    QList<Row> rows = get();
+    if (rows.size() != 1) {
+        throw StateError(QStringLiteral("Expected exactly one row from %1, found %2")
+                             .arg(table_.entityName())
+                             .arg(rows.size()));
+    }
+    return rows.takeFirst();
+}
+
+template <class T>
+std::optional<typename T::Row> SelectStatement<T>::getSingleOrNull() {
+    QList<Row> rows = get();
+    if (rows.size() > 1) {
+        throw StateError(QStringLiteral("Expected at most one row from %1, found %2")
+                             .arg(table_.entityName())
+                             .arg(rows.size()));
+    }
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.takeFirst();
+}
+
+template <class T>
+QList<JoinedRow> SelectStatement<T>::getJoined() {
+    SelectSpec spec = spec_;
+    spec.prefixedLabels = true;
+    const QList<ResultRow> rows = connection_.runSelect(spec);
+    QList<JoinedRow> out;
+    out.reserve(rows.size());
+    for (const ResultRow& r : rows) out.append(JoinedRow(r));
+    return out;
+}
+
+}  // namespace tvl

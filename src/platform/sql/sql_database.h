@@ -1,0 +1,206 @@
+#pragma once
+
+#include "platform/sql/connection.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QPromise>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace tvl {
+
+class SqlDatabase;
+
+namespace detail {
+// Where a watched query delivers: a relay object on the listener's thread, alive while anything may post to it.
+struct WatchTarget {
+    QPointer<QObject> context;
+    QObject* relay = nullptr;
+    std::atomic<bool> active{true};
+    ~WatchTarget();
+};
+}  // namespace detail
+
+// Keeps a watched query running; the query stops when this object is destroyed or cancelled.
+class WatchSubscription {
+public:
+    WatchSubscription() = default;
+    explicit WatchSubscription(std::shared_ptr<detail::WatchTarget> target) : target_(std::move(target)) {}
+    WatchSubscription(WatchSubscription&&) noexcept = default;
+    WatchSubscription& operator=(WatchSubscription&& other) noexcept {
+        cancel();
+        target_ = std::move(other.target_);
+        return *this;
+    }
+    ~WatchSubscription() { cancel(); }
+    void cancel() {
+        if (target_) target_->active = false;
+        target_.reset();
+    }
+    bool isActive() const { return target_ && target_->active; }
+
+private:
+    std::shared_ptr<detail::WatchTarget> target_;
+};
+
+// A query that runs again after every job whose writes touched one of its tables.
+template <class T>
+class Watched {
+public:
+    using Job = std::function<T(Connection&)>;
+    Watched(SqlDatabase* database, QSet<QString> tables, Job job)
+        : database_(database), tables_(std::move(tables)), job_(std::move(job)) {}
+
+    const QSet<QString>& tables() const { return tables_; }
+
+    // Runs the query now and after every write to its tables. The callbacks run on `context`'s thread and stop
+    // with the subscription or with `context`, whichever goes first.
+    [[nodiscard]] WatchSubscription listen(QObject* context, std::function<void(const T&)> onData,
+                                           std::function<void(std::exception_ptr)> onError = {}) const;
+
+private:
+    SqlDatabase* database_;
+    QSet<QString> tables_;
+    Job job_;
+};
+
+// One SQLite connection on one dedicated worker thread. Every job runs there, one after another, and its result
+// or exception comes back as a QFuture; the thread and the connection start with the first job, so constructing
+// the object costs nothing. Subclasses say how the connection is opened (file, pragmas, schema).
+class SqlDatabase {
+public:
+    SqlDatabase();
+    virtual ~SqlDatabase();
+    SqlDatabase(const SqlDatabase&) = delete;
+    SqlDatabase& operator=(const SqlDatabase&) = delete;
+
+    // Runs `job(Connection&)` on the worker. Exceptions reach the future.
+    template <class F>
+    auto run(F&& job) -> QFuture<std::invoke_result_t<F, Connection&>>;
+
+    // Runs `job` inside one transaction: everything it wrote is rolled back when it throws.
+    template <class F>
+    auto transaction(F&& job) -> QFuture<std::invoke_result_t<F, Connection&>> {
+        return run([job = std::forward<F>(job)](Connection& c) mutable { return c.transaction([&] { return job(c); }); });
+    }
+
+    template <class T>
+    Watched<T> watch(QSet<QString> tables, std::function<T(Connection&)> job) {
+        return Watched<T>(this, std::move(tables), std::move(job));
+    }
+
+    // Stops the worker after the jobs already sent and closes the connection; later jobs fail.
+    void close();
+    bool isClosed() const;
+
+    // Registers a watcher (runs `rerun` once now and again after writes to `tables`); used by Watched.
+    // `fail` receives the open error when the connection could not be opened.
+    void addWatcher(QSet<QString> tables, std::function<void(Connection&)> rerun,
+                    std::function<void(std::exception_ptr)> fail, std::shared_ptr<detail::WatchTarget> target);
+
+protected:
+    // Opens the connection on the worker thread before the first job; a throw fails every job of this object.
+    virtual std::unique_ptr<Connection> openConnection() = 0;
+
+private:
+    struct Job {
+        std::function<void(Connection&)> run;
+        std::function<void(std::exception_ptr)> fail;
+        bool notifies = true;
+    };
+    struct Watcher {
+        QSet<QString> tables;
+        std::function<void(Connection&)> rerun;
+        std::shared_ptr<detail::WatchTarget> target;
+        bool pending = false;
+    };
+
+    void enqueue(Job job);
+    void workerLoop();
+    void notifyWatchers(const QSet<QString>& tables);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    std::thread worker_;
+    bool stopping_ = false;
+    bool closed_ = false;
+    // Worker-only state.
+    std::unique_ptr<Connection> connection_;
+    std::exception_ptr openError_;
+    bool openAttempted_ = false;
+    std::list<std::shared_ptr<Watcher>> watchers_;
+};
+
+template <class F>
+auto SqlDatabase::run(F&& job) -> QFuture<std::invoke_result_t<F, Connection&>> {
+    using R = std::invoke_result_t<F, Connection&>;
+    auto promise = std::make_shared<QPromise<R>>();
+    QFuture<R> future = promise->future();
+    promise->start();
+    auto fn = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
+    enqueue(Job{[promise, fn](Connection& c) {
+                    try {
+                        if constexpr (std::is_void_v<R>) {
+                            (*fn)(c);
+                        } else {
+                            promise->addResult((*fn)(c));
+                        }
+                    } catch (...) {
+                        promise->setException(std::current_exception());
+                    }
+                    promise->finish();
+                },
+                [promise](std::exception_ptr e) {
+                    promise->setException(e);
+                    promise->finish();
+                }});
+    return future;
+}
+
+template <class T>
+WatchSubscription Watched<T>::listen(QObject* context, std::function<void(const T&)> onData,
+                                     std::function<void(std::exception_ptr)> onError) const {
+    auto target = std::make_shared<detail::WatchTarget>();
+    target->context = context;
+    target->relay = new QObject();  // lives on this thread; deleted later by the target
+    auto job = job_;
+    std::weak_ptr<detail::WatchTarget> weak = target;
+    auto deliver = [weak](std::function<void()> call) {
+        auto t = weak.lock();
+        if (!t || !t->active) return;
+        QMetaObject::invokeMethod(
+            t->relay,
+            [t, call = std::move(call)] {
+                if (t->active && t->context) call();
+            },
+            Qt::QueuedConnection);
+    };
+    auto fail = [deliver, onError](std::exception_ptr e) {
+        if (onError) deliver([onError, e] { onError(e); });
+    };
+    database_->addWatcher(
+        tables_,
+        [job, deliver, onData, fail](Connection& c) {
+            try {
+                T value = job(c);
+                deliver([onData, value = std::move(value)] { onData(value); });
+            } catch (...) {
+                fail(std::current_exception());
+            }
+        },
+        fail, target);
+    return WatchSubscription(target);
+}
+
+}  // namespace tvl

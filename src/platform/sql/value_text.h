@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tvl {
+
+// Shortest decimal text that reads back to the same double, always with a fractional part ("1.0", "0.5").
+QString realText(double value);
+inline QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+// "{a, b}"
+QString setText(const QStringList& items);
+// "[1.0, 2.5]"
+QString listText(const QList<double>& items);
+
+// "Value(<text>)" for a present value, "Value(null)" for present null, "Value.absent()" when absent.
+template <class V, class F>
+QString presenceText(const V& value, F&& text) {
+    if (!value.isPresent()) return QStringLiteral("Value.absent()");
+    if (value.isNull()) return QStringLiteral("Value(null)");
+    return QStringLiteral("Value(") + text(value.value()) + QLatin1Char(')');
+}
+
+template <class T>
+size_t hashValue(const T& v) {
+    using ::qHash;  // Qt's overloads live in the global namespace; ours would hide them
+    if constexpr (std::is_enum_v<T>) {
+        return qHash(static_cast<int>(v));
+    } else {
+        return qHash(v);
+    }
+}
+template <class T>
+size_t hashValue(const std::optional<T>& v) {
+    return v ? hashValue(*v) + 1 : 0;
+}
+
+}  // namespace tvl

@@ -1,0 +1,213 @@
+#include "support/temp_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace tvl {
+namespace {
+
+using test::await;
+
+const QString kUuid = QStringLiteral("0b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01");
+
+DataPacksCompanion pack(const QString& uuid, const QString& key) {
+    return DataPacksCompanion::insert(uuid, 1, 1, key, QStringLiteral("Pack"), QStringLiteral("exercise"),
+                                      QStringLiteral("1"));
+}
+
+qint64 packCount(TvlDatabase& db) {
+    return await(db.run([](Connection& c) {
+        return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM data_packs")).toInteger();
+    }));
+}
+
+TEST(SqlWorker, NothingTouchesTheDiskBeforeTheFirstStatement) {
+    QTemporaryDir root;
+    const QString dir = QDir(root.path()).filePath(QStringLiteral("nested/app-support"));
+    {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, dir});
+        EXPECT_FALSE(QFileInfo::exists(dir));
+        EXPECT_FALSE(db.libraryAttached());
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir));
+    TvlDatabase db(TvlDatabase::Options{std::nullopt, dir});
+    await(db.run([](Connection& c) { c.selectValue(QStringLiteral("SELECT 1")); }));
+    EXPECT_TRUE(QFileInfo(QDir(dir).filePath(QStringLiteral("tarvolin.sqlite"))).isFile());
+    EXPECT_EQ(db.databaseFile(), QDir(dir).absoluteFilePath(QStringLiteral("tarvolin.sqlite")));
+}
+
+TEST(SqlWorker, TheTemporaryDirectoryIsSetOncePerProcess) {
+    test::TempDatabase first;
+    await(first.db().run([](Connection& c) { c.selectValue(QStringLiteral("SELECT 1")); }));
+    const char* const setByFirst = sqlite3_temp_directory;
+    ASSERT_NE(setByFirst, nullptr);
+    EXPECT_EQ(QString::fromUtf8(setByFirst), QDir::toNativeSeparators(QDir::tempPath()));
+    first.db().close();
+    test::TempDatabase second;
+    await(second.db().run([](Connection& c) { c.selectValue(QStringLiteral("SELECT 1")); }));
+    EXPECT_EQ(sqlite3_temp_directory, setByFirst);
+}
+
+TEST(SqlWorker, JobsRunOnTheWorkerAndDeliverToTheCallersThread) {
+    test::TempDatabase temp;
+    QThread* const ui = QThread::currentThread();
+    QThread* ranOn = nullptr;
+    QThread* deliveredOn = nullptr;
+    QObject context;
+    bool done = false;
+    temp.db()
+        .run([&](Connection&) {
+            ranOn = QThread::currentThread();
+            return 7;
+        })
+        .then(&context, [&](int v) {
+            deliveredOn = QThread::currentThread();
+            done = v == 7;
+        });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_NE(ranOn, ui);
+    EXPECT_EQ(deliveredOn, ui);
+}
+
+TEST(SqlWorker, AFailingJobsExceptionReachesTheCaller) {
+    test::TempDatabase temp;
+    try {
+        await(temp.db().run([](Connection&) -> int { throw ArgumentError(QStringLiteral("A weight must be greater than zero")); }));
+        ADD_FAILURE() << "no exception";
+    } catch (const ArgumentError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("A weight must be greater than zero"));
+    }
+    try {
+        await(temp.db().run([](Connection& c) { c.customStatement(QStringLiteral("SELECT * FROM no_such_table")); }));
+        ADD_FAILURE() << "no exception";
+    } catch (const SqlError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no_such_table")));
+    }
+    // The worker keeps serving later jobs.
+    EXPECT_EQ(await(temp.db().run([](Connection&) { return 1; })), 1);
+}
+
+TEST(SqlWorker, ATransactionThatThrowsLeavesNothingWritten) {
+    test::TempDatabase temp;
+    TvlDatabase& db = temp.db();
+    EXPECT_THROW(await(db.transaction([&](Connection& c) {
+                     c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("a")));
+                     throw StateError(QStringLiteral("refused"));
+                 })),
+                 StateError);
+    EXPECT_EQ(packCount(db), 0);
+
+    // A nested transaction is a savepoint: its rollback keeps what the outer one wrote.
+    await(db.transaction([&](Connection& c) {
+        c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("outer")));
+        try {
+            c.transaction([&] {
+                c.insert(db.dataPacks(), pack(QStringLiteral("1b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01"), QStringLiteral("inner")));
+                throw StateError(QStringLiteral("inner refused"));
+            });
+        } catch (const StateError&) {
+        }
+    }));
+    const auto keys = await(db.run([&](Connection& c) {
+        QStringList out;
+        for (const DataPack& p : c.select(db.dataPacks()).get()) out << p.packKey;
+        return out;
+    }));
+    EXPECT_EQ(keys, QStringList{QStringLiteral("outer")});
+}
+
+TEST(SqlWorker, WatchedQueriesRerunAfterTypedWritesOnly) {
+    test::TempDatabase temp;
+    TvlDatabase& db = temp.db();
+    const Watched<qint64> watched = db.watch<qint64>({QStringLiteral("data_packs")}, [](Connection& c) {
+        return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM data_packs")).toInteger();
+    });
+    QObject context;
+    QList<qint64> seen;
+    WatchSubscription sub = watched.listen(&context, [&](const qint64& v) { seen << v; });
+    ASSERT_TRUE(test::waitUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(seen.last(), 0);
+
+    // One job with two typed writes notifies once.
+    await(db.run([&](Connection& c) {
+        c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("a")));
+        c.insert(db.dataPacks(), pack(QStringLiteral("1b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01"), QStringLiteral("b")));
+    }));
+    ASSERT_TRUE(test::waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen.last(), 2);
+
+    // A custom statement notifies nobody, nor does a typed write to another table or a rolled-back write.
+    await(db.run([](Connection& c) { c.customStatement(QStringLiteral("DELETE FROM data_packs")); }));
+    await(db.run([&](Connection& c) {
+        c.insert(db.auditEvents(), AuditEventsCompanion::insert(kUuid, 1, 1, 1, QStringLiteral("k"), QStringLiteral("s")));
+    }));
+    EXPECT_THROW(await(db.transaction([&](Connection& c) {
+                     c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("c")));
+                     throw StateError(QStringLiteral("no"));
+                 })),
+                 StateError);
+    await(db.run([](Connection&) {}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(test::waitUntil([&] { return seen.size() > 2; }, 200));
+
+    // A custom statement that names its tables does notify.
+    await(db.run([](Connection& c) {
+        c.customStatement(QStringLiteral("DELETE FROM data_packs"), {}, {QStringLiteral("data_packs")});
+    }));
+    ASSERT_TRUE(test::waitUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen.last(), 0);
+
+    // After the subscription ends nothing more arrives.
+    sub.cancel();
+    await(db.run([&](Connection& c) { c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("d"))); }));
+    EXPECT_FALSE(test::waitUntil([&] { return seen.size() > 3; }, 200));
+}
+
+TEST(SqlWorker, AWatchedQueryReportsItsError) {
+    test::TempDatabase temp;
+    const Watched<int> watched = temp.db().watch<int>({QStringLiteral("data_packs")}, [](Connection&) -> int {
+        throw StateError(QStringLiteral("unreadable"));
+    });
+    QObject context;
+    QString error;
+    WatchSubscription sub = watched.listen(
+        &context, [](const int&) {},
+        [&](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const StateError& s) {
+                error = s.message();
+            }
+        });
+    ASSERT_TRUE(test::waitUntil([&] { return !error.isEmpty(); }));
+    EXPECT_EQ(error, QStringLiteral("unreadable"));
+}
+
+TEST(SqlWorker, AFileThatIsNotADatabaseFailsEveryStatement) {
+    QTemporaryDir dir;
+    QFile junk(QDir(dir.path()).filePath(QStringLiteral("tarvolin.sqlite")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    TvlDatabase db(TvlDatabase::Options{std::nullopt, dir.path()});
+    EXPECT_THROW(await(db.run([](Connection& c) { return c.selectValue(QStringLiteral("SELECT 1")).toInteger(); })),
+                 SqlError);
+    EXPECT_THROW(await(db.run([](Connection&) { return 1; })), SqlError);
+}
+
+TEST(SqlWorker, JobsAfterCloseFail) {
+    test::TempDatabase temp;
+    EXPECT_EQ(await(temp.db().run([](Connection&) { return 1; })), 1);
+    temp.db().close();
+    EXPECT_THROW(await(temp.db().run([](Connection&) { return 1; })), StateError);
+}
+
+}  // namespace
+}  // namespace tvl

@@ -1,0 +1,120 @@
+#include "support/temp_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace tvl {
+namespace {
+
+using test::await;
+
+qint64 scalar(TvlDatabase& db, const QString& sql) {
+    return await(db.run([sql](Connection& c) { return c.selectValue(sql).toInteger(); }));
+}
+
+// Writes a small SQLite file with the given statements, outside any database object.
+void writeFile(const QString& path, const QStringList& statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    for (const QString& s : statements) {
+        ASSERT_EQ(sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << s.toStdString();
+    }
+    sqlite3_close(db);
+}
+
+TEST(TvlDatabaseOpen, ANewFileGetsTheSettingsRowVersionAndWal) {
+    test::TempDatabase temp;
+    TvlDatabase& db = temp.db();
+    const AppSetting row = await(db.run([&](Connection& c) { return c.select(db.appSettings()).getSingle(); }));
+    EXPECT_EQ(row.uuid, QStringLiteral("00000000-0000-4000-8000-000000000001"));
+    EXPECT_EQ(row.createdAt, row.updatedAt);
+    EXPECT_EQ(row.workspaceMode, WorkspaceMode::individual);
+    EXPECT_EQ(row.themeMode, QStringLiteral("dark"));
+    EXPECT_EQ(row.themeName, QStringLiteral("graphite"));
+    EXPECT_EQ(row.experienceMode, QStringLiteral("basic"));
+    EXPECT_FALSE(row.onboardingComplete);
+    EXPECT_EQ(row.deviceId, QString());
+    EXPECT_FALSE(row.appLockEnabled);
+    EXPECT_EQ(row.appLockKdfParams, std::nullopt);
+    EXPECT_EQ(row.appLockTimeoutSeconds, 300);
+    EXPECT_FALSE(row.scheduledBackupEnabled);
+    EXPECT_EQ(row.backupRetentionCount, 5);
+    EXPECT_EQ(row.textScaleOverride, std::nullopt);
+    EXPECT_FALSE(row.reduceMotion || row.highContrast || row.alwaysShowFocus);
+    EXPECT_EQ(row.chartPalette, QStringLiteral("default"));
+    EXPECT_EQ(row.revision, 1);
+    EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA user_version")), 14);
+    EXPECT_EQ(await(db.run([](Connection& c) { return c.selectValue(QStringLiteral("PRAGMA journal_mode")).toText(); })),
+              QStringLiteral("wal"));
+    EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA foreign_keys")), 1);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")),
+              db.allSchemaEntities().size());
+}
+
+TEST(TvlDatabaseOpen, ReopeningLeavesTheSettingsRowAsItWas) {
+    test::TempDatabase temp;
+    const AppSetting before = await(temp.db().run([&](Connection& c) { return c.select(temp.db().appSettings()).getSingle(); }));
+    temp.reopen();
+    const AppSetting after = await(temp.db().run([&](Connection& c) { return c.select(temp.db().appSettings()).get(); })).value(0);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(scalar(temp.db(), QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1);
+}
+
+TEST(TvlDatabaseOpen, AFileThatLostItsSettingsRowGetsItBack) {
+    test::TempDatabase temp;
+    await(temp.db().run([](Connection& c) { c.customStatement(QStringLiteral("DELETE FROM app_settings")); }));
+    temp.reopen();
+    EXPECT_EQ(scalar(temp.db(), QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1);
+}
+
+TEST(TvlDatabaseOpen, AFileFromANewerVersionIsRefusedAndLeftUnchanged) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("tarvolin.sqlite"));
+    writeFile(file, {QStringLiteral("CREATE TABLE future (x)"), QStringLiteral("PRAGMA user_version = 15")});
+    {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, dir.path()});
+        EXPECT_THROW(await(db.run([](Connection&) { return 1; })), StateError);
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT (SELECT user_version FROM pragma_user_version), (SELECT COUNT(*) FROM sqlite_master)", -1,
+                       &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 15);
+    EXPECT_EQ(sqlite3_column_int(stmt, 1), 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+}
+
+TEST(TvlDatabaseOpen, TheFoodLibraryAttachesOnlyWhenItAnswers) {
+    QTemporaryDir dir;
+    const QString valid = QDir(dir.path()).filePath(QStringLiteral("food library's copy.sqlite"));
+    writeFile(valid, {QStringLiteral("CREATE TABLE foods (uuid TEXT)")});
+    const QString noFoods = QDir(dir.path()).filePath(QStringLiteral("empty.sqlite"));
+    writeFile(noFoods, {QStringLiteral("CREATE TABLE other (x)")});
+    const QString notADatabase = QDir(dir.path()).filePath(QStringLiteral("junk.sqlite"));
+    {
+        QFile f(notADatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'j'));
+    }
+    struct Case {
+        std::optional<QString> path;
+        bool attached;
+    };
+    for (const Case& c : {Case{valid, true}, Case{std::nullopt, false}, Case{QDir(dir.path()).filePath(QStringLiteral("missing.sqlite")), false},
+                          Case{noFoods, false}, Case{notADatabase, false}}) {
+        test::TempDatabase temp(c.path);
+        EXPECT_FALSE(temp.db().libraryAttached());
+        EXPECT_EQ(scalar(temp.db(), QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1);  // the open succeeded
+        EXPECT_EQ(temp.db().libraryAttached(), c.attached) << c.path.value_or(QStringLiteral("<none>")).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tvl

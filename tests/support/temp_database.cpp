@@ -1,0 +1,35 @@
+#include "support/temp_database.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+namespace tvl::test {
+
+TempDatabase::TempDatabase(std::optional<QString> foodLibraryPath) {
+    db_ = std::make_unique<TvlDatabase>(TvlDatabase::Options{std::move(foodLibraryPath), dir_.path()});
+}
+
+TempDatabase::~TempDatabase() {
+    if (db_) db_->close();
+}
+
+QString TempDatabase::file() const { return QDir(dir_.path()).filePath(QStringLiteral("tarvolin.sqlite")); }
+
+void TempDatabase::reopen(std::optional<QString> foodLibraryPath) {
+    db_->close();
+    db_ = std::make_unique<TvlDatabase>(TvlDatabase::Options{std::move(foodLibraryPath), dir_.path()});
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+}  // namespace tvl::test
