@@ -38,6 +38,14 @@ CPP_KEYWORDS = {
     "wchar_t", "while", "xor", "xor_eq", "signals", "slots", "emit", "foreach", "NULL", "errno", "linux", "unix",
 }
 
+# Members of TableInfo and the generated table classes that a column handle must not hide.
+TABLE_MEMBERS = {
+    "entityName", "aliasedName", "isAliased", "owner", "columns", "primaryKey", "columnSpecs", "customConstraints",
+    "findColumn", "createTableStatement", "addColumnStatement", "fromClause", "validateColumns", "ensureValidColumns",
+    "tableType", "columnHandle", "columnLabels", "map", "createAlias", "validateIntegrity", "ensureValid", "kName",
+    "Row", "Companion",
+}
+
 BASE_RECORD = [
     ("uuid", "text", dict(length=(36, 36))),
     ("created_at", "int", {}),
@@ -180,6 +188,11 @@ class Column:
     @property
     def member(self):
         return cpp_ident(self.field)
+
+    @property
+    def handle(self):
+        """The column handle's member name on the table class, kept clear of TableInfo's own members."""
+        return self.field + "_" if self.field in TABLE_MEMBERS or self.field in CPP_KEYWORDS else self.field
 
 
 class Table:
@@ -541,7 +554,7 @@ def emit_table(t, h, c):
              % t.table_class)
     h.append("    %s createAlias(const QString& alias) const;\n\n" % t.table_class)
     for col in t.columns:
-        h.append("    Column<%s> %s;\n" % (col.cpp_type, col.member))
+        h.append("    Column<%s> %s;\n" % (col.cpp_type, col.handle))
     h.append("\n    %s map(const ResultRow& row, const QString& tablePrefix = QString()) const;\n" % t.row)
     h.append("    VerificationResult validateIntegrity(const %s& companion, bool isInserting = false) const;\n"
              % t.companion)
@@ -562,11 +575,11 @@ def emit_table(t, h, c):
     c.append("namespace {\nconst TableSpec& spec%s() {\n    static const TableSpec spec{\n"
              "        QStringLiteral(\"%s\"),\n        {\n%s        },\n        {%s},\n    };\n"
              "    return spec;\n}\n}  // namespace\n\n" % (t.cls, t.sql, "".join(specs), uniques))
-    inits = "".join(",\n      %s(columnHandle<%s>(%d))" % (col.member, col.cpp_type, i)
+    inits = "".join(",\n      %s(columnHandle<%s>(%d))" % (col.handle, col.cpp_type, i)
                     for i, col in enumerate(t.columns))
     c.append("%s::%s(const void* owner, std::optional<QString> alias)\n    : TableInfo(spec%s(), owner, "
              "std::move(alias))%s {}\n\n" % (t.table_class, t.table_class, t.cls, inits))
-    c.append("%s %s::createAlias(const QString& alias) const { return %s(owner(), alias); }\n\n"
+    c.append("%s %s::createAlias(const QString& alias) const { return %s(TableInfo::owner(), alias); }\n\n"
              % (t.table_class, t.table_class, t.table_class))
     reads = []
     for i, col in enumerate(t.columns):
