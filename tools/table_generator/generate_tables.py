@@ -560,6 +560,8 @@ def emit_table(t, h, c):
              % t.companion)
     h.append("    void ensureValid(const %s& companion, bool isInserting) const;\n" % t.companion)
     h.append("    const std::type_info& tableType() const override { return typeid(%s); }\n" % t.table_class)
+    h.append("    QString mapToText(const ResultRow& row, const QString& tablePrefix = QString()) const override {\n"
+             "        return map(row, tablePrefix).toString();\n    }\n")
     h.append("};\n\n")
 
     specs = []
@@ -568,9 +570,10 @@ def emit_table(t, h, c):
         if col.length:
             length = "ColumnLength{%d, %d}" % col.length
         default = "QStringLiteral(%s)" % ascii_lit(col.default) if col.default is not None else "QString()"
-        specs.append("        ColumnSpec{QStringLiteral(\"%s\"), QStringLiteral(\"%s\"), %s, %s, %s, %s, %s},\n"
+        enum_values = "EnumNames<%s>::names()" % col.enum if col.kind == "enum" else "{}"
+        specs.append("        ColumnSpec{QStringLiteral(\"%s\"), QStringLiteral(\"%s\"), %s, %s, %s, %s, %s, %s},\n"
                      % (col.name, col.field, sql_type_enum(col), "true" if col.nullable else "false", default,
-                        length, converter_kind(col)))
+                        length, converter_kind(col), enum_values))
     uniques = ", ".join("QStringLiteral(%s)" % ascii_lit(u) for u in t.uniques)
     c.append("namespace {\nconst TableSpec& spec%s() {\n    static const TableSpec spec{\n"
              "        QStringLiteral(\"%s\"),\n        {\n%s        },\n        {%s},\n    };\n"

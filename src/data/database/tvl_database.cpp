@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -20,6 +21,66 @@ void setTemporaryDirectoryOnce() {
         sqlite3_temp_directory = sqlite3_mprintf("%s", QDir::toNativeSeparators(dir).toUtf8().constData());
     });
 }
+// The searchable tables that have an external-content full-text index over search_text, in creation order.
+const char* const kFullTextTables[] = {"exercises", "foods", "knowledge_articles", "clients",
+                                       "gyms", "inventory_items", "recipes"};
+
+struct IndexSpec {
+    const char* name;
+    const char* table;
+    const char* columns;
+    bool unique;
+};
+
+const IndexSpec kIndexes[] = {
+    {"idx_exercises_live", "exercises", "deleted_at, archived", false},
+    {"idx_foods_live", "foods", "deleted_at, archived", false},
+    {"idx_foods_barcode", "foods", "barcode", false},
+    {"idx_foods_source", "foods", "provenance, source_id", false},
+    {"idx_food_nutrients_food", "food_nutrients", "food_uuid", false},
+    {"idx_servings_food", "servings", "food_uuid", false},
+    {"idx_ex_targets_ex", "exercise_muscle_targets", "exercise_uuid", false},
+    {"idx_ex_targets_muscle", "exercise_muscle_targets", "muscle_key, role", false},
+    {"idx_ex_equipment_ex", "exercise_equipment_links", "exercise_uuid", false},
+    {"idx_ex_equipment_key", "exercise_equipment_links", "equipment_key", false},
+    {"idx_ex_alias_norm", "exercise_aliases", "normalised", false},
+    {"idx_food_alias_norm", "food_aliases", "normalised", false},
+    {"idx_sessions_profile_date", "workout_sessions", "profile_uuid, started_at", false},
+    {"idx_exsessions_session", "exercise_sessions", "session_uuid", false},
+    {"idx_exsessions_exercise", "exercise_sessions", "exercise_uuid", false},
+    {"idx_setlogs_exsession", "set_logs", "exercise_session_uuid", false},
+    {"idx_cardio_profile_date", "cardio_logs", "profile_uuid, started_at", false},
+    {"idx_measure_profile_def_date", "measurement_records", "profile_uuid, definition_uuid, recorded_at", false},
+    {"idx_lab_panels_profile", "lab_panels", "profile_uuid, collected_at", false},
+    {"idx_lab_results_panel", "lab_results", "panel_uuid, sort_order", false},
+    {"idx_prs_profile_ex", "personal_records", "profile_uuid, exercise_uuid, record_kind", false},
+    {"idx_foodlogs_profile_date", "food_logs", "profile_uuid, for_date", false},
+    {"idx_foodlogitems_log", "food_log_items", "food_log_uuid", false},
+    {"idx_workout_days_plan", "workout_days", "plan_uuid, slot", false},
+    {"idx_workout_exercises_day", "workout_exercises", "day_uuid, sort_order", false},
+    {"idx_prescriptions_wex", "workout_set_prescriptions", "workout_exercise_uuid, set_number", false},
+    {"idx_clients_coach_status", "clients", "coach_uuid, status", false},
+    {"idx_sessions_coach_date", "scheduled_sessions", "coach_uuid, starts_at", false},
+    {"idx_invoices_coach_status", "invoices", "coach_uuid, status, due_date", false},
+    {"idx_checkins_client_due", "client_check_ins", "client_uuid, due_at", false},
+    {"idx_notes_client", "coach_notes", "client_uuid, visibility", false},
+    {"idx_program_assign_client", "client_program_assignments", "client_uuid, active", false},
+    {"idx_diet_assign_client", "client_diet_assignments", "client_uuid, active", false},
+    {"idx_templates_coach_purpose", "check_in_templates", "coach_uuid, purpose, active", false},
+    {"idx_payment_methods_coach", "payment_methods", "coach_uuid, sort_order", false},
+    {"idx_dashboard_profile", "dashboard_widgets", "profile_uuid, workspace, sort_order", false},
+    {"idx_gym_equipment_gym", "gym_equipment", "gym_uuid, equipment_key", false},
+    {"idx_inventory_scope", "inventory_items", "owner_scope, archived", false},
+    {"idx_inventory_expiry", "inventory_items", "expiration_date", false},
+    {"idx_attachments_hash", "attachments", "content_hash", true},
+    {"idx_habitlogs_habit_date", "habit_logs", "habit_uuid, for_date", false},
+    {"idx_syncrecords_peer", "sync_records", "peer_id, entity_table", false},
+};
+
+// The guarded upgrade steps in the order they run; the last five in descending order of their bound.
+const int kUpgradeBounds[] = {2, 3, 4, 5, 6, 7, 8, 9, 14, 13, 12, 11, 10};
+
+QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 }  // namespace
 
 TvlDatabase::TvlDatabase(Options options) : options_(std::move(options)) {}
@@ -56,7 +117,11 @@ std::unique_ptr<Connection> TvlDatabase::openConnection() {
     if (starting != kSchemaVersion) {
         // Create or upgrade, and record the version, in one transaction: a failure leaves the file as it was.
         c->transaction([&] {
-            if (!starting) onCreate(*c);
+            if (starting) {
+                onUpgrade(*c, *starting);
+            } else {
+                onCreate(*c);
+            }
             c->customStatement(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
         });
     }
@@ -66,6 +131,118 @@ std::unique_ptr<Connection> TvlDatabase::openConnection() {
 
 void TvlDatabase::onCreate(Connection& c) {
     for (const TableInfo* table : allSchemaEntities()) c.customStatement(table->createTableStatement());
+    createFullTextSearch(c);
+    createIndexes(c);
+}
+
+void TvlDatabase::createFullTextSearch(Connection& c) {
+    for (const char* name : kFullTextTables) {
+        const QString t = QLatin1String(name);
+        const QString fts = t + QStringLiteral("_fts");
+        c.customStatement(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(search_text, content=%2, "
+                                         "content_rowid=rowid, tokenize=\"porter unicode61 remove_diacritics 2\")")
+                              .arg(fts, t));
+        c.customStatement(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_ai AFTER INSERT ON %2 BEGIN INSERT INTO "
+                                         "%1(rowid, search_text) VALUES (new.rowid, new.search_text); END")
+                              .arg(fts, t));
+        c.customStatement(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_ad AFTER DELETE ON %2 BEGIN INSERT INTO "
+                                         "%1(%1, rowid, search_text) VALUES ('delete', old.rowid, old.search_text); END")
+                              .arg(fts, t));
+        c.customStatement(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_au AFTER UPDATE ON %2 BEGIN INSERT INTO "
+                                         "%1(%1, rowid, search_text) VALUES ('delete', old.rowid, old.search_text); "
+                                         "INSERT INTO %1(rowid, search_text) VALUES (new.rowid, new.search_text); END")
+                              .arg(fts, t));
+    }
+}
+
+void TvlDatabase::createIndexes(Connection& c) {
+    for (const IndexSpec& index : kIndexes) {
+        c.customStatement(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                              .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(index.name),
+                                   QLatin1String(index.table), QLatin1String(index.columns)));
+    }
+}
+
+QList<int> TvlDatabase::upgradeStepsFrom(int from) {
+    QList<int> steps;
+    for (int bound : kUpgradeBounds) {
+        if (from < bound) steps << bound;
+    }
+    return steps;
+}
+
+void TvlDatabase::onUpgrade(Connection& c, int from) {
+    for (int bound : upgradeStepsFrom(from)) applyUpgradeStep(c, bound);
+}
+
+void TvlDatabase::applyUpgradeStep(Connection& c, int bound) {
+    const auto add = [&c](const TableInfo& table, std::initializer_list<const char*> columns) {
+        for (const char* column : columns) c.customStatement(table.addColumnStatement(QLatin1String(column)));
+    };
+    const auto create = [&c](const TableInfo& table) { c.customStatement(table.createTableStatement()); };
+    switch (bound) {
+        case 2: add(appSettings(), {"theme_name", "experience_mode"}); break;
+        case 3:
+            add(foodLogItems(), {"ad_hoc_label", "ad_hoc_kcal", "ad_hoc_protein_g", "ad_hoc_carb_g", "ad_hoc_fat_g"});
+            create(fastingSessions());
+            break;
+        case 4: add(recipes(), {"typed_kcal", "typed_protein_g", "typed_carb_g", "typed_fat_g"}); break;
+        case 5:
+            add(healthConditions(), {"kind"});
+            create(clientHealthConditions());
+            break;
+        case 6:
+            create(foodFavourites());
+            copyFavouriteFoods(c);
+            break;
+        case 7: add(appSettings(), {"chart_palette", "always_show_focus"}); break;
+        case 8:
+            add(coachProfiles(), {"quiet_after_days", "quiet_requires_nothing_booked", "quiet_includes_never_seen"});
+            break;
+        case 9: add(checkInTemplates(), {"purpose"}); break;
+        case 14: add(macroGoals(), {"source"}); break;
+        case 13: add(measurementPhotos(), {"is_before"}); break;
+        case 12: create(medicationSchedules()); break;
+        case 11:
+            create(waterEntries());
+            create(waterGoals());
+            break;
+        case 10: runMeasurementBackfill(c); break;
+        default: throw StateError(QStringLiteral("No upgrade step for version %1").arg(bound));
+    }
+}
+
+void TvlDatabase::copyFavouriteFoods(Connection& c) {
+    const QList<ResultRow> favourites =
+        c.customSelect(QStringLiteral("SELECT uuid FROM foods WHERE is_favourite = 1 AND deleted_at IS NULL"));
+    const qint64 now = nowMs();
+    for (const ResultRow& row : favourites) {
+        c.insertOrIgnore(foodFavourites(),
+                         FoodFavouritesCompanion::insert(newUuid(), now, now, row.readText(QStringLiteral("uuid"))));
+    }
+}
+
+void runMeasurementBackfill(Connection& c) {
+    c.customStatement(QStringLiteral("UPDATE measurement_definitions SET name = 'Left bicep', updated_at = ? WHERE "
+                                     "builtin_key = 'upper_arm_left' AND provenance = 'builtin' AND name = 'Left upper "
+                                     "arm'"),
+                      {SqlValue(nowMs())});
+    c.customStatement(QStringLiteral("UPDATE measurement_definitions SET name = 'Right bicep', updated_at = ? WHERE "
+                                     "builtin_key = 'upper_arm_right' AND provenance = 'builtin' AND name = 'Right "
+                                     "upper arm'"),
+                      {SqlValue(nowMs())});
+    const qint64 created = nowMs();
+    const qint64 updated = nowMs();
+    c.customStatement(
+        QStringLiteral(
+            "INSERT INTO measurement_definitions (uuid, created_at, updated_at, profile_uuid, builtin_key, name, "
+            "quantity_kind, canonical_unit, enabled, sort_order, provenance) SELECT lower(hex(randomblob(4))) || '-' "
+            "|| lower(hex(randomblob(2))) || '-4' || substr(lower(hex(randomblob(2))), 2) || '-a' || "
+            "substr(lower(hex(randomblob(2))), 2) || '-' || lower(hex(randomblob(6))), ?, ?, p.uuid, 'chest_under', "
+            "'Under bust', 'length', 'cm', 0, (SELECT COALESCE(MAX(sort_order), 0) + 1 FROM measurement_definitions d2 "
+            "WHERE d2.profile_uuid = p.uuid), 'builtin' FROM user_profiles p WHERE NOT EXISTS (SELECT 1 FROM "
+            "measurement_definitions d WHERE d.profile_uuid = p.uuid AND d.builtin_key = 'chest_under')"),
+        {SqlValue(created), SqlValue(updated)});
 }
 
 void TvlDatabase::beforeOpen(Connection& c, std::optional<int> startingVersion) {

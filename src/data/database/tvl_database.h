@@ -28,6 +28,10 @@ public:
     ~TvlDatabase() override;
 
     int schemaVersion() const { return kSchemaVersion; }
+
+    // The upgrade steps a file recorded at `from` gets, in the order they run, each named by the version bound it
+    // is guarded by (a step for bound N runs when `from` is below N). Empty for the current version and above.
+    static QList<int> upgradeStepsFrom(int from);
     const std::optional<QString>& foodLibraryPath() const { return options_.foodLibraryPath; }
     // True once the open-time set-up attached the food library and its probe answered.
     bool libraryAttached() const { return libraryAttached_.load(); }
@@ -42,11 +46,20 @@ protected:
 
 private:
     void onCreate(Connection& c);
+    void onUpgrade(Connection& c, int from);
+    void applyUpgradeStep(Connection& c, int bound);
+    void createFullTextSearch(Connection& c);
+    void createIndexes(Connection& c);
+    void copyFavouriteFoods(Connection& c);
     void beforeOpen(Connection& c, std::optional<int> startingVersion);
     void attachFoodLibrary(Connection& c);
 
     Options options_;
     std::atomic<bool> libraryAttached_{false};
 };
+
+// Renames the two built-in upper-arm measurements and gives every profile the disabled "Under bust" measurement
+// it lacks. Part of the upgrade from files older than version 10.
+void runMeasurementBackfill(Connection& c);
 
 }  // namespace tvl

@@ -31,6 +31,7 @@ struct ColumnSpec {
     QString defaultSql;  // the SQL literal, or empty for none
     std::optional<ColumnLength> length;
     ColumnConverter converter;
+    QList<QString> enumValues;  // the stored names of an enumerated column, in declaration order
 
     bool hasDefault() const { return !defaultSql.isEmpty(); }
     bool requiredOnInsert() const { return !nullable && !hasDefault(); }
@@ -152,6 +153,8 @@ public:
                             const std::function<QString()>& companionText) const;
 
     virtual const std::type_info& tableType() const = 0;
+    // Maps a result row and returns the row record's text form; lets table-independent code read any table.
+    virtual QString mapToText(const ResultRow& row, const QString& tablePrefix = QString()) const = 0;
     bool operator==(const TableInfo& other) const {
         return tableType() == other.tableType() && aliasedName() == other.aliasedName();
     }

@@ -41,17 +41,18 @@ TEST(TableDefinition, EveryTableMatchesItsGoldenText) {
 TEST(TableDefinition, RealDefaultsAndAddedColumnsUseTheColumnForm) {
     static const TableSpec spec{QStringLiteral("probe"),
                                 {ColumnSpec{QStringLiteral("uuid"), QStringLiteral("uuid"), SqlType::text, false,
-                                            QString(), ColumnLength{36, 36}, ColumnConverter::none},
+                                            QString(), ColumnLength{36, 36}, ColumnConverter::none, {}},
                                  ColumnSpec{QStringLiteral("basis_grams"), QStringLiteral("basisGrams"), SqlType::real,
-                                            false, QStringLiteral("100.0"), std::nullopt, ColumnConverter::none},
+                                            false, QStringLiteral("100.0"), std::nullopt, ColumnConverter::none, {}},
                                  ColumnSpec{QStringLiteral("archived"), QStringLiteral("archived"), SqlType::boolean,
-                                            false, QStringLiteral("0"), std::nullopt, ColumnConverter::none},
+                                            false, QStringLiteral("0"), std::nullopt, ColumnConverter::none, {}},
                                  ColumnSpec{QStringLiteral("note"), QStringLiteral("note"), SqlType::text, false,
-                                            QStringLiteral("'it''s'"), std::nullopt, ColumnConverter::none}},
+                                            QStringLiteral("'it''s'"), std::nullopt, ColumnConverter::none, {}}},
                                 {QStringLiteral("UNIQUE (note)")}};
     struct Probe final : TableInfo {
         Probe() : TableInfo(spec, nullptr, std::nullopt) {}
         const std::type_info& tableType() const override { return typeid(Probe); }
+        QString mapToText(const ResultRow&, const QString&) const override { return QString(); }
     } probe;
     EXPECT_EQ(probe.createTableStatement(),
               QStringLiteral("CREATE TABLE IF NOT EXISTS \"probe\" (\"uuid\" TEXT NOT NULL, \"basis_grams\" REAL NOT NULL "

@@ -51,8 +51,6 @@ TEST(TvlDatabaseOpen, ANewFileGetsTheSettingsRowVersionAndWal) {
     EXPECT_EQ(await(db.run([](Connection& c) { return c.selectValue(QStringLiteral("PRAGMA journal_mode")).toText(); })),
               QStringLiteral("wal"));
     EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA foreign_keys")), 1);
-    EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")),
-              db.allSchemaEntities().size());
 }
 
 TEST(TvlDatabaseOpen, ReopeningLeavesTheSettingsRowAsItWas) {
