@@ -125,7 +125,7 @@ std::unique_ptr<Connection> TvlDatabase::openConnection() {
             c->customStatement(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
         });
     }
-    beforeOpen(*c, starting);
+    beforeOpen(*c);
     return c;
 }
 
@@ -245,8 +245,7 @@ void runMeasurementBackfill(Connection& c) {
         {SqlValue(created), SqlValue(updated)});
 }
 
-void TvlDatabase::beforeOpen(Connection& c, std::optional<int> startingVersion) {
-    (void)startingVersion;
+void TvlDatabase::beforeOpen(Connection& c) {
     c.customStatement(QStringLiteral("PRAGMA foreign_keys = ON"));
     c.customSelect(QStringLiteral("PRAGMA journal_mode = WAL"));
     c.customStatement(QStringLiteral("PRAGMA synchronous = NORMAL"));

@@ -51,7 +51,7 @@ private:
     void createFullTextSearch(Connection& c);
     void createIndexes(Connection& c);
     void copyFavouriteFoods(Connection& c);
-    void beforeOpen(Connection& c, std::optional<int> startingVersion);
+    void beforeOpen(Connection& c);
     void attachFoodLibrary(Connection& c);
 
     Options options_;

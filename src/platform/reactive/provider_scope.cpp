@@ -50,8 +50,6 @@ bool ProviderScope::rebuild(reactive::Element* e) {
     return e->recompute(ref);
 }
 
-void ProviderScope::recompute(reactive::Element* e) { rebuild(e); }
-
 void ProviderScope::changed(reactive::Element* e) {
     // Dependents first, so that listeners that read them see their new values.
     const std::vector<reactive::Element*> dependents = e->dependents;

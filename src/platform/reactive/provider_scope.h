@@ -59,7 +59,6 @@ public:
     template <class P>
     auto element(const P& provider) -> reactive::TypedElement<typename P::Value>*;
     void link(reactive::Element* dependent, reactive::Element* dependency);
-    void recompute(reactive::Element* e);
     void changed(reactive::Element* e);
 
 private:
@@ -110,76 +109,76 @@ private:
     std::optional<T> value_;
 };
 
+// The shared part of stream and future elements: the current value, and deliveries that are dropped once a newer
+// computation started. A delivery during recompute (a stream of one value, an already-finished future) only sets the
+// value; recompute itself reports the change.
 template <class T>
-class StreamElement final : public TypedElement<AsyncValue<T>> {
+class AsyncElement : public TypedElement<AsyncValue<T>> {
 public:
-    explicit StreamElement(const StreamProvider<T>& p) : p_(p) {}
     const AsyncValue<T>& value() const override { return value_; }
-    bool recompute(Ref& ref) override {
-        subscription_.reset();
-        const AsyncValue<T> before = value_;
-        value_ = AsyncValue<T>::loading();
-        const int generation = ++generation_;
-        inRecompute_ = true;
-        Stream<T> stream = p_.compute()(ref);
-        subscription_ = stream.subscribe(
-            this->scope->context(),
-            [this, generation](const T& v) { deliver(generation, AsyncValue<T>::data(v)); },
-            [this, generation](std::exception_ptr e) { deliver(generation, AsyncValue<T>::error(e)); });
-        inRecompute_ = false;
-        return !(value_ == before);
-    }
 
-private:
+protected:
+    // Starts a new computation; returns its generation for the deliveries it makes.
+    int begin() {
+        before_ = value_;
+        value_ = AsyncValue<T>::loading();
+        inRecompute_ = true;
+        return ++generation_;
+    }
+    bool end() {
+        inRecompute_ = false;
+        return !(value_ == before_);
+    }
     void deliver(int generation, AsyncValue<T> v) {
         if (generation != generation_ || v == value_) return;
         value_ = std::move(v);
         if (!inRecompute_) this->scope->changed(this);
     }
 
-    const StreamProvider<T>& p_;
+private:
     AsyncValue<T> value_;
-    std::shared_ptr<void> subscription_;
+    AsyncValue<T> before_;
     int generation_ = 0;
     bool inRecompute_ = false;
 };
 
 template <class T>
-class FutureElement final : public TypedElement<AsyncValue<T>> {
+class StreamElement final : public AsyncElement<T> {
 public:
-    explicit FutureElement(const FutureProvider<T>& p) : p_(p) {}
-    const AsyncValue<T>& value() const override { return value_; }
+    explicit StreamElement(const StreamProvider<T>& p) : p_(p) {}
     bool recompute(Ref& ref) override {
-        const AsyncValue<T> before = value_;
-        value_ = AsyncValue<T>::loading();
-        const int generation = ++generation_;
-        QFuture<T> future = p_.compute()(ref);
-        auto* self = this;
-        inRecompute_ = true;
-        future
-            .then(this->scope->context(),
-                  [self, generation](const T& result) { self->deliver(generation, AsyncValue<T>::data(result)); })
-            .onFailed(this->scope->context(), [self, generation](const std::exception&) {
-                self->deliver(generation, AsyncValue<T>::error(std::current_exception()));
-            })
-            .onFailed(this->scope->context(), [self, generation] {
-                self->deliver(generation, AsyncValue<T>::error(std::current_exception()));
-            });
-        inRecompute_ = false;
-        return !(value_ == before);
+        subscription_.reset();
+        const int generation = this->begin();
+        Stream<T> stream = p_.compute()(ref);
+        subscription_ = stream.subscribe(
+            this->scope->context(),
+            [this, generation](const T& v) { this->deliver(generation, AsyncValue<T>::data(v)); },
+            [this, generation](std::exception_ptr e) { this->deliver(generation, AsyncValue<T>::error(e)); });
+        return this->end();
     }
 
 private:
-    void deliver(int generation, AsyncValue<T> v) {
-        if (generation != generation_ || v == value_) return;
-        value_ = std::move(v);
-        if (!inRecompute_) this->scope->changed(this);  // an already-finished future delivers during recompute
+    const StreamProvider<T>& p_;
+    std::shared_ptr<void> subscription_;
+};
+
+template <class T>
+class FutureElement final : public AsyncElement<T> {
+public:
+    explicit FutureElement(const FutureProvider<T>& p) : p_(p) {}
+    bool recompute(Ref& ref) override {
+        const int generation = this->begin();
+        QFuture<T> future = p_.compute()(ref);
+        QObject* context = this->scope->context();
+        future.then(context, [this, generation](const T& result) { this->deliver(generation, AsyncValue<T>::data(result)); })
+            .onFailed(context, [this, generation] {
+                this->deliver(generation, AsyncValue<T>::error(std::current_exception()));
+            });
+        return this->end();
     }
 
+private:
     const FutureProvider<T>& p_;
-    AsyncValue<T> value_;
-    int generation_ = 0;
-    bool inRecompute_ = false;
 };
 
 }  // namespace reactive
@@ -233,7 +232,7 @@ auto ProviderScope::element(const P& provider) -> reactive::TypedElement<typenam
     e->provider = &provider;
     elements_.emplace(&provider, std::move(made));
     creationOrder_.push_back(e);
-    recompute(e);
+    rebuild(e);
     return e;
 }
 
