@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/reactive/provider.h"
+#include "platform/when_done.h"
 
 #include <QHash>
 
@@ -169,11 +170,10 @@ public:
     bool recompute(Ref& ref) override {
         const int generation = this->begin();
         QFuture<T> future = p_.compute()(ref);
-        QObject* context = this->scope->context();
-        future.then(context, [this, generation](const T& result) { this->deliver(generation, AsyncValue<T>::data(result)); })
-            .onFailed(context, [this, generation] {
-                this->deliver(generation, AsyncValue<T>::error(std::current_exception()));
-            });
+        whenDone(
+            future, this->scope->context(),
+            [this, generation](T result) { this->deliver(generation, AsyncValue<T>::data(std::move(result))); },
+            [this, generation](std::exception_ptr e) { this->deliver(generation, AsyncValue<T>::error(e)); });
         return this->end();
     }
 

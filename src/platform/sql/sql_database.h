@@ -179,10 +179,14 @@ WatchSubscription Watched<T>::listen(QObject* context, std::function<void(const 
     auto deliver = [weak](std::function<void()> call) {
         auto t = weak.lock();
         if (!t || !t->active) return;
+        // The posted call holds the target weakly: an event still queued when the application ends is destroyed
+        // under Qt's event-list lock, where releasing the last reference (which posts the relay's deletion) would
+        // deadlock. A relay deleted first takes its pending events with it.
         QMetaObject::invokeMethod(
             t->relay,
-            [t, call = std::move(call)] {
-                if (t->active && t->context) call();
+            [weak, call = std::move(call)] {
+                auto target = weak.lock();
+                if (target && target->active && target->context) call();
             },
             Qt::QueuedConnection);
     };

@@ -1,4 +1,5 @@
 #include "data/food_library/food_library.h"
+#include "support/food_pack.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,73 +27,13 @@ QString missingChunkMessage(const QString& chunk) {
                           "foods you entered yourself are unaffected.");
 }
 
-QByteArray sha256Hex(const QByteArray& data) {
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
-}
+using namespace test;
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(data), data.size());
-}
-
-QByteArray quoted(const QString& text) {
-    return "\"" + text.toUtf8() + "\"";
-}
-
-QByteArray manifestJson(const QString& file, qint64 bytes, const QByteArray& sha256, const QStringList& chunks) {
-    QByteArray names;
-    for (const QString& chunk : chunks) {
-        names += (names.isEmpty() ? "" : ",") + quoted(chunk);
-    }
-    return "{\"format\": 2, \"file\": " + quoted(file) + ", \"bytes\": " + QByteArray::number(bytes) +
-           ", \"sha256\": \"" + sha256 + "\", \"chunks\": [" + names + "]}";
-}
-
-// A pack in a temporary directory: chunk assets and a manifest below the asset root, and a support directory that
-// does not exist yet (the assembler has to create it with its parent).
-class FoodLibraryPack : public ::testing::Test {
+// The shared pack files, as a test fixture.
+class FoodLibraryPack : public ::testing::Test, protected FoodPackFiles {
 protected:
-    const QStringList chunkNames{QStringLiteral("foods.part0"), QStringLiteral("foods.part1"),
-                                 QStringLiteral("foods.part2")};
-    const QList<QByteArray> chunkData{"alpha-", "beta-", "gamma"};
-    const QByteArray library = "alpha-beta-gamma";
-    const QString fileName = QStringLiteral("food_library.sqlite");
-
-    QString assetRoot() const { return dir_.path() + QStringLiteral("/app"); }
-    QString supportDirectory() const { return dir_.path() + QStringLiteral("/support/tarvolin"); }
-    QString target() const { return supportDirectory() + QLatin1Char('/') + fileName; }
-    QString partial() const { return target() + QStringLiteral(".partial"); }
-    QString manifestPath() const { return assetRoot() + QLatin1Char('/') + FoodLibrary::manifestAsset; }
-    QString chunkPath(const QString& name) const {
-        return assetRoot() + QLatin1Char('/') + FoodLibrary::packDirectory + QLatin1Char('/') + name;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        for (qsizetype i = 0; i < chunkNames.size(); ++i) {
-            writeFile(chunkPath(chunkNames.at(i)), chunkData.at(i));
-        }
-        writeManifest(manifestJson(fileName, library.size(), sha256Hex(library), chunkNames));
-    }
-
-    void writeManifest(const QByteArray& text) const { writeFile(manifestPath(), text); }
-
+    void SetUp() override { ASSERT_TRUE(isValid()); }
     FoodLibrary makeLibrary() const { return FoodLibrary(assetRoot(), supportDirectory()); }
-
-    QStringList supportFiles() const {
-        return QDir(supportDirectory()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-
-private:
-    QTemporaryDir dir_;
 };
 
 TEST_F(FoodLibraryPack, AssemblesOnceThenUsesTheFileOfTheRightLengthAsItIs) {

@@ -1,0 +1,120 @@
+#include "app/bootstrap.h"
+
+#include "app/providers.h"
+#include "app/startup_pages.h"
+#include "app/tvl_app.h"
+#include "data/food_library/food_library.h"
+#include "platform/ui/theme_host.h"
+#include "platform/when_done.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#ifndef TVL_SOURCE_ASSET_ROOT
+#define TVL_SOURCE_ASSET_ROOT ""
+#endif
+
+namespace tvl {
+
+FoodLibraryPreparation prepareFoodLibrary(const QString& assetRoot, const QString& supportDirectory,
+                                          const std::function<void(double)>& onProgress) {
+    FoodLibraryPreparation out;
+    try {
+        FoodLibrary library(assetRoot, supportDirectory);
+        if (library.isAssembled()) {
+            out.libraryPath = library.file();
+        } else {
+            out.libraryPath = library.ensureAssembled(onProgress);
+        }
+    } catch (const FoodLibraryException& e) {
+        out.libraryPath.reset();
+        out.libraryError = e.message();
+    } catch (const std::exception& e) {
+        out.libraryPath.reset();
+        out.libraryError = QStringLiteral("The food library could not be prepared: ") + QString::fromUtf8(e.what());
+    }
+    return out;
+}
+
+QString defaultAssetRoot() {
+    const QString fromEnv = qEnvironmentVariable("TVL_ASSET_ROOT");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    const QDir beside(QCoreApplication::applicationDirPath());
+    if (beside.exists(QStringLiteral("assets"))) return beside.path();
+    return QString::fromUtf8(TVL_SOURCE_ASSET_ROOT);
+}
+
+QString defaultSupportDirectory() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+
+Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
+    setObjectName(QStringLiteral("bootstrap"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // No settings exist yet: the default theme, dark when the platform is.
+    ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), platformPrefersDark())),
+                                false);
+    splash_ = new SplashPage(this);
+    splash_->setObjectName(QStringLiteral("bootSplash"));
+    splash_->setBarLabel(QStringLiteral("Preparing the food library"));
+    splash_->setProgress(std::nullopt);
+    layout->addWidget(splash_);
+
+    QPointer<Bootstrap> self(this);
+    const QString assets = options_.assetRoot;
+    const QString support = options_.supportDirectory;
+    QFuture<FoodLibraryPreparation> preparing = QtConcurrent::run([self, assets, support] {
+        return prepareFoodLibrary(assets, support, [self](double fraction) {
+            // Progress is reported on the worker; the splash lives on the UI thread.
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, fraction] {
+                    if (self) self->onProgress(fraction);
+                },
+                Qt::QueuedConnection);
+        });
+    });
+    whenDone(
+        preparing, this, [this](FoodLibraryPreparation result) { finish(std::move(result)); },
+        [this](std::exception_ptr) {
+            finish({std::nullopt, QStringLiteral("The food library could not be prepared: unknown error")});
+        });
+}
+
+Bootstrap::~Bootstrap() {
+    // The frame and every view reading the scope go before the scope itself.
+    delete app_;
+    app_ = nullptr;
+}
+
+void Bootstrap::onProgress(double fraction) {
+    if (ready_) return;
+    progress_ = fraction;
+    splash_->setProgress(fraction);
+    splash_->setMessage(fraction > 0 ? std::optional<QString>(
+                                           QStringLiteral("Preparing the food library \u2014 first launch only"))
+                                     : std::nullopt);
+}
+
+void Bootstrap::finish(FoodLibraryPreparation result) {
+    if (ready_) return;
+    preparation_ = std::move(result);
+    ready_ = true;
+    scope_ = std::make_unique<ProviderScope>();
+    scope_->override<std::optional<QString>>(foodLibraryPathProvider.overrideWithValue(preparation_.libraryPath));
+    scope_->override<std::optional<QString>>(foodLibraryErrorProvider.overrideWithValue(preparation_.libraryError));
+    if (options_.configureScope) options_.configureScope(*scope_);
+    app_ = new TvlApp(*scope_, this);
+    layout()->addWidget(app_);
+    splash_->hide();
+    splash_->deleteLater();
+    splash_ = nullptr;
+    app_->show();
+    Q_EMIT ready();
+}
+
+}  // namespace tvl

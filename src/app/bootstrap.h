@@ -1,0 +1,71 @@
+#pragma once
+
+// The window's first view: prepares the food library behind a splash, then creates the one provider scope (with
+// the library's path and error fixed for its life) around the application frame.
+
+#include "platform/reactive/provider_scope.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tvl {
+
+class SplashPage;
+class TvlApp;
+
+struct FoodLibraryPreparation {
+    std::optional<QString> libraryPath;
+    std::optional<QString> libraryError;
+};
+
+// Assembles the packaged food library when it is not assembled yet. Synchronous file work for a worker thread;
+// `onProgress` is called on that thread. Every failure becomes a message, never an exception.
+FoodLibraryPreparation prepareFoodLibrary(const QString& assetRoot, const QString& supportDirectory,
+                                          const std::function<void(double)>& onProgress);
+
+// Where packaged assets are read from: $TVL_ASSET_ROOT, else the folder beside the program that holds "assets",
+// else the source tree the program was built from.
+QString defaultAssetRoot();
+// The platform's application-support directory.
+QString defaultSupportDirectory();
+
+class Bootstrap final : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString assetRoot = defaultAssetRoot();
+        QString supportDirectory = defaultSupportDirectory();
+        // Lets tests add overrides to the scope before anything reads it.
+        std::function<void(ProviderScope&)> configureScope;
+    };
+
+    explicit Bootstrap(Options options, QWidget* parent = nullptr);
+    ~Bootstrap() override;
+
+    bool isReady() const { return ready_; }
+    double progress() const { return progress_; }
+    const FoodLibraryPreparation& preparation() const { return preparation_; }
+    ProviderScope* scope() const { return scope_.get(); }
+    TvlApp* app() const { return app_; }
+    SplashPage* bootSplash() const { return splash_; }
+
+Q_SIGNALS:
+    void ready();
+
+private:
+    void onProgress(double fraction);
+    void finish(FoodLibraryPreparation result);
+
+    Options options_;
+    double progress_ = 0;
+    bool ready_ = false;
+    FoodLibraryPreparation preparation_;
+    SplashPage* splash_ = nullptr;
+    std::unique_ptr<ProviderScope> scope_;
+    TvlApp* app_ = nullptr;
+};
+
+}  // namespace tvl

@@ -1,0 +1,30 @@
+#include "app/main_window.h"
+
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+MainWindow::MainWindow(QWidget* content, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Tarvolin"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowState(Qt::WindowNoState);
+    setAutoFillBackground(true);
+    resize(1440, 900);
+    setMinimumSize(480, 600);
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(this);
+    layout->addWidget(content);
+}
+
+void MainWindow::present() {
+    show();
+    raise();
+    activateWindow();
+}
+
+}  // namespace tvl

@@ -1,0 +1,46 @@
+#include "app/navigation/destination_body.h"
+
+#include "platform/ui/theme_host.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+namespace {
+
+// The page of a section whose screen has not been written yet: its name, centred.
+class SectionPlaceholder final : public QWidget {
+public:
+    SectionPlaceholder(const TvlDestination& d, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("screen_") + d.key);
+        auto* layout = new QVBoxLayout(this);
+        label_ = new QLabel(d.label, this);
+        label_->setObjectName(QStringLiteral("placeholderLabel"));
+        label_->setTextFormat(Qt::PlainText);
+        label_->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label_);
+        connect(&ThemeHost::instance(), &ThemeHost::changed, this, &SectionPlaceholder::restyle);
+        restyle();
+    }
+
+private:
+    void restyle() {
+        const ThemeHost& host = ThemeHost::instance();
+        label_->setFont(host.font(host.text().headlineSmall));
+        QPalette p = label_->palette();
+        p.setColor(QPalette::WindowText, host.palette().textMuted);
+        label_->setPalette(p);
+    }
+    QLabel* label_;
+};
+
+}  // namespace
+
+QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScope& scope, QWidget* parent) {
+    Q_UNUSED(scope);
+    // Each section's screen takes its place here as it is built.
+    return new SectionPlaceholder(destination, parent);
+}
+
+}  // namespace tvl

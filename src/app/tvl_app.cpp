@@ -1,0 +1,114 @@
+#include "app/tvl_app.h"
+
+#include "app/navigation/adaptive_shell.h"
+#include "app/startup_pages.h"
+#include "features/common/focus_ring.h"
+#include "platform/ui/theme_host.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+RootView decideRoot(const AsyncValue<AppSetting>& settings, bool needsOnboarding,
+                    const AsyncValue<ContentInstallReport>& install) {
+    if (settings.isLoading()) return RootView::splash;
+    if (settings.hasError()) return RootView::startupFailure;
+    if (needsOnboarding) return RootView::onboarding;
+    if (install.isLoading()) return RootView::installSplash;
+    if (install.hasError()) return RootView::startupFailure;
+    return RootView::shell;
+}
+
+bool platformPrefersDark() {
+    const QPalette p = QGuiApplication::palette();
+    return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
+}
+
+// --- Root ----------------------------------------------------------------------------------------------------------
+
+Root::Root(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
+    setObjectName(QStringLiteral("root"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void Root::rebuild() {
+    // Watching the installer here is what starts it; it runs once for the life of the scope.
+    const AsyncValue<AppSetting>& settings = watch(settingsProvider);
+    const AsyncValue<ContentInstallReport>& install = watch(contentInstallProvider);
+    const bool needsOnboarding = watch(needsOnboardingProvider);
+    show(decideRoot(settings, needsOnboarding, install));
+}
+
+void Root::show(RootView view) {
+    shown_ = view;
+    // Onboarding has no screen of its own yet, so a first start goes straight to the shell.
+    const RootView page = view == RootView::onboarding ? RootView::shell : view;
+    if (built_ == page) return;
+    built_ = page;
+    if (page_) page_->deleteLater();
+    QWidget* next = nullptr;
+    switch (page) {
+        case RootView::splash:
+            next = new SplashPage(this);
+            break;
+        case RootView::installSplash: {
+            auto* splash = new SplashPage(this);
+            splash->setMessage(QStringLiteral("Installing exercise library"));
+            splash->setBarLabel(QStringLiteral("Installing exercise library"));
+            next = splash;
+            break;
+        }
+        case RootView::startupFailure:
+            next = new StartupFailurePage(this);
+            break;
+        case RootView::onboarding:
+        case RootView::shell:
+            next = new HomeShell(scope(), this);
+            break;
+    }
+    page_ = next;
+    layout()->addWidget(next);
+    next->show();
+}
+
+// --- TvlApp --------------------------------------------------------------------------------------------------------
+
+TvlApp::TvlApp(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
+    setObjectName(QStringLiteral("tvlApp"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    root_ = new Root(scope, this);
+    layout->addWidget(root_);
+    rebuild();
+}
+
+void TvlApp::showEvent(QShowEvent* event) {
+    ConsumerWidget::showEvent(event);
+    // The outline sits on the window itself so it is drawn over dialogs and sheets too.
+    if (!ring_) {
+        ring_ = new FocusRing(window());
+        ring_->show();
+        rebuild();
+    }
+}
+
+void TvlApp::rebuild() {
+    const TvlTheme& light = watch(lightThemeProvider);
+    const TvlTheme& dark = watch(darkThemeProvider);
+    const ThemeMode mode = watch(themeModeProvider);
+    const bool focus = watch(alwaysShowFocusProvider);
+    const AsyncValue<AppSetting>& settings = watch(settingsProvider);
+
+    const bool useDark = mode == ThemeMode::dark || (mode == ThemeMode::system && platformPrefersDark());
+    ThemeHost& host = ThemeHost::instance();
+    host.apply(useDark ? dark : light, !first_);
+    first_ = false;
+    // The override replaces the platform's text scale only while a row is loaded that sets one.
+    host.setTextScaleOverride(settings.hasData() ? settings.value().textScaleOverride : std::nullopt);
+    if (ring_) ring_->setAlwaysShow(focus);
+}
+
+}  // namespace tvl

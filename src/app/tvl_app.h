@@ -1,0 +1,61 @@
+#pragma once
+
+// The application frame (themes, text scale, focus outline) and the root view that decides what the window
+// shows.
+
+#include "app/providers.h"
+#include "features/common/focus_ring.h"
+#include "platform/ui/consumer_widget.h"
+
+#include <QPointer>
+
+namespace tvl {
+
+
+
+enum class RootView { splash, startupFailure, onboarding, installSplash, shell };
+
+// The root decision, in order: settings loading, settings failed, onboarding needed, installer running, installer
+// failed, otherwise the shell.
+RootView decideRoot(const AsyncValue<AppSetting>& settings, bool needsOnboarding,
+                    const AsyncValue<ContentInstallReport>& install);
+
+// Whether the platform asks for dark colours (the window palette is dark).
+bool platformPrefersDark();
+
+class Root final : public ConsumerWidget {
+    Q_OBJECT
+public:
+    explicit Root(ProviderScope& scope, QWidget* parent = nullptr);
+    RootView shown() const { return shown_; }
+    QWidget* page() const { return page_; }
+
+protected:
+    void rebuild() override;
+
+private:
+    void show(RootView view);
+
+    std::optional<RootView> built_;
+    RootView shown_ = RootView::splash;
+    QPointer<QWidget> page_;
+};
+
+class TvlApp final : public ConsumerWidget {
+    Q_OBJECT
+public:
+    explicit TvlApp(ProviderScope& scope, QWidget* parent = nullptr);
+    Root* root() const { return root_; }
+    FocusRing* focusRing() const { return ring_; }
+
+protected:
+    void rebuild() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Root* root_;
+    QPointer<FocusRing> ring_;
+    bool first_ = true;
+};
+
+}  // namespace tvl

@@ -1,0 +1,47 @@
+#pragma once
+
+// The only reader and writer of the one settings row. Every setter writes its own columns, raises `revision` by
+// one and stamps `updated_at`; no value is checked here, the readers map unknown texts to their defaults.
+
+#include "data/database/tvl_database.h"
+
+#include <QFuture>
+
+#include <optional>
+
+namespace tvl {
+
+class SettingsRepository {
+public:
+    explicit SettingsRepository(TvlDatabase& db) : db_(db) {}
+
+    // The settings row now and after every write to `app_settings`; an error when the row cannot be read.
+    Watched<AppSetting> watch() const;
+    // The row once; fails when it is missing.
+    QFuture<AppSetting> read() const;
+
+    QFuture<void> completeOnboarding();
+    QFuture<void> setWorkspaceMode(WorkspaceMode mode);
+    QFuture<void> setThemeMode(const QString& mode);
+    QFuture<void> setThemeName(const QString& id);
+    QFuture<void> setExperienceMode(const QString& key);
+    QFuture<void> setTextScaleOverride(std::optional<double> scale);
+    QFuture<void> setChartPalette(const QString& key);
+    QFuture<void> setAlwaysShowFocus(bool on);
+    QFuture<void> setHighContrast(bool on);
+    QFuture<void> setReduceMotion(bool on);
+    QFuture<void> setAppLockTimeout(qint64 seconds);
+    QFuture<void> setAppLock(bool enabled, std::optional<QString> kdfParams);
+
+    TvlDatabase& database() const { return db_; }
+
+private:
+    // The single write path: reads the revision and writes the given fields with revision + 1 and updated_at now.
+    // Both statements run in one job on the database's worker, so overlapping setters each raise the revision by
+    // exactly one.
+    QFuture<void> touch(AppSettingsCompanion fields);
+
+    TvlDatabase& db_;
+};
+
+}  // namespace tvl

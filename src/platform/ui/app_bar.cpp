@@ -1,0 +1,135 @@
+#include "platform/ui/app_bar.h"
+
+#include "platform/ui/icon_button.h"
+#include "platform/ui/section_label.h"
+#include "platform/ui/theme_host.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <exception>
+
+namespace tvl {
+
+namespace {
+
+constexpr int kLeftPad = 16;
+constexpr int kTrailingGap = 4;
+
+// Shows the whole title when it fits and an elided one when it does not, instead of pushing the actions out.
+class TitleLabel final : public QLabel {
+public:
+    explicit TitleLabel(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setObjectName(QStringLiteral("appBarTitle"));
+    }
+    void setFullText(const QString& text) {
+        full_ = text;
+        setAccessibleName(text);
+        refit();
+    }
+    void refit() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()))); }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_), QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        refit();
+    }
+
+private:
+    QString full_;
+};
+
+}  // namespace
+
+AppBar::AppBar(const QString& title, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("appBar"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    // The bottom pixel is the hairline, painted by the bar itself.
+    row->setContentsMargins(kLeftPad, 0, kTrailingGap, 1);
+    row->setSpacing(8);
+    titleLabel_ = new TitleLabel(this);
+    row->addWidget(titleLabel_, 1);
+    actionsLayout_ = new QHBoxLayout;
+    actionsLayout_->setContentsMargins(0, 0, 0, 0);
+    actionsLayout_->setSpacing(0);
+    row->addLayout(actionsLayout_);
+    restyle();
+    setTitle(title);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        restyle();
+        updateGeometry();
+        update();
+    });
+}
+
+void AppBar::setTitle(const QString& title) {
+    title_ = title;
+    static_cast<TitleLabel*>(titleLabel_)->setFullText(title);
+}
+
+QToolButton* AppBar::addAction(TvlIcon glyph, const QString& tooltip, std::function<void()> onTrigger) {
+    auto* button = new IconButton(glyph, tooltip, this);
+    button->setObjectName(QStringLiteral("appBarAction_%1").arg(actions_.size()));
+    actionsLayout_->addWidget(button);
+    actions_.append(button);
+    if (onTrigger) {
+        connect(button, &QToolButton::clicked, this, [onTrigger = std::move(onTrigger), tooltip] {
+            try {
+                onTrigger();
+            } catch (const std::exception& e) {
+                qWarning("App bar action \"%s\" failed: %s", qPrintable(tooltip), e.what());
+            } catch (...) {
+                qWarning("App bar action \"%s\" failed", qPrintable(tooltip));
+            }
+        });
+    }
+    return button;
+}
+
+void AppBar::clearActions() {
+    for (QToolButton* b : actions_) {
+        // Deleted later: an action may clear the bar from its own click.
+        actionsLayout_->removeWidget(b);
+        b->hide();
+        b->setObjectName(QString());
+        b->deleteLater();
+    }
+    actions_.clear();
+}
+
+int AppBar::barHeight() {
+    return std::max(minHeight, ThemeHost::instance().lineHeight(tvlText().titleLarge) + 38);
+}
+
+QSize AppBar::sizeHint() const {
+    const int actionsWidth = static_cast<int>(actions_.size()) * IconButton::minSidePx;
+    return {kLeftPad + titleLabel_->sizeHint().width() + 8 + actionsWidth + kTrailingGap, barHeight()};
+}
+
+QSize AppBar::minimumSizeHint() const {
+    const int actionsWidth = static_cast<int>(actions_.size()) * IconButton::minSidePx;
+    return {kLeftPad + actionsWidth + kTrailingGap, barHeight()};
+}
+
+void AppBar::paintEvent(QPaintEvent*) {
+    const TvlPalette& p = tvlPalette();
+    QPainter painter(this);
+    painter.fillRect(rect(), p.background);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), p.border);
+}
+
+void AppBar::restyle() {
+    const TvlTextStyle& style = tvlText().titleLarge;
+    applyTextStyle(*titleLabel_, style, tvlPalette().text);
+    static_cast<TitleLabel*>(titleLabel_)->refit();
+    setFixedHeight(barHeight());
+}
+
+}  // namespace tvl

@@ -1,0 +1,50 @@
+#pragma once
+
+// The raised surface that groups related content: a rounded panel with a hairline border. Content goes into
+// contentLayout(). A clickable card acts as one button: hover and press tint it, Enter, Space or a click emit
+// clicked().
+
+#include <QFrame>
+
+class QVBoxLayout;
+
+namespace tvl {
+
+class TvlCard : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int radius = 10;
+    static constexpr int defaultPadding = 16;
+
+    explicit TvlCard(QWidget* parent = nullptr);
+
+    QVBoxLayout* contentLayout() const { return layout_; }
+    // The space between the border and the content on every side.
+    void setPadding(int px);
+    int padding() const { return padding_; }
+
+    void setClickable(bool clickable);
+    bool isClickable() const { return clickable_; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QVBoxLayout* layout_ = nullptr;
+    int padding_ = defaultPadding;
+    bool clickable_ = false;
+    bool hovered_ = false;
+    bool pressed_ = false;
+};
+
+}  // namespace tvl

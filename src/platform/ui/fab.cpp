@@ -1,0 +1,110 @@
+#include "platform/ui/fab.h"
+
+#include "platform/ui/theme_host.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvl {
+
+namespace {
+
+constexpr int kStart = 16;  // edge to icon
+constexpr int kEnd = 20;    // label to edge
+constexpr int kGap = 12;    // icon to label
+constexpr int kGlyph = 24;
+
+// Text advances are fractional; a box sized to the rounded advance would elide its own label.
+int textWidth(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+}
+
+}  // namespace
+
+ExtendedFab::ExtendedFab(TvlIcon glyph, const QString& label, QWidget* parent)
+    : QAbstractButton(parent), glyph_(glyph) {
+    setText(label);
+    setAccessibleName(label);
+    setObjectName(QStringLiteral("extendedFab"));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void ExtendedFab::setGlyph(TvlIcon glyph) {
+    glyph_ = glyph;
+    updateGeometry();
+    update();
+}
+
+QSize ExtendedFab::sizeHint() const {
+    const ThemeHost& host = ThemeHost::instance();
+    const int h = std::max(baseHeight, host.lineHeight(tvlText().labelLarge) + 24);
+    const int lead = glyph_.isNull() ? kEnd : kStart + kGlyph + kGap;
+    return QSize(lead + textWidth(host.font(tvlText().labelLarge), text()) + kEnd, h);
+}
+
+void ExtendedFab::paintEvent(QPaintEvent*) {
+    const TvlPalette& p = tvlPalette();
+    const ThemeHost& host = ThemeHost::instance();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) painter.setOpacity(0.38);
+
+    const QRectF r = rect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(p.accent);
+    painter.drawRoundedRect(r, radius, radius);
+    if (isEnabled() && (hovered_ || isDown())) {
+        QColor veil = p.onAccent;
+        veil.setAlphaF(isDown() ? 0.12f : 0.08f);
+        painter.setBrush(veil);
+        painter.drawRoundedRect(r, radius, radius);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(p.onAccent, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(r.adjusted(3, 3, -3, -3), radius - 3, radius - 3);
+    }
+
+    int x = kEnd;
+    if (!glyph_.isNull()) {
+        paintIcon(painter, QRectF(kStart, (height() - kGlyph) / 2.0, kGlyph, kGlyph), glyph_, p.onAccent, kGlyph);
+        x = kStart + kGlyph + kGap;
+    }
+    painter.setFont(host.font(tvlText().labelLarge));
+    painter.setPen(p.onAccent);
+    const int room = std::max(0, width() - x - kEnd);
+    painter.drawText(QRect(x, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, room));
+}
+
+void ExtendedFab::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ExtendedFab::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ExtendedFab::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+}  // namespace tvl

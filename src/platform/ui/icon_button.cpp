@@ -1,0 +1,104 @@
+#include "platform/ui/icon_button.h"
+
+#include "platform/ui/theme_host.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tvl {
+
+IconButton::IconButton(QWidget* parent) : QToolButton(parent) { init(); }
+
+IconButton::IconButton(TvlIcon glyph, const QString& tooltip, QWidget* parent) : QToolButton(parent), glyph_(glyph) {
+    init();
+    setToolTip(tooltip);
+}
+
+void IconButton::init() {
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setMinimumSize(minSidePx, minSidePx);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void IconButton::setGlyph(TvlIcon glyph) {
+    if (glyph_ == glyph) return;
+    glyph_ = glyph;
+    update();
+}
+
+void IconButton::setTone(Tone tone) {
+    if (tone_ == tone) return;
+    tone_ = tone;
+    update();
+}
+
+QColor IconButton::glyphColor() const {
+    const TvlPalette& p = tvlPalette();
+    QColor c;
+    switch (tone_) {
+        case Tone::muted: c = p.textMuted; break;
+        case Tone::accent: c = p.accent; break;
+        case Tone::text: c = p.text; break;
+        case Tone::danger: c = p.danger; break;
+    }
+    if (!isEnabled()) c.setAlphaF(0.38f);
+    return c;
+}
+
+QSize IconButton::sizeHint() const { return {minSidePx, minSidePx}; }
+
+QSize IconButton::minimumSizeHint() const { return {minSidePx, minSidePx}; }
+
+bool IconButton::event(QEvent* event) {
+    // Kept in step here rather than in a setter, so a plain setToolTip() from a caller names the button too.
+    if (event->type() == QEvent::ToolTipChange) setAccessibleName(toolTip());
+    return QToolButton::event(event);
+}
+
+void IconButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
+}
+
+void IconButton::paintEvent(QPaintEvent*) {
+    const TvlPalette& p = tvlPalette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The state layer is a 40-px circle, the hit area the whole (at least 48-px) button.
+    const qreal d = std::min({40.0, static_cast<qreal>(width()), static_cast<qreal>(height())});
+    const QRectF circle(QPointF((width() - d) / 2.0, (height() - d) / 2.0), QSizeF(d, d));
+    if (isEnabled()) {
+        double overlay = 0;
+        if (isDown() || isChecked()) overlay = 0.12;
+        else if (underMouse()) overlay = 0.08;
+        if (overlay > 0) {
+            QColor c = p.text;
+            c.setAlphaF(static_cast<float>(overlay));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c);
+            painter.drawEllipse(circle);
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(p.accent, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        }
+    }
+    paintIcon(painter, rect(), glyph_, glyphColor(), iconPx);
+}
+
+}  // namespace tvl

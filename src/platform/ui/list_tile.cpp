@@ -1,0 +1,191 @@
+#include "platform/ui/list_tile.h"
+
+#include "platform/ui/section_label.h"
+#include "platform/ui/theme_host.h"
+
+#include <QBoxLayout>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include <functional>
+
+namespace tvl {
+
+namespace {
+
+constexpr int kIconPx = 24;
+
+class GlyphView final : public QWidget {
+public:
+    GlyphView(std::function<TvlIcon()> glyph, QWidget* parent) : QWidget(parent), glyph_(std::move(glyph)) {
+        setFixedSize(kIconPx, kIconPx);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("tileIcon"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QColor c = tvlPalette().textMuted;
+        if (!isEnabled()) c.setAlphaF(0.38f);
+        paintIcon(painter, rect(), glyph_(), c, kIconPx);
+    }
+
+private:
+    std::function<TvlIcon()> glyph_;
+};
+
+}  // namespace
+
+ListTile::ListTile(QWidget* parent) : ListTile(TvlIcon{}, QString(), QString(), parent) {}
+
+ListTile::ListTile(TvlIcon leading, const QString& title, const QString& subtitle, QWidget* parent)
+    : QWidget(parent), leading_(leading) {
+    setObjectName(QStringLiteral("listTile"));
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    row_->setSpacing(16);
+    iconView_ = new GlyphView([this] { return leading_; }, this);
+    iconView_->setVisible(!leading.isNull());
+    row_->addWidget(iconView_, 0, Qt::AlignVCenter);
+
+    auto* text = new QVBoxLayout;
+    text->setContentsMargins(0, 0, 0, 0);
+    text->setSpacing(2);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("tileTitle"));
+    title_->setTextFormat(Qt::PlainText);
+    title_->setWordWrap(true);
+    subtitle_ = new QLabel(this);
+    subtitle_->setObjectName(QStringLiteral("tileSubtitle"));
+    subtitle_->setTextFormat(Qt::PlainText);
+    subtitle_->setWordWrap(true);
+    text->addWidget(title_);
+    text->addWidget(subtitle_);
+    row_->addLayout(text, 1);
+
+    restyle();
+    setTitle(title);
+    setSubtitle(subtitle);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        restyle();
+        updateGeometry();
+        update();
+    });
+}
+
+void ListTile::setLeading(TvlIcon glyph) {
+    leading_ = glyph;
+    iconView_->setVisible(!glyph.isNull());
+    iconView_->update();
+}
+
+void ListTile::setTitle(const QString& title) {
+    title_->setText(title);
+    setAccessibleName(title);
+}
+
+QString ListTile::title() const { return title_->text(); }
+
+void ListTile::setSubtitle(const QString& subtitle) {
+    subtitle_->setText(subtitle);
+    subtitle_->setVisible(!subtitle.isEmpty());
+    setAccessibleDescription(subtitle);
+}
+
+QString ListTile::subtitle() const { return subtitle_->text(); }
+
+void ListTile::setTrailing(QWidget* widget) {
+    if (trailing_ == widget) return;
+    if (trailing_) {
+        row_->removeWidget(trailing_);
+        trailing_->hide();
+        trailing_->deleteLater();
+    }
+    trailing_ = widget;
+    if (widget) {
+        row_->addWidget(widget, 0, Qt::AlignVCenter);
+        widget->show();
+    }
+}
+
+void ListTile::restyle() {
+    const TvlPalette& p = tvlPalette();
+    applyTextStyle(*title_, tvlText().bodyLarge, p.text);
+    applyTextStyle(*subtitle_, tvlText().bodySmall, p.textMuted);
+    // A one-line tile is 56 high at the normal text size, as the row height of the lists around it.
+    setMinimumHeight(ThemeHost::instance().scaled(56));
+}
+
+void ListTile::paintEvent(QPaintEvent*) {
+    const TvlPalette& p = tvlPalette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    if (isEnabled() && (hovered_ || pressed_)) {
+        QColor overlay = p.text;
+        overlay.setAlphaF(pressed_ ? 0.10f : 0.05f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(overlay);
+        painter.drawRoundedRect(box, radius, radius);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(p.accent, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+}
+
+void ListTile::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ListTile::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    pressed_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void ListTile::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    pressed_ = true;
+    update();
+}
+
+void ListTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    update();
+    if (wasPressed && rect().contains(event->position().toPoint())) Q_EMIT clicked();
+}
+
+void ListTile::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (!event->isAutoRepeat()) Q_EMIT clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ListTile::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ListTile::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+}  // namespace tvl

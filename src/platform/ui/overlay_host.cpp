@@ -1,0 +1,615 @@
+#include "platform/ui/overlay_host.h"
+
+#include "platform/ui/theme_host.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvl {
+
+namespace {
+
+constexpr int kScrimFadeMs = 150;
+constexpr double kScrimOpacity = 0.5;
+constexpr int kDialogPadding = 24;
+constexpr int kDialogMinWidth = 280;
+constexpr int kWindowMargin = 24;  // the dialog keeps this much of the window visible on each side
+constexpr int kSheetPadding = 24;
+constexpr int kHandleArea = 28;    // the handle sits 12 from the top with 12 below it
+constexpr int kSnackMinWidth = 344;
+
+// Text advances are fractional; a box sized to the rounded advance would elide its own label.
+int textWidth(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+}
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
+}
+
+// The application style sheet sets a font on every widget, which wins over QWidget::setFont; a label that needs
+// another text style gets a style sheet of its own.
+QString labelSheet(const TvlTextStyle& style, const QColor& color) {
+    const ThemeHost& host = ThemeHost::instance();
+    return QStringLiteral("QLabel { font-family: \"%1\"; font-size: %2px; font-weight: %3; color: %4; }"
+                          " QLabel:disabled { color: %5; }")
+        .arg(TvlTypography::fontFamily)
+        .arg(std::max(1L, std::lround(style.size * host.textScale())))
+        .arg(style.weight)
+        .arg(rgba(color), rgba(tvlPalette().textSubtle));
+}
+
+QColor scrimColor() {
+    const std::optional<TvlTheme> theme = ThemeHost::instance().theme();
+    return theme ? theme->colorScheme().scrim : TvlTheme::fromPalette(tvlPalette()).colorScheme().scrim;
+}
+
+void runGuarded(const std::function<void()>& f) {
+    if (!f) return;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning("overlay action failed: %s", e.what());
+    } catch (...) {
+        qWarning("overlay action failed");
+    }
+}
+
+// The box a dialog or sheet shows its content in.
+class RoundedPanel final : public QWidget {
+public:
+    RoundedPanel(QWidget* parent, int radius, bool squareBottom)
+        : QWidget(parent), radius_(radius), squareBottom_(squareBottom) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TvlPalette& p = tvlPalette();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        if (squareBottom_) {
+            // Bottom edge runs past the widget so only the top corners and sides show a line.
+            const QRectF tall = r.adjusted(0, 0, 0, radius_ + 2);
+            path.addRoundedRect(tall, radius_, radius_);
+        } else {
+            path.addRoundedRect(r, radius_, radius_);
+        }
+        painter.setPen(QPen(p.border, 1));
+        painter.setBrush(p.surfaceRaised);
+        painter.drawPath(path);
+    }
+    // Clicks on the panel must not reach the scrim behind it.
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+
+private:
+    int radius_;
+    bool squareBottom_;
+};
+
+// The grip at the top of a bottom sheet: drawn as a short pill, dragged down to close the sheet.
+class SheetHandle final : public QWidget {
+public:
+    SheetHandle(QWidget* parent, std::function<void(int)> onDrag, std::function<void()> onRelease)
+        : QWidget(parent), onDrag_(std::move(onDrag)), onRelease_(std::move(onRelease)) {
+        setObjectName(QStringLiteral("bottomSheetHandle"));
+        setFixedHeight(kHandleArea);
+        setCursor(Qt::OpenHandCursor);
+        setAccessibleName(tr("Drag down to close"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tvlPalette().borderStrong);
+        painter.drawRoundedRect(QRectF((width() - 32) / 2.0, 12, 32, 4), 2, 2);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        startY_ = e->globalPosition().y();
+        dragging_ = true;
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragging_) return;
+        onDrag_(static_cast<int>(std::lround(e->globalPosition().y() - startY_)));
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!dragging_) return;
+        dragging_ = false;
+        onDrag_(static_cast<int>(std::lround(e->globalPosition().y() - startY_)));
+        onRelease_();
+        e->accept();
+    }
+
+private:
+    std::function<void(int)> onDrag_;
+    std::function<void()> onRelease_;
+    double startY_ = 0;
+    bool dragging_ = false;
+};
+
+class SnackBar final : public QWidget {
+public:
+    SnackBar(QWidget* window, const QString& message, const QString& actionLabel) : QWidget(window) {
+        setObjectName(QStringLiteral("snackBar"));
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(message);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 4, actionLabel.isEmpty() ? 16 : 8, 4);
+        row->setSpacing(8);
+        label_ = new QLabel(message, this);
+        label_->setObjectName(QStringLiteral("snackBarMessage"));
+        label_->setTextFormat(Qt::PlainText);
+        label_->setWordWrap(true);
+        label_->setContentsMargins(0, 8, 0, 8);
+        row->addWidget(label_, 1);
+        if (!actionLabel.isEmpty()) {
+            action_ = new QPushButton(actionLabel, this);
+            action_->setObjectName(QStringLiteral("snackBarAction"));
+            action_->setProperty("tvlVariant", QStringLiteral("text"));
+            action_->setStyleSheet(QStringLiteral("QPushButton { min-height: 36px; }"));
+            row->addWidget(action_, 0, Qt::AlignVCenter);
+        }
+        restyle();
+        connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+            restyle();
+            update();
+            updateGeometry();
+        });
+    }
+
+    QPushButton* action() const { return action_; }
+
+    // As wide as the message on one line, within the bar's limits.
+    int naturalWidth() const {
+        int w = 16 + textWidth(ThemeHost::instance().font(tvlText().bodyMedium), label_->text()) + 2;
+        w += action_ ? 8 + action_->sizeHint().width() + 8 : 16;
+        return w;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TvlPalette& p = tvlPalette();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(p.border, 1));
+        painter.setBrush(p.surfaceRaised);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+
+private:
+    void restyle() { label_->setStyleSheet(labelSheet(tvlText().bodyMedium, tvlPalette().text)); }
+
+    QLabel* label_ = nullptr;
+    QPushButton* action_ = nullptr;
+};
+
+}  // namespace
+
+// --- ModalLayer ---------------------------------------------------------------------------------------------------
+
+ModalLayer::ModalLayer(QWidget* window, int radius, bool squareBottom)
+    : QWidget(window), panel_(new RoundedPanel(this, radius, squareBottom)) {
+    panel_->setObjectName(QStringLiteral("overlayPanel"));
+    setFocusPolicy(Qt::ClickFocus);
+    fade_ = new QVariantAnimation(this);
+    fade_->setDuration(kScrimFadeMs);
+    fade_->setStartValue(0.0);
+    fade_->setEndValue(kScrimOpacity);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        scrimOpacity_ = v.toDouble();
+        update();
+    });
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        update();
+        panel_->update();
+        layoutPanel();
+    });
+    hide();
+}
+
+ModalLayer::~ModalLayer() = default;
+
+void ModalLayer::open() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == parentWidget()->window()) previousFocus_ = focus;
+    setGeometry(parentWidget()->rect());
+    layoutPanel();
+    show();
+    raise();
+    focusFirst();
+    fade_->start();
+}
+
+void ModalLayer::close(const QVariant& result) {
+    if (closing_) return;
+    closing_ = true;
+    OverlayHost& host = OverlayHost::of(parentWidget());
+    host.removeModal(this);
+    hide();
+    if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
+    Q_EMIT finished(result);
+    Q_EMIT host.layerRemoved();
+    deleteLater();
+}
+
+void ModalLayer::dismiss() {
+    if (dismissible_) close(QVariant());
+}
+
+QList<QWidget*> ModalLayer::tabStops() const {
+    QList<QWidget*> out;
+    QWidget* w = nextInFocusChain();
+    // The chain is a ring through the whole window; the guard stops a broken ring from looping forever.
+    for (int guard = 0; w && w != this && guard < 10000; ++guard, w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || w->focusProxy()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(this)) {
+            out.append(w);
+        }
+    }
+    return out;
+}
+
+void ModalLayer::focusFirst() {
+    const QList<QWidget*> stops = tabStops();
+    if (stops.isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+    } else {
+        stops.front()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool ModalLayer::focusNextPrevChild(bool next) {
+    const QList<QWidget*> stops = tabStops();
+    if (stops.isEmpty()) return true;
+    const int n = static_cast<int>(stops.size());
+    QWidget* current = QApplication::focusWidget();
+    int i = static_cast<int>(stops.indexOf(current));
+    // A focused child without a tab stop of its own (a viewport) counts as the stop it belongs to.
+    for (QWidget* w = current; i < 0 && w && w != this; w = w->parentWidget()) i = static_cast<int>(stops.indexOf(w));
+    const int j = i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : -1) + n) % n;
+    stops[j]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool ModalLayer::event(QEvent* event) {
+    // While the layer holds the focus the window's own shortcuts stay quiet: keys go to the layer's controls.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ModalLayer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QColor c = scrimColor();
+    c.setAlphaF(static_cast<float>(scrimOpacity_));
+    painter.fillRect(rect(), c);
+}
+
+void ModalLayer::resizeEvent(QResizeEvent*) { layoutPanel(); }
+
+void ModalLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) dismiss();
+    event->accept();  // keys never fall through to the window under the layer
+}
+
+void ModalLayer::mousePressEvent(QMouseEvent* event) {
+    pressOnScrim_ = !panel_->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void ModalLayer::mouseReleaseEvent(QMouseEvent* event) {
+    const bool onScrim = !panel_->geometry().contains(event->position().toPoint());
+    if (pressOnScrim_ && onScrim && event->button() == Qt::LeftButton) dismiss();
+    pressOnScrim_ = false;
+    event->accept();
+}
+
+void ModalLayer::wheelEvent(QWheelEvent* event) { event->accept(); }
+
+// --- TvlDialog ----------------------------------------------------------------------------------------------------
+
+TvlDialog::TvlDialog(QWidget* window, QWidget* content, const QString& title)
+    : ModalLayer(window, 14, false), content_(content) {
+    setObjectName(QStringLiteral("dialog"));
+    panel()->setObjectName(QStringLiteral("dialogPanel"));
+    setAccessibleName(title);
+    auto* column = new QVBoxLayout(panel());
+    column->setContentsMargins(kDialogPadding, kDialogPadding, kDialogPadding, kDialogPadding);
+    column->setSpacing(0);
+    if (!title.isEmpty()) {
+        title_ = new QLabel(title, panel());
+        title_->setObjectName(QStringLiteral("dialogTitle"));
+        title_->setTextFormat(Qt::PlainText);
+        title_->setWordWrap(true);
+        column->addWidget(title_);
+        column->addSpacing(16);
+    }
+    if (content_) {
+        content_->setParent(panel());
+        column->addWidget(content_, 1);
+    }
+    restyle();
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, &TvlDialog::restyle);
+}
+
+void TvlDialog::restyle() {
+    if (title_) title_->setStyleSheet(labelSheet(tvlText().titleLarge, tvlPalette().text));
+}
+
+QPushButton* TvlDialog::addButton(const QString& text, Role role, std::function<void()> onClick) {
+    auto* column = static_cast<QVBoxLayout*>(panel()->layout());
+    if (!actions_) {
+        column->addSpacing(24);
+        actions_ = new QHBoxLayout();
+        actions_->setSpacing(8);
+        actions_->addStretch(1);
+        column->addLayout(actions_);
+    }
+    auto* button = new QPushButton(text, panel());
+    const int index = static_cast<int>(buttons_.size());
+    button->setObjectName(QStringLiteral("dialogButton_%1").arg(index));
+    if (role == Role::secondary) button->setProperty("tvlVariant", QStringLiteral("outlined"));
+    if (role == Role::text) button->setProperty("tvlVariant", QStringLiteral("text"));
+    button->setProperty("tvlDialogRole", static_cast<int>(role));
+    actions_->addWidget(button);
+    buttons_.append(button);
+    connect(button, &QPushButton::clicked, this, [this, index, onClick = std::move(onClick)] {
+        if (onClick) {
+            runGuarded(onClick);
+        } else {
+            close(index);
+        }
+    });
+    if (isVisible()) {
+        button->show();
+        layoutPanel();
+    }
+    return button;
+}
+
+void TvlDialog::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        // Enter on a button presses it; anywhere else it presses the first filled button.
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (focused && isAncestorOf(focused)) {
+            focused->click();
+        } else {
+            for (QPushButton* b : buttons_) {
+                if (b->property("tvlDialogRole").toInt() == static_cast<int>(Role::primary) && b->isEnabled()) {
+                    b->click();
+                    break;
+                }
+            }
+        }
+        event->accept();
+        return;
+    }
+    ModalLayer::keyPressEvent(event);
+}
+
+void TvlDialog::layoutPanel() {
+    QWidget* box = panel();
+    const int maxW = std::max(0, std::min(maxWidth, width() - 2 * kWindowMargin));
+    const int w = std::clamp(box->sizeHint().width(), std::min(kDialogMinWidth, maxW), maxW);
+    int h = box->hasHeightForWidth() ? box->heightForWidth(w) : box->sizeHint().height();
+    h = std::min(std::max(h, box->minimumSizeHint().height()), std::max(0, height() - 2 * kWindowMargin));
+    box->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+// --- BottomSheet --------------------------------------------------------------------------------------------------
+
+BottomSheet::BottomSheet(QWidget* window, QWidget* content, const BottomSheetOptions& options)
+    : ModalLayer(window, 20, true), content_(content), options_(options) {
+    setObjectName(QStringLiteral("bottomSheet"));
+    panel()->setObjectName(QStringLiteral("bottomSheetPanel"));
+    auto* column = new QVBoxLayout(panel());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (options_.dragHandle) {
+        handle_ = new SheetHandle(panel(), [this](int dy) { dragBy(dy); }, [this] { endDrag(); });
+        column->addWidget(handle_);
+    }
+    body_ = new QWidget(panel());
+    body_->setObjectName(QStringLiteral("bottomSheetBody"));
+    auto* bodyLayout = new QVBoxLayout(body_);
+    bodyLayout->setContentsMargins(kSheetPadding, options_.dragHandle ? 4 : kSheetPadding, kSheetPadding,
+                                   kSheetPadding);
+    if (options_.scrollable) {
+        auto* scroll = new QScrollArea(body_);
+        scroll->setObjectName(QStringLiteral("bottomSheetScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        if (content_) scroll->setWidget(content_);
+        bodyLayout->addWidget(scroll);
+    } else if (content_) {
+        content_->setParent(body_);
+        bodyLayout->addWidget(content_);
+    }
+    column->addWidget(body_, 1);
+
+    slider_ = new QVariantAnimation(this);
+    slider_->setDuration(slideMs);
+    slider_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(slider_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        slide_ = v.toDouble();
+        layoutPanel();
+    });
+}
+
+int BottomSheet::naturalHeight(int width) const {
+    const int inner = std::max(0, width - 2 * kSheetPadding);
+    int contentH = 0;
+    if (content_) {
+        contentH = content_->hasHeightForWidth() ? content_->heightForWidth(inner) : content_->sizeHint().height();
+        contentH = std::max(contentH, content_->minimumSizeHint().height());
+    }
+    const int top = options_.dragHandle ? kHandleArea + 4 : kSheetPadding;
+    return top + contentH + kSheetPadding;
+}
+
+void BottomSheet::layoutPanel() {
+    const int w = std::min(options_.maxWidth, width());
+    const int h = std::min(naturalHeight(w), static_cast<int>(height() * 0.9));
+    const int y = height() - static_cast<int>(std::lround(h * slide_)) + drag_;
+    panel()->setGeometry((width() - w) / 2, y, w, h);
+}
+
+void BottomSheet::animateSlide(double to) {
+    slider_->stop();
+    slider_->setStartValue(slide_);
+    slider_->setEndValue(to);
+    slider_->start();
+}
+
+void BottomSheet::dragBy(int dy) {
+    drag_ = std::max(0, dy);
+    layoutPanel();
+}
+
+void BottomSheet::endDrag() {
+    const bool far = drag_ > panel()->height() / 3;
+    if (far && isDismissible()) {
+        dismiss();
+        return;
+    }
+    drag_ = 0;
+    layoutPanel();
+}
+
+// --- OverlayHost --------------------------------------------------------------------------------------------------
+
+OverlayHost::OverlayHost(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(QStringLiteral("overlayHost"));
+    window_->installEventFilter(this);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { guardFocus(now); });
+    }
+}
+
+OverlayHost& OverlayHost::of(QWidget* anyWidgetInWindow) {
+    Q_ASSERT(anyWidgetInWindow);
+    QWidget* window = anyWidgetInWindow->window();
+    if (auto* host = window->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly)) return *host;
+    return *new OverlayHost(window);
+}
+
+QList<ModalLayer*> OverlayHost::modalLayers() const {
+    QList<ModalLayer*> out;
+    for (const QPointer<ModalLayer>& m : modals_) {
+        if (m) out.append(m.data());
+    }
+    return out;
+}
+
+TvlDialog* OverlayHost::showDialog(QWidget* content, const QString& title) {
+    auto* dialog = new TvlDialog(window_, content, title);
+    addModal(dialog);
+    return dialog;
+}
+
+BottomSheet* OverlayHost::showBottomSheet(QWidget* content, const BottomSheetOptions& options) {
+    auto* sheet = new BottomSheet(window_, content, options);
+    addModal(sheet);
+    sheet->animateSlide(1.0);
+    return sheet;
+}
+
+void OverlayHost::addModal(ModalLayer* layer) {
+    modals_.append(layer);
+    layer->open();
+    Q_EMIT layerAdded(layer);
+}
+
+void OverlayHost::removeModal(ModalLayer* layer) {
+    modals_.removeIf([layer](const QPointer<ModalLayer>& m) { return !m || m.data() == layer; });
+}
+
+void OverlayHost::showSnackBar(const QString& message, const SnackBarOptions& options) {
+    hideSnackBar();
+    auto* bar = new SnackBar(window_, message, options.actionLabel);
+    snackBar_ = bar;
+    if (QPushButton* action = bar->action()) {
+        connect(action, &QPushButton::clicked, this, [this, bar, run = options.action] {
+            runGuarded(run);
+            if (snackBar_ == bar) hideSnackBar();
+        });
+    }
+    if (options.durationMs > 0) {
+        QTimer::singleShot(options.durationMs, bar, [this, bar] {
+            if (snackBar_ == bar) hideSnackBar();
+        });
+    }
+    placeSnackBar();
+    bar->show();
+    bar->raise();
+    Q_EMIT layerAdded(bar);
+}
+
+void OverlayHost::hideSnackBar() {
+    if (!snackBar_) return;
+    QWidget* bar = snackBar_;
+    snackBar_ = nullptr;
+    bar->hide();
+    bar->deleteLater();
+    Q_EMIT layerRemoved();
+}
+
+void OverlayHost::placeSnackBar() {
+    auto* bar = static_cast<SnackBar*>(snackBar_.data());
+    if (!bar) return;
+    const int maxW = std::max(0, std::min(snackBarMaxWidth, window_->width() - 2 * snackBarMargin));
+    const int w = std::clamp(bar->naturalWidth(), std::min(kSnackMinWidth, maxW), maxW);
+    const int h = bar->hasHeightForWidth() ? bar->heightForWidth(w) : bar->sizeHint().height();
+    bar->setGeometry((window_->width() - w) / 2, window_->height() - snackBarMargin - h, w, h);
+}
+
+void OverlayHost::guardFocus(QWidget* now) {
+    if (!now || now->window() != window_) return;
+    ModalLayer* top = nullptr;
+    for (const QPointer<ModalLayer>& m : modals_) {
+        if (m && !m->isClosing()) top = m.data();
+    }
+    if (!top || top == now || top->isAncestorOf(now)) return;
+    if (snackBar_ && snackBar_->isAncestorOf(now)) return;  // the snack bar sits above every modal
+    top->focusFirst();
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Resize) {
+        for (const QPointer<ModalLayer>& m : modals_) {
+            if (m) m->setGeometry(window_->rect());
+        }
+        placeSnackBar();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tvl

@@ -1,0 +1,189 @@
+#pragma once
+
+// Modal dialogs, bottom sheets and snack bars drawn inside the main window rather than as windows of their own.
+// Keeping them in the window lets a window-wide overlay (the keyboard focus outline) stay on top of them: every
+// layer announces itself through OverlayHost::layerAdded so such an overlay can raise itself again.
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QHBoxLayout;
+class QVariantAnimation;
+
+namespace tvl {
+
+class OverlayHost;
+
+// A full-window layer: a scrim with one panel on it. Modal while shown: it takes the keyboard focus into its
+// panel, keeps Tab inside, and gives the focus back to where it was when it closes.
+class ModalLayer : public QWidget {
+    Q_OBJECT
+public:
+    ~ModalLayer() override;
+
+    // Escape and a click on the scrim dismiss the layer (finished with an invalid result) unless turned off.
+    void setDismissible(bool dismissible) { dismissible_ = dismissible; }
+    bool isDismissible() const { return dismissible_; }
+    // Closes the layer once; later calls do nothing.
+    void close(const QVariant& result = {});
+    bool isClosing() const { return closing_; }
+    // The rounded box the content sits in.
+    QWidget* panel() const { return panel_; }
+    double scrimOpacity() const { return scrimOpacity_; }
+
+Q_SIGNALS:
+    void finished(const QVariant& result);
+
+protected:
+    // The panel is a rounded box in surfaceRaised; `squareBottom` leaves its bottom corners square.
+    ModalLayer(QWidget* window, int radius, bool squareBottom);
+    // Places the panel inside rect().
+    virtual void layoutPanel() = 0;
+    // Moves the focus to the first control of the panel (or the layer itself when it has none).
+    virtual void focusFirst();
+    // Widgets inside the layer that Tab can reach, in focus-chain order.
+    QList<QWidget*> tabStops() const;
+    void dismiss();
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class OverlayHost;
+    void open();
+
+    QWidget* panel_;
+    QPointer<QWidget> previousFocus_;
+    QVariantAnimation* fade_ = nullptr;
+    double scrimOpacity_ = 0.0;
+    bool dismissible_ = true;
+    bool closing_ = false;
+    bool pressOnScrim_ = false;
+};
+
+// A centred dialog: title, content and a row of buttons at the bottom.
+class TvlDialog final : public ModalLayer {
+    Q_OBJECT
+public:
+    enum class Role { primary, secondary, text };
+
+    // A button in the action row (filled, outlined or text). Without `onClick` the button closes the dialog with
+    // its index in the row as the result; with it, `onClick` decides and calls close() itself.
+    QPushButton* addButton(const QString& text, Role role, std::function<void()> onClick = {});
+    QList<QPushButton*> buttons() const { return buttons_; }
+    QWidget* content() const { return content_; }
+
+    static constexpr int maxWidth = 560;
+
+protected:
+    void layoutPanel() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class OverlayHost;
+    TvlDialog(QWidget* window, QWidget* content, const QString& title);
+    void restyle();
+
+    QWidget* content_;
+    QLabel* title_ = nullptr;
+    QHBoxLayout* actions_ = nullptr;
+    QList<QPushButton*> buttons_;
+};
+
+struct BottomSheetOptions {
+    bool dragHandle = true;
+    bool scrollable = true;
+    int maxWidth = 640;
+};
+
+// A sheet anchored to the bottom edge that slides up over the scrim.
+class BottomSheet final : public ModalLayer {
+    Q_OBJECT
+public:
+    QWidget* content() const { return content_; }
+    // How far the sheet has come up, 0 (hidden below the edge) to 1 (fully shown).
+    double slide() const { return slide_; }
+
+    static constexpr int slideMs = 200;
+
+protected:
+    void layoutPanel() override;
+
+private:
+    friend class OverlayHost;
+    BottomSheet(QWidget* window, QWidget* content, const BottomSheetOptions& options);
+    int naturalHeight(int width) const;
+    void dragBy(int dy);
+    void endDrag();
+    void animateSlide(double to);
+
+    QWidget* content_;
+    BottomSheetOptions options_;
+    QWidget* handle_ = nullptr;
+    QWidget* body_ = nullptr;
+    QVariantAnimation* slider_ = nullptr;
+    double slide_ = 0.0;
+    int drag_ = 0;
+};
+
+struct SnackBarOptions {
+    QString actionLabel;
+    std::function<void()> action;
+    int durationMs = 4000;
+};
+
+// The overlays of one window. Created on first use and owned by the window.
+class OverlayHost final : public QObject {
+    Q_OBJECT
+public:
+    static OverlayHost& of(QWidget* anyWidgetInWindow);
+
+    // The dialog takes ownership of `content` and shows at once.
+    TvlDialog* showDialog(QWidget* content, const QString& title = {});
+    BottomSheet* showBottomSheet(QWidget* content, const BottomSheetOptions& options = {});
+    // A short message near the bottom edge; replaces the one shown. Not modal.
+    void showSnackBar(const QString& message, const SnackBarOptions& options = {});
+
+    QWidget* window() const { return window_; }
+    QWidget* currentSnackBar() const { return snackBar_; }
+    // The open modal layers, bottom first.
+    QList<ModalLayer*> modalLayers() const;
+
+    static constexpr int snackBarMargin = 16;
+    static constexpr int snackBarMaxWidth = 560;
+
+Q_SIGNALS:
+    // After a layer (modal or snack bar) was shown and raised.
+    void layerAdded(QWidget* layer);
+    void layerRemoved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit OverlayHost(QWidget* window);
+    void addModal(ModalLayer* layer);
+    void removeModal(ModalLayer* layer);
+    void placeSnackBar();
+    void hideSnackBar();
+    void guardFocus(QWidget* now);
+    friend class ModalLayer;
+
+    QWidget* window_;
+    QList<QPointer<ModalLayer>> modals_;
+    QPointer<QWidget> snackBar_;
+};
+
+}  // namespace tvl

@@ -1,0 +1,268 @@
+#include "platform/ui/switch_row.h"
+
+#include "platform/ui/theme_host.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvl {
+
+namespace {
+
+constexpr int kRingRoom = 2;  // around the track, for the focus ring
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    auto ch = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
+    return QColor::fromRgbF(ch(a.redF(), b.redF()), ch(a.greenF(), b.greenF()), ch(a.blueF(), b.blueF()),
+                            ch(a.alphaF(), b.alphaF()));
+}
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
+}
+
+// The application style sheet sets a font on every widget, which wins over QWidget::setFont; a label that needs
+// another text style gets a style sheet of its own.
+QString labelSheet(const TvlTextStyle& style, const QColor& color) {
+    const ThemeHost& host = ThemeHost::instance();
+    return QStringLiteral("QLabel { font-family: \"%1\"; font-size: %2px; font-weight: %3; color: %4; }"
+                          " QLabel:disabled { color: %5; }")
+        .arg(TvlTypography::fontFamily)
+        .arg(std::max(1L, std::lround(style.size * host.textScale())))
+        .arg(style.weight)
+        .arg(rgba(color), rgba(tvlPalette().textSubtle));
+}
+
+}  // namespace
+
+// --- TvlSwitch ----------------------------------------------------------------------------------------------------
+
+TvlSwitch::TvlSwitch(QWidget* parent) : QAbstractButton(parent), animation_(new QVariantAnimation(this)) {
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("switch"));
+    animation_->setDuration(animationMs);
+    animation_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        position_ = v.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        animation_->stop();
+        if (!isVisible()) {
+            position_ = on ? 1.0 : 0.0;
+            update();
+            return;
+        }
+        animation_->setStartValue(position_);
+        animation_->setEndValue(on ? 1.0 : 0.0);
+        animation_->start();
+    });
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize TvlSwitch::sizeHint() const { return QSize(trackWidth + 2 * kRingRoom, trackHeight + 2 * kRingRoom); }
+
+void TvlSwitch::paintEvent(QPaintEvent*) {
+    const TvlPalette& p = tvlPalette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) painter.setOpacity(0.38);
+
+    const double t = position_;
+    const QRectF track((width() - trackWidth) / 2.0, (height() - trackHeight) / 2.0, trackWidth, trackHeight);
+    const double r = trackHeight / 2.0;
+    // The outline shows while off and fades into the accent fill as the switch turns on.
+    painter.setPen(QPen(mix(p.border, p.accent, t), 2));
+    painter.setBrush(mix(p.surfaceSunken, p.accent, t));
+    painter.drawRoundedRect(track.adjusted(1, 1, -1, -1), r - 1, r - 1);
+
+    double diameter = 16 + 8 * t;
+    if (isDown()) diameter = 28;
+    const double cx = track.left() + r + (trackWidth - 2 * r) * t;
+    const QPointF centre(cx, track.center().y());
+    if (hovered_ && isEnabled()) {
+        QColor halo = t > 0.5 ? p.accent : p.text;
+        halo.setAlphaF(0.10f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(halo);
+        painter.drawEllipse(centre, r - 2, r - 2);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(mix(p.textSubtle, p.onAccent, t));
+    painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
+
+    if (hasFocus()) {
+        painter.setPen(QPen(p.accent, 2));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF ring = track.adjusted(-1, -1, 1, 1);
+        painter.drawRoundedRect(ring, r + 1, r + 1);
+    }
+}
+
+void TvlSwitch::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void TvlSwitch::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TvlSwitch::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// --- SwitchRow ----------------------------------------------------------------------------------------------------
+
+SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* parent)
+    : QWidget(parent), title_(new QLabel(title, this)), subtitle_(new QLabel(subtitle, this)),
+      switch_(new TvlSwitch(this)) {
+    setObjectName(QStringLiteral("switchRow"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    setAccessibleDescription(subtitle);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+
+    title_->setObjectName(QStringLiteral("switchRowTitle"));
+    title_->setTextFormat(Qt::PlainText);
+    title_->setWordWrap(true);
+    subtitle_->setObjectName(QStringLiteral("switchRowSubtitle"));
+    subtitle_->setTextFormat(Qt::PlainText);
+    subtitle_->setWordWrap(true);
+    subtitle_->setVisible(!subtitle.isEmpty());
+    // The row holds the focus; the switch inside is only its picture and a click target.
+    switch_->setFocusPolicy(Qt::NoFocus);
+    switch_->setAccessibleName(title);
+
+    auto* texts = new QVBoxLayout();
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    texts->addWidget(title_);
+    texts->addWidget(subtitle_);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 12, 12);
+    row->setSpacing(16);
+    row->addLayout(texts, 1);
+    row->addWidget(switch_, 0, Qt::AlignVCenter);
+
+    connect(switch_, &QAbstractButton::toggled, this, &SwitchRow::toggled);
+    restyle();
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        restyle();
+        updateGeometry();
+        update();
+    });
+}
+
+void SwitchRow::restyle() {
+    title_->setStyleSheet(labelSheet(tvlText().bodyLarge, tvlPalette().text));
+    subtitle_->setStyleSheet(labelSheet(tvlText().bodySmall, tvlPalette().textMuted));
+}
+
+void SwitchRow::setTitle(const QString& title) {
+    title_->setText(title);
+    setAccessibleName(title);
+    switch_->setAccessibleName(title);
+}
+
+QString SwitchRow::title() const { return title_->text(); }
+
+void SwitchRow::setSubtitle(const QString& subtitle) {
+    subtitle_->setText(subtitle);
+    subtitle_->setVisible(!subtitle.isEmpty());
+    setAccessibleDescription(subtitle);
+}
+
+QString SwitchRow::subtitle() const { return subtitle_->text(); }
+
+bool SwitchRow::isChecked() const { return switch_->isChecked(); }
+
+void SwitchRow::setChecked(bool checked) { switch_->setChecked(checked); }  // no-op (and no signal) if unchanged
+
+void SwitchRow::paintEvent(QPaintEvent*) {
+    const TvlPalette& p = tvlPalette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (isEnabled() && (hovered_ || pressed_)) {
+        QColor veil = p.text;
+        veil.setAlphaF(pressed_ ? 0.08f : 0.04f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(veil);
+        painter.drawRoundedRect(r, 6, 6);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(p.accent, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(r, 6, 6);
+    }
+}
+
+void SwitchRow::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    update();
+    event->accept();
+}
+
+void SwitchRow::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    update();
+    event->accept();
+    if (click && isEnabled()) switch_->click();
+}
+
+void SwitchRow::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    if ((k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        switch_->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SwitchRow::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SwitchRow::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void SwitchRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+}  // namespace tvl

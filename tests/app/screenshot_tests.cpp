@@ -1,0 +1,96 @@
+// Runs the real window through its start-up into the shell and saves pictures of it, so a person can look at the
+// layouts. The checks make sure each picture shows what its name says.
+
+#include "app/bootstrap.h"
+#include "app/main_window.h"
+#include "app/navigation/adaptive_shell.h"
+#include "app/tvl_app.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/ui_resources.h"
+#include "support/temp_database.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+using test::waitUntil;
+
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(initUiResources());
+        QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
+        Bootstrap::Options options;
+        options.assetRoot = assets_.path();
+        options.supportDirectory = support_.path();
+        const QString dbDir = data_.path();
+        options.configureScope = [dbDir](ProviderScope& scope) {
+            auto db = std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, dbDir});
+            scope.override<std::shared_ptr<TvlDatabase>>(databaseProvider.overrideWithValue(db));
+        };
+        bootstrap_ = new Bootstrap(options);
+        window_ = std::make_unique<MainWindow>(bootstrap_);
+        window_->present();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(waitUntil([this] { return bootstrap_->isReady(); }));
+        ASSERT_TRUE(waitUntil([this] { return shell() != nullptr; }, 10000));
+    }
+    void TearDown() override { window_.reset(); }
+
+    HomeShell* shell() const { return window_->findChild<HomeShell*>(); }
+
+    void resizeTo(int w, int h) {
+        window_->resize(w, h);
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+    }
+
+    void save(const QString& name) {
+        QTest::qWait(350);  // let a theme cross-fade and the first paints finish
+        const QString path = QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
+        ASSERT_TRUE(window_->grab().save(path)) << path.toStdString();
+    }
+
+    QTemporaryDir assets_, support_, data_;
+    Bootstrap* bootstrap_ = nullptr;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(Screenshots, ShellInWideAndNarrowWindows) {
+    resizeTo(1440, 900);
+    ASSERT_TRUE(shell()->adaptiveShell()->usesRail());
+    EXPECT_TRUE(shell()->adaptiveShell()->railExtended());
+    save(QStringLiteral("shell_1440x900"));
+
+    resizeTo(800, 900);
+    EXPECT_TRUE(shell()->adaptiveShell()->usesRail());
+    EXPECT_FALSE(shell()->adaptiveShell()->railExtended());
+    save(QStringLiteral("shell_800x900"));
+
+    resizeTo(500, 800);
+    EXPECT_FALSE(shell()->adaptiveShell()->usesRail());
+    save(QStringLiteral("shell_500x800"));
+
+    shell()->adaptiveShell()->showMoreSheet();
+    save(QStringLiteral("shell_500x800_more"));
+}
+
+TEST_F(Screenshots, LightThemeAndCoachWorkspace) {
+    ProviderScope& scope = *bootstrap_->scope();
+    scope.read(settingsRepositoryProvider)->setThemeMode(QStringLiteral("light")).waitForFinished();
+    scope.read(settingsRepositoryProvider)->setWorkspaceMode(WorkspaceMode::both).waitForFinished();
+    ASSERT_TRUE(waitUntil([&] { return scope.read(themeModeProvider) == ThemeMode::light; }));
+    resizeTo(1440, 900);
+    save(QStringLiteral("shell_light_1440x900"));
+    scope.notifier(activeWorkspaceProvider).toggle();
+    ASSERT_TRUE(waitUntil([&] { return shell()->shownKey() == QStringLiteral("coach_dashboard"); }));
+    save(QStringLiteral("shell_light_coach_1440x900"));
+}
+
+}  // namespace
+}  // namespace tvl

@@ -1,0 +1,214 @@
+#include "app/navigation/adaptive_shell.h"
+#include "app/navigation/breakpoint.h"
+#include "app_fixture.h"
+#include "platform/ui/app_bar.h"
+#include "platform/ui/bottom_navigation_bar.h"
+#include "platform/ui/list_tile.h"
+#include "platform/ui/navigation_rail.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/section_label.h"
+#include "platform/ui/ui_resources.h"
+
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+using namespace test;
+
+TEST(Breakpoints, WidthClassesAndInsets) {
+    const std::tuple<int, TvlBreakpoint, int> cases[] = {
+        {0, TvlBreakpoint::compact, 16},     {599, TvlBreakpoint::compact, 16},  {600, TvlBreakpoint::medium, 24},
+        {1023, TvlBreakpoint::medium, 24},   {1024, TvlBreakpoint::expanded, 32}, {1439, TvlBreakpoint::expanded, 32},
+        {1440, TvlBreakpoint::large, 32},    {2560, TvlBreakpoint::large, 32},
+    };
+    for (const auto& [width, breakpoint, inset] : cases) {
+        EXPECT_EQ(TvlBreakpoints::forWidth(width), breakpoint) << width;
+        EXPECT_EQ(TvlBreakpoints::pageInset(breakpoint), inset) << width;
+    }
+}
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(initUiResources());
+        ASSERT_TRUE(app.settingsLoaded());
+    }
+    void TearDown() override { window.reset(); }
+
+    void open(int width = 1440, int height = 900) {
+        window = std::make_unique<QWidget>();
+        window->resize(width, height);
+        shell = new HomeShell(app.scope(), window.get());
+        shell->resize(window->size());
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    void resizeTo(int width) {
+        window->resize(width, 800);
+        shell->resize(window->size());
+        QCoreApplication::processEvents();
+    }
+    template <class F>
+    void write(F f) {
+        const qint64 before = app.scope().read(settingsProvider).value().revision;
+        await(f(app.settings()));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& s = app.scope().read(settingsProvider);
+            return s.hasData() && s.value().revision > before;
+        }));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    AdaptiveShell* adaptive() const { return shell->adaptiveShell(); }
+    QString title() const { return adaptive()->appBar()->title(); }
+    // Picks a destination the way a user would, by its label in the rail.
+    void pickInRail(const QString& label) {
+        NavigationRail* rail = adaptive()->rail();
+        for (int i = 0; i < rail->count(); ++i) {
+            if (rail->items()[i].label == label) {
+                QTest::mouseClick(rail->itemWidget(i), Qt::LeftButton);
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        FAIL() << "no rail entry " << label.toStdString();
+    }
+    QStringList moreSheetRows() const {
+        QStringList out;
+        for (const auto* layer : OverlayHost::of(window.get()).modalLayers()) {
+            for (const auto* tile : layer->findChildren<ListTile*>()) out.append(tile->title());
+        }
+        return out;
+    }
+
+    AppScope app;
+    std::unique_ptr<QWidget> window;
+    HomeShell* shell = nullptr;
+};
+
+TEST_F(Shell, TheWindowWidthPicksTheNavigation) {
+    open();
+    const std::tuple<int, bool, bool> cases[] = {
+        {599, false, false}, {600, true, false}, {1023, true, false}, {1024, true, true}, {1440, true, true}};
+    for (const auto& [width, rail, extended] : cases) {
+        SCOPED_TRACE(width);
+        resizeTo(width);
+        EXPECT_EQ(adaptive()->usesRail(), rail);
+        EXPECT_EQ(adaptive()->rail()->isVisible(), rail);
+        EXPECT_EQ(adaptive()->bottomBar()->isVisible(), !rail);
+        if (rail) {
+            EXPECT_EQ(adaptive()->rail()->isExtended(), extended);
+        }
+    }
+}
+
+TEST_F(Shell, StartsAtTodayAndPicksDestinations) {
+    open();
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("today"));
+    EXPECT_EQ(title(), QStringLiteral("Today"));
+    pickInRail(QStringLiteral("Reports"));
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("reports"));
+    EXPECT_EQ(shell->location(), QStringLiteral("/reports"));
+    EXPECT_EQ(title(), QStringLiteral("Reports"));
+
+    // In a narrow window an overflow destination marks the More item.
+    resizeTo(500);
+    BottomNavigationBar* bar = adaptive()->bottomBar();
+    ASSERT_EQ(bar->count(), 5);
+    EXPECT_EQ(bar->items().last().label, QStringLiteral("More"));
+    EXPECT_EQ(bar->items().last().tooltip, QStringLiteral("More sections"));
+    EXPECT_EQ(bar->items()[2].label, QStringLiteral("Food"));
+    EXPECT_EQ(bar->selectedIndex(), 4);
+    QTest::mouseClick(bar->itemWidget(1), Qt::LeftButton);
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("train"));
+    EXPECT_EQ(bar->selectedIndex(), 1);
+}
+
+TEST_F(Shell, TheMoreSheetListsTheOverflowAndSettingsOnce) {
+    open(500, 800);
+    QTest::mouseClick(adaptive()->bottomBar()->itemWidget(4), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(moreSheetRows(), (QStringList{"Tools", "Reports", "Knowledge", "Settings"}));
+    auto layers = OverlayHost::of(window.get()).modalLayers();
+    ASSERT_EQ(layers.size(), 1);
+    QList<ListTile*> tiles = layers.first()->findChildren<ListTile*>();
+    QTest::mouseClick(tiles[1], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("reports"));
+    EXPECT_TRUE(waitUntil([&] { return OverlayHost::of(window.get()).modalLayers().isEmpty(); }));
+}
+
+TEST_F(Shell, TheCoachWorkspaceStartsAtItsDashboardAndSettingsLeadHome) {
+    write([](SettingsRepository& r) { return r.setWorkspaceMode(WorkspaceMode::coach); });
+    open(500, 800);
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("coach_dashboard"));
+    EXPECT_EQ(title(), QStringLiteral("Dashboard"));
+    // The coach sheet ends with the fixed Settings row.
+    adaptive()->showMoreSheet();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(moreSheetRows(), (QStringList{"Services & Plans", "Leads", "Documents & Forms", "Inventory", "Settings"}));
+    QList<ListTile*> tiles = OverlayHost::of(window.get()).modalLayers().first()->findChildren<ListTile*>();
+    QTest::mouseClick(tiles.last(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.scope().read(activeWorkspaceProvider), Workspace::individual);
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("settings"));
+    EXPECT_EQ(title(), QStringLiteral("Settings"));
+}
+
+TEST_F(Shell, SwitchingWorkspacesLandsOnTheFirstDestination) {
+    write([](SettingsRepository& r) { return r.setWorkspaceMode(WorkspaceMode::both); });
+    open();
+    pickInRail(QStringLiteral("Progress"));
+    auto* header = adaptive()->findChild<SectionLabel*>(QStringLiteral("railWorkspace"));
+    EXPECT_EQ(header->text(), QStringLiteral("INDIVIDUAL"));
+    auto* appBarSwitch = adaptive()->findChild<QToolButton*>(QStringLiteral("appBarSwitch"));
+    ASSERT_NE(appBarSwitch, nullptr);
+    EXPECT_EQ(appBarSwitch->toolTip(), QStringLiteral("Switch to coaching"));
+    EXPECT_EQ(adaptive()->findChild<QToolButton*>(QStringLiteral("railSwitch"))->toolTip(),
+              QStringLiteral("Switch to coaching workspace"));
+    QTest::mouseClick(appBarSwitch, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("coach_dashboard"));
+    EXPECT_EQ(header->text(), QStringLiteral("COACH"));
+    appBarSwitch = adaptive()->findChild<QToolButton*>(QStringLiteral("appBarSwitch"));
+    EXPECT_EQ(appBarSwitch->toolTip(), QStringLiteral("Switch to your own training"));
+    QTest::mouseClick(appBarSwitch, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("today"));
+
+    // A compact rail shows only the mark and the switch.
+    resizeTo(800);
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_TRUE(adaptive()->findChild<QToolButton*>(QStringLiteral("railSwitch"))->isVisible());
+}
+
+TEST_F(Shell, WithoutCoachingThereIsNoSwitch) {
+    open();
+    EXPECT_EQ(adaptive()->findChild<QToolButton*>(QStringLiteral("appBarSwitch")), nullptr);
+    EXPECT_FALSE(adaptive()->findChild<QToolButton*>(QStringLiteral("railSwitch"))->isVisible());
+    const auto actions = adaptive()->appBar()->actionButtons();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first()->toolTip(), QStringLiteral("Search  (Ctrl+K)"));
+}
+
+TEST_F(Shell, ADestinationTheModeNoLongerListsStaysOnScreen) {
+    write([](SettingsRepository& r) { return r.setExperienceMode(QStringLiteral("advanced")); });
+    open();
+    pickInRail(QStringLiteral("Gyms & Equipment"));
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("gym"));
+    QWidget* screen = adaptive()->body();
+    write([](SettingsRepository& r) { return r.setExperienceMode(QStringLiteral("lite")); });
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("gym"));
+    EXPECT_EQ(adaptive()->body(), screen);  // the same screen, not rebuilt
+    EXPECT_EQ(adaptive()->rail()->count(), 5);
+    EXPECT_EQ(adaptive()->rail()->selectedIndex(), 0);
+    resizeTo(500);
+    EXPECT_EQ(adaptive()->bottomBar()->selectedIndex(), 4);
+}
+
+}  // namespace
+}  // namespace tvl

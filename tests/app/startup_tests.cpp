@@ -1,0 +1,274 @@
+#include "app/bootstrap.h"
+#include "app/main_window.h"
+#include "app/navigation/adaptive_shell.h"
+#include "app/startup_pages.h"
+#include "app/tvl_app.h"
+#include "app_fixture.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/theme_host.h"
+#include "platform/ui/ui_resources.h"
+#include "support/food_pack.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tvl {
+namespace {
+
+using namespace test;
+
+const QString kUnreadable =
+    QStringLiteral("The food library that should ship with this application is missing or unreadable.");
+
+// --- food library preparation --------------------------------------------------------------------------------------
+
+TEST(FoodLibraryPreparationTest, EveryFailureBecomesTheLibrarysOwnMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(FoodPackFiles&)> damage;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing manifest", [](FoodPackFiles& p) { QFile::remove(p.manifestPath()); }, kUnreadable},
+        {"wrong digest",
+         [](FoodPackFiles& p) {
+             p.writeManifest(manifestJson(p.fileName, p.library.size(), sha256Hex("other"), p.chunkNames));
+         },
+         QStringLiteral("The food library did not assemble correctly and was discarded. Reinstalling the application "
+                        "will replace it.")},
+        {"missing chunk", [](FoodPackFiles& p) { QFile::remove(p.chunkPath(p.chunkNames.at(1))); },
+         QStringLiteral("The food library is not on this computer and could not be rebuilt: foods.part1 is missing. "
+                        "Reinstalling the application will restore it. Everything else works, and foods you entered "
+                        "yourself are unaffected.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FoodPackFiles pack;
+        c.damage(pack);
+        const FoodLibraryPreparation r = prepareFoodLibrary(pack.assetRoot(), pack.supportDirectory(), [](double) {});
+        EXPECT_FALSE(r.libraryPath.has_value());
+        EXPECT_EQ(r.libraryError, c.message);
+    }
+}
+
+TEST(FoodLibraryPreparationTest, OtherErrorsAreWrappedAndAnAssembledLibraryIsTakenAsItIs) {
+    FoodPackFiles pack;
+    // A support "directory" that is a file cannot be created: not one of the library's own failures.
+    writeFile(pack.supportDirectory(), "not a folder");
+    const FoodLibraryPreparation blocked = prepareFoodLibrary(pack.assetRoot(), pack.supportDirectory(), [](double) {});
+    ASSERT_TRUE(blocked.libraryError.has_value());
+    EXPECT_TRUE(blocked.libraryError->startsWith(QStringLiteral("The food library could not be prepared: ")))
+        << blocked.libraryError->toStdString();
+    QFile::remove(pack.supportDirectory());
+
+    std::vector<double> first;
+    const auto made = prepareFoodLibrary(pack.assetRoot(), pack.supportDirectory(), [&](double f) { first.push_back(f); });
+    EXPECT_EQ(made.libraryPath, pack.target());
+    EXPECT_FALSE(made.libraryError.has_value());
+    EXPECT_EQ(first.size(), 3u);
+    std::vector<double> second;
+    const auto again = prepareFoodLibrary(pack.assetRoot(), pack.supportDirectory(), [&](double f) { second.push_back(f); });
+    EXPECT_EQ(again.libraryPath, pack.target());
+    EXPECT_TRUE(second.empty());
+}
+
+// --- the root decision -----------------------------------------------------------------------------------------------
+
+TEST(RootDecision, FollowsTheOrderOfItsQuestions) {
+    AppSetting row{};
+    const auto loaded = AsyncValue<AppSetting>::data(row);
+    const auto failedRow = AsyncValue<AppSetting>::error(std::make_exception_ptr(StateError(QStringLiteral("x"))));
+    const auto loading = AsyncValue<AppSetting>::loading();
+    const auto installed = AsyncValue<ContentInstallReport>::data({});
+    const auto installing = AsyncValue<ContentInstallReport>::loading();
+    const auto installFailed =
+        AsyncValue<ContentInstallReport>::error(std::make_exception_ptr(StateError(QStringLiteral("y"))));
+    struct Case {
+        const AsyncValue<AppSetting>* settings;
+        bool onboarding;
+        const AsyncValue<ContentInstallReport>* install;
+        RootView expected;
+    };
+    const Case cases[] = {
+        {&loading, true, &installed, RootView::splash},
+        {&failedRow, true, &installed, RootView::startupFailure},
+        {&loaded, true, &installing, RootView::onboarding},
+        {&loaded, true, &installFailed, RootView::onboarding},
+        {&loaded, false, &installing, RootView::installSplash},
+        {&loaded, false, &installFailed, RootView::startupFailure},
+        {&loaded, false, &installed, RootView::shell},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decideRoot(*c.settings, c.onboarding, *c.install), c.expected);
+}
+
+// --- the running start-up ---------------------------------------------------------------------------------------------
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(initUiResources()); }
+
+    // Starts a window whose database lives in `databaseDirectory`.
+    void start(const QString& databaseDirectory) {
+        Bootstrap::Options options;
+        options.assetRoot = pack.assetRoot();
+        options.supportDirectory = pack.supportDirectory();
+        options.configureScope = [databaseDirectory](ProviderScope& scope) {
+            auto db = std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, databaseDirectory});
+            scope.override<std::shared_ptr<TvlDatabase>>(databaseProvider.overrideWithValue(db));
+        };
+        bootstrap = new Bootstrap(options);
+        connect();
+        window = std::make_unique<MainWindow>(bootstrap);
+        window->resize(1024, 700);
+        window->show();
+    }
+    void connect() {
+        QObject::connect(bootstrap, &Bootstrap::ready, [this] { readyCount++; });
+    }
+    Root* root() const { return window->findChild<Root*>(); }
+
+    FoodPackFiles pack;
+    QTemporaryDir data;
+    Bootstrap* bootstrap = nullptr;
+    std::unique_ptr<MainWindow> window;
+    int readyCount = 0;
+};
+
+TEST_F(Startup, AFirstStartAssemblesBehindTheSplashAndTheSecondGoesStraightOn) {
+    start(data.path());
+    ASSERT_NE(bootstrap->bootSplash(), nullptr);
+    EXPECT_TRUE(bootstrap->bootSplash()->bar()->isIndeterminate());
+    ASSERT_TRUE(waitUntil([&] { return bootstrap->isReady(); }));
+    EXPECT_EQ(readyCount, 1);
+    EXPECT_DOUBLE_EQ(bootstrap->progress(), 1.0);
+    ProviderScope& scope = *bootstrap->scope();
+    EXPECT_EQ(scope.read(foodLibraryPathProvider), pack.target());
+    EXPECT_FALSE(scope.read(foodLibraryErrorProvider).has_value());
+    ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
+    window.reset();
+
+    start(data.path());
+    ASSERT_TRUE(waitUntil([&] { return bootstrap->isReady(); }));
+    EXPECT_DOUBLE_EQ(bootstrap->progress(), 0.0);  // nothing to assemble, so no progress was reported
+    EXPECT_EQ(bootstrap->scope()->read(foodLibraryPathProvider), pack.target());
+}
+
+TEST_F(Startup, AMissingLibraryLeavesTheProgramRunningWithItsMessageKept) {
+    QFile::remove(pack.manifestPath());
+    start(data.path());
+    ASSERT_TRUE(waitUntil([&] { return bootstrap->isReady(); }));
+    ProviderScope& scope = *bootstrap->scope();
+    EXPECT_FALSE(scope.read(foodLibraryPathProvider).has_value());
+    EXPECT_EQ(scope.read(foodLibraryErrorProvider), kUnreadable);
+    ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
+    EXPECT_NE(window->findChild<HomeShell*>(), nullptr);
+}
+
+TEST_F(Startup, ADatabaseThatCannotOpenShowsTheFailurePage) {
+    // A file where the database folder should be: the open fails, so the settings row cannot be read.
+    const QString blocked = data.filePath(QStringLiteral("blocked"));
+    writeFile(blocked, "x");
+    start(blocked);
+    ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::startupFailure; }));
+    auto* page = window->findChild<StartupFailurePage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("failureTitle"))->text(),
+              QStringLiteral("Tarvolin could not open its database"));
+    EXPECT_TRUE(page->findChildren<QAbstractButton*>().isEmpty());
+    EXPECT_TRUE(page->findChildren<QLineEdit*>().isEmpty());
+}
+
+// --- the application frame ---------------------------------------------------------------------------------------
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(initUiResources());
+        window = std::make_unique<QWidget>();
+        window->resize(900, 700);
+        app_ = new TvlApp(scope.scope(), window.get());
+        app_->resize(window->size());
+        window->show();
+        ASSERT_TRUE(scope.settingsLoaded());
+        ASSERT_TRUE(waitUntil([&] { return app_->root()->shown() != RootView::splash; }));
+    }
+    void TearDown() override { window.reset(); }
+
+    template <class F>
+    void write(F f) {
+        const qint64 before = scope.scope().read(settingsProvider).value().revision;
+        await(f(scope.settings()));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& s = scope.scope().read(settingsProvider);
+            return s.hasData() && s.value().revision > before;
+        }));
+        QCoreApplication::processEvents();
+    }
+
+    AppScope scope;
+    std::unique_ptr<QWidget> window;
+    TvlApp* app_ = nullptr;
+};
+
+TEST_F(Frame, TheTextScaleOverrideIsAppliedClampedAndCleared) {
+    ThemeHost& host = ThemeHost::instance();
+    const std::pair<std::optional<double>, double> cases[] = {
+        {1.3, 1.3}, {3.0, 2.0}, {0.5, 0.8}, {std::nullopt, 1.0}};
+    for (const auto& [stored, applied] : cases) {
+        write([s = stored](SettingsRepository& r) { return r.setTextScaleOverride(s); });
+        EXPECT_TRUE(waitUntil([&] { return std::abs(host.textScale() - applied) < 1e-9; }))
+            << stored.value_or(-1) << " gave " << host.textScale();
+    }
+}
+
+TEST_F(Frame, ThemeChoicesTakeEffectWithoutARestart) {
+    ThemeHost& host = ThemeHost::instance();
+    write([](SettingsRepository& r) { return r.setThemeMode(QStringLiteral("dark")); });
+    ASSERT_TRUE(waitUntil([&] { return host.palette().isDark; }));
+    write([](SettingsRepository& r) { return r.setThemeMode(QStringLiteral("light")); });
+    ASSERT_TRUE(waitUntil([&] { return !host.palette().isDark; }));
+    write([](SettingsRepository& r) { return r.setHighContrast(true); });
+    EXPECT_TRUE(waitUntil([&] {
+        return host.palette() ==
+               buildPalette(TvlThemes::byId(std::nullopt), false, BuildPaletteOptions{true, ChartPalette::standard});
+    }));
+}
+
+TEST_F(Frame, TheFocusOutlineFollowsTheSettingAndSitsOverDialogs) {
+    FocusRing* ring = app_->focusRing();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_FALSE(ring->isListening());
+
+    auto* field = new QLineEdit(window.get());
+    field->setGeometry(40, 50, 200, 30);
+    field->show();
+    window->activateWindow();
+    field->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ring->focusRect().has_value());  // off: no outline and no listener
+
+    write([](SettingsRepository& r) { return r.setAlwaysShowFocus(true); });
+    ASSERT_TRUE(waitUntil([&] { return ring->isListening(); }));
+    ASSERT_TRUE(waitUntil([&] { return ring->focusRect().has_value(); }));
+    EXPECT_EQ(*ring->focusRect(), QRect(40, 50, 200, 30));
+
+    // A layer added later to the window (a dialog or sheet) goes under the outline.
+    auto* layer = new QWidget(window.get());
+    layer->setGeometry(window->rect());
+    layer->show();
+    QTest::qWait(10);
+    EXPECT_EQ(window->children().last(), ring);
+
+    write([](SettingsRepository& r) { return r.setAlwaysShowFocus(false); });
+    ASSERT_TRUE(waitUntil([&] { return !ring->isListening(); }));
+    EXPECT_FALSE(ring->focusRect().has_value());
+}
+
+}  // namespace
+}  // namespace tvl

@@ -1,0 +1,2 @@
+file(GLOB TVL_REPOSITORY_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/repositories/*_tests.cpp)
+add_area_test(NAME repository_tests SOURCES ${TVL_REPOSITORY_TEST_SOURCES})

@@ -1,0 +1,126 @@
+#include "platform/ui/bottom_navigation_bar.h"
+
+#include "platform/ui/theme_host.h"
+#include "platform/ui/ui_resources.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tvl {
+namespace {
+
+QList<NavItem> fourItems() {
+    return {
+        {icon(u"today_outlined"), icon(u"today"), QStringLiteral("Today"), {}},
+        {icon(u"fitness_center"), {}, QStringLiteral("Training"), QStringLiteral("Workouts and plans")},
+        {icon(u"restaurant"), {}, QStringLiteral("A much longer label than the others"), {}},
+        {icon(u"insights"), {}, QStringLiteral("Progress"), {}},
+    };
+}
+
+class BottomNavigationBarTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { initUiResources(); }
+
+    void SetUp() override {
+        ThemeHost::instance().setTextScaleOverride(std::nullopt);
+        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), false)), false);
+        window_ = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(window_.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch();
+        bar_ = new BottomNavigationBar(window_.get());
+        bar_->setItems(fourItems());
+        column->addWidget(bar_);
+        window_->resize(400, 300);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override { ThemeHost::instance().setTextScaleOverride(std::nullopt); }
+
+    std::unique_ptr<QWidget> window_;
+    BottomNavigationBar* bar_ = nullptr;
+};
+
+TEST_F(BottomNavigationBarTest, ItemsShareTheWidthEquallyAndAreNamed) {
+    EXPECT_EQ(bar_->count(), 4);
+    EXPECT_EQ(bar_->height(), 68);
+    EXPECT_EQ(bar_->width(), 400);
+    for (int i = 0; i < 4; ++i) {
+        QWidget* item = bar_->itemWidget(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item, bar_->findChild<QWidget*>(QStringLiteral("bottomItem_%1").arg(i)));
+        EXPECT_EQ(item->width(), 100) << "the long label must not widen its item";
+        EXPECT_EQ(item->x(), 100 * i);
+        EXPECT_EQ(item->height(), 68);
+        EXPECT_EQ(item->accessibleName(), fourItems().at(i).label);
+    }
+    EXPECT_EQ(bar_->itemWidget(4), nullptr);
+}
+
+TEST_F(BottomNavigationBarTest, TooltipIsTheItemsOwnOrItsLabel) {
+    EXPECT_EQ(bar_->itemWidget(0)->toolTip(), QStringLiteral("Today"));
+    EXPECT_EQ(bar_->itemWidget(1)->toolTip(), QStringLiteral("Workouts and plans"));
+    bar_->setSelectedIndex(0);
+    EXPECT_EQ(bar_->itemWidget(0)->toolTip(), QStringLiteral("Today")) << "labels always show; the tooltip stays";
+}
+
+TEST_F(BottomNavigationBarTest, ClickPicksAndEmitsAlsoForTheSelectedItem) {
+    QSignalSpy picked(bar_, &BottomNavigationBar::selected);
+    bar_->setSelectedIndex(2);
+    EXPECT_EQ(bar_->selectedIndex(), 2);
+    EXPECT_EQ(picked.size(), 0);
+    QTest::mouseClick(bar_->itemWidget(1), Qt::LeftButton);
+    QTest::mouseClick(bar_->itemWidget(1), Qt::LeftButton);
+    ASSERT_EQ(picked.size(), 2);
+    EXPECT_EQ(picked.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(picked.at(1).at(0).toInt(), 1);
+    EXPECT_EQ(bar_->selectedIndex(), 1);
+
+    bar_->setSelectedIndex(7);
+    EXPECT_EQ(bar_->selectedIndex(), -1);
+    bar_->setSelectedIndex(3);
+    bar_->setItems(fourItems().mid(0, 2));
+    EXPECT_EQ(bar_->selectedIndex(), -1);
+    EXPECT_EQ(bar_->count(), 2);
+    EXPECT_EQ(bar_->findChild<QWidget*>(QStringLiteral("bottomItem_3")), nullptr);
+}
+
+TEST_F(BottomNavigationBarTest, ArrowsMoveFocusAndEnterOrSpacePick) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QSignalSpy picked(bar_, &BottomNavigationBar::selected);
+    bar_->itemWidget(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), bar_->itemWidget(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), bar_->itemWidget(2));
+    EXPECT_EQ(picked.size(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(bar_->selectedIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(bar_->selectedIndex(), 3);
+    EXPECT_EQ(picked.size(), 2);
+}
+
+TEST_F(BottomNavigationBarTest, HeightGrowsWithTheTextScale) {
+    ThemeHost::instance().setTextScaleOverride(2.0);
+    EXPECT_GT(bar_->height(), 68);
+    EXPECT_EQ(bar_->height(), BottomNavigationBar::barHeight());
+    ThemeHost::instance().setTextScaleOverride(std::nullopt);
+    EXPECT_EQ(bar_->height(), 68);
+}
+
+}  // namespace
+}  // namespace tvl

@@ -1,0 +1,2 @@
+file(GLOB TVL_UI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/ui/*_tests.cpp)
+add_area_test(NAME ui_tests SOURCES ${TVL_UI_TEST_SOURCES} LIBS tvl_ui)
