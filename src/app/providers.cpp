@@ -11,6 +11,12 @@ const std::optional<AppSetting>& settingsRow(Ref& ref) { return ref.watch(settin
 // the per-profile streams; only another primary profile does.
 std::optional<QString> primaryUuid(Ref& ref) { return ref.watch(primaryProfileUuidProvider); }
 
+// A repository that keeps the database it works on alive for as long as it lives itself.
+template <class R, class... Args>
+std::shared_ptr<R> owningWith(std::shared_ptr<TvlDatabase> db, Args&&... args) {
+    return std::shared_ptr<R>(new R(std::forward<Args>(args)...), [db](R* r) { delete r; });
+}
+
 TvlTheme themeFor(Ref& ref, bool dark) {
     BuildPaletteOptions options;
     options.highContrast = ref.watch(highContrastProvider);
@@ -38,8 +44,7 @@ const Provider<std::shared_ptr<TvlDatabase>> databaseProvider("databaseProvider"
 const Provider<std::shared_ptr<SettingsRepository>> settingsRepositoryProvider(
     "settingsRepositoryProvider", [](Ref& ref) {
         std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-        // The repository keeps the database alive with it.
-        return std::shared_ptr<SettingsRepository>(db, new SettingsRepository(*db));
+        return owningWith<SettingsRepository>(db, *db);
     });
 
 const StreamProvider<AppSetting> settingsProvider("settingsProvider", [](Ref& ref) {
@@ -101,13 +106,13 @@ const Provider<bool> needsOnboardingProvider("needsOnboardingProvider", [](Ref& 
 const Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider(
     "profileRepositoryProvider", [](Ref& ref) {
         std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-        return std::shared_ptr<ProfileRepository>(db, new ProfileRepository(*db, randomUuids()));
+        return owningWith<ProfileRepository>(db, *db, randomUuids());
     });
 
 const Provider<std::shared_ptr<HealthRepository>> healthRepositoryProvider(
     "healthRepositoryProvider", [](Ref& ref) {
         std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-        return std::shared_ptr<HealthRepository>(db, new HealthRepository(*db, randomUuids()));
+        return owningWith<HealthRepository>(db, *db, randomUuids());
     });
 
 const StreamProvider<std::optional<UserProfile>> primaryProfileProvider("primaryProfileProvider", [](Ref& ref) {

@@ -3,6 +3,7 @@
 #include "app/navigation/adaptive_shell.h"
 #include "app/startup_pages.h"
 #include "features/common/focus_ring.h"
+#include "features/onboarding/onboarding_screen.h"
 #include "platform/ui/theme_host.h"
 
 #include <QApplication>
@@ -44,8 +45,7 @@ void Root::rebuild() {
 
 void Root::show(RootView view) {
     shown_ = view;
-    // Onboarding has no screen of its own yet, so a first start goes straight to the shell.
-    const RootView page = view == RootView::onboarding ? RootView::shell : view;
+    const RootView page = view;
     if (built_ == page) return;
     built_ = page;
     if (page_) page_->deleteLater();
@@ -65,6 +65,8 @@ void Root::show(RootView view) {
             next = new StartupFailurePage(this);
             break;
         case RootView::onboarding:
+            next = new OnboardingScreen(scope(), this);
+            break;
         case RootView::shell:
             next = new HomeShell(scope(), this);
             break;

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/navigation/adaptive_shell.h"
 #include "app/tvl_app.h"
+#include "features/onboarding/onboarding_controller.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
 #include "support/temp_database.h"
@@ -38,6 +39,14 @@ protected:
         window_->present();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         ASSERT_TRUE(waitUntil([this] { return bootstrap_->isReady(); }));
+        ASSERT_TRUE(waitUntil([this] { return root() && root()->shown() == RootView::onboarding; }, 10000));
+    }
+
+    Root* root() const { return window_->findChild<Root*>(); }
+
+    // A first start ends in onboarding; these pictures are of the shell behind it.
+    void skipOnboarding() {
+        bootstrap_->scope()->read(settingsRepositoryProvider)->completeOnboarding().waitForFinished();
         ASSERT_TRUE(waitUntil([this] { return shell() != nullptr; }, 10000));
     }
     void TearDown() override { window_.reset(); }
@@ -61,7 +70,26 @@ protected:
     std::unique_ptr<MainWindow> window_;
 };
 
+TEST_F(Screenshots, EveryOnboardingStep) {
+    resizeTo(1024, 760);
+    ProviderScope& scope = *bootstrap_->scope();
+    OnboardingController& controller = scope.notifier(onboardingProvider);
+    const char* names[] = {"welcome", "workspace", "profile", "measurements", "privacy", "finish"};
+    for (int i = 0; i < kOnboardingStepCount; ++i) {
+        ASSERT_EQ(static_cast<int>(scope.read(onboardingProvider).step), i);
+        if (scope.read(onboardingProvider).step == OnboardingStep::profile) {
+            controller.setDisplayName(QStringLiteral("Alex Example"));
+            controller.setHeightCm(180.0);
+        }
+        save(QStringLiteral("onboarding_%1_%2").arg(i + 1).arg(QLatin1String(names[i])));
+        controller.next();
+    }
+    resizeTo(500, 800);
+    save(QStringLiteral("onboarding_6_finish_500x800"));
+}
+
 TEST_F(Screenshots, ShellInWideAndNarrowWindows) {
+    skipOnboarding();
     resizeTo(1440, 900);
     ASSERT_TRUE(shell()->adaptiveShell()->usesRail());
     EXPECT_TRUE(shell()->adaptiveShell()->railExtended());
@@ -81,6 +109,7 @@ TEST_F(Screenshots, ShellInWideAndNarrowWindows) {
 }
 
 TEST_F(Screenshots, LightThemeAndCoachWorkspace) {
+    skipOnboarding();
     ProviderScope& scope = *bootstrap_->scope();
     scope.read(settingsRepositoryProvider)->setThemeMode(QStringLiteral("light")).waitForFinished();
     scope.read(settingsRepositoryProvider)->setWorkspaceMode(WorkspaceMode::both).waitForFinished();

@@ -1,6 +1,7 @@
 #include "app/bootstrap.h"
 #include "app/main_window.h"
 #include "app/navigation/adaptive_shell.h"
+#include "features/onboarding/onboarding_screen.h"
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
 #include "app_fixture.h"
@@ -167,7 +168,7 @@ TEST_F(Startup, AMissingLibraryLeavesTheProgramRunningWithItsMessageKept) {
     EXPECT_FALSE(scope.read(foodLibraryPathProvider).has_value());
     EXPECT_EQ(scope.read(foodLibraryErrorProvider), kUnreadable);
     ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
-    EXPECT_NE(window->findChild<HomeShell*>(), nullptr);
+    EXPECT_NE(window->findChild<OnboardingScreen*>(), nullptr);
 }
 
 TEST_F(Startup, ADatabaseThatCannotOpenShowsTheFailurePage) {

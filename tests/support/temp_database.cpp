@@ -22,6 +22,13 @@ void TempDatabase::reopen(std::optional<QString> foodLibraryPath) {
     db_ = std::make_unique<TvlDatabase>(TvlDatabase::Options{std::move(foodLibraryPath), dir_.path()});
 }
 
+void pumpUntil(const std::function<bool()>& finished) {
+    while (!finished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!finished()) QThread::usleep(200);
+    }
+}
+
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {

@@ -27,12 +27,19 @@ private:
     std::unique_ptr<TvlDatabase> db_;
 };
 
+// Processes events until `finished` holds (so futures completed on the UI thread finish too).
+void pumpUntil(const std::function<bool()>& finished);
+
 // Waits for a future while processing events, and returns its result (rethrowing its exception).
 template <class T>
 T await(QFuture<T> future) {
+    pumpUntil([&future] { return future.isFinished(); });
     return future.result();
 }
-inline void await(QFuture<void> future) { future.waitForFinished(); }
+inline void await(QFuture<void> future) {
+    pumpUntil([&future] { return future.isFinished(); });
+    future.waitForFinished();
+}
 
 // Processes events until `done` holds or the timeout passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);

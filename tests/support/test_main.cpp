@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 // Every test binary runs inside a QApplication, so futures, watched queries and widgets can deliver to the UI
-// thread as they do in the program.
+// thread as they do in the program. Unless the caller chose otherwise, tests run offscreen, with a fixed locale,
+// and in a time zone that has daylight-saving changes, so day arithmetic is tested where it can go wrong.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", "Europe/Berlin");
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_ALL", "C.UTF-8");
+    tzset();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

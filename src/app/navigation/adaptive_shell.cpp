@@ -208,6 +208,13 @@ void AdaptiveShell::buildAppBar() {
 }
 
 void AdaptiveShell::buildRailHeader() {
+    // Extended, the header lines up with the entries' icons; compact, it is centred in the narrow rail.
+    auto* header = static_cast<QVBoxLayout*>(railHeader_->layout());
+    const Qt::Alignment align = railExtended_ ? Qt::AlignLeft : Qt::AlignHCenter;
+    header->setContentsMargins(railExtended_ ? 24 : 0, 16, 0, 16);
+    for (QWidget* w : {railMark_, static_cast<QWidget*>(railWorkspace_), static_cast<QWidget*>(railSwitch_)}) {
+        header->setAlignment(w, align);
+    }
     const bool coach = config_.workspace == Workspace::coach;
     railWorkspace_->setText(coach ? QStringLiteral("COACH") : QStringLiteral("INDIVIDUAL"));
     railWorkspace_->setVisible(railExtended_);

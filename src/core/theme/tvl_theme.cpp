@@ -8,14 +8,8 @@ namespace {
 
 QColor hex(QRgb v) { return QColor::fromRgb(v); }
 
-QString css(const QColor& c) {
-    if (c.alpha() == 255) return c.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
+// Short, for the many colours of the style sheet below.
+QString css(const QColor& c) { return cssColor(c); }
 
 // A style as style-sheet declarations (font and colour). Letter spacing and line height cannot be expressed in a
 // style sheet; the kit's own controls take them from the style itself.
@@ -34,6 +28,15 @@ QColor withAlpha(QColor c, double alpha) {
 }
 
 }  // namespace
+
+QString cssColor(const QColor& c) {
+    if (c.alpha() == 255) return c.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
+}
 
 QColor blendOver(const QColor& color, double opacity, const QColor& base) {
     auto mix = [opacity](int a, int b) { return static_cast<int>(std::lround(a * opacity + b * (1.0 - opacity))); };

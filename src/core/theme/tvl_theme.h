@@ -26,6 +26,9 @@ struct TvlColorScheme {
     bool operator==(const TvlColorScheme&) const = default;
 };
 
+// The colour as a style-sheet value: "#rrggbb" when opaque, "rgba(r, g, b, a)" otherwise.
+QString cssColor(const QColor& color);
+
 // `color` at `opacity` laid over the opaque `base`, as an opaque colour.
 QColor blendOver(const QColor& color, double opacity, const QColor& base);
 

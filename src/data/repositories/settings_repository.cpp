@@ -25,26 +25,37 @@ QFuture<AppSetting> SettingsRepository::read() const {
     return db_.run([db](Connection& c) { return readRow(*db, c); });
 }
 
+void SettingsRepository::touchIn(Connection& c, AppSettingsCompanion fields) const {
+    const AppSetting current = readRow(db_, c);
+    fields.revision = current.revision + 1;
+    fields.updatedAt = nowMs();
+    c.update(db_.appSettings(), db_.appSettings().uuid.equals(settingsKey()), fields);
+}
+
 QFuture<void> SettingsRepository::touch(AppSettingsCompanion fields) {
-    TvlDatabase* db = &db_;
-    return db_.run([db, fields](Connection& c) mutable {
-        const AppSetting current = readRow(*db, c);
-        fields.revision = current.revision + 1;
-        fields.updatedAt = nowMs();
-        c.update(db->appSettings(), db->appSettings().uuid.equals(settingsKey()), fields);
-    });
+    return db_.run([repo = *this, fields](Connection& c) { repo.touchIn(c, fields); });
+}
+
+AppSetting SettingsRepository::readIn(Connection& c) const { return readRow(db_, c); }
+
+void SettingsRepository::completeOnboardingIn(Connection& c) const {
+    AppSettingsCompanion f;
+    f.onboardingComplete = true;
+    touchIn(c, f);
+}
+
+void SettingsRepository::setWorkspaceModeIn(Connection& c, WorkspaceMode mode) const {
+    AppSettingsCompanion f;
+    f.workspaceMode = mode;
+    touchIn(c, f);
 }
 
 QFuture<void> SettingsRepository::completeOnboarding() {
-    AppSettingsCompanion f;
-    f.onboardingComplete = true;
-    return touch(f);
+    return db_.run([repo = *this](Connection& c) { repo.completeOnboardingIn(c); });
 }
 
 QFuture<void> SettingsRepository::setWorkspaceMode(WorkspaceMode mode) {
-    AppSettingsCompanion f;
-    f.workspaceMode = mode;
-    return touch(f);
+    return db_.run([repo = *this, mode](Connection& c) { repo.setWorkspaceModeIn(c, mode); });
 }
 
 QFuture<void> SettingsRepository::setThemeMode(const QString& mode) {

@@ -35,11 +35,17 @@ public:
 
     TvlDatabase& database() const { return db_; }
 
+    // The same writes inside a job that is already running (so that a caller's transaction can hold them).
+    void completeOnboardingIn(Connection& c) const;
+    void setWorkspaceModeIn(Connection& c, WorkspaceMode mode) const;
+    AppSetting readIn(Connection& c) const;
+
 private:
     // The single write path: reads the revision and writes the given fields with revision + 1 and updated_at now.
     // Both statements run in one job on the database's worker, so overlapping setters each raise the revision by
     // exactly one.
     QFuture<void> touch(AppSettingsCompanion fields);
+    void touchIn(Connection& c, AppSettingsCompanion fields) const;
 
     TvlDatabase& db_;
 };

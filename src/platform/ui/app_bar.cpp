@@ -1,7 +1,7 @@
 #include "platform/ui/app_bar.h"
 
 #include "platform/ui/icon_button.h"
-#include "platform/ui/section_label.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QBoxLayout>

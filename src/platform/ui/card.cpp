@@ -1,10 +1,10 @@
 #include "platform/ui/card.h"
 
+#include "platform/ui/click_tracker.h"
+#include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 
 #include <QBoxLayout>
-#include <QEnterEvent>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace tvl {
@@ -15,6 +15,8 @@ TvlCard::TvlCard(QWidget* parent) : QFrame(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(padding_, padding_, padding_, padding_);
     layout_->setSpacing(8);
+    clicks_ = new ClickTracker(this, [this] { Q_EMIT clicked(); });
+    clicks_->setActive(false);
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
         updateGeometry();
         update();
@@ -27,15 +29,14 @@ void TvlCard::setPadding(int px) {
 }
 
 void TvlCard::setClickable(bool clickable) {
-    if (clickable_ == clickable) return;
-    clickable_ = clickable;
+    if (isClickable() == clickable) return;
     setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);
     if (clickable) setCursor(Qt::PointingHandCursor);
     else unsetCursor();
-    hovered_ = clickable && underMouse();
-    pressed_ = false;
-    update();
+    clicks_->setActive(clickable);
 }
+
+bool TvlCard::isClickable() const { return clicks_->isActive(); }
 
 void TvlCard::paintEvent(QPaintEvent*) {
     const TvlPalette& p = tvlPalette();
@@ -46,68 +47,13 @@ void TvlCard::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(p.border, 1));
     painter.setBrush(p.surface);
     painter.drawRoundedRect(box, radius, radius);
-    if (clickable_ && isEnabled() && (hovered_ || pressed_)) {
-        QColor overlay = p.text;
-        overlay.setAlphaF(pressed_ ? 0.10f : 0.05f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(overlay);
-        painter.drawRoundedRect(box, radius, radius);
+    const bool clickable = isClickable();
+    if (clickable && isEnabled() && (clicks_->isHovered() || clicks_->isPressed())) {
+        paintStateLayer(painter, box, radius, p.text, clicks_->isPressed() ? 0.10 : 0.05);
     }
-    if (clickable_ && hasFocus()) {
-        painter.setPen(QPen(p.accent, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 0.5, radius - 0.5);
+    if (clickable && hasFocus()) {
+        paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), radius - 0.5, p.accent);
     }
-}
-
-void TvlCard::enterEvent(QEnterEvent* event) {
-    if (clickable_) {
-        hovered_ = true;
-        update();
-    }
-    QFrame::enterEvent(event);
-}
-
-void TvlCard::leaveEvent(QEvent* event) {
-    if (hovered_ || pressed_) {
-        hovered_ = false;
-        pressed_ = false;
-        update();
-    }
-    QFrame::leaveEvent(event);
-}
-
-void TvlCard::mousePressEvent(QMouseEvent* event) {
-    if (!clickable_ || event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
-    pressed_ = true;
-    update();
-}
-
-void TvlCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (!clickable_ || event->button() != Qt::LeftButton) return QFrame::mouseReleaseEvent(event);
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    update();
-    if (wasPressed && rect().contains(event->position().toPoint())) Q_EMIT clicked();
-}
-
-void TvlCard::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (clickable_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        if (!event->isAutoRepeat()) Q_EMIT clicked();
-        return;
-    }
-    QFrame::keyPressEvent(event);
-}
-
-void TvlCard::focusInEvent(QFocusEvent* event) {
-    update();
-    QFrame::focusInEvent(event);
-}
-
-void TvlCard::focusOutEvent(QFocusEvent* event) {
-    update();
-    QFrame::focusOutEvent(event);
 }
 
 }  // namespace tvl

@@ -10,6 +10,8 @@ class QVBoxLayout;
 
 namespace tvl {
 
+class ClickTracker;
+
 class TvlCard : public QFrame {
     Q_OBJECT
 public:
@@ -24,27 +26,18 @@ public:
     int padding() const { return padding_; }
 
     void setClickable(bool clickable);
-    bool isClickable() const { return clickable_; }
+    bool isClickable() const;
 
 Q_SIGNALS:
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QVBoxLayout* layout_ = nullptr;
+    ClickTracker* clicks_ = nullptr;
     int padding_ = defaultPadding;
-    bool clickable_ = false;
-    bool hovered_ = false;
-    bool pressed_ = false;
 };
 
 }  // namespace tvl

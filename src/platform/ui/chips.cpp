@@ -1,5 +1,7 @@
 #include "platform/ui/chips.h"
 
+#include "platform/ui/click_tracker.h"
+#include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 
 #include <QButtonGroup>
@@ -24,11 +26,6 @@ int textWidth(const QFont& font, const QString& text) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
 }
 
-QColor withAlpha(QColor c, double alpha) {
-    c.setAlphaF(static_cast<float>(alpha));
-    return c;
-}
-
 }  // namespace
 
 TvlChip::TvlChip(const QString& text, Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
@@ -38,6 +35,7 @@ TvlChip::TvlChip(const QString& text, Kind kind, QWidget* parent) : QAbstractBut
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     setObjectName(QStringLiteral("chip"));
     if (kind == Kind::input) setAccessibleDescription(tr("Press Delete to remove"));
     connect(this, &QAbstractButton::toggled, this, [this] {
@@ -96,16 +94,8 @@ void TvlChip::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(selected ? p.accent : p.border, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(r, radius, radius);
-    if (isEnabled() && (isDown() || hovered_)) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(fore, isDown() ? 0.12 : 0.06));
-        painter.drawRoundedRect(r, radius, radius);
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(selected ? p.onAccent : p.accent, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-    }
+    if (isEnabled() && (isDown() || underMouse())) paintStateLayer(painter, r, radius, fore, isDown() ? 0.12 : 0.06);
+    if (hasFocus()) paintFocusRing(painter, r.adjusted(1, 1, -1, -1), radius - 1, selected ? p.onAccent : p.accent);
 
     const int glyph = host.scaled(glyphSize);
     int x = 0;
@@ -133,12 +123,7 @@ void TvlChip::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        click();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!clickOnReturn(*this, event)) QAbstractButton::keyPressEvent(event);
 }
 
 bool TvlChip::hitButton(const QPoint& pos) const {
@@ -162,18 +147,6 @@ void TvlChip::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QAbstractButton::mouseReleaseEvent(event);
-}
-
-void TvlChip::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void TvlChip::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 // --- ChipGroup ----------------------------------------------------------------------------------------------------

@@ -42,8 +42,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     // The glyph painted before the label now (the check mark, the leading icon or none).
@@ -51,7 +49,6 @@ private:
 
     Kind kind_;
     TvlIcon leading_;
-    bool hovered_ = false;
     bool pressOnClose_ = false;
 };
 

@@ -1,8 +1,9 @@
 #include "platform/ui/fab.h"
 
+#include "platform/ui/click_tracker.h"
+#include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ ExtendedFab::ExtendedFab(TvlIcon glyph, const QString& label, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
         updateGeometry();
         update();
@@ -62,17 +64,10 @@ void ExtendedFab::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(p.accent);
     painter.drawRoundedRect(r, radius, radius);
-    if (isEnabled() && (hovered_ || isDown())) {
-        QColor veil = p.onAccent;
-        veil.setAlphaF(isDown() ? 0.12f : 0.08f);
-        painter.setBrush(veil);
-        painter.drawRoundedRect(r, radius, radius);
+    if (isEnabled() && (underMouse() || isDown())) {
+        paintStateLayer(painter, r, radius, p.onAccent, isDown() ? 0.12 : 0.08);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(p.onAccent, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(r.adjusted(3, 3, -3, -3), radius - 3, radius - 3);
-    }
+    if (hasFocus()) paintFocusRing(painter, r.adjusted(3, 3, -3, -3), radius - 3, p.onAccent);
 
     int x = kEnd;
     if (!glyph_.isNull()) {
@@ -87,24 +82,7 @@ void ExtendedFab::paintEvent(QPaintEvent*) {
 }
 
 void ExtendedFab::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        click();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void ExtendedFab::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ExtendedFab::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    if (!clickOnReturn(*this, event)) QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace tvl

@@ -25,12 +25,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     TvlIcon glyph_;
-    bool hovered_ = false;
 };
 
 }  // namespace tvl

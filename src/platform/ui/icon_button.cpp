@@ -1,9 +1,9 @@
 #include "platform/ui/icon_button.h"
 
+#include "platform/ui/click_tracker.h"
 #include "platform/ui/theme_host.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -66,12 +66,7 @@ bool IconButton::event(QEvent* event) {
 }
 
 void IconButton::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        click();
-        event->accept();
-        return;
-    }
-    QToolButton::keyPressEvent(event);
+    if (!clickOnReturn(*this, event)) QToolButton::keyPressEvent(event);
 }
 
 void IconButton::paintEvent(QPaintEvent*) {

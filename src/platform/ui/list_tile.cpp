@@ -1,11 +1,11 @@
 #include "platform/ui/list_tile.h"
 
-#include "platform/ui/section_label.h"
+#include "platform/ui/click_tracker.h"
+#include "platform/ui/state_layer.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QBoxLayout>
-#include <QEnterEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -47,6 +47,7 @@ ListTile::ListTile(TvlIcon leading, const QString& title, const QString& subtitl
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    clicks_ = new ClickTracker(this, [this] { Q_EMIT clicked(); });
 
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
@@ -128,64 +129,10 @@ void ListTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    if (isEnabled() && (hovered_ || pressed_)) {
-        QColor overlay = p.text;
-        overlay.setAlphaF(pressed_ ? 0.10f : 0.05f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(overlay);
-        painter.drawRoundedRect(box, radius, radius);
+    if (isEnabled() && (clicks_->isHovered() || clicks_->isPressed())) {
+        paintStateLayer(painter, box, radius, p.text, clicks_->isPressed() ? 0.10 : 0.05);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(p.accent, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-    }
-}
-
-void ListTile::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ListTile::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    pressed_ = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void ListTile::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    pressed_ = true;
-    update();
-}
-
-void ListTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    const bool wasPressed = pressed_;
-    pressed_ = false;
-    update();
-    if (wasPressed && rect().contains(event->position().toPoint())) Q_EMIT clicked();
-}
-
-void ListTile::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        if (!event->isAutoRepeat()) Q_EMIT clicked();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void ListTile::focusInEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void ListTile::focusOutEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusOutEvent(event);
+    if (hasFocus()) paintFocusRing(painter, box.adjusted(1, 1, -1, -1), radius - 1, p.accent);
 }
 
 }  // namespace tvl

@@ -13,6 +13,8 @@ class QLabel;
 
 namespace tvl {
 
+class ClickTracker;
+
 class ListTile : public QWidget {
     Q_OBJECT
 public:
@@ -40,13 +42,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void restyle();
@@ -57,8 +52,7 @@ private:
     QLabel* subtitle_ = nullptr;
     QHBoxLayout* row_ = nullptr;
     QPointer<QWidget> trailing_;
-    bool hovered_ = false;
-    bool pressed_ = false;
+    ClickTracker* clicks_ = nullptr;
 };
 
 }  // namespace tvl

@@ -5,11 +5,9 @@
 // trailing widget (settings, the profile) at the bottom edge; when the window is too short for all of it, the whole
 // rail scrolls.
 
-#include "platform/ui/navigation_item.h"
+#include "platform/ui/nav_destinations.h"
 
-#include <QList>
 #include <QPointer>
-#include <QWidget>
 
 class QHBoxLayout;
 class QScrollArea;
@@ -17,7 +15,9 @@ class QVBoxLayout;
 
 namespace tvl {
 
-class NavigationRail : public QWidget {
+// The entry of destination `index` is named "railItem_<index>"; Up, Down, Home and End move the focus between
+// entries.
+class NavigationRail : public NavDestinations {
     Q_OBJECT
 public:
     static constexpr int compactWidth = 80;
@@ -25,15 +25,6 @@ public:
     static constexpr int bottomGap = 12;
 
     explicit NavigationRail(QWidget* parent = nullptr);
-
-    // Replaces the destinations. The selection is kept when its index still exists, otherwise nothing is selected.
-    void setItems(const QList<NavItem>& items);
-    const QList<NavItem>& items() const { return items_; }
-    int count() const { return static_cast<int>(items_.size()); }
-
-    // Selects without emitting selected(); an index out of range selects nothing (-1).
-    void setSelectedIndex(int index);
-    int selectedIndex() const { return selected_; }
 
     void setExtended(bool extended);
     bool isExtended() const { return extended_; }
@@ -45,8 +36,6 @@ public:
     void setTrailing(QWidget* widget);
     QWidget* trailing() const { return trailing_; }
 
-    // The widget of destination `index` (objectName "railItem_<index>"), or nullptr.
-    QWidget* itemWidget(int index) const;
     // Whether destination `index` shows its label: always when extended, only the selected one when compact.
     bool labelShown(int index) const;
     QScrollArea* scrollArea() const { return scroll_; }
@@ -54,24 +43,17 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-Q_SIGNALS:
-    // The user picked destination `index`, also when it was selected already.
-    void selected(int index);
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    NavEntry* createEntry(int index) override;
+    QString entryToolTip(int index) const override;
+    void entriesReplaced() override;
+    void entryFocused(NavEntry* entry) override;
 
 private:
-    void pick(int index);
-    void moveFocus(int from, int delta);
     void relayout();
-    void refreshEntries();
     void fixTabOrder();
     void setSlotWidget(QPointer<QWidget>& current, QWidget* widget, QHBoxLayout* slotLayout, QWidget* slot);
 
-    QList<NavItem> items_;
-    QList<QWidget*> entries_;
-    int selected_ = -1;
     bool extended_ = false;
     QPointer<QWidget> leading_;
     QPointer<QWidget> trailing_;

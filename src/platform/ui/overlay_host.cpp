@@ -1,5 +1,6 @@
 #include "platform/ui/overlay_host.h"
 
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QAbstractButton>
@@ -35,26 +36,6 @@ constexpr int kSnackMinWidth = 344;
 // Text advances are fractional; a box sized to the rounded advance would elide its own label.
 int textWidth(const QFont& font, const QString& text) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
-}
-
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
-
-// The application style sheet sets a font on every widget, which wins over QWidget::setFont; a label that needs
-// another text style gets a style sheet of its own.
-QString labelSheet(const TvlTextStyle& style, const QColor& color) {
-    const ThemeHost& host = ThemeHost::instance();
-    return QStringLiteral("QLabel { font-family: \"%1\"; font-size: %2px; font-weight: %3; color: %4; }"
-                          " QLabel:disabled { color: %5; }")
-        .arg(TvlTypography::fontFamily)
-        .arg(std::max(1L, std::lround(style.size * host.textScale())))
-        .arg(style.weight)
-        .arg(rgba(color), rgba(tvlPalette().textSubtle));
 }
 
 QColor scrimColor() {
@@ -201,7 +182,7 @@ protected:
     }
 
 private:
-    void restyle() { label_->setStyleSheet(labelSheet(tvlText().bodyMedium, tvlPalette().text)); }
+    void restyle() { applyTextStyle(*label_, tvlText().bodyMedium, tvlPalette().text, tvlPalette().textSubtle); }
 
     QLabel* label_ = nullptr;
     QPushButton* action_ = nullptr;
@@ -359,7 +340,7 @@ TvlDialog::TvlDialog(QWidget* window, QWidget* content, const QString& title)
 }
 
 void TvlDialog::restyle() {
-    if (title_) title_->setStyleSheet(labelSheet(tvlText().titleLarge, tvlPalette().text));
+    if (title_) applyTextStyle(*title_, tvlText().titleLarge, tvlPalette().text, tvlPalette().textSubtle);
 }
 
 QPushButton* TvlDialog::addButton(const QString& text, Role role, std::function<void()> onClick) {

@@ -1,5 +1,8 @@
 #include "platform/ui/switch_row.h"
 
+#include "platform/ui/click_tracker.h"
+#include "platform/ui/state_layer.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QHBoxLayout>
@@ -8,9 +11,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-
-#include <algorithm>
-#include <cmath>
 
 namespace tvl {
 
@@ -24,26 +24,6 @@ QColor mix(const QColor& a, const QColor& b, double t) {
                             ch(a.alphaF(), b.alphaF()));
 }
 
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
-}
-
-// The application style sheet sets a font on every widget, which wins over QWidget::setFont; a label that needs
-// another text style gets a style sheet of its own.
-QString labelSheet(const TvlTextStyle& style, const QColor& color) {
-    const ThemeHost& host = ThemeHost::instance();
-    return QStringLiteral("QLabel { font-family: \"%1\"; font-size: %2px; font-weight: %3; color: %4; }"
-                          " QLabel:disabled { color: %5; }")
-        .arg(TvlTypography::fontFamily)
-        .arg(std::max(1L, std::lround(style.size * host.textScale())))
-        .arg(style.weight)
-        .arg(rgba(color), rgba(tvlPalette().textSubtle));
-}
-
 }  // namespace
 
 // --- TvlSwitch ----------------------------------------------------------------------------------------------------
@@ -53,6 +33,7 @@ TvlSwitch::TvlSwitch(QWidget* parent) : QAbstractButton(parent), animation_(new 
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     setObjectName(QStringLiteral("switch"));
     animation_->setDuration(animationMs);
     animation_->setEasingCurve(QEasingCurve::OutCubic);
@@ -94,7 +75,7 @@ void TvlSwitch::paintEvent(QPaintEvent*) {
     if (isDown()) diameter = 28;
     const double cx = track.left() + r + (trackWidth - 2 * r) * t;
     const QPointF centre(cx, track.center().y());
-    if (hovered_ && isEnabled()) {
+    if (underMouse() && isEnabled()) {
         QColor halo = t > 0.5 ? p.accent : p.text;
         halo.setAlphaF(0.10f);
         painter.setPen(Qt::NoPen);
@@ -105,33 +86,11 @@ void TvlSwitch::paintEvent(QPaintEvent*) {
     painter.setBrush(mix(p.textSubtle, p.onAccent, t));
     painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
 
-    if (hasFocus()) {
-        painter.setPen(QPen(p.accent, 2));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF ring = track.adjusted(-1, -1, 1, 1);
-        painter.drawRoundedRect(ring, r + 1, r + 1);
-    }
+    if (hasFocus()) paintFocusRing(painter, track.adjusted(-1, -1, 1, 1), r + 1, p.accent);
 }
 
 void TvlSwitch::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        click();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void TvlSwitch::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void TvlSwitch::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    if (!clickOnReturn(*this, event)) QAbstractButton::keyPressEvent(event);
 }
 
 // --- SwitchRow ----------------------------------------------------------------------------------------------------
@@ -178,8 +137,8 @@ SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* par
 }
 
 void SwitchRow::restyle() {
-    title_->setStyleSheet(labelSheet(tvlText().bodyLarge, tvlPalette().text));
-    subtitle_->setStyleSheet(labelSheet(tvlText().bodySmall, tvlPalette().textMuted));
+    applyTextStyle(*title_, tvlText().bodyLarge, tvlPalette().text, tvlPalette().textSubtle);
+    applyTextStyle(*subtitle_, tvlText().bodySmall, tvlPalette().textMuted, tvlPalette().textSubtle);
 }
 
 void SwitchRow::setTitle(const QString& title) {
@@ -207,18 +166,8 @@ void SwitchRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (isEnabled() && (hovered_ || pressed_)) {
-        QColor veil = p.text;
-        veil.setAlphaF(pressed_ ? 0.08f : 0.04f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(veil);
-        painter.drawRoundedRect(r, 6, 6);
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(p.accent, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(r, 6, 6);
-    }
+    if (isEnabled() && (hovered_ || pressed_)) paintStateLayer(painter, r, 6, p.text, pressed_ ? 0.08 : 0.04);
+    if (hasFocus()) paintFocusRing(painter, r, 6, p.accent);
 }
 
 void SwitchRow::mousePressEvent(QMouseEvent* event) {

@@ -27,13 +27,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QVariantAnimation* animation_;
     double position_ = 0.0;
-    bool hovered_ = false;
 };
 
 class SwitchRow final : public QWidget {

@@ -1,7 +1,6 @@
 #include "platform/ui/app_bar.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -15,15 +14,8 @@
 namespace tvl {
 namespace {
 
-class AppBarTest : public ::testing::Test {
+class AppBarTest : public UiTest {
 protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-
-    void SetUp() override { ThemeHost::instance().setTextScaleOverride(std::nullopt); }
-
     static void showAt(AppBar& bar, int width) {
         bar.resize(width, bar.sizeHint().height());
         bar.show();

@@ -1,7 +1,6 @@
 #include "platform/ui/bottom_navigation_bar.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -9,8 +8,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace tvl {
 namespace {
@@ -24,29 +21,21 @@ QList<NavItem> fourItems() {
     };
 }
 
-class BottomNavigationBarTest : public ::testing::Test {
+class BottomNavigationBarTest : public UiWindowTest {
 protected:
-    static void SetUpTestSuite() { initUiResources(); }
-
     void SetUp() override {
-        ThemeHost::instance().setTextScaleOverride(std::nullopt);
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), false)), false);
-        window_ = std::make_unique<QWidget>();
+        UiWindowTest::SetUp();
+        applyGraphite(false);
         auto* column = new QVBoxLayout(window_.get());
         column->setContentsMargins(0, 0, 0, 0);
         column->addStretch();
         bar_ = new BottomNavigationBar(window_.get());
         bar_->setItems(fourItems());
         column->addWidget(bar_);
-        window_->resize(400, 300);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(showWindow(400, 300));
         QCoreApplication::processEvents();
     }
 
-    void TearDown() override { ThemeHost::instance().setTextScaleOverride(std::nullopt); }
-
-    std::unique_ptr<QWidget> window_;
     BottomNavigationBar* bar_ = nullptr;
 };
 

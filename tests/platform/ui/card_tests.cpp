@@ -1,7 +1,6 @@
 #include "platform/ui/card.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -13,13 +12,7 @@
 namespace tvl {
 namespace {
 
-class TvlCardTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-};
+using TvlCardTest = UiTest;
 
 TEST_F(TvlCardTest, ContentSitsInsideThePadding) {
     TvlCard card;

@@ -1,7 +1,6 @@
 #include "platform/ui/chips.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
@@ -9,24 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace tvl {
 namespace {
 
-class ChipTest : public ::testing::Test {
+class ChipTest : public UiWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-
     void SetUp() override {
-        window_ = std::make_unique<QWidget>();
-        window_->resize(800, 600);
+        UiWindowTest::SetUp();
         row_ = new QHBoxLayout(window_.get());
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(showWindow(800, 600));
     }
 
     TvlChip* add(const QString& text, TvlChip::Kind kind) {
@@ -36,7 +26,6 @@ protected:
         return chip;
     }
 
-    std::unique_ptr<QWidget> window_;
     QHBoxLayout* row_ = nullptr;
 };
 

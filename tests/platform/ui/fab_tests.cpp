@@ -1,7 +1,6 @@
 #include "platform/ui/fab.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,8 +10,9 @@
 namespace tvl {
 namespace {
 
-TEST(ExtendedFabTest, ClicksByMouseEnterAndSpace) {
-    initUiResources();
+using ExtendedFabTest = UiTest;
+
+TEST_F(ExtendedFabTest, ClicksByMouseEnterAndSpace) {
     ExtendedFab fab(icon(u"add"), QStringLiteral("Add meal"));
     fab.resize(fab.sizeHint());
     fab.show();
@@ -26,8 +26,7 @@ TEST(ExtendedFabTest, ClicksByMouseEnterAndSpace) {
     EXPECT_EQ(fab.accessibleName(), QStringLiteral("Add meal"));
 }
 
-TEST(ExtendedFabTest, SizeFollowsLabelAndIcon) {
-    initUiResources();
+TEST_F(ExtendedFabTest, SizeFollowsLabelAndIcon) {
     ExtendedFab short_(icon(u"add"), QStringLiteral("Add"));
     ExtendedFab long_(icon(u"add"), QStringLiteral("Add a new meal"));
     ExtendedFab bare({}, QStringLiteral("Add"));

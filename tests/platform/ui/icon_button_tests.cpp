@@ -1,7 +1,6 @@
 #include "platform/ui/icon_button.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,13 +10,7 @@
 namespace tvl {
 namespace {
 
-class IconButtonTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-};
+using IconButtonTest = UiTest;
 
 TEST_F(IconButtonTest, TooltipNamesTheButtonForScreenReaders) {
     IconButton button(icon(u"search"), QStringLiteral("Search"));

@@ -1,8 +1,7 @@
 #include "platform/ui/list_tile.h"
 
 #include "platform/ui/icon_button.h"
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -13,20 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace tvl {
 namespace {
 
-class ListTileTest : public ::testing::Test {
+class ListTileTest : public UiWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-
     void SetUp() override {
-        window_ = std::make_unique<QWidget>();
+        UiWindowTest::SetUp();
         column_ = new QVBoxLayout(window_.get());
         column_->setContentsMargins(0, 0, 0, 0);
         column_->setSpacing(0);
@@ -39,16 +31,13 @@ protected:
 
     void showAt(int width) {
         column_->addStretch();
-        window_->resize(width, 600);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(showWindow(width, 600));
         QCoreApplication::processEvents();
     }
 
     static QLabel* titleOf(ListTile* t) { return t->findChild<QLabel*>(QStringLiteral("tileTitle")); }
     static QLabel* subtitleOf(ListTile* t) { return t->findChild<QLabel*>(QStringLiteral("tileSubtitle")); }
 
-    std::unique_ptr<QWidget> window_;
     QVBoxLayout* column_ = nullptr;
 };
 

@@ -1,8 +1,7 @@
 #include "platform/ui/navigation_rail.h"
 
 #include "platform/ui/icon_button.h"
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -13,8 +12,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace tvl {
 namespace {
@@ -30,14 +27,11 @@ QList<NavItem> fiveItems() {
 }
 
 // The rail inside a window of a chosen height, the way a main window gives it the full height of its left edge.
-class NavigationRailTest : public ::testing::Test {
+class NavigationRailTest : public UiWindowTest {
 protected:
-    static void SetUpTestSuite() { initUiResources(); }
-
     void SetUp() override {
-        ThemeHost::instance().setTextScaleOverride(std::nullopt);
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-        window_ = std::make_unique<QWidget>();
+        UiWindowTest::SetUp();
+        applyGraphite(true);
         auto* row = new QHBoxLayout(window_.get());
         row->setContentsMargins(0, 0, 0, 0);
         rail_ = new NavigationRail(window_.get());
@@ -46,12 +40,8 @@ protected:
         row->addStretch();
     }
 
-    void TearDown() override { ThemeHost::instance().setTextScaleOverride(std::nullopt); }
-
     void showAt(int height) {
-        window_->resize(400, height);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(showWindow(400, height));
         settle();
     }
 
@@ -60,7 +50,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<QWidget> window_;
     NavigationRail* rail_ = nullptr;
 };
 

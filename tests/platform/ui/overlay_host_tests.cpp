@@ -1,7 +1,6 @@
 #include "platform/ui/overlay_host.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,21 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace tvl {
 namespace {
 
-class OverlayHostTest : public ::testing::Test {
+class OverlayHostTest : public UiWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-
     void SetUp() override {
-        window_ = std::make_unique<QWidget>();
-        window_->resize(800, 600);
+        UiWindowTest::SetUp();
         auto* column = new QVBoxLayout(window_.get());
         before_ = new QLineEdit(window_.get());
         before_->setObjectName(QStringLiteral("before"));
@@ -36,9 +27,7 @@ protected:
         column->addWidget(before_);
         column->addWidget(windowButton_);
         column->addStretch(1);
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ASSERT_TRUE(showWindow(800, 600, true));
         before_->setFocus();
         ASSERT_TRUE(before_->hasFocus());
     }
@@ -73,7 +62,6 @@ protected:
 
     OverlayHost& host() { return OverlayHost::of(before_); }
 
-    std::unique_ptr<QWidget> window_;
     QLineEdit* before_ = nullptr;
     QPushButton* windowButton_ = nullptr;
 };

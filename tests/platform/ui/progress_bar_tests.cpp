@@ -1,7 +1,6 @@
 #include "platform/ui/progress_bar.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QTest>
 
@@ -13,13 +12,7 @@
 namespace tvl {
 namespace {
 
-class LinearProgressTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-};
+using LinearProgressTest = UiTest;
 
 TEST_F(LinearProgressTest, ValueClampsToTheUnitRange) {
     const std::pair<double, double> cases[] = {

@@ -1,7 +1,6 @@
 #include "platform/ui/section_label.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QTest>
 
@@ -12,14 +11,7 @@
 namespace tvl {
 namespace {
 
-class SectionLabelTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-    void TearDown() override { ThemeHost::instance().setTextScaleOverride(std::nullopt); }
-};
+using SectionLabelTest = UiTest;
 
 TEST_F(SectionLabelTest, KeepsItsSpacedBoldSmallFontUnderTheApplicationStyleSheet) {
     SectionLabel label(QStringLiteral("TODAY"));

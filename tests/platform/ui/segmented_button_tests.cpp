@@ -1,7 +1,6 @@
 #include "platform/ui/segmented_button.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>
@@ -14,14 +13,10 @@
 namespace tvl {
 namespace {
 
-class SegmentedButtonTest : public ::testing::Test {
+class SegmentedButtonTest : public UiTest {
 protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-
     void SetUp() override {
+        UiTest::SetUp();
         button_ = std::make_unique<SegmentedButton>();
         button_->addSegment(QStringLiteral("Day"));
         button_->addSegment(QStringLiteral("Week"), icon(u"calendar_today"));

@@ -1,7 +1,6 @@
 #include "platform/ui/switch_row.h"
 
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
+#include "ui_fixture.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -11,32 +10,23 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace tvl {
 namespace {
 
-class SwitchRowTest : public ::testing::Test {
+class SwitchRowTest : public UiWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        initUiResources();
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
-    }
-
     void SetUp() override {
-        window_ = std::make_unique<QWidget>();
-        window_->resize(500, 300);
+        UiWindowTest::SetUp();
         auto* column = new QVBoxLayout(window_.get());
         row_ = new SwitchRow(QStringLiteral("Show calories"), QStringLiteral("On the day view"), window_.get());
         other_ = new SwitchRow(QStringLiteral("Second"), {}, window_.get());
         column->addWidget(row_);
         column->addWidget(other_);
         column->addStretch(1);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(showWindow(500, 300));
     }
 
-    std::unique_ptr<QWidget> window_;
     SwitchRow* row_ = nullptr;
     SwitchRow* other_ = nullptr;
 };

@@ -1,0 +1,113 @@
+#include "data/repositories/progress_repository.h"
+
+namespace tvl {
+
+namespace {
+
+// Changes whenever either table changes for the profile; the stream re-reads on every emission whatever the value,
+// so the token only ties the watch to the two tables and the profile.
+const char* const kTrackToken =
+    "SELECT MAX(x) AS token FROM (  SELECT MAX(updated_at) AS x FROM measurement_definitions   "
+    "WHERE profile_uuid = ?1  UNION ALL  SELECT MAX(updated_at) AS x FROM measurement_records   "
+    "WHERE profile_uuid = ?1)";
+
+QList<MeasurementRecord> liveRecords(Connection& c, const MeasurementRecordsTable& t, const QString& definitionUuid,
+                                     const QString& profileUuid) {
+    return c.select(t)
+        .where(t.profileUuid.equals(profileUuid) && t.definitionUuid.equals(definitionUuid) && t.deletedAt.isNull())
+        .orderBy({t.recordedAt.asc()})
+        .get();
+}
+
+}  // namespace
+
+QList<MeasurementTrack> ProgressRepository::readTracks(Connection& c, const TvlDatabase& db, const QString& profileUuid,
+                                                       const DateRange& range, bool enabledOnly) {
+    // Readings sit at their day's local midnight, so the range's first and last midnights bound them inclusively.
+    const std::optional<QDateTime> from = range.fromTime();
+    const QDateTime to = range.toTime();
+    QList<MeasurementTrack> out;
+    const QList<MeasurementDefinition> definitions =
+        ProfileRepository::selectDefinitions(c, db.measurementDefinitions(), profileUuid, enabledOnly);
+    for (const MeasurementDefinition& definition : definitions) {
+        // Every reading is read, not only the span's, because `latest` looks at all dates.
+        const QList<MeasurementRecord> records =
+            liveRecords(c, db.measurementRecords(), definition.uuid, profileUuid);
+        QList<SeriesPoint> points;
+        points.reserve(records.size());
+        for (const MeasurementRecord& r : records) {
+            points.append(SeriesPoint{QDateTime::fromMSecsSinceEpoch(r.recordedAt, Qt::LocalTime), r.value});
+        }
+        MeasurementTrack track;
+        track.definition = definition;
+        track.series = MeasurementSeries(std::move(points)).within(from, to);
+        if (!records.isEmpty()) track.latest = records.last();
+        out.append(std::move(track));
+    }
+    return out;
+}
+
+QFuture<QList<MeasurementTrack>> ProgressRepository::tracks(QString profileUuid, DateRange range,
+                                                            bool enabledOnly) const {
+    TvlDatabase* db = &db_;
+    return db_.run([db, profileUuid = std::move(profileUuid), range = std::move(range), enabledOnly](Connection& c) {
+        return readTracks(c, *db, profileUuid, range, enabledOnly);
+    });
+}
+
+Watched<QList<MeasurementTrack>> ProgressRepository::watchTracks(QString profileUuid, DateRange range,
+                                                                 bool enabledOnly) const {
+    TvlDatabase* db = &db_;
+    // The watch re-runs on the database worker, one run after another, so the lists arrive in the order of the
+    // writes that caused them.
+    return db_.watch<QList<MeasurementTrack>>(
+        {QString::fromLatin1(MeasurementDefinitionsTable::kName), QString::fromLatin1(MeasurementRecordsTable::kName)},
+        [db, profileUuid, range, enabledOnly](Connection& c) {
+            c.customSelect(QString::fromLatin1(kTrackToken), {SqlValue(profileUuid)});
+            return readTracks(c, *db, profileUuid, range, enabledOnly);
+        });
+}
+
+Watched<QList<MeasurementRecord>> ProgressRepository::watchRecords(QString definitionUuid, QString profileUuid) const {
+    TvlDatabase* db = &db_;
+    return db_.watch<QList<MeasurementRecord>>(
+        {QString::fromLatin1(MeasurementRecordsTable::kName)},
+        [db, definitionUuid = std::move(definitionUuid), profileUuid = std::move(profileUuid)](Connection& c) {
+            return liveRecords(c, db->measurementRecords(), definitionUuid, profileUuid);
+        });
+}
+
+QFuture<std::optional<MeasurementRecord>> ProgressRepository::latestOnOrBefore(QDateTime date, QString definitionUuid,
+                                                                               QString profileUuid) const {
+    TvlDatabase* db = &db_;
+    // Readings sit at their day's local midnight, so any bound inside the day finds that day's reading.
+    const qint64 bound = QDateTime(date.date(), QTime(23, 59, 59), Qt::LocalTime).toMSecsSinceEpoch();
+    return db_.run([db, bound, definitionUuid = std::move(definitionUuid),
+                    profileUuid = std::move(profileUuid)](Connection& c) {
+        const MeasurementRecordsTable& t = db->measurementRecords();
+        return c.select(t)
+            .where(t.profileUuid.equals(profileUuid) && t.definitionUuid.equals(definitionUuid) &&
+                   t.deletedAt.isNull() && t.recordedAt.lessOrEqual(bound))
+            .orderBy({t.recordedAt.desc()})
+            .limit(1)
+            .getSingleOrNull();
+    });
+}
+
+QFuture<void> ProgressRepository::deleteRecord(QString recordUuid) const {
+    TvlDatabase* db = &db_;
+    return db_.run([db, recordUuid = std::move(recordUuid)](Connection& c) {
+        const MeasurementRecordsTable& t = db->measurementRecords();
+        const std::optional<MeasurementRecord> stored =
+            c.select(t).where(t.uuid.equals(recordUuid)).limit(1).getSingleOrNull();
+        if (!stored) return;
+        const qint64 now = nowMs();
+        MeasurementRecordsCompanion changes;
+        changes.deletedAt = now;
+        changes.updatedAt = now;
+        changes.revision = stored->revision + 1;
+        c.update(t, t.uuid.equals(recordUuid), changes);
+    });
+}
+
+}  // namespace tvl

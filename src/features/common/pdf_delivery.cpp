@@ -1,0 +1,150 @@
+#include "features/common/pdf_delivery.h"
+
+#include "platform/errors.h"
+#include "platform/ui/overlay_host.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPromise>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tvl {
+
+namespace {
+
+bool isForbidden(QChar c) {
+    switch (c.unicode()) {
+        case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|': return true;
+        default: return false;
+    }
+}
+
+bool isEdge(QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('.'); }
+
+QString trimEdges(const QString& s) {
+    qsizetype begin = 0, end = s.size();
+    while (begin < end && isEdge(s.at(begin))) ++begin;
+    while (end > begin && isEdge(s.at(end - 1))) --end;
+    return s.mid(begin, end - begin);
+}
+
+QString stemOf(const QString& title) {
+    // Forbidden characters and white space become "-", and each run of "-" one "-".
+    QString s;
+    s.reserve(title.size());
+    for (QChar c : title) {
+        const QChar out = isForbidden(c) || c.isSpace() ? QLatin1Char('-') : c;
+        if (out == QLatin1Char('-') && s.endsWith(QLatin1Char('-'))) continue;
+        s.append(out);
+    }
+    s = trimEdges(s).toLower();
+    if (s.size() > kPdfFilenameStemMax) {
+        qsizetype cut = kPdfFilenameStemMax;
+        if (s.at(cut - 1).isHighSurrogate()) --cut;  // never keep half a character
+        s = trimEdges(s.left(cut));
+    }
+    return s.isEmpty() ? QStringLiteral("document") : s;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw StateError(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.errorString());
+    }
+}
+
+std::optional<QString> systemSavePath(QWidget* parent, const QString& suggestedName) {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save PDF"), QDir(dir).filePath(suggestedName),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+bool systemPrint(QWidget* parent, const QByteArray& bytes, const QString& name, const PdfPaint& paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(name);
+    printer.setPageLayout(pdfPageLayout());
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return printPdfOn(printer, bytes, paint);
+}
+
+PdfDeliveryPlatform& current() {
+    static PdfDeliveryPlatform platform{systemSavePath, systemPrint};
+    return platform;
+}
+
+}  // namespace
+
+QString pdfFilename(const QString& title, QDate date) {
+    return stemOf(title) + QLatin1Char('-') + date.toString(Qt::ISODate).left(10) + QStringLiteral(".pdf");
+}
+
+QString pdfFilename(const QString& title, const QDateTime& date) { return pdfFilename(title, date.date()); }
+
+QPageLayout pdfPageLayout() {
+    const double margin = 72.0 * 20.0 / 25.4;  // 2 cm in points
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin),
+                       QPageLayout::Point);
+}
+
+bool printPdfOn(QPrinter& printer, const QByteArray& bytes, const PdfPaint& paint) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printing to a file: the finished document is that file, byte for byte, not a second rendering.
+        writeFile(printer.outputFileName(), bytes);
+        return true;
+    }
+    if (!paint) {
+        throw StateError(QStringLiteral("This document cannot be sent to a printer. Save it as a PDF and print the "
+                                        "file instead."));
+    }
+    paint(printer);
+    if (printer.printerState() == QPrinter::Error) {
+        throw StateError(QStringLiteral("The printer reported an error."));
+    }
+    return printer.printerState() != QPrinter::Aborted;
+}
+
+QFuture<bool> deliverPdf(const QByteArray& bytes, QWidget* context, PdfDestination destination, const QString& name,
+                         const PdfPaint& paint) {
+    QPromise<bool> promise;
+    QFuture<bool> future = promise.future();
+    promise.start();
+    try {
+        // The snack-bar host is taken before any dialog runs: the calling view may be gone when it returns.
+        QPointer<OverlayHost> host = context ? &OverlayHost::of(context) : nullptr;
+        const PdfDeliveryPlatform& platform = current();
+        if (destination == PdfDestination::print) {
+            promise.addResult(platform.print(context, bytes, name, paint));
+        } else {
+            const std::optional<QString> path = platform.chooseSavePath(context, name);
+            if (!path) {
+                promise.addResult(false);
+            } else {
+                writeFile(*path, bytes);
+                if (host) host->showSnackBar(QStringLiteral("Saved to ") + *path);
+                promise.addResult(true);
+            }
+        }
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+    return future;
+}
+
+const PdfDeliveryPlatform& pdfDeliveryPlatform() { return current(); }
+
+ScopedPdfDeliveryPlatform::ScopedPdfDeliveryPlatform(PdfDeliveryPlatform platform) : previous_(current()) {
+    if (platform.chooseSavePath) current().chooseSavePath = std::move(platform.chooseSavePath);
+    if (platform.print) current().print = std::move(platform.print);
+}
+
+ScopedPdfDeliveryPlatform::~ScopedPdfDeliveryPlatform() { current() = previous_; }
+
+}  // namespace tvl

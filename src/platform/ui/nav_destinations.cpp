@@ -1,0 +1,85 @@
+#include "platform/ui/nav_destinations.h"
+
+#include "platform/ui/nav_entry.h"
+#include "platform/ui/theme_host.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tvl {
+
+NavDestinations::NavDestinations(QWidget* parent) : QWidget(parent) {
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        for (NavEntry* e : entries_) e->updateGeometry();
+        updateGeometry();
+        update();
+    });
+}
+
+void NavDestinations::setEntryLayout(QBoxLayout* layout, int stretch) {
+    entryLayout_ = layout;
+    entryStretch_ = stretch;
+}
+
+void NavDestinations::setItems(const QList<NavItem>& items) {
+    for (NavEntry* e : entries_) {
+        // Deleted later: the old entries may be inside their own event handler (a pick that swaps the items).
+        entryLayout_->removeWidget(e);
+        e->hide();
+        e->setObjectName(QString());
+        e->deleteLater();
+    }
+    entries_.clear();
+    items_ = items;
+    for (int i = 0; i < count(); ++i) {
+        NavEntry* entry = createEntry(i);
+        entry->setAccessibleName(items_.at(i).label);
+        entryLayout_->addWidget(entry, entryStretch_);
+        entries_.append(entry);
+    }
+    entriesReplaced();
+    if (selected_ >= count()) selected_ = -1;
+    refreshEntries();
+    updateGeometry();
+}
+
+void NavDestinations::setSelectedIndex(int index) {
+    const int next = index >= 0 && index < count() ? index : -1;
+    if (next == selected_) return;
+    selected_ = next;
+    refreshEntries();
+}
+
+QWidget* NavDestinations::itemWidget(int index) const {
+    return index >= 0 && index < entries_.size() ? entries_.at(index) : nullptr;
+}
+
+void NavDestinations::refreshEntries() {
+    for (int i = 0; i < entries_.size(); ++i) {
+        entries_.at(i)->setToolTip(entryToolTip(i));
+        entries_.at(i)->update();
+    }
+}
+
+void NavDestinations::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), tvlPalette().surface);
+}
+
+void NavDestinations::pick(int index) {
+    if (index < 0 || index >= count()) return;
+    setSelectedIndex(index);
+    Q_EMIT selected(index);
+}
+
+void NavDestinations::moveFocus(int from, int delta) {
+    const int to = std::clamp(from + delta, 0, count() - 1);
+    if (to == from || to < 0) return;
+    NavEntry* entry = entries_.at(to);
+    entry->setFocus(Qt::TabFocusReason);
+    entryFocused(entry);
+}
+
+}  // namespace tvl

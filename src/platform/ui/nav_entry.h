@@ -1,0 +1,52 @@
+#pragma once
+
+// One destination of the bottom navigation bar or the navigation rail: a focusable button that paints the
+// indicator pill (selected, hovered, pressed, focused) and its icon and label. It reads everything it paints from
+// its bar or rail, so a change of items, selection or mode only needs a repaint.
+
+#include "platform/ui/icons.h"
+#include "platform/ui/navigation_item.h"
+
+#include <QWidget>
+
+namespace tvl {
+
+class ClickTracker;
+class NavDestinations;
+
+class NavEntry : public QWidget {
+public:
+    static constexpr int iconPx = 24;
+    static constexpr int labelGap = 4;  // between the pill and the label under it
+
+    // The arrow keys along `orientation` move the focus to the neighbouring entries.
+    NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent);
+
+    int index() const { return index_; }
+    // Where the indicator goes.
+    virtual QRectF pillRect() const = 0;
+
+protected:
+    const NavDestinations& owner() const { return *owner_; }
+    const NavItem& item() const;
+    bool isSelected() const;
+    // Moves the focus `delta` entries on, stopping at the first and the last.
+    void moveFocus(int delta);
+
+    // Draws icon and label in `color` around `pill`; the painter holds the label font.
+    virtual void paintContent(QPainter& painter, const QRectF& pill, const QColor& color, TvlIcon glyph) = 0;
+    // The icon centred in the pill and, with `withLabel`, the label on one line under it.
+    void paintStacked(QPainter& painter, const QRectF& pill, const QColor& color, TvlIcon glyph,
+                      bool withLabel) const;
+
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    NavDestinations* owner_;
+    int index_;
+    Qt::Orientation orientation_;
+    ClickTracker* clicks_;
+};
+
+}  // namespace tvl

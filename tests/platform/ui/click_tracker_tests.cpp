@@ -1,0 +1,101 @@
+#include "platform/ui/click_tracker.h"
+
+#include "ui_fixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+// A plain widget made a button by a tracker, inside a parent that records the mouse presses passed on to it.
+class ClickTrackerTest : public UiWindowTest {
+protected:
+    class Parent final : public QWidget {
+    public:
+        int presses = 0;
+
+    protected:
+        void mousePressEvent(QMouseEvent*) override { ++presses; }
+    };
+
+    void SetUp() override {
+        UiWindowTest::SetUp();
+        parent_ = new Parent;
+        parent_->setParent(window_.get());
+        parent_->setGeometry(0, 0, 300, 200);
+        button_ = new QWidget(parent_);
+        button_->setGeometry(50, 50, 100, 40);
+        button_->setFocusPolicy(Qt::TabFocus);
+        tracker_ = new ClickTracker(button_, [this] { ++clicks_; });
+        ASSERT_TRUE(showWindow(300, 200, true));
+        button_->setFocus(Qt::TabFocusReason);
+    }
+
+    Parent* parent_ = nullptr;
+    QWidget* button_ = nullptr;
+    ClickTracker* tracker_ = nullptr;
+    int clicks_ = 0;
+};
+
+TEST_F(ClickTrackerTest, ADoubleClickIsTwoClicks) {
+    // What the window system sends: press, release, then a double click in place of the second press, release.
+    QTest::mouseClick(button_, Qt::LeftButton);
+    QTest::mouseDClick(button_, Qt::LeftButton);
+    EXPECT_TRUE(tracker_->isPressed());
+    QTest::mouseRelease(button_, Qt::LeftButton);
+    EXPECT_EQ(clicks_, 2);
+    EXPECT_FALSE(tracker_->isPressed());
+}
+
+TEST_F(ClickTrackerTest, PressStateLastsUntilTheRelease) {
+    QTest::mousePress(button_, Qt::LeftButton);
+    EXPECT_TRUE(tracker_->isPressed());
+    QTest::mouseRelease(button_, Qt::LeftButton);
+    EXPECT_FALSE(tracker_->isPressed());
+    EXPECT_EQ(clicks_, 1);
+}
+
+TEST_F(ClickTrackerTest, OtherButtonsReachTheParent) {
+    QTest::mouseClick(button_, Qt::RightButton);
+    EXPECT_EQ(clicks_, 0);
+    EXPECT_EQ(parent_->presses, 1);
+    QTest::mouseClick(button_, Qt::LeftButton);
+    EXPECT_EQ(parent_->presses, 1) << "the left press is the button's own";
+}
+
+TEST_F(ClickTrackerTest, AHeldKeyClicksOnce) {
+    QTest::keyClick(button_, Qt::Key_Space);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(button_, &repeat);
+    EXPECT_EQ(clicks_, 1);
+    EXPECT_TRUE(repeat.isAccepted()) << "the repeat is swallowed, not passed on";
+}
+
+TEST_F(ClickTrackerTest, NeitherADisabledNorAnInactiveWidgetClicks) {
+    const struct {
+        const char* name;
+        bool enabled;
+        bool active;
+    } cases[] = {{"disabled", false, true}, {"inactive", true, false}};
+    for (const auto& c : cases) {
+        button_->setEnabled(c.enabled);
+        tracker_->setActive(c.active);
+        button_->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(button_, Qt::LeftButton);
+        QTest::keyClick(button_, Qt::Key_Return);
+        EXPECT_EQ(clicks_, 0) << c.name;
+        EXPECT_FALSE(tracker_->isPressed()) << c.name;
+    }
+    button_->setEnabled(true);
+    tracker_->setActive(true);
+    QTest::mouseClick(button_, Qt::LeftButton);
+    EXPECT_EQ(clicks_, 1);
+}
+
+}  // namespace
+}  // namespace tvl
