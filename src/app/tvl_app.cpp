@@ -4,6 +4,7 @@
 #include "app/startup_pages.h"
 #include "features/common/focus_ring.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/settings/app_lock_card.h"
 #include "platform/ui/theme_host.h"
 
 #include <QApplication>
@@ -67,9 +68,13 @@ void Root::show(RootView view) {
         case RootView::onboarding:
             next = new OnboardingScreen(scope(), this);
             break;
-        case RootView::shell:
-            next = new HomeShell(scope(), this);
+        case RootView::shell: {
+            // The lock is outermost: while locked, the shell and its pages do not exist.
+            ProviderScope* s = &scope();
+            next = new TvlLockGate(
+                *s, [s](QWidget* parent) { return new HomeShell(*s, parent); }, this);
             break;
+        }
     }
     page_ = next;
     layout()->addWidget(next);

@@ -1,0 +1,319 @@
+#include "features/settings/app_lock_card.h"
+#include "../../app/app_fixture.h"
+#include "platform/ui/chips.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/switch_row.h"
+#include "platform/ui/ui_resources.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+using namespace test;
+
+class AppLockUiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(initUiResources());
+        app.scope().override<std::shared_ptr<SecureStorage>>(
+            secureStorageProvider.overrideWithValue(std::static_pointer_cast<SecureStorage>(storage)));
+        ASSERT_TRUE(app.settingsLoaded());
+        window = std::make_unique<QWidget>();
+        window->resize(800, 700);
+    }
+    void TearDown() override { window.reset(); }
+
+    const AppSetting& row() { return *app.scope().read(settingsProvider).valueOrNull(); }
+    // Sets a lock directly, as the card would.
+    void setLock(const QString& passphrase) {
+        const DerivedLock d = await(app.scope().read(appLockProvider)->derive(passphrase));
+        await(storage->write(AppLock::verifierKey, d.verifier));
+        await(app.settings().setAppLock(true, d.params));
+        ASSERT_TRUE(waitUntil([this] { return row().appLockEnabled; }));
+    }
+    TvlLockGate* makeGate() {
+        auto* gate = new TvlLockGate(
+            app.scope(),
+            [this](QWidget* parent) {
+                ++built;
+                return new AppLockCard(app.scope(), parent);
+            },
+            window.get(), [this] { return now; });
+        gate->resize(window->size());
+        window->show();
+        QCoreApplication::processEvents();
+        return gate;
+    }
+    QWidget* dialog() {
+        const auto layers = OverlayHost::of(window.get()).modalLayers();
+        return layers.isEmpty() ? nullptr : layers.last();
+    }
+    void type(const char* name, const QString& text, QWidget* in) {
+        auto* e = in->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    void press(QWidget* in, const QString& text) {
+        for (auto* b : in->findChildren<QPushButton*>()) {
+            if (b->text() == text && b->isVisible()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+    QString snack() {
+        QWidget* bar = OverlayHost::of(window.get()).currentSnackBar();
+        if (!bar) return {};
+        for (auto* l : bar->findChildren<QLabel*>()) {
+            if (!l->text().isEmpty()) return l->text();
+        }
+        return {};
+    }
+    bool locked() { return app.scope().read(lockedProvider); }
+
+    AppScope app;
+    std::shared_ptr<InMemorySecureStorage> storage = std::make_shared<InMemorySecureStorage>();
+    std::unique_ptr<QWidget> window;
+    qint64 now = 0;
+    int built = 0;
+};
+
+TEST_F(AppLockUiTest, ALockOnAtStartNeverBuildsTheContentUntilUnlocked) {
+    setLock(QStringLiteral("open sesame"));
+    TvlLockGate* gate = makeGate();
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(gate->child(), nullptr);
+    ASSERT_NE(gate->lockScreen(), nullptr);
+    EXPECT_TRUE(locked());
+
+    QWidget* screen = gate->lockScreen();
+    for (int i = 1; i <= 3; ++i) {
+        type("lockEntry", QStringLiteral("wrong"), screen);
+        QTest::keyClick(screen->findChild<QLineEdit*>(QStringLiteral("lockEntry")), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return screen->findChild<QPushButton*>(QStringLiteral("unlockButton"))->isEnabled(); }));
+    }
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("lockError"))->text(), QStringLiteral("That is not it. (3)"));
+    EXPECT_TRUE(screen->findChild<QLineEdit*>(QStringLiteral("lockEntry"))->text().isEmpty());
+
+    type("lockEntry", QStringLiteral("open sesame"), screen);
+    press(screen, QStringLiteral("Unlock"));
+    ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
+    EXPECT_EQ(gate->lockScreen(), nullptr);
+    EXPECT_EQ(built, 1);
+
+    // A new lock starts a new count.
+    app.scope().notifier(lockedProvider).lock();
+    ASSERT_TRUE(waitUntil([&] { return gate->lockScreen() != nullptr; }));
+    EXPECT_EQ(gate->child(), nullptr);
+    type("lockEntry", QStringLiteral("nope"), gate->lockScreen());
+    press(gate->lockScreen(), QStringLiteral("Unlock"));
+    ASSERT_TRUE(waitUntil([&] { return !gate->lockScreen()->findChild<QLabel*>(QStringLiteral("lockError"))->text().isEmpty(); }));
+    EXPECT_EQ(gate->lockScreen()->findChild<QLabel*>(QStringLiteral("lockError"))->text(),
+              QStringLiteral("That is not it. (1)"));
+}
+
+TEST_F(AppLockUiTest, TimeAwayLocksOnlyAfterTheTimeout) {
+    struct Case {
+        qint64 timeout;
+        AppLifecycle left;
+        qint64 awayMs;
+        bool locks;
+    };
+    const Case cases[] = {
+        {300, AppLifecycle::hidden, 299'000, false}, {300, AppLifecycle::hidden, 300'000, true},
+        {0, AppLifecycle::paused, 0, true},          {300, AppLifecycle::inactive, 10'000'000, false},
+        {60, AppLifecycle::detached, 10'000'000, false},
+    };
+    setLock(QStringLiteral("1234"));
+    TvlLockGate* gate = makeGate();
+    for (const Case& c : cases) {
+        await(app.settings().setAppLockTimeout(c.timeout));
+        ASSERT_TRUE(waitUntil([&] { return row().appLockTimeoutSeconds == c.timeout; }));
+        app.scope().notifier(lockedProvider).unlock();
+        ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
+        gate->handleLifecycle(c.left);
+        now += c.awayMs;
+        gate->handleLifecycle(AppLifecycle::resumed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(locked(), c.locks) << c.timeout << " " << c.awayMs;
+        EXPECT_EQ(gate->child() == nullptr, c.locks);
+    }
+}
+
+TEST_F(AppLockUiTest, WithTheLockOffNothingIsRecordedOrLocked) {
+    TvlLockGate* gate = makeGate();
+    ASSERT_NE(gate->child(), nullptr);
+    gate->handleLifecycle(AppLifecycle::hidden);
+    now += 10'000'000;
+    gate->handleLifecycle(AppLifecycle::resumed);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(locked());
+    EXPECT_NE(gate->child(), nullptr);
+}
+
+TEST_F(AppLockUiTest, SettingTheLockValidatesLocksAtOnceAndOnlyTheFirstTime) {
+    TvlLockGate* gate = makeGate();
+    auto* card = qobject_cast<AppLockCard*>(gate->child());
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
+    EXPECT_FALSE(card->lockSwitch()->isChecked()) << "the switch follows the stored value only";
+    QWidget* d = dialog();
+    ASSERT_NE(d, nullptr);
+    auto error = [d] { return d->findChild<QLabel*>(QStringLiteral("setLockError"))->text(); };
+    type("newLockEntry", QStringLiteral("abc"), d);
+    type("againEntry", QStringLiteral("abc"), d);
+    press(d, QStringLiteral("Set it"));
+    EXPECT_EQ(error(), QStringLiteral("At least 4 characters."));
+    type("newLockEntry", QStringLiteral("abcd"), d);
+    type("againEntry", QStringLiteral("abce"), d);
+    // Enter does not submit.
+    QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("againEntry")), Qt::Key_Return);
+    EXPECT_EQ(error(), QStringLiteral("At least 4 characters."));
+    press(d, QStringLiteral("Set it"));
+    EXPECT_EQ(error(), QStringLiteral("Those do not match."));
+    type("newLockEntry", QStringLiteral("    "), d);
+    type("againEntry", QStringLiteral("    "), d);
+    press(d, QStringLiteral("Set it"));
+    ASSERT_TRUE(waitUntil([&] { return row().appLockEnabled; }));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("Lock set."); }));
+    ASSERT_TRUE(storage->value(AppLock::verifierKey).has_value());
+    EXPECT_TRUE(await(app.scope().read(appLockProvider)->verify(QStringLiteral("    "), row().appLockKdfParams)));
+    ASSERT_TRUE(waitUntil([&] { return gate->lockScreen() != nullptr; })) << "first lock of the run locks at once";
+    EXPECT_EQ(gate->child(), nullptr);
+
+    // Off and on again in the same run does not lock again at once.
+    app.scope().notifier(lockedProvider).unlock();
+    ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
+    await(app.settings().setAppLock(false, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return !row().appLockEnabled; }));
+    setLock(QStringLiteral("again"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(locked());
+    EXPECT_NE(gate->child(), nullptr);
+}
+
+TEST_F(AppLockUiTest, RemovingAsksForTheCurrentLockAndKeepsTheTimeout) {
+    setLock(QStringLiteral("secret"));
+    await(app.settings().setAppLockTimeout(900));
+    ASSERT_TRUE(waitUntil([&] { return row().appLockTimeoutSeconds == 900; }));
+    auto* card = new AppLockCard(app.scope(), window.get());
+    card->resize(600, 400);
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card->lockSwitch()->isChecked());
+    EXPECT_TRUE(card->changeButton()->isVisible());
+
+    // Cancel keeps the lock on.
+    QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
+    ASSERT_NE(dialog(), nullptr);
+    press(dialog(), QStringLiteral("Cancel"));
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
+    EXPECT_TRUE(card->lockSwitch()->isChecked());
+
+    QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
+    type("confirmLockEntry", QStringLiteral("wrong"), dialog());
+    press(dialog(), QStringLiteral("Confirm"));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("That is not the current lock."); }));
+    EXPECT_TRUE(row().appLockEnabled);
+    EXPECT_TRUE(storage->value(AppLock::verifierKey).has_value());
+
+    QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+    type("confirmLockEntry", QStringLiteral("secret"), dialog());
+    QTest::keyClick(dialog()->findChild<QLineEdit*>(QStringLiteral("confirmLockEntry")), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("Lock removed."); }));
+    EXPECT_FALSE(row().appLockEnabled);
+    EXPECT_FALSE(row().appLockKdfParams.has_value());
+    EXPECT_EQ(row().appLockTimeoutSeconds, 900);
+    EXPECT_TRUE(waitUntil([&] { return !storage->value(AppLock::verifierKey).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return !card->lockSwitch()->isChecked(); }));
+}
+
+TEST_F(AppLockUiTest, ChangingAsksForTheCurrentLockFirst) {
+    setLock(QStringLiteral("old one"));
+    auto* card = new AppLockCard(app.scope(), window.get());
+    window->show();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(card->changeButton(), Qt::LeftButton);
+    type("confirmLockEntry", QStringLiteral("guess"), dialog());
+    press(dialog(), QStringLiteral("Confirm"));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("That is not the current lock."); }));
+    EXPECT_EQ(dialog(), nullptr) << "no set dialog after a wrong current lock";
+
+    QTest::mouseClick(card->changeButton(), Qt::LeftButton);
+    type("confirmLockEntry", QStringLiteral("old one"), dialog());
+    press(dialog(), QStringLiteral("Confirm"));
+    ASSERT_TRUE(waitUntil([&] { return dialog() && dialog()->findChild<QLineEdit*>(QStringLiteral("newLockEntry")); }));
+    type("newLockEntry", QStringLiteral("new one"), dialog());
+    type("againEntry", QStringLiteral("new one"), dialog());
+    press(dialog(), QStringLiteral("Set it"));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("Lock set."); }));
+    auto lock = app.scope().read(appLockProvider);
+    EXPECT_TRUE(await(lock->verify(QStringLiteral("new one"), row().appLockKdfParams)));
+    EXPECT_FALSE(await(lock->verify(QStringLiteral("old one"), row().appLockKdfParams)));
+}
+
+TEST_F(AppLockUiTest, NoLockIsSetWithoutAWorkingSecureStore) {
+    auto* card = new AppLockCard(app.scope(), window.get());
+    window->show();
+    QCoreApplication::processEvents();
+
+    storage->setAvailable(false);
+    QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(snack(), QStringLiteral("This device has no secure storage for the lock, so a lock cannot be set."));
+
+    // A store that refuses the write leaves the settings without a lock.
+    storage->setAvailable(true);
+    storage->setFailWrites(true);
+    QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
+    type("newLockEntry", QStringLiteral("abcd"), dialog());
+    type("againEntry", QStringLiteral("abcd"), dialog());
+    press(dialog(), QStringLiteral("Set it"));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("The lock could not be saved. Nothing was changed."); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(row().appLockEnabled);
+    EXPECT_FALSE(row().appLockKdfParams.has_value());
+}
+
+TEST_F(AppLockUiTest, ALockWithoutAVerifierOffersANewLock) {
+    setLock(QStringLiteral("elsewhere"));
+    await(storage->remove(AppLock::verifierKey));  // as on another machine
+    TvlLockGate* gate = makeGate();
+    QWidget* screen = gate->lockScreen();
+    ASSERT_NE(screen, nullptr);
+    auto* recover = screen->findChild<QPushButton*>(QStringLiteral("lockRecoveryButton"));
+    ASSERT_TRUE(waitUntil([&] { return recover->isVisible(); }));
+    EXPECT_EQ(recover->text(), QStringLiteral("Set a new lock"));
+    QTest::mouseClick(recover, Qt::LeftButton);
+    type("newLockEntry", QStringLiteral("fresh start"), dialog());
+    type("againEntry", QStringLiteral("fresh start"), dialog());
+    press(dialog(), QStringLiteral("Set it"));
+    ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
+    EXPECT_TRUE(await(app.scope().read(appLockProvider)->verify(QStringLiteral("fresh start"), row().appLockKdfParams)));
+}
+
+TEST_F(AppLockUiTest, TimeoutChipsShowAndStoreTheTimeout) {
+    setLock(QStringLiteral("1234"));
+    await(app.settings().setAppLockTimeout(120));
+    ASSERT_TRUE(waitUntil([&] { return row().appLockTimeoutSeconds == 120; }));
+    auto* card = new AppLockCard(app.scope(), window.get());
+    window->show();
+    QCoreApplication::processEvents();
+    for (auto* chip : card->findChildren<TvlChip*>()) EXPECT_FALSE(chip->isChecked()) << chip->text().toStdString();
+    QTest::mouseClick(card->findChild<TvlChip*>(QStringLiteral("timeout_60")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return row().appLockTimeoutSeconds == 60; }));
+    ASSERT_TRUE(waitUntil([&] { return card->findChild<TvlChip*>(QStringLiteral("timeout_60"))->isChecked(); }));
+    EXPECT_EQ(card->findChild<TvlChip*>(QStringLiteral("timeout_60"))->text(), QStringLiteral("1 min"));
+}
+
+}  // namespace
+}  // namespace tvl
