@@ -6,11 +6,17 @@
 #include "app/navigation/adaptive_shell.h"
 #include "app/tvl_app.h"
 #include "features/onboarding/onboarding_controller.h"
+#include "features/settings/app_lock.h"
+#include "features/settings/app_lock_card.h"
+#include "features/settings/secure_storage.h"
+#include "features/settings/settings_screen.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
 #include "support/temp_database.h"
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,9 +36,10 @@ protected:
         options.assetRoot = assets_.path();
         options.supportDirectory = support_.path();
         const QString dbDir = data_.path();
-        options.configureScope = [dbDir](ProviderScope& scope) {
+        options.configureScope = [dbDir, storage = storage_](ProviderScope& scope) {
             auto db = std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, dbDir});
             scope.override<std::shared_ptr<TvlDatabase>>(databaseProvider.overrideWithValue(db));
+            scope.override<std::shared_ptr<SecureStorage>>(secureStorageProvider.overrideWithValue(storage));
         };
         bootstrap_ = new Bootstrap(options);
         window_ = std::make_unique<MainWindow>(bootstrap_);
@@ -66,6 +73,7 @@ protected:
     }
 
     QTemporaryDir assets_, support_, data_;
+    std::shared_ptr<SecureStorage> storage_ = std::make_shared<InMemorySecureStorage>();
     Bootstrap* bootstrap_ = nullptr;
     std::unique_ptr<MainWindow> window_;
 };
@@ -119,6 +127,31 @@ TEST_F(Screenshots, LightThemeAndCoachWorkspace) {
     scope.notifier(activeWorkspaceProvider).toggle();
     ASSERT_TRUE(waitUntil([&] { return shell()->shownKey() == QStringLiteral("coach_dashboard"); }));
     save(QStringLiteral("shell_light_coach_1440x900"));
+}
+
+TEST_F(Screenshots, SettingsAndTheLockScreen) {
+    skipOnboarding();
+    resizeTo(1440, 900);
+    shell()->adaptiveShell()->config().onOpenSettings();
+    ASSERT_TRUE(waitUntil([&] { return window_->findChild<SettingsScreen*>() != nullptr; }));
+    save(QStringLiteral("settings_1440x900"));
+    auto* scroll = window_->findChild<QScrollArea*>(QStringLiteral("settingsScroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    save(QStringLiteral("settings_1440x900_middle"));
+    resizeTo(500, 800);
+    save(QStringLiteral("settings_500x800"));
+
+    // A lock set the way the card sets it, then the window locked.
+    ProviderScope& scope = *bootstrap_->scope();
+    const DerivedLock lock = test::await(AppLock(storage_).derive(QStringLiteral("2468")));
+    test::await(storage_->write(AppLock::verifierKey, lock.verifier));
+    test::await(scope.read(settingsRepositoryProvider)->setAppLock(true, lock.params));
+    ASSERT_TRUE(waitUntil([&] { return scope.read(settingsProvider).value().appLockEnabled; }));
+    scope.notifier(lockedProvider).lock();
+    ASSERT_TRUE(waitUntil([&] { return window_->findChild<HomeShell*>() == nullptr; }));
+    resizeTo(1024, 760);
+    save(QStringLiteral("lock_screen_1024x760"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/navigation/destination_body.h"
 
+#include "features/settings/settings_screen.h"
 #include "platform/ui/theme_host.h"
 
 #include <QLabel>
@@ -38,8 +39,8 @@ private:
 }  // namespace
 
 QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScope& scope, QWidget* parent) {
-    Q_UNUSED(scope);
     // Each section's screen takes its place here as it is built.
+    if (destination.key == QStringLiteral("settings")) return new SettingsScreen(scope, parent);
     return new SectionPlaceholder(destination, parent);
 }
 

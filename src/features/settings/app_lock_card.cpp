@@ -288,7 +288,7 @@ void runRemoveLock(ProviderScope& scope, QWidget* anchorWidget) {
                         scope.read(settingsRepositoryProvider)->setAppLock(false, std::nullopt), scope.context(),
                         [storage, anchor] {
                             // A verifier left behind by a failed delete matches no lock and is replaced by the next.
-                            whenDone(storage->remove(AppLock::verifierKey), storage.get() ? anchor.data() : nullptr,
+                            whenDone(storage->remove(AppLock::verifierKey), QCoreApplication::instance(),
                                      [] {}, [](std::exception_ptr) {});
                             snack(anchor, QStringLiteral("Lock removed."));
                         },

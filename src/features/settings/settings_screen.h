@@ -1,0 +1,70 @@
+#pragma once
+
+// The settings destination: one scrolling column of section labels and cards. Every control writes its change at
+// once through the settings (or profile) repository and then shows what the stream brings back, so a control always
+// shows what is stored; there is no save button.
+//
+// Cards owned by other areas are placed into named, hidden slots: "foodPacksCardSlot", "backupCardSlot",
+// "dataExportCardSlot" and "profilePackageCardSlot" each hold their section label in a QVBoxLayout; add the card to
+// that layout and show the slot. "appLockCardSlot" sits above the privacy card with an empty, margin-free
+// QVBoxLayout of its own.
+
+#include "data/repositories/attachment_store.h"
+#include "platform/reactive/provider_scope.h"
+#include "platform/ui/consumer_widget.h"
+
+#include <QDate>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QUrl;
+class QVBoxLayout;
+
+namespace tvl {
+
+class LinearProgress;
+
+// The store of pictures in the folder "media" beside the database.
+extern const Provider<std::shared_ptr<AttachmentStore>> attachmentStoreProvider;
+
+// "512 B", "1024 KB", "1.0 MB", "1.00 GB": binary steps, halves rounded away from zero.
+QString formatByteSize(qint64 bytes);
+// Whole years from `birth` to `today`; a 29 February birthday counts from 1 March in other years.
+int ageInYears(const QDate& birth, const QDate& today);
+// The profile card's second line: height, age, sex and the number of active medical entries, joined by " · ".
+QString profileSummary(const UserProfile& profile, int activeHealthEntries, const QDate& today);
+
+class SettingsScreen final : public ConsumerWidget {
+    Q_OBJECT
+public:
+    explicit SettingsScreen(ProviderScope& scope, QWidget* parent = nullptr);
+    ~SettingsScreen() override;
+
+    // Opens web pages for the about card; answers whether the page could be opened. The default hands the
+    // address to the desktop's browser.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    static void setUrlOpener(UrlOpener opener);
+
+Q_SIGNALS:
+    // The profile card's "Edit" was pressed; whoever hosts the screen opens the profile editor.
+    void editProfileRequested();
+
+protected:
+    void rebuild() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Cards;
+    void buildList();
+
+    LinearProgress* loading_;
+    QLabel* error_;
+    QScrollArea* scroll_;
+    std::unique_ptr<Cards> cards_;
+};
+
+}  // namespace tvl

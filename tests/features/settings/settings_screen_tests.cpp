@@ -1,0 +1,450 @@
+#include "features/settings/app_lock_card.h"
+#include "features/settings/settings_screen.h"
+#include "../../app/app_fixture.h"
+#include "core/theme/tvl_theme.h"
+#include "data/database/tables/common.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/section_label.h"
+#include "platform/ui/segmented_button.h"
+#include "platform/ui/switch_row.h"
+#include "platform/ui/theme_host.h"
+#include "platform/ui/ui_resources.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QUrl>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+using namespace test;
+
+void applyTheme(bool dark) {
+    ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark)), false);
+}
+
+class SettingsScreenTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(initUiResources());
+        applyTheme(true);
+        ASSERT_TRUE(app.settingsLoaded());
+        window = std::make_unique<QWidget>();
+        window->resize(720, 900);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new SettingsScreen(app.scope(), window.get());
+        layout->addWidget(screen);
+        window->show();
+        settle();
+    }
+    void TearDown() override {
+        window.reset();
+        SettingsScreen::setUrlOpener({});
+    }
+
+    void settle() {
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    }
+    const AppSetting& row() { return app.scope().read(settingsProvider).value(); }
+    // Waits until the screen's scope has the row of at least `revision`, then lets the screen rebuild.
+    void waitForRevision(qint64 revision) {
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& s = app.scope().read(settingsProvider);
+            return s.hasData() && s.value().revision >= revision;
+        }));
+        settle();
+    }
+    template <class W = QWidget>
+    W* find(const QString& name) {
+        W* w = screen->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    void click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isEnabled());
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    // A segmented button takes its clicks on invisible per-segment children.
+    void clickSegment(const QString& button, int index) {
+        auto* seg = find<SegmentedButton>(button);
+        click(seg->findChild<QWidget*>(QStringLiteral("segment_%1").arg(index)));
+    }
+    QString text(const QString& label) { return find<QLabel>(label)->text(); }
+
+    AppScope app;
+    std::unique_ptr<QWidget> window;
+    SettingsScreen* screen = nullptr;
+};
+
+TEST_F(SettingsScreenTest, ShowsTheSectionsInOrderWithSlotsForCardsBuiltElsewhere) {
+    QStringList shown;
+    for (SectionLabel* label : find<QWidget>(QStringLiteral("settingsList"))->findChildren<SectionLabel*>())
+        if (label->parentWidget()->parentWidget()->objectName() == QStringLiteral("settingsList") &&
+            label->isVisibleTo(screen))
+            shown << label->text();
+    EXPECT_EQ(shown, (QStringList{"PROFILE", "UNITS", "APPEARANCE", "HOW MUCH TO SHOW", "COACHING", "ACCESSIBILITY",
+                                  "REMINDERS", "PRIVACY", "STORAGE", "ABOUT"}));
+
+    for (const char* name : {"foodPacksCardSlot", "backupCardSlot", "dataExportCardSlot", "profilePackageCardSlot"}) {
+        QWidget* slot = find(QString::fromLatin1(name));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_FALSE(slot->isVisibleTo(screen)) << name;
+        EXPECT_NE(qobject_cast<QVBoxLayout*>(slot->layout()), nullptr) << name;
+    }
+    QWidget* lock = find(QStringLiteral("appLockCardSlot"));
+    auto* lockLayout = qobject_cast<QVBoxLayout*>(lock->layout());
+    ASSERT_NE(lockLayout, nullptr);
+    EXPECT_EQ(lockLayout->contentsMargins(), QMargins());
+    ASSERT_EQ(lockLayout->count(), 1);  // the app-lock card
+    EXPECT_NE(qobject_cast<AppLockCard*>(lockLayout->itemAt(0)->widget()), nullptr);
+    EXPECT_EQ(lock->parentWidget(), find(QStringLiteral("privacyCard"))->parentWidget());
+    EXPECT_LT(lock->y(), find(QStringLiteral("privacyCard"))->y());
+    EXPECT_TRUE(find(QStringLiteral("remindersCard"))->isVisible());
+}
+
+TEST_F(SettingsScreenTest, AccessibilitySwitchesWriteAtOnceAndTheProvidersFollow) {
+    struct Case {
+        const char* name;
+        std::function<bool(SettingsScreenTest&)> stored;
+    };
+    const Case cases[] = {
+        {"reduceMotion", [](SettingsScreenTest& t) { return t.row().reduceMotion; }},
+        {"highContrast", [](SettingsScreenTest& t) { return t.app.scope().read(highContrastProvider); }},
+        {"alwaysShowFocus", [](SettingsScreenTest& t) { return t.app.scope().read(alwaysShowFocusProvider); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* row = find<SwitchRow>(QString::fromLatin1(c.name));
+        EXPECT_FALSE(row->isChecked());
+        const qint64 before = this->row().revision;
+        click(row);
+        waitForRevision(before + 1);
+        EXPECT_EQ(this->row().revision, before + 1);
+        EXPECT_TRUE(c.stored(*this));
+        EXPECT_TRUE(row->isChecked());
+        click(row);
+        waitForRevision(before + 2);
+        EXPECT_FALSE(c.stored(*this));
+        EXPECT_FALSE(row->isChecked());
+    }
+}
+
+TEST_F(SettingsScreenTest, ThemeModeSegmentsFollowTheStoredModeAndWriteIt) {
+    ASSERT_EQ(row().themeMode, QStringLiteral("dark"));  // the seeded mode
+    EXPECT_EQ(find<SegmentedButton>(QStringLiteral("themeMode"))->selectedIndex(), 1);
+    const qint64 before = row().revision;
+    clickSegment(QStringLiteral("themeMode"), 0);
+    waitForRevision(before + 1);
+    EXPECT_EQ(row().themeMode, QStringLiteral("light"));
+    EXPECT_EQ(app.scope().read(themeModeProvider), ThemeMode::light);
+    EXPECT_EQ(find<SegmentedButton>(QStringLiteral("themeMode"))->selectedIndex(), 0);
+
+    await(app.settings().setThemeMode(QStringLiteral("sepia")));
+    waitForRevision(before + 2);
+    EXPECT_EQ(find<SegmentedButton>(QStringLiteral("themeMode"))->selectedIndex(), -1);
+}
+
+TEST_F(SettingsScreenTest, SwatchesPickTheThemeAndAnUnknownNameSelectsNone) {
+    const QList<TvlThemeSpec>& all = TvlThemes::all();
+    ASSERT_GE(all.size(), 2);
+    const TvlThemeSpec& other = all.at(1);
+    auto* swatch = find<QAbstractButton>(QStringLiteral("swatch_") + other.id());
+    EXPECT_EQ(swatch->toolTip(), other.description());
+    const qint64 before = row().revision;
+    click(swatch);
+    waitForRevision(before + 1);
+    EXPECT_EQ(row().themeName, other.id());
+    EXPECT_EQ(app.scope().read(themeSpecProvider).id(), other.id());
+    EXPECT_TRUE(swatch->isChecked());
+    EXPECT_EQ(text(QStringLiteral("themeDescription")), other.description());
+
+    await(app.settings().setThemeName(QStringLiteral("no-such-theme")));
+    waitForRevision(before + 2);
+    for (const TvlThemeSpec& spec : all)
+        EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("swatch_") + spec.id())->isChecked()) << spec.id().toStdString();
+    EXPECT_EQ(text(QStringLiteral("themeDescription")), TvlThemes::byId(std::nullopt).description());
+}
+
+TEST_F(SettingsScreenTest, ModeAndChartPaletteRadiosWriteTheirKeys) {
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("mode_basic"))->isChecked());
+    qint64 revision = row().revision;
+    click(find(QStringLiteral("mode_advanced")));
+    waitForRevision(++revision);
+    EXPECT_EQ(row().experienceMode, QStringLiteral("advanced"));
+    EXPECT_EQ(app.scope().read(experienceModeProvider), ExperienceMode::advanced);
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("mode_advanced"))->isChecked());
+
+    await(app.settings().setExperienceMode(QStringLiteral("expert")));
+    waitForRevision(++revision);
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("mode_basic"))->isChecked());
+
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("chart_standard"))->isChecked());
+    click(find(QStringLiteral("chart_okabeIto")));
+    waitForRevision(++revision);
+    EXPECT_EQ(row().chartPalette, chartPaletteKey(ChartPalette::okabeIto));
+    EXPECT_EQ(app.scope().read(chartPaletteProvider), ChartPalette::okabeIto);
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("chart_okabeIto"))->isChecked());
+}
+
+TEST_F(SettingsScreenTest, CoachingSwitchWritesBothOrIndividualNeverCoach) {
+    await(app.settings().setWorkspaceMode(WorkspaceMode::coach));
+    qint64 revision = row().revision;
+    settle();
+    auto* coach = find<SwitchRow>(QStringLiteral("coachSwitch"));
+    EXPECT_TRUE(coach->isChecked());
+    EXPECT_TRUE(find(QStringLiteral("coachDetails"))->isVisibleTo(screen));
+
+    click(coach);
+    waitForRevision(++revision);
+    EXPECT_EQ(row().workspaceMode, WorkspaceMode::individual);
+    EXPECT_FALSE(find(QStringLiteral("coachDetails"))->isVisibleTo(screen));
+    EXPECT_FALSE(app.scope().read(canSwitchWorkspaceProvider));
+
+    click(coach);
+    waitForRevision(++revision);
+    EXPECT_EQ(row().workspaceMode, WorkspaceMode::both);
+    EXPECT_TRUE(app.scope().read(canSwitchWorkspaceProvider));
+    EXPECT_TRUE(find(QStringLiteral("coachDetails"))->isVisibleTo(screen));
+}
+
+TEST_F(SettingsScreenTest, TextSizeSliderWritesEveryStepAndUseSystemClearsTheOverride) {
+    auto* slider = find<QSlider>(QStringLiteral("textScale"));
+    EXPECT_EQ(slider->value(), 10);
+    EXPECT_EQ(text(QStringLiteral("textScaleValue")), QStringLiteral("100%"));
+    EXPECT_EQ(text(QStringLiteral("textScaleNote")), QStringLiteral("Following the size set on this device."));
+    const qint64 before = row().revision;
+    slider->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(slider, Qt::Key_Right);
+    waitForRevision(before + 3);
+    EXPECT_EQ(row().revision, before + 3);  // one write per step
+    ASSERT_TRUE(row().textScaleOverride.has_value());
+    EXPECT_DOUBLE_EQ(*row().textScaleOverride, 1.3);
+    EXPECT_EQ(slider->value(), 13);
+    EXPECT_EQ(text(QStringLiteral("textScaleValue")), QStringLiteral("130%"));
+    EXPECT_EQ(text(QStringLiteral("textScaleNote")), QStringLiteral("Fixed at 130% regardless of the device setting."));
+
+    click(find(QStringLiteral("useSystemTextScale")));
+    waitForRevision(before + 4);
+    EXPECT_FALSE(row().textScaleOverride.has_value());
+    EXPECT_EQ(slider->value(), 10);
+    EXPECT_EQ(text(QStringLiteral("textScaleNote")), QStringLiteral("Following the size set on this device."));
+    click(find(QStringLiteral("useSystemTextScale")));
+    waitForRevision(before + 5);  // writing "none" again still counts as a change
+    EXPECT_FALSE(row().textScaleOverride.has_value());
+}
+
+TEST_F(SettingsScreenTest, ProfileAndUnitsCardsFollowThePrimaryProfile) {
+    EXPECT_TRUE(find(QStringLiteral("profileEmpty"))->isVisibleTo(screen));
+    EXPECT_EQ(text(QStringLiteral("profileEmpty")), QStringLiteral("No profile yet."));
+    auto* units = find<SegmentedButton>(QStringLiteral("unitSystem"));
+    EXPECT_FALSE(units->isEnabled());
+    EXPECT_EQ(units->selectedIndex(), 0);
+
+    CreateProfileRequest request;
+    request.displayName = QStringLiteral("Robin");
+    request.sex = SexValue::female;
+    request.heightCm = 180;
+    await(app.scope().read(profileRepositoryProvider)->createProfile(request));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& p = app.scope().read(primaryProfileProvider);
+        return p.hasData() && p.value().has_value();
+    }));
+    settle();
+    EXPECT_FALSE(find(QStringLiteral("profileEmpty"))->isVisibleTo(screen));
+    EXPECT_EQ(text(QStringLiteral("profileName")), QStringLiteral("Robin"));
+    EXPECT_EQ(text(QStringLiteral("profileSummary")), QString::fromUtf8("180.0 cm · Female"));
+    ASSERT_TRUE(units->isEnabled());
+
+    bool editAsked = false;
+    QObject::connect(screen, &SettingsScreen::editProfileRequested, [&] { editAsked = true; });
+    click(find(QStringLiteral("profileEdit")));
+    EXPECT_TRUE(editAsked);
+
+    const qint64 settingsRevision = row().revision;
+    clickSegment(QStringLiteral("unitSystem"), 1);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& p = app.scope().read(primaryProfileProvider);
+        return p.hasData() && p.value() && p.value()->unitSystem == UnitSystemValue::usCustomary;
+    }));
+    settle();
+    EXPECT_EQ(units->selectedIndex(), 1);
+    EXPECT_EQ(text(QStringLiteral("profileSummary")), QString::fromUtf8("5' 10.9\" · Female"));
+    EXPECT_EQ(row().revision, settingsRevision);  // the profile, not the settings row, holds the units
+}
+
+TEST_F(SettingsScreenTest, StorageCardMeasuresTheMediaFolderAndReportsEachSweep) {
+    const QString mediaDir = app.scope().read(attachmentStoreProvider)->mediaDirectory();
+    EXPECT_EQ(text(QStringLiteral("mediaFolder")), QDir::toNativeSeparators(mediaDir));
+    ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("mediaSize")) == QStringLiteral("0 B"); }));
+    EXPECT_FALSE(find(QStringLiteral("sweepResult"))->isVisibleTo(screen));
+
+    auto addUnused = [&](const QString& relative, int bytes) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(QDir(mediaDir).filePath(relative)).path()));
+        QFile f(QDir(mediaDir).filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+        TvlDatabase& db = app.db();
+        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        await(db.run([&db, uuid, relative](Connection& c) {
+            c.insert(db.attachments(),
+                     AttachmentsCompanion::insert(uuid, nowMs(), nowMs(), uuid + uuid.left(28), relative,
+                                                  QStringLiteral("image/jpeg"), 1, QStringLiteral("image")));
+        }));
+    };
+    struct Case {
+        QStringList files;
+        QString result;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("aa/one.jpg")}, QStringLiteral("1 file removed")},
+        {{QStringLiteral("bb/two.jpg"), QStringLiteral("cc/three.jpg")}, QStringLiteral("2 files removed")},
+        {{}, QStringLiteral("Nothing to remove")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result.toStdString());
+        for (const QString& f : c.files) addUnused(f, 2048);
+        auto* clear = find<QPushButton>(QStringLiteral("clearUnusedMedia"));
+        click(clear);
+        EXPECT_FALSE(clear->isEnabled());  // busy until the sweep answers
+        ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("sweepResult")) == c.result; }));
+        EXPECT_TRUE(clear->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("mediaSize")) == QStringLiteral("0 B"); }));
+    }
+
+    // A file that no row names is measured and left alone.
+    QFile loose(QDir(mediaDir).filePath(QStringLiteral("before_after.png")));
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.write(QByteArray(3000, 'x'));
+    loose.close();
+    click(find(QStringLiteral("clearUnusedMedia")));
+    ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("mediaSize")) == QStringLiteral("3 KB"); }));
+    EXPECT_TRUE(loose.exists());
+}
+
+TEST_F(SettingsScreenTest, AboutButtonsOpenTheirPagesAndReportFailures) {
+    QList<QUrl> opened;
+    bool answer = true;
+    SettingsScreen::setUrlOpener([&](const QUrl& url) {
+        opened << url;
+        if (url.toString().contains(QStringLiteral("donate"))) throw std::runtime_error("no browser");
+        return answer;
+    });
+    click(find(QStringLiteral("website")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(OverlayHost::of(window.get()).currentSnackBar(), nullptr);
+
+    answer = false;
+    click(find(QStringLiteral("website")));
+    QWidget* snack = OverlayHost::of(window.get()).currentSnackBar();
+    ASSERT_NE(snack, nullptr);
+    QStringList texts;
+    for (QLabel* l : snack->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Could not open ") + opened.at(0).toString())) << texts.join('|').toStdString();
+
+    click(find(QStringLiteral("donate")));
+    texts.clear();
+    for (QLabel* l : OverlayHost::of(window.get()).currentSnackBar()->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Could not open ") + opened.at(2).toString() +
+                               QStringLiteral(": no browser")))
+        << texts.join('|').toStdString();
+}
+
+TEST_F(SettingsScreenTest, AnUnreadableSettingsRowReplacesTheListWithItsError) {
+    await(app.db().run([](Connection& c) {
+        c.customStatement(QStringLiteral("DELETE FROM app_settings"), {}, {QStringLiteral("app_settings")});
+    }));
+    ASSERT_TRUE(waitUntil([&] { return app.scope().read(settingsProvider).hasError(); }));
+    settle();
+    EXPECT_FALSE(find(QStringLiteral("settingsScroll"))->isVisible());
+    auto* error = find<QLabel>(QStringLiteral("settingsError"));
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Settings could not be loaded: "))) << error->text().toStdString();
+    EXPECT_EQ(error->textFormat(), Qt::PlainText);
+}
+
+TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {
+    window->resize(720, 900);
+    find<QWidget>(QStringLiteral("settingsList"))->adjustSize();
+    const QString local = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    for (const QString& dir : {QStringLiteral("/tmp/build_set/screenshots"), local}) ASSERT_TRUE(QDir().mkpath(dir));
+    for (bool dark : {true, false}) {
+        applyTheme(dark);
+        settle();
+        QWidget* list = find(QStringLiteral("settingsList"));
+        const QImage shot = list->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        const QString stem = dark ? QStringLiteral("settings_dark") : QStringLiteral("settings_light");
+        // The whole column, and window-sized parts of it that can be looked at one by one.
+        QList<std::pair<QString, QImage>> images{{stem, shot}};
+        for (int top = 0, part = 1; top < shot.height(); top += 1000, ++part)
+            images.append({stem + QStringLiteral("_%1").arg(part), shot.copy(0, top, shot.width(), std::min(1000, shot.height() - top))});
+        for (const auto& [name, image] : images) {
+            EXPECT_TRUE(image.save(QStringLiteral("/tmp/build_set/screenshots/") + name + QStringLiteral(".png")));
+            image.save(local + QLatin1Char('/') + name + QStringLiteral(".png"));
+        }
+    }
+    applyTheme(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+TEST(SettingsFormatting, ByteSizesStepAtBinaryBoundaries) {
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0 B"},          {1023, "1023 B"},       {1024, "1 KB"},          {1535, "1 KB"},
+        {1536, "2 KB"},      {1048575, "1024 KB"},   {1048576, "1.0 MB"},     {1572864, "1.5 MB"},
+        {1073741823, "1024.0 MB"}, {1073741824, "1.00 GB"}, {5905580032, "5.50 GB"},
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(formatByteSize(bytes), QString::fromLatin1(expected)) << bytes;
+}
+
+TEST(SettingsFormatting, AgeCountsWholeYearsAndLeapDayBirthdaysFromMarchFirst) {
+    const struct {
+        QDate birth, today;
+        int age;
+    } cases[] = {
+        {QDate(1990, 6, 15), QDate(2026, 6, 14), 35},
+        {QDate(1990, 6, 15), QDate(2026, 6, 15), 36},
+        {QDate(1990, 6, 15), QDate(2026, 5, 31), 35},
+        {QDate(1990, 6, 15), QDate(2026, 7, 1), 36},
+        {QDate(2000, 2, 29), QDate(2027, 2, 28), 26},
+        {QDate(2000, 2, 29), QDate(2027, 3, 1), 27},
+        {QDate(2000, 2, 29), QDate(2028, 2, 29), 28},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ageInYears(c.birth, c.today), c.age) << c.birth.toString(Qt::ISODate).toStdString() << " "
+                                                        << c.today.toString(Qt::ISODate).toStdString();
+}
+
+TEST(SettingsFormatting, ProfileSummaryJoinsWhatApplies) {
+    UserProfile p{};
+    p.displayName = QStringLiteral("Sam");
+    p.sex = SexValue::unspecified;
+    p.unitSystem = UnitSystemValue::metric;
+    const QDate today(2026, 3, 1);
+    EXPECT_EQ(profileSummary(p, 0, today), QStringLiteral("Sex not stated"));
+
+    p.heightCm = 180;
+    p.birthDate = QDateTime(QDate(2000, 2, 29), QTime(12, 0)).toMSecsSinceEpoch();
+    p.sex = SexValue::male;
+    EXPECT_EQ(profileSummary(p, 1, today), QString::fromUtf8("180.0 cm · 26 years · Male · 1 medical entry"));
+    p.unitSystem = UnitSystemValue::usCustomary;
+    EXPECT_EQ(profileSummary(p, 3, today), QString::fromUtf8("5' 10.9\" · 26 years · Male · 3 medical entries"));
+    p.heightCm = 182.8;  // rounds to a whole six feet, never 5' 12.0"
+    EXPECT_EQ(profileSummary(p, 0, today), QString::fromUtf8("6' 0.0\" · 26 years · Male"));
+}
+
+}  // namespace
+}  // namespace tvl
