@@ -147,6 +147,11 @@ const StreamProvider<QList<DashboardMedication>> dashboardMedicationsProvider(
             ref.watch(healthRepositoryProvider)->watchDashboardMedications(*uuid));
     });
 
+const Provider<std::shared_ptr<AttachmentStore>> attachmentStoreProvider("attachmentStoreProvider", [](Ref& ref) {
+    std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
+    return owningWith<AttachmentStore>(db, *db, AttachmentStore::defaultMediaDirectory(*db));
+});
+
 const FutureProvider<ContentInstallReport> contentInstallProvider("contentInstallProvider", [](Ref& ref) {
     // The run is one job on the database's worker; it needs nothing of the installer object once it is queued.
     // (Nothing here may hold the database: its last owner must let go on the UI thread, not on its own worker.)

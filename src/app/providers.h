@@ -7,6 +7,7 @@
 #include "app/navigation/experience_mode.h"
 #include "core/theme/tvl_theme.h"
 #include "data/database/tvl_database.h"
+#include "data/repositories/attachment_store.h"
 #include "data/repositories/health_repository.h"
 #include "data/repositories/profile_repository.h"
 #include "data/repositories/settings_repository.h"
@@ -59,6 +60,9 @@ extern const Provider<std::optional<QString>> primaryProfileUuidProvider;
 extern const StreamProvider<QList<HealthEntry>> profileHealthEntriesProvider;
 extern const StreamProvider<QMap<QString, MedicationSchedule>> profileMedicationSchedulesProvider;
 extern const StreamProvider<QList<DashboardMedication>> dashboardMedicationsProvider;
+
+// The store of pictures in the folder "media" beside the database.
+extern const Provider<std::shared_ptr<AttachmentStore>> attachmentStoreProvider;
 
 extern const FutureProvider<ContentInstallReport> contentInstallProvider;
 

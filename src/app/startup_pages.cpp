@@ -160,14 +160,7 @@ void StartupFailurePage::restyle() {
     colour(body_, p.textMuted);
     advice_->setFont(host.font(host.text().bodyMedium));
     colour(advice_, p.text);
-    const qreal dpr = devicePixelRatioF();
-    QPixmap glyph(QSize(40, 40) * dpr);
-    glyph.setDevicePixelRatio(dpr);
-    glyph.fill(Qt::transparent);
-    QPainter painter(&glyph);
-    paintIcon(painter, QRectF(0, 0, 40, 40), icon(QStringLiteral("error_outline")), p.danger, 40);
-    painter.end();
-    icon_->setPixmap(glyph);
+    icon_->setPixmap(iconPixmap(icon(u"error_outline"), p.danger, 40, devicePixelRatioF()));
     update();
 }
 

@@ -86,13 +86,7 @@ void TvlLoadFailure::restyle() {
         lp.setColor(QPalette::WindowText, colour);
         label->setPalette(lp);
     }
-    QPixmap glyph(18 * devicePixelRatio(), 18 * devicePixelRatio());
-    glyph.setDevicePixelRatio(devicePixelRatio());
-    glyph.fill(Qt::transparent);
-    QPainter painter(&glyph);
-    paintIcon(painter, QRectF(0, 0, 18, 18), icon(QStringLiteral("error_outline")), p.danger, 18);
-    painter.end();
-    icon_->setPixmap(glyph);
+    icon_->setPixmap(iconPixmap(icon(u"error_outline"), p.danger, 18, devicePixelRatioF()));
     update();
 }
 

@@ -49,19 +49,10 @@ QLabel* textLabel(const QString& text, const TvlTextStyle& style, const QColor& 
     return label;
 }
 
-QPixmap glyphPixmap(const QString& name, const QColor& colour, int px, qreal dpr) {
-    QPixmap pm(QSize(px, px) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paintIcon(p, QRectF(0, 0, px, px), icon(name), colour, px);
-    return pm;
-}
-
 QLabel* glyphLabel(const QString& name, const QColor& colour, int px, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setFixedSize(px, px);
-    l->setPixmap(glyphPixmap(name, colour, px, parent ? parent->devicePixelRatioF() : 1.0));
+    l->setPixmap(iconPixmap(icon(name), colour, px, parent ? parent->devicePixelRatioF() : 1.0));
     return l;
 }
 

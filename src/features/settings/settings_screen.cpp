@@ -40,15 +40,6 @@
 
 namespace tvl {
 
-const Provider<std::shared_ptr<AttachmentStore>> attachmentStoreProvider(
-    "attachmentStoreProvider", [](Ref& ref) {
-        std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-        // The store refers to the database; the deleter keeps the database alive as long as the store.
-        return std::shared_ptr<AttachmentStore>(
-            new AttachmentStore(*db, AttachmentStore::defaultMediaDirectory(*db)),
-            [db](AttachmentStore* store) { delete store; });
-    });
-
 namespace {
 
 const QString kWebsite = QStringLiteral("https://tarvolin.app");

@@ -28,8 +28,6 @@ namespace tvl {
 
 class LinearProgress;
 
-// The store of pictures in the folder "media" beside the database.
-extern const Provider<std::shared_ptr<AttachmentStore>> attachmentStoreProvider;
 
 // "512 B", "1024 KB", "1.0 MB", "1.00 GB": binary steps, halves rounded away from zero.
 QString formatByteSize(qint64 bytes);

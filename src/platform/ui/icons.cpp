@@ -78,6 +78,15 @@ void paintIcon(QPainter& painter, const QRectF& rect, TvlIcon glyph, const QColo
     painter.restore();
 }
 
+QPixmap iconPixmap(TvlIcon glyph, const QColor& color, int pixelSize, qreal devicePixelRatio) {
+    QPixmap pm(QSize(pixelSize, pixelSize) * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintIcon(p, QRectF(0, 0, pixelSize, pixelSize), glyph, color, pixelSize);
+    return pm;
+}
+
 QIcon qicon(TvlIcon glyph, const QColor& color, int pixelSize) {
     Q_UNUSED(pixelSize);
     return QIcon(new GlyphIconEngine(glyph, color));

@@ -28,6 +28,8 @@ TvlIcon icon(QStringView name);
 QFont iconFont(int pixelSize);
 // Draws the glyph centred in `rect` at `pixelSize` in `color`.
 void paintIcon(QPainter& painter, const QRectF& rect, TvlIcon glyph, const QColor& color, int pixelSize);
+// The glyph drawn into a transparent square pixmap of `pixelSize` logical pixels at `devicePixelRatio`, for labels.
+QPixmap iconPixmap(TvlIcon glyph, const QColor& color, int pixelSize, qreal devicePixelRatio = 1.0);
 // The glyph as a QIcon of one colour, for standard buttons and menus.
 QIcon qicon(TvlIcon glyph, const QColor& color, int pixelSize = 24);
 
