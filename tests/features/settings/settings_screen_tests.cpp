@@ -199,9 +199,9 @@ TEST_F(SettingsScreenTest, ModeAndChartPaletteRadiosWriteTheirKeys) {
 }
 
 TEST_F(SettingsScreenTest, CoachingSwitchWritesBothOrIndividualNeverCoach) {
-    await(app.settings().setWorkspaceMode(WorkspaceMode::coach));
     qint64 revision = row().revision;
-    settle();
+    await(app.settings().setWorkspaceMode(WorkspaceMode::coach));
+    waitForRevision(++revision);  // the scope sees the write only when the watched row comes back
     auto* coach = find<SwitchRow>(QStringLiteral("coachSwitch"));
     EXPECT_TRUE(coach->isChecked());
     EXPECT_TRUE(find(QStringLiteral("coachDetails"))->isVisibleTo(screen));
