@@ -1,11 +1,13 @@
 #include "app/bootstrap.h"
 
-#include "app/providers.h"
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
 #include "data/food_library/food_library.h"
 #include "platform/ui/theme_host.h"
 #include "platform/when_done.h"
+#include "state/database/database_providers.h"
+#include "state/profile/profile_providers.h"
+#include "state/settings/settings_providers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,16 +41,6 @@ FoodLibraryPreparation prepareFoodLibrary(const QString& assetRoot, const QStrin
     }
     return out;
 }
-
-QString defaultAssetRoot() {
-    const QString fromEnv = qEnvironmentVariable("TVL_ASSET_ROOT");
-    if (!fromEnv.isEmpty()) return fromEnv;
-    const QDir beside(QCoreApplication::applicationDirPath());
-    if (beside.exists(QStringLiteral("assets"))) return beside.path();
-    return QString::fromUtf8(TVL_SOURCE_ASSET_ROOT);
-}
-
-QString defaultSupportDirectory() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("bootstrap"));

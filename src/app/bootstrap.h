@@ -26,12 +26,6 @@ struct FoodLibraryPreparation {
 FoodLibraryPreparation prepareFoodLibrary(const QString& assetRoot, const QString& supportDirectory,
                                           const std::function<void(double)>& onProgress);
 
-// Where packaged assets are read from: $TVL_ASSET_ROOT, else the folder beside the program that holds "assets",
-// else the source tree the program was built from.
-QString defaultAssetRoot();
-// The platform's application-support directory.
-QString defaultSupportDirectory();
-
 class Bootstrap final : public QWidget {
     Q_OBJECT
 public:

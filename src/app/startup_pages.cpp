@@ -1,5 +1,6 @@
 #include "app/startup_pages.h"
 
+#include "platform/ui/brand_mark.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/theme_host.h"
@@ -11,33 +12,6 @@
 namespace tvl {
 
 namespace {
-
-class BrandMarkView final : public QWidget {
-public:
-    BrandMarkView(const QString& resource, int side, int fallbackPx, QWidget* parent)
-        : QWidget(parent), image_(resource), fallbackPx_(fallbackPx) {
-        setFixedSize(side, side);
-        setObjectName(QStringLiteral("brandMark"));
-        setFocusPolicy(Qt::NoFocus);
-        connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
-    }
-    bool loaded() const { return !image_.isNull(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!image_.isNull()) {
-            p.drawPixmap(rect(), image_);
-        } else {
-            paintIcon(p, rect(), icon(QStringLiteral("bolt")), tvlPalette().accent, fallbackPx_);
-        }
-    }
-
-private:
-    QPixmap image_;
-    int fallbackPx_;
-};
 
 void paintBackground(QWidget* w) {
     QPainter p(w);
@@ -58,10 +32,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const char* name) {
 }
 
 }  // namespace
-
-QWidget* createBrandMark(const QString& resource, int side, int fallbackPx, QWidget* parent) {
-    return new BrandMarkView(resource, side, fallbackPx, parent);
-}
 
 // --- SplashPage ----------------------------------------------------------------------------------------------------
 

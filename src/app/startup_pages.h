@@ -58,7 +58,4 @@ private:
     QLabel* advice_;
 };
 
-// The brand mark at `side` pixels; a bolt of `fallbackPx` in the accent colour when the image cannot be loaded.
-QWidget* createBrandMark(const QString& resource, int side, int fallbackPx, QWidget* parent);
-
 }  // namespace tvl

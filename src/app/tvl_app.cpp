@@ -2,9 +2,9 @@
 
 #include "app/navigation/adaptive_shell.h"
 #include "app/startup_pages.h"
-#include "features/common/focus_ring.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/settings/app_lock_card.h"
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/theme_host.h"
 
 #include <QApplication>

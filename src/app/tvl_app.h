@@ -3,9 +3,11 @@
 // The application frame (themes, text scale, focus outline) and the root view that decides what the window
 // shows.
 
-#include "app/providers.h"
-#include "features/common/focus_ring.h"
 #include "platform/ui/consumer_widget.h"
+#include "platform/ui/focus_ring.h"
+#include "state/database/database_providers.h"
+#include "state/profile/profile_providers.h"
+#include "state/settings/settings_providers.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "features/onboarding/onboarding_screen.h"
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"

@@ -1,6 +1,5 @@
 add_area_test(NAME app_tests SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/app/destinations_tests.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/providers_tests.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/shell_tests.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/startup_tests.cpp
   LIBS tvl_app)

@@ -1,7 +1,6 @@
 #include "app/navigation/adaptive_shell.h"
 
 #include "app/navigation/destination_body.h"
-#include "app/providers.h"
 #include "app/startup_pages.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/bottom_navigation_bar.h"
@@ -11,6 +10,9 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/theme_host.h"
+#include "state/database/database_providers.h"
+#include "state/profile/profile_providers.h"
+#include "state/settings/settings_providers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // The frame the user works in: the app bar over the destination's screen, with a bottom bar and a More sheet in a
 // narrow window and a navigation rail (compact or extended) in a wider one.
 
-#include "app/navigation/breakpoint.h"
 #include "app/navigation/destinations.h"
+#include "platform/ui/breakpoint.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 // The sections of both workspaces and the lookups the shell builds its navigation from.
 
-#include "app/navigation/experience_mode.h"
 #include "platform/ui/icons.h"
+#include "state/settings/experience_mode.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,9 @@
 // step by step, and the submit that turns it into the primary profile, its measurement switches and the settings.
 // Nothing is written before the submit.
 
-#include "app/providers.h"
+#include "state/database/database_providers.h"
+#include "state/profile/profile_providers.h"
+#include "state/settings/settings_providers.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -1,9 +1,9 @@
 #include "features/onboarding/onboarding_screen.h"
 
-#include "app/navigation/breakpoint.h"
-#include "app/startup_pages.h"
+#include "platform/ui/brand_mark.h"
 #include "domain/units/number_format.h"
 #include "domain/units/units.h"
+#include "platform/ui/breakpoint.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icons.h"

@@ -1,6 +1,5 @@
 #include "features/settings/app_lock_card.h"
 
-#include "app/providers.h"
 #include "platform/ui/card.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
@@ -10,6 +9,9 @@
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "platform/when_done.h"
+#include "state/database/database_providers.h"
+#include "state/profile/profile_providers.h"
+#include "state/settings/settings_providers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -466,15 +468,6 @@ private:
 };
 
 }  // namespace
-
-const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider(
-    "secureStorageProvider", [](Ref&) -> std::shared_ptr<SecureStorage> { return std::make_shared<KeychainSecureStorage>(); });
-
-const Provider<std::shared_ptr<AppLock>> appLockProvider("appLockProvider", [](Ref& ref) {
-    return std::make_shared<AppLock>(ref.watch(secureStorageProvider));
-});
-
-const NotifierProvider<LockState> lockedProvider("lockedProvider");
 
 // --- TvlLockGate --------------------------------------------------------------------------------------------------
 

@@ -3,8 +3,7 @@
 // The app lock on screen: the gate that puts a lock screen in place of the program's content, the flag saying
 // whether the program is locked, and the settings card that switches the lock on and off.
 
-#include "features/settings/app_lock.h"
-#include "features/settings/secure_storage.h"
+#include "state/security/lock_providers.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/consumer_widget.h"
 
@@ -23,19 +22,6 @@ namespace tvl {
 
 class ChipGroup;
 class SwitchRow;
-
-// True while the program is locked. Starts unlocked; the gate locks explicitly.
-class LockState final : public Notifier<bool> {
-public:
-    bool build(Ref&) override { return false; }
-    void lock() { setState(true); }
-    void unlock() { setState(false); }
-};
-
-// The store of the verifier. The program uses the system keychain; tests override it with a value.
-extern const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider;
-extern const Provider<std::shared_ptr<AppLock>> appLockProvider;
-extern const NotifierProvider<LockState> lockedProvider;
 
 // The application's life-cycle states as the platform reports them.
 enum class AppLifecycle { resumed, inactive, hidden, paused, detached };

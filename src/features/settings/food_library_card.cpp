@@ -1,13 +1,12 @@
 #include "features/settings/food_library_card.h"
 
-#include "app/providers.h"
 #include "platform/ui/card.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
+#include "state/nutrition/food_library_providers.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -17,32 +16,6 @@ namespace tvl {
 namespace {
 
 constexpr int kIconPx = 20;
-
-// Searchable foods: live own foods (archived ones too) plus, with the library attached, the library's foods less
-// the live copies of them, so a library food and its copy count once. The attached flag is read after the first
-// statement, which is what opens the database and attaches the library.
-FoodLibraryStatus computeStatus(Connection& c, const TvlDatabase& db, const std::optional<QString>& path,
-                                const std::optional<QString>& error) {
-    FoodLibraryStatus status;
-    const qint64 own =
-        c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM foods WHERE deleted_at IS NULL")).toInteger();
-    status.attached = db.libraryAttached();
-    status.foodCount = own;
-    if (status.attached) {
-        const qint64 library = c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM library.foods")).toInteger();
-        // Library copies carry the library's identifier shape: eight characters, then this fixed marker.
-        const qint64 copied = c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM foods WHERE deleted_at IS NULL "
-                                                           "AND uuid LIKE '________-0000-4000-8000-%'"))
-                                  .toInteger();
-        status.foodCount = own + library - copied;
-    }
-    if (path) {
-        const QFileInfo file(*path);
-        if (file.isFile()) status.bytesOnDisk = file.size();
-    }
-    status.error = error;
-    return status;
-}
 
 // 1234567 -> "1,234,567", whatever the locale.
 QString grouped(qint64 value) {
@@ -70,15 +43,6 @@ QLabel* plainLabel(QWidget* parent, const char* name) {
 }
 
 }  // namespace
-
-const FutureProvider<FoodLibraryStatus> foodLibraryStatusProvider("foodLibraryStatusProvider", [](Ref& ref) {
-    // The job holds a plain pointer: the database's last owner must let go on the UI thread, and the provider keeps
-    // the database alive while its job can run.
-    TvlDatabase* db = ref.watch(databaseProvider).get();
-    const std::optional<QString> error = ref.watch(foodLibraryErrorProvider);
-    const std::optional<QString> path = ref.watch(foodLibraryPathProvider);
-    return db->run([db, path, error](Connection& c) { return computeStatus(c, *db, path, error); });
-});
 
 FoodPacksCard::FoodPacksCard(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
     setObjectName(QStringLiteral("foodPacksCard"));

@@ -4,6 +4,7 @@
 // searched and how much disk space the library takes. It has no controls; it only reports.
 
 #include "platform/reactive/provider_scope.h"
+#include "state/nutrition/food_library_providers.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <optional>
@@ -14,20 +15,6 @@ namespace tvl {
 
 class LinearProgress;
 class TvlCard;
-
-struct FoodLibraryStatus {
-    bool attached = false;
-    // Foods the user can search: live own foods, plus the library's foods that have no live copy.
-    qint64 foodCount = 0;
-    // Length of the assembled library file; 0 without a path or a file.
-    qint64 bytesOnDisk = 0;
-    // Message of a failed library preparation.
-    std::optional<QString> error;
-    bool operator==(const FoodLibraryStatus&) const = default;
-};
-
-// Recomputed when the database, the library's path or its preparation error changes.
-extern const FutureProvider<FoodLibraryStatus> foodLibraryStatusProvider;
 
 class FoodPacksCard final : public ConsumerWidget {
     Q_OBJECT

@@ -1,7 +1,5 @@
 #include "features/settings/settings_screen.h"
 
-#include "app/navigation/experience_mode.h"
-#include "app/providers.h"
 #include "core/theme/tvl_themes.h"
 #include "domain/units/units.h"
 #include "features/settings/app_lock_card.h"
@@ -18,6 +16,10 @@
 #include "platform/ui/switch_row.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
+#include "state/database/database_providers.h"
+#include "state/profile/profile_providers.h"
+#include "state/settings/experience_mode.h"
+#include "state/settings/settings_providers.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,2 +1,3 @@
-file(GLOB TVL_REPOSITORY_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/repositories/*_tests.cpp)
+file(GLOB TVL_REPOSITORY_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/repositories/*_tests.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/data/security/*_tests.cpp)
 add_area_test(NAME repository_tests SOURCES ${TVL_REPOSITORY_TEST_SOURCES})

@@ -1,5 +1,5 @@
 #include "features/onboarding/onboarding_controller.h"
-#include "../../app/app_fixture.h"
+#include "support/app_fixture.h"
 
 #include <gtest/gtest.h>
 

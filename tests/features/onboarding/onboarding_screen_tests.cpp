@@ -1,5 +1,5 @@
 #include "features/onboarding/onboarding_screen.h"
-#include "../../app/app_fixture.h"
+#include "support/app_fixture.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/number_field.h"
 #include "platform/ui/overlay_host.h"

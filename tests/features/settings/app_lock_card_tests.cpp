@@ -1,5 +1,5 @@
 #include "features/settings/app_lock_card.h"
-#include "../../app/app_fixture.h"
+#include "support/app_fixture.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/switch_row.h"

@@ -1,7 +1,6 @@
 #include "features/settings/food_library_card.h"
 
-#include "../../app/app_fixture.h"
-#include "app/providers.h"
+#include "support/app_fixture.h"
 #include "core/theme/tvl_theme.h"
 #include "data/database/tables/common.h"
 #include "features/settings/settings_screen.h"
@@ -9,6 +8,9 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
+#include "state/database/database_providers.h"
+#include "state/profile/profile_providers.h"
+#include "state/settings/settings_providers.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,15 +1,17 @@
 // A packaged library that cannot be installed stops the program at its start-up failure page rather than opening
 // the shell over a half-installed library.
 
-#include "../../app/app_fixture.h"
-#include "app/providers.h"
+#include "support/app_fixture.h"
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
 #include "core/theme/tvl_theme.h"
 #include "features/settings/app_lock_card.h"
-#include "features/settings/secure_storage.h"
+#include "platform/secure_storage/secure_storage.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
+#include "state/database/database_providers.h"
+#include "state/profile/profile_providers.h"
+#include "state/settings/settings_providers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "features/settings/app_lock_card.h"
 #include "features/settings/settings_screen.h"
-#include "../../app/app_fixture.h"
+#include "support/app_fixture.h"
 #include "core/theme/tvl_theme.h"
 #include "data/database/tables/common.h"
 #include "platform/ui/overlay_host.h"

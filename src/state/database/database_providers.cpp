@@ -1,0 +1,44 @@
+#include "state/database/database_providers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tvl {
+
+QString defaultAssetRoot() {
+    const QString fromEnv = qEnvironmentVariable("TVL_ASSET_ROOT");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    const QDir beside(QCoreApplication::applicationDirPath());
+    if (beside.exists(QStringLiteral("assets"))) return beside.path();
+    return QString::fromUtf8(TVL_SOURCE_ASSET_ROOT);
+}
+
+QString defaultSupportDirectory() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+
+const Provider<std::optional<QString>> foodLibraryPathProvider("foodLibraryPathProvider",
+                                                               [](Ref&) { return std::optional<QString>(); });
+
+const Provider<std::optional<QString>> foodLibraryErrorProvider("foodLibraryErrorProvider",
+                                                                [](Ref&) { return std::optional<QString>(); });
+
+const Provider<QString> assetRootProvider("assetRootProvider", [](Ref&) { return defaultAssetRoot(); });
+
+const Provider<std::shared_ptr<TvlDatabase>> databaseProvider("databaseProvider", [](Ref& ref) {
+    auto db = std::make_shared<TvlDatabase>(ref.watch(foodLibraryPathProvider));
+    ref.onDispose([db] { db->close(); });
+    return db;
+});
+
+const Provider<std::shared_ptr<AttachmentStore>> attachmentStoreProvider("attachmentStoreProvider", [](Ref& ref) {
+    std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
+    return owningWith<AttachmentStore>(db, *db, AttachmentStore::defaultMediaDirectory(*db));
+});
+
+const FutureProvider<ContentInstallReport> contentInstallProvider("contentInstallProvider", [](Ref& ref) {
+    // The run is one job on the database's worker; it needs nothing of the installer object once it is queued.
+    // (Nothing here may hold the database: its last owner must let go on the UI thread, not on its own worker.)
+    return ContentInstaller(*ref.watch(databaseProvider), ref.watch(assetRootProvider)).installAll();
+});
+
+}  // namespace tvl

@@ -1,0 +1,26 @@
+#pragma once
+
+// The app lock's state: the verifier's store, the lock itself and whether the program is locked now.
+
+#include "data/security/app_lock.h"
+#include "platform/reactive/provider_scope.h"
+#include "platform/secure_storage/secure_storage.h"
+
+#include <memory>
+
+namespace tvl {
+
+// True while the program is locked. Starts unlocked; the gate locks explicitly.
+class LockState final : public Notifier<bool> {
+public:
+    bool build(Ref&) override { return false; }
+    void lock() { setState(true); }
+    void unlock() { setState(false); }
+};
+
+// The store of the verifier. The program uses the system keychain; tests override it with a value.
+extern const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider;
+extern const Provider<std::shared_ptr<AppLock>> appLockProvider;
+extern const NotifierProvider<LockState> lockedProvider;
+
+}  // namespace tvl
