@@ -2,6 +2,7 @@
 
 #include "app/navigation/destination_body.h"
 #include "app/startup_pages.h"
+#include "platform/ui/brand_mark.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/bottom_navigation_bar.h"
 #include "platform/ui/icon_button.h"
