@@ -97,9 +97,9 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
     preparation_ = std::move(result);
     ready_ = true;
     scope_ = std::make_unique<ProviderScope>();
-    scope_->override<std::optional<QString>>(foodLibraryPathProvider.overrideWithValue(preparation_.libraryPath));
-    scope_->override<std::optional<QString>>(foodLibraryErrorProvider.overrideWithValue(preparation_.libraryError));
-    scope_->override<QString>(assetRootProvider.overrideWithValue(options_.assetRoot));
+    scope_->override(foodLibraryPathProvider.overrideWithValue(preparation_.libraryPath));
+    scope_->override(foodLibraryErrorProvider.overrideWithValue(preparation_.libraryError));
+    scope_->override(assetRootProvider.overrideWithValue(options_.assetRoot));
     if (options_.configureScope) options_.configureScope(*scope_);
     app_ = new TvlApp(*scope_, this);
     layout()->addWidget(app_);

@@ -38,10 +38,10 @@ protected:
         const QString dbDir = data_.path();
         options.configureScope = [dbDir, storage = storage_](ProviderScope& scope) {
             auto db = std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, dbDir});
-            scope.override<std::shared_ptr<TvlDatabase>>(databaseProvider.overrideWithValue(db));
-            scope.override<std::shared_ptr<SecureStorage>>(secureStorageProvider.overrideWithValue(storage));
+            scope.override(databaseProvider.overrideWithValue(db));
+            scope.override(secureStorageProvider.overrideWithValue(storage));
             // The packaged libraries come from the source tree; the food library stays absent.
-            scope.override<QString>(assetRootProvider.overrideWithValue(defaultAssetRoot()));
+            scope.override(assetRootProvider.overrideWithValue(defaultAssetRoot()));
         };
         bootstrap_ = new Bootstrap(options);
         window_ = std::make_unique<MainWindow>(bootstrap_);

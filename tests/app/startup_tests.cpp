@@ -121,7 +121,7 @@ protected:
         options.supportDirectory = pack.supportDirectory();
         options.configureScope = [databaseDirectory](ProviderScope& scope) {
             auto db = std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, databaseDirectory});
-            scope.override<std::shared_ptr<TvlDatabase>>(databaseProvider.overrideWithValue(db));
+            scope.override(databaseProvider.overrideWithValue(db));
         };
         bootstrap = new Bootstrap(options);
         connect();

@@ -15,7 +15,7 @@ public:
     AppScope() {
         // The scope shares the fixture's database; the fixture closes it.
         std::shared_ptr<TvlDatabase> db(&temp_.db(), [](TvlDatabase*) {});
-        scope_.override<std::shared_ptr<TvlDatabase>>(databaseProvider.overrideWithValue(db));
+        scope_.override(databaseProvider.overrideWithValue(db));
     }
     ProviderScope& scope() { return scope_; }
     TvlDatabase& db() { return temp_.db(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QString>
 
 #include <exception>
@@ -8,7 +10,7 @@
 
 namespace tvl {
 
-// The state of an asynchronous value: loading, data, or an error with its message.
+// The state of an asynchronous value: loading, data, or an error with its message. Exactly one of the three holds.
 template <class T>
 class AsyncValue {
 public:
@@ -21,15 +23,21 @@ public:
     }
     static AsyncValue error(std::exception_ptr e) {
         AsyncValue a;
-        a.error_ = e;
-        a.errorText_ = describe(e);
+        a.error_ = e ? e : std::make_exception_ptr(StateError(QStringLiteral("Unknown error")));
+        a.errorText_ = describe(a.error_);
         return a;
     }
 
     bool isLoading() const { return !data_ && !error_; }
     bool hasData() const { return data_.has_value(); }
     bool hasError() const { return error_ != nullptr; }
-    const T& value() const { return *data_; }
+    // The data. Without data it throws: the error itself when there is one, a StateError while loading. Callers
+    // that may see another state check hasData() first or use valueOrNull().
+    const T& value() const {
+        if (data_) return *data_;
+        if (error_) std::rethrow_exception(error_);
+        throw StateError(QStringLiteral("The value is still loading"));
+    }
     const std::optional<T>& valueOrNull() const { return data_; }
     std::exception_ptr exception() const { return error_; }
     const QString& errorText() const { return errorText_; }
@@ -41,13 +49,14 @@ public:
 private:
     static QString describe(std::exception_ptr e) {
         try {
-            if (e) std::rethrow_exception(e);
+            std::rethrow_exception(e);
+        } catch (const TvlError& ex) {
+            return ex.message();
         } catch (const std::exception& ex) {
             return QString::fromUtf8(ex.what());
         } catch (...) {
             return QStringLiteral("Unknown error");
         }
-        return QString();
     }
 
     std::optional<T> data_;

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         applyTheme(true);
         g_today = QDate(2026, 12, 14);
-        scope_.override<RangeClock>(rangeClockProvider.overrideWithValue(&fixedToday));
+        scope_.override(rangeClockProvider.overrideWithValue(&fixedToday));
         window_.setObjectName(QStringLiteral("page"));
         window_.setProperty("tvlRole", QStringLiteral("page"));
         auto* layout = new QVBoxLayout(&window_);

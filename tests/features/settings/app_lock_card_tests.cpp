@@ -21,7 +21,7 @@ class AppLockUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(initUiResources());
-        app.scope().override<std::shared_ptr<SecureStorage>>(
+        app.scope().override(
             secureStorageProvider.overrideWithValue(std::static_pointer_cast<SecureStorage>(storage)));
         ASSERT_TRUE(app.settingsLoaded());
         window = std::make_unique<QWidget>();

@@ -134,9 +134,9 @@ TEST_F(FoodPacksCardTest, CountsOwnFoodsAndLibraryFoodsWithoutTheirCopies) {
 
     ProviderScope scope;
     std::shared_ptr<TvlDatabase> shared(&db, [](TvlDatabase*) {});
-    scope.override<std::shared_ptr<TvlDatabase>>(databaseProvider.overrideWithValue(shared));
-    scope.override<std::optional<QString>>(foodLibraryPathProvider.overrideWithValue(libraryPath));
-    scope.override<std::optional<QString>>(foodLibraryErrorProvider.overrideWithValue(QStringLiteral("ignored")));
+    scope.override(databaseProvider.overrideWithValue(shared));
+    scope.override(foodLibraryPathProvider.overrideWithValue(libraryPath));
+    scope.override(foodLibraryErrorProvider.overrideWithValue(QStringLiteral("ignored")));
     ASSERT_TRUE(waitUntil([&] { return !scope.read(foodLibraryStatusProvider).isLoading(); }));
     const FoodLibraryStatus status = scope.read(foodLibraryStatusProvider).value();
     EXPECT_TRUE(status.attached);
@@ -153,10 +153,10 @@ TEST_F(FoodPacksCardTest, WithoutTheLibraryOnlyOwnFoodsCountAndThePreparationErr
     TempDatabase temp;
     ProviderScope scope;
     std::shared_ptr<TvlDatabase> shared(&temp.db(), [](TvlDatabase*) {});
-    scope.override<std::shared_ptr<TvlDatabase>>(databaseProvider.overrideWithValue(shared));
-    scope.override<std::optional<QString>>(
+    scope.override(databaseProvider.overrideWithValue(shared));
+    scope.override(
         foodLibraryPathProvider.overrideWithValue(temp.directory() + QStringLiteral("/missing.sqlite")));
-    scope.override<std::optional<QString>>(
+    scope.override(
         foodLibraryErrorProvider.overrideWithValue(QStringLiteral("The food library could not be prepared: full")));
     FoodPacksCard card(scope);
     EXPECT_EQ(shown(&card), QStringLiteral("loading"));

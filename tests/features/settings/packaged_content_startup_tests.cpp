@@ -38,8 +38,8 @@ protected:
     }
     // A root over a database whose onboarding is done, reading its assets from `assets`.
     std::unique_ptr<Root> start() {
-        app.scope().override<QString>(assetRootProvider.overrideWithValue(assets.path()));
-        app.scope().override<std::shared_ptr<SecureStorage>>(secureStorageProvider.overrideWithValue(
+        app.scope().override(assetRootProvider.overrideWithValue(assets.path()));
+        app.scope().override(secureStorageProvider.overrideWithValue(
             std::static_pointer_cast<SecureStorage>(std::make_shared<InMemorySecureStorage>())));
         EXPECT_TRUE(app.settingsLoaded());
         await(app.settings().completeOnboarding());

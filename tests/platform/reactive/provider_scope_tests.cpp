@@ -71,7 +71,7 @@ TEST_F(ProviderScopeTest, DerivedValuesRecomputeOnlyWhenWhatTheyWatchChanges) {
 
 TEST_F(ProviderScopeTest, OverridesReplaceValueProvidersAndElementsAreKept) {
     ProviderScope scope;
-    scope.override<int>(pathProvider.overrideWithValue(7));
+    scope.override(pathProvider.overrideWithValue(7));
     EXPECT_EQ(scope.read(pathProvider), 7);
     EXPECT_EQ(&scope.read(themeProvider), &scope.read(themeProvider));
     ProviderScope other;
@@ -157,6 +157,234 @@ TEST_F(ProviderScopeTest, AWatchedQueryFeedsAStreamProvider) {
         c.update(db->appSettings(), Expr(), change);
     }));
     ASSERT_TRUE(test::waitUntil([&] { return scope.read(theme).value() == QStringLiteral("ocean"); }));
+}
+
+// A value the tests set by hand, as an action would.
+class Source final : public Notifier<int> {
+public:
+    explicit Source(int start = 0) : start_(start) {}
+    int build(Ref&) override { return start_; }
+    void set(int v) { setState(v); }
+
+private:
+    int start_;
+};
+
+// The message of what `call` throws, or "no error" when it returns.
+template <class F>
+QString thrown(F&& call) {
+    try {
+        call();
+    } catch (const TvlError& e) {
+        return e.message();
+    }
+    return QStringLiteral("no error");
+}
+
+TEST(ProviderPropagation, EveryProviderComputesOnceAChangeWithFreshInputs) {
+    // c watches a directly and through b; d watches a's parity and e watches d.
+    const NotifierProvider<Source> a("a");
+    const Provider<int> b("b", [&](Ref& ref) { return ref.watch(a) * 10; });
+    std::vector<std::pair<int, int>> seenByC;
+    const Provider<int> c("c", [&](Ref& ref) {
+        const int av = ref.watch(a);
+        const int bv = ref.watch(b);
+        seenByC.emplace_back(av, bv);
+        return av + bv;
+    });
+    const Provider<int> d("d", [&](Ref& ref) { return ref.watch(a) % 2; });
+    const Provider<QString> e("e", [&](Ref& ref) { return ref.watch(d) ? QStringLiteral("odd") : QStringLiteral("even"); });
+
+    ProviderScope scope;
+    std::vector<int> heardC;
+    scope.listen(c, [&] { heardC.push_back(scope.read(c)); });
+    int heardE = 0;
+    scope.listen(e, [&] { ++heardE; });
+
+    scope.notifier(a).set(1);
+    EXPECT_EQ(seenByC, (std::vector<std::pair<int, int>>{{0, 0}, {1, 10}}));
+    EXPECT_EQ(heardC, std::vector<int>{11});
+    EXPECT_EQ(scope.computations(b), 2);
+    EXPECT_EQ(heardE, 1);
+
+    // Same parity: d computes, but e, whose input kept its value, does not.
+    scope.notifier(a).set(3);
+    EXPECT_EQ(scope.computations(d), 3);
+    EXPECT_EQ(scope.computations(e), 2);
+    EXPECT_EQ(heardE, 1);
+    EXPECT_EQ(heardC, (std::vector<int>{11, 33}));
+}
+
+TEST(ProviderPropagation, AProviderThatStartsWatchingAStaleOneSeesItsNewValue) {
+    // `pick` sits low (it watches only `a`) until it starts watching the end of a chain that the same change
+    // reaches later.
+    const NotifierProvider<Source> a("a");
+    const Provider<int> one("one", [&](Ref& ref) { return ref.watch(a) + 1; });
+    const Provider<int> two("two", [&](Ref& ref) { return ref.watch(one) + 1; });
+    const Provider<int> three("three", [&](Ref& ref) { return ref.watch(two) + 1; });
+    std::vector<int> picked;
+    const Provider<int> pick("pick", [&](Ref& ref) {
+        const int v = ref.watch(a) % 2 ? ref.watch(three) : -1;
+        picked.push_back(v);
+        return v;
+    });
+
+    ProviderScope scope;
+    scope.listen(pick, [] {});
+    scope.listen(three, [] {});
+    scope.notifier(a).set(1);
+    EXPECT_EQ(picked, (std::vector<int>{-1, 4}));
+    for (const Provider<int>* p : {&one, &two, &three}) EXPECT_EQ(scope.computations(*p), 2) << p->name();
+}
+
+TEST(ProviderFailures, AValueProviderKeepsItsErrorUntilWhatItWatchesChanges) {
+    const NotifierProvider<Source> input("input");
+    const Provider<int> parsed("parsed", [&](Ref& ref) {
+        const int v = ref.watch(input);
+        if (v == 0) throw ArgumentError(QStringLiteral("No input"));
+        return v * 2;
+    });
+    const Provider<int> shown("shown", [&](Ref& ref) { return ref.watch(parsed) + 1; });
+
+    ProviderScope scope;
+    int heard = 0;
+    scope.listen(shown, [&] { ++heard; });
+    // Every read rethrows the stored error; nothing computes again until the input changes.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(thrown([&] { scope.read(parsed); }), QStringLiteral("No input"));
+        EXPECT_EQ(thrown([&] { scope.read(shown); }), QStringLiteral("No input"));
+    }
+    EXPECT_EQ(scope.computations(parsed), 1);
+    EXPECT_EQ(scope.computations(shown), 1);
+
+    scope.notifier(input).set(2);
+    EXPECT_EQ(scope.read(parsed), 4);
+    EXPECT_EQ(scope.read(shown), 5);
+    EXPECT_EQ(heard, 1);
+
+    scope.notifier(input).set(0);
+    EXPECT_EQ(thrown([&] { scope.read(shown); }), QStringLiteral("No input"));
+    EXPECT_EQ(heard, 2);
+}
+
+TEST(ProviderFailures, AsynchronousProvidersHoldTheErrorOfAComputationThatThrew) {
+    const NotifierProvider<Source> input("input");
+    auto check = [&](Ref& ref) {
+        const int v = ref.watch(input);
+        if (v == 0) throw StateError(QStringLiteral("No profile"));
+        return v;
+    };
+    const StreamProvider<int> stream("stream", [&](Ref& ref) { return Stream<int>::just(check(ref)); });
+    const FutureProvider<int> future("future", [&](Ref& ref) { return QtFuture::makeReadyFuture(check(ref)); });
+
+    ProviderScope scope;
+    for (const AsyncValue<int>* v : {&scope.read(stream), &scope.read(future)}) {
+        EXPECT_TRUE(v->hasError());
+        EXPECT_EQ(v->errorText(), QStringLiteral("No profile"));
+    }
+    scope.notifier(input).set(7);
+    for (const AsyncValue<int>* v : {&scope.read(stream), &scope.read(future)}) {
+        ASSERT_TRUE(v->hasData());
+        EXPECT_EQ(v->value(), 7);
+    }
+}
+
+TEST(ProviderFailures, ANotifierWhoseBuildThrowsFailsUntilItsStateIsSetOrRebuilt) {
+    const NotifierProvider<Source> input("input");
+    class Checked final : public Notifier<int> {
+    public:
+        explicit Checked(const NotifierProvider<Source>& input) : input_(input) {}
+        int build(Ref& ref) override {
+            const int v = ref.watch(input_);
+            if (v < 0) throw ArgumentError(QStringLiteral("Negative"));
+            return v;
+        }
+        void reset() { setState(0); }
+
+    private:
+        const NotifierProvider<Source>& input_;
+    };
+    const NotifierProvider<Checked> checked("checked", [&] { return std::make_unique<Checked>(input); });
+
+    ProviderScope scope;
+    EXPECT_EQ(scope.read(checked), 0);
+    EXPECT_NO_THROW(scope.notifier(input).set(-1));
+    EXPECT_EQ(thrown([&] { scope.read(checked); }), QStringLiteral("Negative"));
+    EXPECT_EQ(thrown([&] { scope.notifier(checked).state(); }), QStringLiteral("Negative"));
+    scope.notifier(checked).reset();
+    EXPECT_EQ(scope.read(checked), 0);
+    scope.notifier(input).set(5);
+    EXPECT_EQ(scope.read(checked), 5);
+}
+
+TEST(ProviderFailures, AProviderThatWatchesItselfFails) {
+    const Provider<int>* pongRef = nullptr;
+    const Provider<int> ping("ping", [&](Ref& ref) { return ref.watch(*pongRef) + 1; });
+    const Provider<int> pong("pong", [&](Ref& ref) { return ref.watch(ping) + 1; });
+    pongRef = &pong;
+    ProviderScope scope;
+    EXPECT_EQ(thrown([&] { scope.read(ping); }), QStringLiteral("ping depends on itself"));
+    EXPECT_EQ(thrown([&] { scope.read(pong); }), QStringLiteral("ping depends on itself"));
+}
+
+TEST(AsyncValues, ValueIsDefinedInEveryState) {
+    EXPECT_EQ(AsyncValue<int>::data(3).value(), 3);
+    EXPECT_EQ(thrown([] { AsyncValue<int>::loading().value(); }), QStringLiteral("The value is still loading"));
+    EXPECT_THROW(AsyncValue<int>::loading().value(), StateError);
+    const auto failed = AsyncValue<int>::error(std::make_exception_ptr(ArgumentError(QStringLiteral("Bad row"))));
+    EXPECT_THROW(failed.value(), ArgumentError);
+    EXPECT_EQ(failed.errorText(), QStringLiteral("Bad row"));
+}
+
+TEST(ProviderOverrides, EveryKindTakesAValue) {
+    const Provider<int> number("number", [](Ref&) { return 1; });
+    const StreamProvider<int> stream("stream", [](Ref&) { return Stream<int>::just(1); });
+    const FutureProvider<int> future("future", [](Ref&) { return QtFuture::makeReadyFuture(1); });
+    const NotifierProvider<Source> counter("counter");
+
+    ProviderScope scope;
+    scope.override(number.overrideWithValue(7))
+        .override(stream.overrideWithValue(8))
+        .override(future.overrideWithValue(9))
+        .override(counter.overrideWith([] { return std::make_unique<Source>(10); }));
+    EXPECT_EQ(scope.read(number), 7);
+    EXPECT_EQ(scope.read(stream), AsyncValue<int>::data(8));
+    EXPECT_EQ(scope.read(future), AsyncValue<int>::data(9));  // at once, without a loading state
+    EXPECT_EQ(scope.read(counter), 10);
+    scope.notifier(counter).set(11);
+    EXPECT_EQ(scope.read(counter), 11);
+
+    EXPECT_EQ(thrown([&] { scope.override(number.overrideWithValue(2)); }),
+              QStringLiteral("number was read before it was overridden"));
+}
+
+TEST(ProviderOverrides, StreamAndFutureProvidersTakeAComputation) {
+    const NotifierProvider<Source> input("input");
+    const StreamProvider<int> stream("stream", [](Ref&) { return Stream<int>::just(1); });
+    const FutureProvider<int> future("future", [](Ref&) { return QtFuture::makeReadyFuture(1); });
+    const Provider<int> number("number", [](Ref&) { return 1; });
+    QPromise<int> pending;
+
+    ProviderScope scope;
+    scope.override(stream.overrideWith([&](Ref& ref) { return Stream<int>::just(ref.watch(input) * 10); }))
+        .override(future.overrideWith([&](Ref&) {
+            pending.start();
+            return pending.future();
+        }))
+        .override(number.overrideWith([&](Ref& ref) { return ref.watch(input) + 100; }));
+    EXPECT_EQ(scope.read(stream), AsyncValue<int>::data(0));
+    EXPECT_EQ(scope.read(number), 100);
+    EXPECT_TRUE(scope.read(future).isLoading());
+
+    // An overriding computation watches like the original.
+    scope.notifier(input).set(4);
+    EXPECT_EQ(scope.read(stream), AsyncValue<int>::data(40));
+    EXPECT_EQ(scope.read(number), 104);
+
+    pending.addResult(5);
+    pending.finish();
+    ASSERT_TRUE(test::waitUntil([&] { return scope.read(future).hasData(); }));
+    EXPECT_EQ(scope.read(future).value(), 5);
 }
 
 }  // namespace
