@@ -46,8 +46,8 @@ QString FoodPackFiles::chunkPath(const QString& name) const {
     return assetRoot() + QLatin1Char('/') + FoodLibrary::packDirectory + QLatin1Char('/') + name;
 }
 
-QStringList FoodPackFiles::supportFiles() const {
-    return QDir(supportDirectory()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+QStringList FoodPackFiles::libraryFiles() const {
+    return QDir(libraryDirectory()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 }  // namespace tvl::test

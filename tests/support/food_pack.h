@@ -14,7 +14,8 @@ QByteArray quoted(const QString& text);
 QByteArray manifestJson(const QString& file, qint64 bytes, const QByteArray& sha256, const QStringList& chunks);
 
 // A food library pack in a temporary directory: three chunk assets and their manifest below the asset root, and a
-// support directory that does not exist yet (the assembler has to create it with its parent).
+// support directory that does not exist yet (the assembler has to create it with its parent and the library's
+// own folder inside it).
 class FoodPackFiles {
 public:
     FoodPackFiles();
@@ -28,12 +29,14 @@ public:
     bool isValid() const { return dir_.isValid(); }
     QString assetRoot() const { return dir_.path() + QStringLiteral("/app"); }
     QString supportDirectory() const { return dir_.path() + QStringLiteral("/support/tarvolin"); }
-    QString target() const { return supportDirectory() + QLatin1Char('/') + fileName; }
+    QString libraryDirectory() const { return supportDirectory() + QStringLiteral("/food_library"); }
+    QString target() const { return libraryDirectory() + QLatin1Char('/') + fileName; }
     QString partial() const { return target() + QStringLiteral(".partial"); }
     QString manifestPath() const;
     QString chunkPath(const QString& name) const;
     void writeManifest(const QByteArray& text) const { writeFile(manifestPath(), text); }
-    QStringList supportFiles() const;
+    // The files in the library's folder.
+    QStringList libraryFiles() const;
 
 private:
     QTemporaryDir dir_;

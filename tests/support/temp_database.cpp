@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace tvl::test {
@@ -20,6 +21,12 @@ QString TempDatabase::file() const { return QDir(dir_.path()).filePath(QStringLi
 void TempDatabase::reopen(std::optional<QString> foodLibraryPath) {
     db_->close();
     db_ = std::make_unique<TvlDatabase>(TvlDatabase::Options{std::move(foodLibraryPath), dir_.path()});
+}
+
+bool openToOthers(const QString& path) {
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (QFileInfo(path).permissions() & others) != QFileDevice::Permissions();
 }
 
 void pumpUntil(const std::function<bool()>& finished) {

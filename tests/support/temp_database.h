@@ -27,6 +27,10 @@ private:
     std::unique_ptr<TvlDatabase> db_;
 };
 
+// True when anyone but the owner may read, write or enter `path` (always false on Windows, where Qt reports no
+// such permissions).
+bool openToOthers(const QString& path);
+
 // Processes events until `finished` holds (so futures completed on the UI thread finish too).
 void pumpUntil(const std::function<bool()>& finished);
 

@@ -1,5 +1,7 @@
 #include "data/database/tvl_database.h"
 
+#include "platform/files/private_files.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -30,6 +32,7 @@ struct IndexSpec {
     const char* table;
     const char* columns;
     bool unique;
+    const char* where = nullptr;  // a partial index covers only the rows this condition holds for
 };
 
 const IndexSpec kIndexes[] = {
@@ -75,10 +78,35 @@ const IndexSpec kIndexes[] = {
     {"idx_attachments_hash", "attachments", "content_hash", true},
     {"idx_habitlogs_habit_date", "habit_logs", "habit_uuid, for_date", false},
     {"idx_syncrecords_peer", "sync_records", "peer_id, entity_table", false},
+    // At most one live primary profile: the program's user. Added by the upgrade to version 15.
+    {TvlDatabase::kOnePrimaryProfileIndex, "user_profiles", "is_primary", true, "is_primary = 1 AND deleted_at IS NULL"},
 };
 
-// The guarded upgrade steps in the order they run; the last five in descending order of their bound.
-const int kUpgradeBounds[] = {2, 3, 4, 5, 6, 7, 8, 9, 14, 13, 12, 11, 10};
+// The guarded upgrade steps in the order they run; 14 to 10 in descending order of their bound, then 15.
+const int kUpgradeBounds[] = {2, 3, 4, 5, 6, 7, 8, 9, 14, 13, 12, 11, 10, 15};
+
+void createIndex(Connection& c, const IndexSpec& index) {
+    c.customStatement(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
+                          .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(index.name),
+                               QLatin1String(index.table), QLatin1String(index.columns),
+                               index.where ? QStringLiteral(" WHERE ") + QLatin1String(index.where) : QString()));
+}
+
+const IndexSpec& indexNamed(const char* name) {
+    for (const IndexSpec& index : kIndexes)
+        if (qstrcmp(index.name, name) == 0) return index;
+    throw StateError(QStringLiteral("No index ") + QLatin1String(name));
+}
+
+// Files from before the index could hold several live primary profiles (onboarding ran again after the settings
+// row was lost). The oldest stays the user's; the others become ordinary profiles, keeping all their data.
+void keepOnePrimaryProfile(Connection& c) {
+    c.customStatement(QStringLiteral("UPDATE user_profiles SET is_primary = 0, updated_at = ?, revision = revision + 1 "
+                                     "WHERE is_primary = 1 AND deleted_at IS NULL AND uuid <> (SELECT uuid FROM "
+                                     "user_profiles WHERE is_primary = 1 AND deleted_at IS NULL ORDER BY created_at, "
+                                     "uuid LIMIT 1)"),
+                      {SqlValue(nowMs())});
+}
 }  // namespace
 
 TvlDatabase::TvlDatabase(Options options) : options_(std::move(options)) {}
@@ -92,7 +120,7 @@ QString TvlDatabase::databaseDirectory() const {
     QString dir = options_.directory;
     if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty()) throw StateError(QStringLiteral("The application-support directory is not available"));
-    if (!QDir().mkpath(dir)) throw StateError(QStringLiteral("Could not create the directory ") + dir);
+    if (!makePrivateFolder(dir)) throw StateError(QStringLiteral("Could not create the directory ") + dir);
     return QDir(dir).absolutePath();
 }
 
@@ -100,8 +128,20 @@ QString TvlDatabase::databaseFile() const {
     return QDir(databaseDirectory()).filePath(QString::fromLatin1(kFileName));
 }
 
+void TvlDatabase::keepFilesPrivate() const {
+    // SQLite creates the database with 0644 less the umask and gives its -wal, -shm and journal files the database
+    // file's own mode; an owner-only database file made before the first open therefore keeps all of them private.
+    // The process umask is left alone: it would also apply to the exports and reports the user saves elsewhere,
+    // and it cannot be changed for one thread. Folders and files from earlier versions are tightened here too.
+    // A file that cannot be made here is left to the open that follows, which reports it with SQLite's reason.
+    int open = makePrivateFile(databaseFile()) ? 0 : 1;
+    open += restrictTreeToOwner(databaseDirectory());
+    if (open > 0) qWarning("%d entries of the data folder could not be made private to the owner", open);
+}
+
 std::unique_ptr<Connection> TvlDatabase::openConnection() {
     setTemporaryDirectoryOnce();
+    keepFilesPrivate();
     std::unique_ptr<Connection> c = Connection::open(databaseFile());
     const qint64 recorded = c->selectValue(QStringLiteral("PRAGMA user_version")).toInteger();
     const std::optional<int> starting = recorded == 0 ? std::nullopt : std::optional<int>(int(recorded));
@@ -154,11 +194,7 @@ void TvlDatabase::createFullTextSearch(Connection& c) {
 }
 
 void TvlDatabase::createIndexes(Connection& c) {
-    for (const IndexSpec& index : kIndexes) {
-        c.customStatement(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                              .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(index.name),
-                                   QLatin1String(index.table), QLatin1String(index.columns)));
-    }
+    for (const IndexSpec& index : kIndexes) createIndex(c, index);
 }
 
 QList<int> TvlDatabase::upgradeStepsFrom(int from) {
@@ -206,6 +242,10 @@ void TvlDatabase::applyUpgradeStep(Connection& c, int bound) {
             create(waterGoals());
             break;
         case 10: runMeasurementBackfill(c); break;
+        case 15:
+            keepOnePrimaryProfile(c);
+            createIndex(c, indexNamed(kOnePrimaryProfileIndex));
+            break;
         default: throw StateError(QStringLiteral("No upgrade step for version %1").arg(bound));
     }
 }

@@ -10,12 +10,16 @@ namespace tvl {
 
 // The program's one database: "tarvolin.sqlite" in the application-support directory, opened on the first
 // statement on its own worker thread, created at or upgraded to the current schema version before any other
-// statement runs. Construct it on the UI thread; it touches no disk until the first job.
+// statement runs. Construct it on the UI thread; it touches no disk until the first job. Its folder and every
+// file in it (the database, its -wal and -shm files, the media folder, the food library) are the owner's alone:
+// folders 0700, files 0600, tightened at every open.
 class TvlDatabase final : public SqlDatabase, public GeneratedTvlDatabase {
 public:
-    static constexpr int kSchemaVersion = 14;
+    static constexpr int kSchemaVersion = 15;
     static constexpr const char* kFileName = "tarvolin.sqlite";
     static constexpr const char* kSettingsUuid = "00000000-0000-4000-8000-000000000001";
+    // The partial unique index that allows at most one live primary profile.
+    static constexpr const char* kOnePrimaryProfileIndex = "idx_user_profiles_one_primary";
 
     struct Options {
         std::optional<QString> foodLibraryPath;
@@ -36,7 +40,7 @@ public:
     // True once the open-time set-up attached the food library and its probe answered.
     bool libraryAttached() const { return libraryAttached_.load(); }
 
-    // The directory of the database file, created with any missing parents.
+    // The directory of the database file, created owner-only with any missing parents.
     QString databaseDirectory() const;
     // databaseDirectory() joined with "tarvolin.sqlite".
     QString databaseFile() const;
@@ -45,6 +49,7 @@ protected:
     std::unique_ptr<Connection> openConnection() override;
 
 private:
+    void keepFilesPrivate() const;
     void onCreate(Connection& c);
     void onUpgrade(Connection& c, int from);
     void applyUpgradeStep(Connection& c, int bound);

@@ -1,9 +1,12 @@
 #include "data/food_library/food_library.h"
 
+#include "platform/files/private_files.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +83,14 @@ bool isPlainFileName(const QString& name) {
     return !name.isEmpty() && name != QStringLiteral(".") && !name.contains(QStringLiteral("..")) &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':')) &&
            !name.contains(QChar(u'\0'));
+}
+
+// The library file is written, replaced and deleted by name, so only a name of the library's own pattern is taken:
+// no path, no hidden name, nothing SQLite keeps beside a database (-wal, -shm, -journal) and not the database.
+bool isLibraryFileName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9][a-z0-9_-]*\\.sqlite$"));
+    return name.size() <= 255 && pattern.match(name).hasMatch() &&
+           name.compare(FoodLibrary::databaseFileName, Qt::CaseInsensitive) != 0;
 }
 
 bool nestingWithin(const QByteArray& text, int maxDepth) {
@@ -180,7 +191,7 @@ FoodLibraryManifest FoodLibraryManifest::fromJson(const QByteArray& utf8Json) {
         chunkNames.append(textOf(chunk));
     }
     const QString fileName = textOf(*file);
-    if (!isPlainFileName(fileName)) {
+    if (!isLibraryFileName(fileName)) {
         throw FoodLibraryException(unreadableManifestMessage());
     }
     for (const QString& name : chunkNames) {
@@ -211,9 +222,9 @@ FoodLibraryManifest FoodLibrary::manifest() {
     return *manifest_;
 }
 
-QString FoodLibrary::file() {
-    return supportDirectory_ + QLatin1Char('/') + manifest().file();
-}
+QString FoodLibrary::directory() const { return supportDirectory_ + QLatin1Char('/') + libraryFolder; }
+
+QString FoodLibrary::file() { return directory() + QLatin1Char('/') + manifest().file(); }
 
 bool FoodLibrary::isAssembled() {
     const QFileInfo target(file());
@@ -226,8 +237,13 @@ QString FoodLibrary::ensureAssembled(const std::function<void(double)>& onProgre
         return target;
     }
     const FoodLibraryManifest pack = manifest();
-    if (!QDir().mkpath(supportDirectory_)) {
-        throw TvlError(QStringLiteral("Cannot create the folder ") + shown(supportDirectory_));
+    // The support directory is the user's data folder and gets the same owner-only access as when the database
+    // creates it.
+    if (!makePrivateFolder(supportDirectory_) || !makePrivateFolder(directory())) {
+        throw TvlError(QStringLiteral("Cannot create the folder ") + shown(directory()));
+    }
+    if (adoptEarlierFile(target)) {
+        return target;
     }
     const QString partial = target + partialSuffix;
     if (QFileInfo::exists(partial) && !QFile::remove(partial)) {
@@ -260,10 +276,25 @@ QString FoodLibrary::ensureAssembled(const std::function<void(double)>& onProgre
     return target;
 }
 
+bool FoodLibrary::adoptEarlierFile(const QString& target) {
+    // Earlier versions assembled the library straight into the support directory. Such a file of the right length
+    // is taken over by moving it (no copy of a large file, no new assembly); any other file there stays untouched.
+    const QString earlier = supportDirectory_ + QLatin1Char('/') + manifest().file();
+    const QFileInfo info(earlier);
+    if (QFileInfo::exists(target) || info.isSymLink() || !info.isFile() || info.size() != manifest().bytes()) {
+        return false;
+    }
+    if (!QFile::rename(earlier, target)) {
+        return false;  // assembled anew instead; the earlier file stays where it was
+    }
+    restrictToOwner(target);
+    return true;
+}
+
 void FoodLibrary::assembleInto(const QString& partialPath, const FoodLibraryManifest& pack,
                                const std::function<void(double)>& onProgress) const {
     QFile out(partialPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnlyFile)) {
         throw TvlError(QStringLiteral("Cannot open ") + shown(partialPath) + QStringLiteral(" for writing: ") +
                        out.errorString());
     }

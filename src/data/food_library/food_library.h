@@ -19,6 +19,10 @@ public:
 
 // The pack manifest: the name of the assembled library file, its exact length and SHA-256 digest, and the chunk
 // assets that are concatenated, in order, to make it.
+//
+// The library's file name must look like one: a lower-case stem of letters, digits, "_" and "-" followed by
+// ".sqlite" (at most 255 characters), and not the database's own name. Anything else (a path, a -wal or -shm name,
+// a name with a dot in its stem) makes the manifest unreadable.
 class FoodLibraryManifest {
 public:
     // Largest manifest text accepted; a longer one is refused before it is parsed.
@@ -27,7 +31,8 @@ public:
     FoodLibraryManifest(QString file, qint64 bytes, QString sha256, QStringList chunks);
 
     // Parses the UTF-8 JSON manifest. Throws FoodLibraryException when the text is too long, not JSON, not an
-    // object, when a key is missing or of another type, or when the file or a chunk name is not a plain file name.
+    // object, when a key is missing or of another type, when the file name is not a library file name (above) or
+    // a chunk name is not a plain file name.
     static FoodLibraryManifest fromJson(const QByteArray& utf8Json);
 
     const QString& file() const noexcept { return file_; }
@@ -44,7 +49,11 @@ private:
     QStringList chunks_;
 };
 
-// Assembles the packaged food library into one file in the support directory.
+// Assembles the packaged food library into one file in a folder of its own, "food_library" in the support
+// directory (the folder that also holds the user's database). Nothing outside that folder is ever written,
+// replaced or removed, whatever the manifest says: a library file left directly in the support directory by an
+// earlier version is moved into the folder when it has the manifest's length, and left alone otherwise. The
+// folder is owner-only (0700) and so are the files in it (0600).
 //
 // Every operation is synchronous and touches only files, so the caller runs it on a worker thread (for example
 // with QtConcurrent::run) and no QApplication is needed. The progress callback is called on that same thread; a
@@ -60,6 +69,9 @@ public:
     static inline const QString manifestAsset =
         QStringLiteral("assets/food_packs/usda_complete.tvlfoodpack.manifest.json");
     static inline const QString partialSuffix = QStringLiteral(".partial");
+    static inline const QString libraryFolder = QStringLiteral("food_library");
+    // The database's file name in the support directory; a manifest may not give the library that name.
+    static inline const QString databaseFileName = QStringLiteral("tarvolin.sqlite");
 
     FoodLibrary(QString assetRoot, QString supportDirectory);
 
@@ -67,13 +79,17 @@ public:
     // reads again. Throws FoodLibraryException.
     FoodLibraryManifest manifest();
 
-    // The library file's path (support directory + "/" + manifest file); whether it exists is not tested.
+    // The folder the library is assembled in: support directory + "/food_library".
+    QString directory() const;
+
+    // The library file's path (directory() + "/" + manifest file); whether it exists is not tested.
     QString file();
 
     // True when the library file exists with the manifest's length. The digest is not computed here.
     bool isAssembled();
 
-    // Returns the library file's path, assembling it first when isAssembled() is false. Progress is reported once
+    // Returns the library file's path, assembling it first when isAssembled() is false and no earlier version's
+    // file of the right length could be moved into the folder instead. Progress is reported once
     // per chunk as a fraction, the last call passing 1.0. The file is written under a temporary name and renamed
     // into place only after its digest and length have been checked, so a failure leaves the old state (no file, or
     // the old file of the wrong length). Throws FoodLibraryException for a missing manifest or chunk, a wrong digest
@@ -82,6 +98,7 @@ public:
     QString ensureAssembled(const std::function<void(double)>& onProgress);
 
 private:
+    bool adoptEarlierFile(const QString& target);
     void assembleInto(const QString& partialPath, const FoodLibraryManifest& manifest,
                       const std::function<void(double)>& onProgress) const;
 

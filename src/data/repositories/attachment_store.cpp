@@ -2,6 +2,7 @@
 
 #include "data/database/tables/common.h"
 #include "domain/units/number_format.h"
+#include "platform/files/private_files.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -71,22 +72,21 @@ QString sha256Hex(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// Writes the whole file or nothing: a picture cut short by a full disk must not be taken for the stored copy.
-void writeFile(const QString& path, const QByteArray& bytes) {
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        throw TvlError(
-            QStringLiteral("Could not create the folder %1").arg(QDir::toNativeSeparators(QFileInfo(path).path())));
+// Writes the whole file or nothing: a picture cut short by a full disk must not be taken for the stored copy. The
+// folders and the file are the owner's alone, and a folder inside the media folder that links elsewhere is not
+// written through.
+void writeFile(const AttachmentStore& store, const QString& path, const QByteArray& bytes) {
+    const QString folder = QFileInfo(path).path();
+    if (!makePrivateFolder(store.mediaDirectory()) || !makePrivateFolder(folder))
+        throw TvlError(QStringLiteral("Could not create the folder %1").arg(QDir::toNativeSeparators(folder)));
+    if (!store.staysInsideOnDisk(path))
+        throw ArgumentError(QStringLiteral("Attachment paths must stay inside the media folder."));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // The permissions are set on the temporary file, so the picture is never visible to others under its name.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnlyFile) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         throw TvlError(
             QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-}
-
-void removeFile(const QString& path) {
-    QFile file(path);
-    if (!file.remove())
-        throw TvlError(
-            QStringLiteral("Could not delete %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 // Reads a picked file, refusing it on its length before anything is read; the read itself is capped too, in
@@ -135,16 +135,16 @@ struct ImportJob {
               }).result();
         if (existing) {
             const QString file = store.fileFor(existing->relativePath);
-            if (!QFileInfo::exists(file)) writeFile(file, stored.bytes);
+            if (!QFileInfo::exists(file)) writeFile(store, file, stored.bytes);
             return *existing;
         }
 
         const QString relative = hash.left(2) + QLatin1Char('/') + hash + QLatin1Char('.') + stored.extension;
-        writeFile(store.fileFor(relative), stored.bytes);
+        writeFile(store, store.fileFor(relative), stored.bytes);
         // The thumbnail is made from the stored picture, so it matches what is on disk.
         const EncodedImage thumb =
             encodeForStorage({stored.bytes, AttachmentStore::kThumbnailSide, AttachmentStore::kThumbnailQuality});
-        writeFile(store.fileFor(AttachmentStore::thumbPathFor(relative, thumb.extension)), thumb.bytes);
+        writeFile(store, store.fileFor(AttachmentStore::thumbPathFor(relative, thumb.extension)), thumb.bytes);
 
         const QString uuid = uuids();
         const std::optional<QString> label = AttachmentStore::safeLabel(originalName);
@@ -168,6 +168,12 @@ struct ImportJob {
 
 }  // namespace
 
+const QList<QByteArray>& acceptedPictureFormats() {
+    static const QList<QByteArray> formats{"jpeg", "png", "gif", "bmp", "tiff", "webp",
+                                           "tga",  "ico", "pbm", "pgm", "ppm"};
+    return formats;
+}
+
 EncodedImage encodeForStorage(const EncodeRequest& request) {
     if (request.bytes.size() > AttachmentStore::kMaxPictureBytes)
         throw ImageFormatError(tooLarge(request.bytes.size()));
@@ -178,6 +184,9 @@ EncodedImage encodeForStorage(const EncodeRequest& request) {
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(AttachmentStore::kDecodeAllocationLimitMb);
+    // The reader that recognised the bytes is the one that decodes them; only raster formats may. An SVG would
+    // be drawn with the pictures it names, files of this computer among them, into the stored copy.
+    if (!acceptedPictureFormats().contains(reader.format())) throw ImageFormatError(notAnImage());
     // The header says how large the picture is before any pixel is decoded; a small file can claim a huge one.
     const QSize declared = reader.size();
     if (declared.isValid() && static_cast<qint64>(declared.width()) * declared.height() * 4 >
@@ -225,6 +234,24 @@ AttachmentStore::AttachmentStore(TvlDatabase& db, QString mediaDirectory, UuidGe
 
 QString AttachmentStore::defaultMediaDirectory(const TvlDatabase& db) {
     return QDir(db.databaseDirectory()).filePath(QStringLiteral("media"));
+}
+
+bool AttachmentStore::staysInsideOnDisk(const QString& file) const {
+    const QString root = QFileInfo(mediaDirectory_).canonicalFilePath();
+    if (root.isEmpty()) return false;
+    // The nearest entry that exists decides: the file itself, or the folder it would be written into.
+    QString level = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    for (;;) {
+        const QFileInfo info(level);
+        if (info.exists()) {
+            const QString real = info.canonicalFilePath();
+            return real.startsWith(root + QLatin1Char('/')) || (real == root && level != QDir::cleanPath(file));
+        }
+        if (info.isSymLink()) return false;  // a dangling link: where it leads cannot be checked
+        const QString parent = info.absolutePath();
+        if (parent == level) return false;
+        level = parent;
+    }
 }
 
 QString AttachmentStore::fileFor(const QString& relativePath) const {
@@ -323,28 +350,59 @@ QFuture<void> AttachmentStore::release(QString uuid) const {
     return db_.run([db, uuid = std::move(uuid)](Connection& c) { releaseIn(c, *db, uuid); });
 }
 
-QFuture<int> AttachmentStore::sweep() {
+namespace {
+
+// The files of one row the sweep would delete, each resolved through fileFor; none when a path of the row leads
+// outside the media folder by its text or, through a link, on disk.
+std::optional<QStringList> filesToSweep(const AttachmentStore& store, const Attachment& row) {
+    QStringList files;
+    try {
+        files << store.fileFor(row.relativePath);
+        for (const QString& extension : {QStringLiteral("jpg"), QStringLiteral("png")})
+            files << store.fileFor(AttachmentStore::thumbPathFor(row.relativePath, extension));
+    } catch (const ArgumentError&) {
+        return std::nullopt;
+    }
+    for (const QString& file : files)
+        if (QFileInfo::exists(file) && !store.staysInsideOnDisk(file)) return std::nullopt;
+    return files;
+}
+
+}  // namespace
+
+QFuture<AttachmentSweep> AttachmentStore::sweep() {
     // One job on the database worker: the file deletes stay off the UI thread and run in row order with the row
-    // deletes, each row's delete committed on its own so an error leaves the earlier rows removed.
+    // deletes, each row's delete committed on its own so a later failure leaves the earlier rows removed. A bad
+    // row (a damaged or hand-edited path, a linked folder) is skipped rather than ending the clean-up for all.
     TvlDatabase* db = &db_;
     const AttachmentStore store = *this;
     return db_.run([db, store](Connection& c) {
         const AttachmentsTable& t = db->attachments();
         const QList<Attachment> unused = c.select(t).where(t.refCount.lessOrEqual(qint64{0})).get();
-        int removed = 0;
+        AttachmentSweep result;
         for (const Attachment& row : unused) {
-            const QString file = store.fileFor(row.relativePath);
-            if (QFileInfo::exists(file)) {
-                removeFile(file);
-                ++removed;
+            const std::optional<QStringList> files = filesToSweep(store, row);
+            if (!files) {
+                ++result.skipped;
+                continue;
             }
-            for (const QString& extension : {QStringLiteral("jpg"), QStringLiteral("png")}) {
-                const QString thumb = store.fileFor(thumbPathFor(row.relativePath, extension));
-                if (QFileInfo::exists(thumb)) removeFile(thumb);
+            bool allGone = true;
+            for (qsizetype i = 0; i < files->size(); ++i) {
+                const QString& file = files->at(i);
+                if (!QFileInfo::exists(file)) continue;
+                if (!QFile::remove(file)) {
+                    allGone = false;  // kept with its row, so a later clean-up tries again
+                    continue;
+                }
+                if (i == 0) ++result.removed;  // the picture itself; thumbnails are not counted
+            }
+            if (!allGone) {
+                ++result.skipped;
+                continue;
             }
             c.deleteWhere(t, t.uuid.equals(row.uuid));
         }
-        return removed;
+        return result;
     });
 }
 

@@ -43,12 +43,29 @@ struct EncodedImage {
     QString extension;  // "jpg" or "png"
 };
 
-// Decodes any picture the image plug-ins can sniff, turns it upright from its orientation tag, shrinks it so the
-// longer side is at most `maxSide` (never enlarging), and encodes it as PNG when some pixel is not fully opaque,
-// otherwise as JPEG at `quality`; text chunks, comments and colour profiles are not carried over (the pixels are
-// converted to sRGB first). Pure and thread-safe; the store runs it on a worker thread. Throws ImageFormatError
-// for bytes over the size cap, undecodable bytes and pictures whose pixels would not fit the decoding limit.
+// Decodes a raster picture of one of the accepted formats, turns it upright from its orientation tag, shrinks it
+// so the longer side is at most `maxSide` (never enlarging), and encodes it as PNG when some pixel is not fully
+// opaque, otherwise as JPEG at `quality`; text chunks, comments and colour profiles are not carried over (the
+// pixels are converted to sRGB first). The format is told from the bytes alone, never from a file name, and only
+// the raster formats of kAcceptedPictureFormats are decoded: a vector or text format (SVG, XPM, XBM) could draw
+// in other files of the computer or is no photo, and is refused as not an image. Pure and thread-safe; the store
+// runs it on a worker thread. Throws ImageFormatError for bytes over the size cap, bytes of any other format,
+// undecodable bytes and pictures whose pixels would not fit the decoding limit.
 EncodedImage encodeForStorage(const EncodeRequest& request);
+
+// The image reader's format names of the pictures encodeForStorage decodes: JPEG, PNG, GIF, BMP, TIFF, WebP, TGA,
+// ICO and the three PNM kinds, where this Qt has a reader for them.
+const QList<QByteArray>& acceptedPictureFormats();
+
+// What one clean-up did: picture files deleted (thumbnails and files already missing not counted) and rows left
+// in place because one of their paths leads outside the media folder, really (through a linked folder) or by its
+// text, or because a file of theirs could not be deleted.
+struct AttachmentSweep {
+    int removed = 0;
+    int skipped = 0;
+
+    bool operator==(const AttachmentSweep&) const = default;
+};
 
 class AttachmentStore {
 public:
@@ -73,6 +90,9 @@ public:
     // The file a row's `relative_path` names inside the media folder (it need not exist). A path that leads
     // outside the folder throws ArgumentError "Attachment paths must stay inside the media folder.".
     QString fileFor(const QString& relativePath) const;
+    // True when `file` (from fileFor), or for a file not there yet the nearest folder above it that exists, lies
+    // inside the media folder after every link is resolved. The store writes and deletes only such files.
+    bool staysInsideOnDisk(const QString& file) const;
 
     // Re-encodes the picture and its thumbnail on worker threads and answers its row: the existing row when the
     // encoded bytes are already stored (its file written again when it went missing), else a new row at count 0.
@@ -98,10 +118,11 @@ public:
     static void retainIn(Connection& c, const TvlDatabase& db, const QString& uuid);
     static void releaseIn(Connection& c, const TvlDatabase& db, const QString& uuid);
 
-    // Deletes the file, both thumbnail variants and the row of every attachment whose count is 0 or less; answers
-    // the number of picture files deleted (thumbnails and files already missing are not counted). The first
-    // failure ends the sweep and reaches the caller; the rows handled before it stay deleted.
-    QFuture<int> sweep();
+    // Deletes the file, both thumbnail variants and the row of every attachment whose count is 0 or less. A row
+    // whose file or thumbnail would lie outside the media folder once links are resolved is never acted on: it
+    // is kept, counted as skipped, and the sweep goes on with the next row; so is a row whose file cannot be
+    // deleted. Only a failure of the database itself ends the sweep early.
+    QFuture<AttachmentSweep> sweep();
 
     // The total size of every file under the media folder, subfolders included; 0 when the folder is missing.
     // A folder that cannot be read fails the future.

@@ -1,6 +1,7 @@
 #include "data/repositories/exercise_repository.h"
 
 #include "data/database/tables/common.h"
+#include "platform/ordered_set.h"
 
 #include <QHash>
 
@@ -71,15 +72,6 @@ QList<ExerciseFacet> readFacets(Connection& c, const QString& sql) {
     for (const ResultRow& r : c.customSelect(sql)) {
         out << ExerciseFacet{r.readText(QStringLiteral("key")), r.readText(QStringLiteral("name")),
                              r.readInt(QStringLiteral("n"))};
-    }
-    return out;
-}
-
-template <class T>
-QList<T> orderedSet(const QList<T>& items) {
-    QList<T> out;
-    for (const T& item : items) {
-        if (!out.contains(item)) out << item;
     }
     return out;
 }
@@ -170,14 +162,14 @@ int ExerciseQuery::activeFilterCount() const {
 ExerciseQuery ExerciseQuery::copyWith(const Changes& changes) const {
     ExerciseQuery q = *this;
     if (changes.text) q.text = *changes.text;
-    if (changes.muscleKeys) q.muscleKeys = orderedSet(*changes.muscleKeys);
-    if (changes.equipmentKeys) q.equipmentKeys = orderedSet(*changes.equipmentKeys);
-    if (changes.patternKeys) q.patternKeys = orderedSet(*changes.patternKeys);
-    if (changes.kinds) q.kinds = orderedSet(*changes.kinds);
-    if (changes.difficulties) q.difficulties = orderedSet(*changes.difficulties);
-    if (changes.impacts) q.impacts = orderedSet(*changes.impacts);
-    if (changes.forces) q.forces = orderedSet(*changes.forces);
-    if (changes.tags) q.tags = orderedSet(*changes.tags);
+    if (changes.muscleKeys) q.muscleKeys = distinctInOrder(*changes.muscleKeys);
+    if (changes.equipmentKeys) q.equipmentKeys = distinctInOrder(*changes.equipmentKeys);
+    if (changes.patternKeys) q.patternKeys = distinctInOrder(*changes.patternKeys);
+    if (changes.kinds) q.kinds = distinctInOrder(*changes.kinds);
+    if (changes.difficulties) q.difficulties = distinctInOrder(*changes.difficulties);
+    if (changes.impacts) q.impacts = distinctInOrder(*changes.impacts);
+    if (changes.forces) q.forces = distinctInOrder(*changes.forces);
+    if (changes.tags) q.tags = distinctInOrder(*changes.tags);
     if (changes.favouritesOnly) q.favouritesOnly = *changes.favouritesOnly;
     if (changes.hideVariants) q.hideVariants = *changes.hideVariants;
     if (changes.limit) q.limit = *changes.limit;
@@ -398,8 +390,8 @@ QFuture<QString> ExerciseRepository::createCustomExercise(NewCustomExercise exer
         return QtFuture::makeExceptionalFuture<QString>(
             std::make_exception_ptr(ArgumentError(QStringLiteral("An exercise needs a name."))));
     }
-    exercise.primaryMuscleKeys = orderedSet(exercise.primaryMuscleKeys);
-    exercise.secondaryMuscleKeys = orderedSet(exercise.secondaryMuscleKeys);
+    exercise.primaryMuscleKeys = distinctInOrder(exercise.primaryMuscleKeys);
+    exercise.secondaryMuscleKeys = distinctInOrder(exercise.secondaryMuscleKeys);
     // The identifiers are drawn here, on the caller's thread, so the generator need not be shareable.
     const QString uuid = uuids_();
     QStringList targetUuids;

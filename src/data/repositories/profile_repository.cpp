@@ -11,8 +11,24 @@ DefaultMeasurement builtin(const char* key, const char* name, const char* kind, 
                               QString::fromUtf8(unit), enabled};
 }
 
+// The database holds at most one live primary profile; the fixed order still decides should a file ever hold more.
 std::optional<UserProfile> selectPrimary(Connection& c, const UserProfilesTable& t) {
-    return c.select(t).where(t.isPrimary.equals(true) && t.deletedAt.isNull()).limit(1).getSingleOrNull();
+    return c.select(t)
+        .where(t.isPrimary.equals(true) && t.deletedAt.isNull())
+        .orderBy({t.createdAt.asc(), t.uuid.asc()})
+        .limit(1)
+        .getSingleOrNull();
+}
+
+// The details a person gives about themselves, as one set of column values for an insert or an update.
+void applyDetails(UserProfilesCompanion& profile, const CreateProfileRequest& request) {
+    profile.displayName = request.displayName;
+    profile.searchText = normaliseForSearch(request.displayName);
+    profile.sex = request.sex;
+    profile.birthDate =
+        request.birthDate ? Value<qint64>(request.birthDate->toMSecsSinceEpoch()) : Value<qint64>(std::nullopt);
+    profile.heightCm = Value<double>(request.heightCm);
+    profile.unitSystem = request.unitSystem;
 }
 
 // The jobs below capture the database and a copy of the generator, never the repository: a repository that its
@@ -23,13 +39,8 @@ QString insertProfile(Connection& c, const TvlDatabase& db, const UuidGenerator&
     const qint64 now = nowMs();
     return c.transaction([&] {
         UserProfilesCompanion profile = UserProfilesCompanion::insert(profileUuid, now, now, request.displayName);
-        profile.searchText = normaliseForSearch(request.displayName);
-        profile.sex = request.sex;
-        profile.birthDate = request.birthDate ? Value<qint64>(request.birthDate->toMSecsSinceEpoch())
-                                              : Value<qint64>(std::nullopt);
-        profile.heightCm = Value<double>(request.heightCm);
-        profile.unitSystem = request.unitSystem;
-        profile.isPrimary = true;
+        applyDetails(profile, request);
+        profile.isPrimary = !selectPrimary(c, db.userProfiles()).has_value();
         profile.avatarAttachmentUuid = std::nullopt;
         profile.notes = std::nullopt;
         c.insert(db.userProfiles(), profile);
@@ -46,6 +57,21 @@ QString insertProfile(Connection& c, const TvlDatabase& db, const UuidGenerator&
             c.insert(db.measurementDefinitions(), d);
         }
         return profileUuid;
+    });
+}
+
+QString savePrimary(Connection& c, const TvlDatabase& db, const UuidGenerator& uuids,
+                    const CreateProfileRequest& request) {
+    return c.transaction([&] {
+        const UserProfilesTable& t = db.userProfiles();
+        const std::optional<UserProfile> primary = selectPrimary(c, t);
+        if (!primary) return insertProfile(c, db, uuids, request);
+        UserProfilesCompanion changes;
+        applyDetails(changes, request);
+        changes.updatedAt = nowMs();
+        changes.revision = primary->revision + 1;
+        c.update(t, t.uuid.equals(primary->uuid), changes);
+        return primary->uuid;
     });
 }
 
@@ -150,6 +176,10 @@ QFuture<QString> ProfileRepository::createProfile(CreateProfileRequest request) 
 
 QString ProfileRepository::createProfileIn(Connection& c, const CreateProfileRequest& request) const {
     return insertProfile(c, db_, uuids_, request);
+}
+
+QString ProfileRepository::savePrimaryProfileIn(Connection& c, const CreateProfileRequest& request) const {
+    return savePrimary(c, db_, uuids_, request);
 }
 
 QFuture<void> ProfileRepository::updateProfile(QString profileUuid, UserProfilesCompanion changes) const {

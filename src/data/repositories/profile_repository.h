@@ -54,15 +54,21 @@ public:
     // The 23 built-in measurements in catalogue order; a definition's `sort_order` is its index here.
     static const QList<DefaultMeasurement>& defaultMeasurements();
 
-    // The live profile marked primary, or none; again after every change to `user_profiles`.
+    // The live profile marked primary, or none; again after every change to `user_profiles`. The database allows
+    // at most one (a partial unique index); should a file hold more, the oldest by creation time, then uuid.
     Watched<std::optional<UserProfile>> watchPrimary() const;
     QFuture<std::optional<UserProfile>> readPrimary() const;
 
-    // Inserts a primary profile and its 23 built-in definitions in one transaction and returns the profile's
-    // uuid. Other profiles keep their primary flag. The `In` form runs inside the caller's job (a savepoint when
-    // the caller is already in a transaction), so onboarding can add its own writes to the same transaction.
+    // Inserts a profile and its 23 built-in definitions in one transaction and returns the profile's uuid. The new
+    // profile is the primary one when no live primary profile exists, else an ordinary one: the primary profile
+    // stays the user's. The `In` form runs inside the caller's job (a savepoint when the caller is already in a
+    // transaction), so a caller can add its own writes to the same transaction.
     QFuture<QString> createProfile(CreateProfileRequest request) const;
     QString createProfileIn(Connection& c, const CreateProfileRequest& request) const;
+    // Onboarding's write: gives the live primary profile the request's details (name, sex, birth date, height and
+    // unit system; its other columns, definitions and readings stay) and returns its uuid, or creates the primary
+    // profile when there is none. Runs inside the caller's job, in one transaction.
+    QString savePrimaryProfileIn(Connection& c, const CreateProfileRequest& request) const;
 
     // Writes the present columns of `changes` to the profile, raising its revision and setting `updated_at`.
     // Fails with StateError when no row (deleted or not) has that uuid; nothing is written then.

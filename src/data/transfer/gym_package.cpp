@@ -1,7 +1,9 @@
 #include "data/transfer/gym_package.h"
 
+#include "data/transfer/imported_text.h"
 #include "data/transfer/package_checksum.h"
 #include "domain/units/number_format.h"
+#include "platform/ordered_set.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,8 +36,10 @@ const Json* member(const Json& object, const char* key) {
 QString text(const Json& value) { return QString::fromStdString(value.get_ref<const std::string&>()); }
 
 // The text rule: missing or null gives nothing (or a refusal when required); anything but text, or more than the
-// limit before trimming, is refused; the trimmed text, with an empty result counting as nothing.
-std::optional<QString> readText(const Json* value, const QString& name, bool required) {
+// limit before trimming, is refused; the text without control characters and trimmed, with an empty result
+// counting as nothing.
+std::optional<QString> readText(const Json* value, const QString& name, bool required,
+                                TextLines lines = TextLines::one) {
     if (!value || value->is_null()) {
         if (required) throw GymPackageException(QStringLiteral("That package has no ") + name + QLatin1Char('.'));
         return std::nullopt;
@@ -46,7 +50,7 @@ std::optional<QString> readText(const Json* value, const QString& name, bool req
     if (raw.size() > GymPayload::kMaxTextLength)
         throw GymPackageException(QStringLiteral("The ") + name +
                                   QStringLiteral(" in that package is longer than this build will read."));
-    const QString trimmed = raw.trimmed();
+    const QString trimmed = withoutControlCharacters(raw, lines).trimmed();
     if (trimmed.isEmpty()) {
         if (required) throw GymPackageException(QStringLiteral("That package has an empty ") + name + QLatin1Char('.'));
         return std::nullopt;
@@ -56,15 +60,22 @@ std::optional<QString> readText(const Json* value, const QString& name, bool req
 
 QString requiredText(const Json* value, const QString& name) { return *readText(value, name, true); }
 
-QStringList readTextSet(const Json* value) {
-    QStringList out;
-    if (!value || !value->is_array()) return out;
+// The text-set rule, with the item count checked before any item is read and control characters taken out of
+// every item (see withoutControlCharacters).
+QStringList readTextSet(const Json* value, const QString& name) {
+    if (!value || !value->is_array()) return {};
+    if (value->size() > static_cast<size_t>(GymPayload::kMaxSetItems))
+        throw GymPackageException(QStringLiteral("That package lists ") + QString::number(value->size()) +
+                                  QLatin1Char(' ') + name + QStringLiteral(", past the ") +
+                                  QString::number(GymPayload::kMaxSetItems) +
+                                  QStringLiteral(" this build will read."));
+    OrderedSetBuilder<QString> out;
     for (const Json& item : *value) {
         if (!item.is_string()) continue;
-        const QString trimmed = text(item).trimmed();
-        if (!trimmed.isEmpty() && !out.contains(trimmed)) out << trimmed;
+        const QString trimmed = withoutControlCharacters(text(item), TextLines::one).trimmed();
+        if (!trimmed.isEmpty()) out.add(trimmed);
     }
-    return out;
+    return std::move(out).items();
 }
 
 QList<double> readNumberList(const Json* value) {
@@ -169,7 +180,7 @@ GymEquipmentEntry GymEquipmentEntry::fromJson(const Json& object) {
     entry.incrementsKg = readIncrements(member(object, "incrementsKg"));
     const Json* available = member(object, "available");
     entry.available = available && available->is_boolean() ? available->get<bool>() : true;
-    entry.notes = readText(member(object, "notes"), QStringLiteral("notes"), false);
+    entry.notes = readText(member(object, "notes"), QStringLiteral("notes"), false, TextLines::several);
     return entry;
 }
 
@@ -259,13 +270,14 @@ GymPayload GymPayload::decode(const QByteArray& bytes) {
     }
 
     payload.generatedAt = readGeneratedAt(member(doc, "generatedAt"));
-    payload.description = readText(member(*gym, "description"), QStringLiteral("description"), false);
-    payload.address = readText(member(*gym, "address"), QStringLiteral("address"), false);
+    payload.description =
+        readText(member(*gym, "description"), QStringLiteral("description"), false, TextLines::several);
+    payload.address = readText(member(*gym, "address"), QStringLiteral("address"), false, TextLines::several);
     payload.website = readText(member(*gym, "website"), QStringLiteral("website"), false);
     payload.phone = readText(member(*gym, "phone"), QStringLiteral("phone"), false);
-    payload.amenities = readTextSet(member(*gym, "amenities"));
-    payload.tags = readTextSet(member(*gym, "tags"));
-    payload.notes = readText(member(*gym, "notes"), QStringLiteral("notes"), false);
+    payload.amenities = readTextSet(member(*gym, "amenities"), QStringLiteral("amenities"));
+    payload.tags = readTextSet(member(*gym, "tags"), QStringLiteral("tags"));
+    payload.notes = readText(member(*gym, "notes"), QStringLiteral("notes"), false, TextLines::several);
     return payload;
 }
 

@@ -2,7 +2,8 @@
 
 // The gym package ("tvlgym"): one gym and the equipment it has, carried between copies of the program as a small
 // UTF-8 JSON file with two-space indentation and a checksum of its canonical content. Reading refuses anything
-// that is not such a package with a message meant for the user, shown unchanged.
+// that is not such a package with a message meant for the user, shown unchanged, and takes control characters
+// out of every text it reads (tab and line breaks stay in the description, the address and notes).
 
 #include "platform/errors.h"
 
@@ -50,6 +51,8 @@ struct GymPayload {
     // Checked on the byte count (or the file's length) before anything is decoded; exactly this many is accepted.
     static constexpr qint64 kMaxBytes = 2097152;
     static constexpr int kMaxEquipment = 500;
+    // Items in "amenities" and in "tags", counted before any is read; a gym lists a few dozen at most.
+    static constexpr int kMaxSetItems = 500;
     // UTF-16 code units, counted before trimming.
     static constexpr int kMaxTextLength = 4000;
     // Nesting deeper than this is refused before it can exhaust the stack of anything that walks the document.

@@ -1,5 +1,6 @@
 #include "features/common/range_selector.h"
 
+#include "platform/log_failure.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/overlay_host.h"
@@ -64,9 +65,9 @@ void guarded(const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        qWarning("%s failed: %s", what, e.what());
+        logFailure(what, e);
     } catch (...) {
-        qWarning("%s failed", what);
+        logFailure(what);
     }
 }
 

@@ -42,6 +42,16 @@ const QList<OnboardingMeasurement>& kDefaultMeasurementsForOnboarding() {
     return list;
 }
 
+namespace {
+
+bool isOfferedMeasurement(const QString& key) {
+    for (const OnboardingMeasurement& m : kDefaultMeasurementsForOnboarding())
+        if (m.key == key) return true;
+    return false;
+}
+
+}  // namespace
+
 OnboardingDraft OnboardingDraft::fresh() {
     OnboardingDraft d;
     for (const OnboardingMeasurement& m : kDefaultMeasurementsForOnboarding()) {
@@ -167,10 +177,13 @@ QFuture<bool> OnboardingController::submit() {
         request.heightCm = draft.heightCm;
         request.unitSystem = draft.unitSystem;
         // Everything below is one transaction: a profile, its switches and both settings writes, or none of them.
+        // Onboarding also runs again on a file that lost its settings row; the primary profile it finds then is
+        // the user's and gets the details entered, instead of a second primary profile beside it.
         QFuture<void> job = profiles->database().transaction([profiles, settings, draft, request](Connection& c) {
-            const QString uuid = profiles->createProfileIn(c, request);
+            const QString uuid = profiles->savePrimaryProfileIn(c, request);
             for (const MeasurementDefinition& d : profiles->readMeasurementDefinitionsIn(c, uuid, false)) {
-                if (!d.builtinKey) continue;
+                // Only the measurements the wizard offered: others of a profile found again keep their switch.
+                if (!d.builtinKey || !isOfferedMeasurement(*d.builtinKey)) continue;
                 const bool wanted = draft.enabledMeasurementKeys.contains(*d.builtinKey);
                 if (wanted != d.enabled) profiles->setMeasurementEnabledIn(c, d.uuid, wanted);
             }

@@ -620,13 +620,17 @@ private:
         clear_->setEnabled(false);
         whenDone(
             store_->sweep(), this,
-            [this](int removed) {
+            [this](AttachmentSweep result) {
                 busy_ = false;
                 clear_->setEnabled(true);
-                showStatus(removed == 0 ? QStringLiteral("Nothing to remove")
-                                        : QString::number(removed) +
-                                              (removed == 1 ? QStringLiteral(" file") : QStringLiteral(" files")) +
-                                              QStringLiteral(" removed"));
+                const int removed = result.removed;
+                QString status = removed == 0 ? QStringLiteral("Nothing to remove")
+                                              : QString::number(removed) +
+                                                    (removed == 1 ? QStringLiteral(" file") : QStringLiteral(" files")) +
+                                                    QStringLiteral(" removed");
+                if (result.skipped > 0) status += QStringLiteral(", ") + QString::number(result.skipped) +
+                                                  QStringLiteral(" skipped");
+                showStatus(status);
                 measure();
             },
             [this](std::exception_ptr e) {

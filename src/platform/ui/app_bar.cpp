@@ -1,5 +1,6 @@
 #include "platform/ui/app_bar.h"
 
+#include "platform/log_failure.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
@@ -80,13 +81,14 @@ QToolButton* AppBar::addAction(TvlIcon glyph, const QString& tooltip, std::funct
     actionsLayout_->addWidget(button);
     actions_.append(button);
     if (onTrigger) {
-        connect(button, &QToolButton::clicked, this, [onTrigger = std::move(onTrigger), tooltip] {
+        connect(button, &QToolButton::clicked, this, [onTrigger = std::move(onTrigger)] {
+            // The tooltip is not logged either: a caller may build it from a name.
             try {
                 onTrigger();
             } catch (const std::exception& e) {
-                qWarning("App bar action \"%s\" failed: %s", qPrintable(tooltip), e.what());
+                logFailure("App bar action", e);
             } catch (...) {
-                qWarning("App bar action \"%s\" failed", qPrintable(tooltip));
+                logFailure("App bar action");
             }
         });
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/overlay_host.h"
 
+#include "platform/log_failure.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
@@ -48,9 +49,9 @@ void runGuarded(const std::function<void()>& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        qWarning("overlay action failed: %s", e.what());
+        logFailure("Overlay action", e);
     } catch (...) {
-        qWarning("overlay action failed");
+        logFailure("Overlay action");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/page_stack.h"
 
+#include "platform/log_failure.h"
+
 #include <QApplication>
 #include <QStackedLayout>
 
@@ -79,9 +81,9 @@ void PageStack::pop(QVariant result) {
     try {
         entry.onResult(std::move(result));
     } catch (const std::exception& e) {
-        qWarning("Page result handler failed: %s", e.what());
+        logFailure("Page result handler", e);
     } catch (...) {
-        qWarning("Page result handler failed");
+        logFailure("Page result handler");
     }
 }
 

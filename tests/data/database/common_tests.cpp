@@ -1,5 +1,7 @@
 #include "data/database/tables/common.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace tvl {
@@ -53,6 +55,19 @@ TEST(StringSetConverter, WritesTrimmedItemsAndReadsThemBack) {
     EXPECT_EQ(StringSetConverter::fromSql(stored), QStringList{QStringLiteral("a")});
     EXPECT_EQ(StringSetConverter::toSql({}), QString());
     EXPECT_EQ(StringSetConverter::toSql({QStringLiteral("  "), QString()}), QString());
+}
+
+// Every read of a row decodes its sets, so a large one read item by item against the list so far (quadratic: about
+// 20 s for 100,000 items) would stall the database worker on every query of that row.
+TEST(StringSetConverter, ALargeSetReadsInLinearTimeAndKeepsItsOrder) {
+    QStringList items;
+    for (int i = 0; i < 100000; ++i) items << QStringLiteral("item %1").arg(i);
+    const QString stored = StringSetConverter::toSql(items + items);
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList read = StringSetConverter::fromSql(stored);
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(read, items);
 }
 
 TEST(DoubleListConverter, ReadsCommaSeparatedNumbers) {

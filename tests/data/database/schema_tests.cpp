@@ -87,6 +87,7 @@ void makeFixture(const QString& dir, int version) {
     RawFile file(QDir(dir).filePath(QStringLiteral("tarvolin.sqlite")));
     // An index over a column that did not exist yet cannot have been there either.
     if (version < 9) file.exec(QStringLiteral("DROP INDEX idx_templates_coach_purpose"));
+    if (version < 15) file.exec(QStringLiteral("DROP INDEX idx_user_profiles_one_primary"));
     for (auto it = kAdditions.crbegin(); it != kAdditions.crend(); ++it) {
         if (it->version <= version) continue;
         if (it->columns.isEmpty()) {
@@ -125,12 +126,12 @@ TEST(Schema, ANewFileHasEveryTableIndexAndFullTextTable) {
     EXPECT_EQ(count("type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' AND name NOT LIKE '%!_fts%' ESCAPE '!'"), 107);
     EXPECT_EQ(count("type = 'table' AND sql LIKE 'CREATE VIRTUAL TABLE%'"), 7);
     EXPECT_EQ(count("type = 'trigger'"), 21);
-    EXPECT_EQ(count("type = 'index' AND name LIKE 'idx!_%' ESCAPE '!'"), 42);
-    EXPECT_EQ(count("type = 'index' AND sql LIKE 'CREATE UNIQUE INDEX%'"), 1);
+    EXPECT_EQ(count("type = 'index' AND name LIKE 'idx!_%' ESCAPE '!'"), 43);
+    EXPECT_EQ(count("type = 'index' AND sql LIKE 'CREATE UNIQUE INDEX%'"), 2);
     EXPECT_EQ(file.value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'foods_fts'")),
               QStringLiteral("CREATE VIRTUAL TABLE foods_fts USING fts5(search_text, content=foods, content_rowid=rowid, "
                              "tokenize=\"porter unicode61 remove_diacritics 2\")"));
-    EXPECT_EQ(file.value(QStringLiteral("PRAGMA user_version")), QStringLiteral("14"));
+    EXPECT_EQ(file.value(QStringLiteral("PRAGMA user_version")), QStringLiteral("15"));
 }
 
 TEST(Schema, RequiredOnlyRowsOfEveryTableReadBack) {
@@ -200,11 +201,12 @@ TEST(Schema, FullTextIndexesFollowTheirTables) {
 
 TEST(Schema, UpgradeStepsRunInTheirFixedOrder) {
     const QList<std::pair<int, QList<int>>> cases{
-        {1, {2, 3, 4, 5, 6, 7, 8, 9, 14, 13, 12, 11, 10}},
-        {5, {6, 7, 8, 9, 14, 13, 12, 11, 10}},
-        {9, {14, 13, 12, 11, 10}},
-        {13, {14}},
-        {14, {}},
+        {1, {2, 3, 4, 5, 6, 7, 8, 9, 14, 13, 12, 11, 10, 15}},
+        {5, {6, 7, 8, 9, 14, 13, 12, 11, 10, 15}},
+        {9, {14, 13, 12, 11, 10, 15}},
+        {13, {14, 15}},
+        {14, {15}},
+        {15, {}},
         {20, {}},
     };
     for (const auto& [from, steps] : cases) EXPECT_EQ(TvlDatabase::upgradeStepsFrom(from), steps) << from;
@@ -219,7 +221,8 @@ TEST_P(Upgrade, AnOlderFileEndsWithTheCurrentSchema) {
         await(db.run([](Connection&) {}));
     }
     auto current = schemaOf(QDir(fresh.path()).filePath(QStringLiteral("tarvolin.sqlite")));
-    // Upgrades add no index, so a file older than the purpose column never gets the index over it.
+    // Upgrades add no index but the one of version 15, so a file older than the purpose column never gets the
+    // index over it.
     if (GetParam() < 9) current.remove(QStringLiteral("idx_templates_coach_purpose"));
     QTemporaryDir old;
     makeFixture(old.path(), GetParam());
@@ -234,10 +237,48 @@ TEST_P(Upgrade, AnOlderFileEndsWithTheCurrentSchema) {
         EXPECT_FALSE(settings.alwaysShowFocus);
     }
     EXPECT_EQ(schemaOf(oldFile), current);
-    EXPECT_EQ(RawFile(oldFile).value(QStringLiteral("PRAGMA user_version")), QStringLiteral("14"));
+    EXPECT_EQ(RawFile(oldFile).value(QStringLiteral("PRAGMA user_version")), QStringLiteral("15"));
 }
 
-INSTANTIATE_TEST_SUITE_P(FromVersions, Upgrade, ::testing::Values(1, 5, 9, 13));
+INSTANTIATE_TEST_SUITE_P(FromVersions, Upgrade, ::testing::Values(1, 5, 9, 13, 14));
+
+// Onboarding that ran again after the settings row was lost left files with several live primary profiles. Such a
+// file still opens: the oldest stays primary, the others become ordinary profiles, and from then on the database
+// refuses a second live primary profile.
+TEST(Upgrade, FromFourteenKeepsOnlyTheOldestLivePrimaryProfile) {
+    QTemporaryDir dir;
+    makeFixture(dir.path(), 14);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("tarvolin.sqlite"));
+    {
+        RawFile file(path);
+        file.exec(QStringLiteral(
+            "INSERT INTO user_profiles (uuid, created_at, updated_at, display_name, is_primary, deleted_at) VALUES "
+            "('p-later', 5, 5, 'Ana again', 1, NULL), ('p-second', 3, 3, 'Ana twice', 1, NULL), "
+            "('p-first', 3, 3, 'Ana', 1, NULL), ('p-gone', 1, 1, 'Old', 1, 2), ('p-other', 1, 1, 'Ben', 0, NULL)"));
+    }
+    {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, dir.path()});
+        await(db.run([](Connection&) {}));
+    }
+    RawFile file(path);
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT uuid, is_primary, revision, updated_at > 5 FROM user_profiles ORDER BY uuid")),
+              (QList<QStringList>{{"p-first", "1", "1", "0"},
+                                  {"p-gone", "1", "1", "0"},
+                                  {"p-later", "0", "2", "1"},
+                                  {"p-other", "0", "1", "0"},
+                                  {"p-second", "0", "2", "1"}}));
+    char* error = nullptr;
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "UPDATE user_profiles SET is_primary = 1 WHERE uuid = 'p-other'", nullptr, nullptr, &error),
+              SQLITE_CONSTRAINT);
+    sqlite3_free(error);
+    // A deleted primary profile does not count.
+    EXPECT_EQ(sqlite3_exec(raw, "UPDATE user_profiles SET is_primary = 1, deleted_at = 9 WHERE uuid = 'p-other'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+}
 
 TEST(Upgrade, FromFiveCopiesLiveFavouriteFoods) {
     QTemporaryDir dir;

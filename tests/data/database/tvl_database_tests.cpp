@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(TvlDatabaseOpen, ANewFileGetsTheSettingsRowVersionAndWal) {
     EXPECT_FALSE(row.reduceMotion || row.highContrast || row.alwaysShowFocus);
     EXPECT_EQ(row.chartPalette, QStringLiteral("default"));
     EXPECT_EQ(row.revision, 1);
-    EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA user_version")), 14);
+    EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA user_version")), 15);
     EXPECT_EQ(await(db.run([](Connection& c) { return c.selectValue(QStringLiteral("PRAGMA journal_mode")).toText(); })),
               QStringLiteral("wal"));
     EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA foreign_keys")), 1);
@@ -72,7 +73,7 @@ TEST(TvlDatabaseOpen, AFileThatLostItsSettingsRowGetsItBack) {
 TEST(TvlDatabaseOpen, AFileFromANewerVersionIsRefusedAndLeftUnchanged) {
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("tarvolin.sqlite"));
-    writeFile(file, {QStringLiteral("CREATE TABLE future (x)"), QStringLiteral("PRAGMA user_version = 15")});
+    writeFile(file, {QStringLiteral("CREATE TABLE future (x)"), QStringLiteral("PRAGMA user_version = 16")});
     {
         TvlDatabase db(TvlDatabase::Options{std::nullopt, dir.path()});
         EXPECT_THROW(await(db.run([](Connection&) { return 1; })), StateError);
@@ -83,11 +84,67 @@ TEST(TvlDatabaseOpen, AFileFromANewerVersionIsRefusedAndLeftUnchanged) {
     sqlite3_prepare_v2(raw, "SELECT (SELECT user_version FROM pragma_user_version), (SELECT COUNT(*) FROM sqlite_master)", -1,
                        &stmt, nullptr);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(stmt, 0), 15);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 16);
     EXPECT_EQ(sqlite3_column_int(stmt, 1), 1);
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
 }
+
+#if defined(Q_OS_UNIX)
+// Health data must not be readable by other accounts of the machine. SQLite gives the -wal and -shm files the
+// database file's mode, so these are checked while the database is open.
+TEST(TvlDatabaseFiles, TheFoldersAndEveryFileOfTheDatabaseAreTheOwnersAlone) {
+    QTemporaryDir root;
+    const QString parent = QDir(root.path()).filePath(QStringLiteral("support"));
+    const QString dir = QDir(parent).filePath(QStringLiteral("Tarvolin"));
+    TvlDatabase db(TvlDatabase::Options{std::nullopt, dir});
+    await(db.run([&](Connection& c) {
+        c.insert(db.gyms(), GymsCompanion::insert(QStringLiteral("00000000-0000-4000-8000-0000000000aa"), 1, 1,
+                                                  QStringLiteral("Iron")));
+    }));
+    for (const char* name : {"tarvolin.sqlite", "tarvolin.sqlite-wal", "tarvolin.sqlite-shm"}) {
+        const QString file = QDir(dir).filePath(QLatin1String(name));
+        ASSERT_TRUE(QFileInfo::exists(file)) << name;
+        EXPECT_FALSE(test::openToOthers(file)) << name;
+    }
+    EXPECT_FALSE(test::openToOthers(dir));
+    EXPECT_FALSE(test::openToOthers(parent));
+}
+
+// 0644 and, with the search bits, 0755: what earlier versions left under the common umask.
+constexpr QFileDevice::Permissions kReadableByAll =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kEnterableByAll = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+TEST(TvlDatabaseFiles, AnOpenTightensWhatAnEarlierVersionLeftOpenButNothingALinkLeadsTo) {
+    QTemporaryDir root;
+    const QString dir = QDir(root.path()).filePath(QStringLiteral("data"));
+    { TvlDatabase(TvlDatabase::Options{std::nullopt, dir}).run([](Connection&) {}).waitForFinished(); }
+    const QString outside = QDir(root.path()).filePath(QStringLiteral("shared.txt"));
+    const QStringList files{QDir(dir).filePath(QStringLiteral("tarvolin.sqlite")),
+                            QDir(dir).filePath(QStringLiteral("media/ab/abcd.jpg")),
+                            QDir(dir).filePath(QStringLiteral("food_library/food_library.sqlite")), outside};
+    for (const QString& file : files) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(file, kReadableByAll));
+    }
+    const QStringList folders{dir, QDir(dir).filePath(QStringLiteral("media")),
+                              QDir(dir).filePath(QStringLiteral("media/ab")),
+                              QDir(dir).filePath(QStringLiteral("food_library"))};
+    for (const QString& folder : folders)
+        ASSERT_TRUE(QFile::setPermissions(folder, kReadableByAll | kEnterableByAll));
+    ASSERT_TRUE(QFile::link(outside, QDir(dir).filePath(QStringLiteral("media/ab/linked.jpg"))));
+    ASSERT_TRUE(test::openToOthers(files.first()));
+
+    TvlDatabase db(TvlDatabase::Options{std::nullopt, dir});
+    await(db.run([](Connection&) {}));
+    for (const QString& path : files.mid(0, 3) + folders) EXPECT_FALSE(test::openToOthers(path)) << path.toStdString();
+    EXPECT_TRUE(test::openToOthers(outside));
+}
+#endif
 
 TEST(TvlDatabaseOpen, TheFoodLibraryAttachesOnlyWhenItAnswers) {
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "data/food_library/food_library.h"
 #include "support/food_pack.h"
+#include "support/temp_database.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -48,7 +49,7 @@ TEST_F(FoodLibraryPack, AssemblesOnceThenUsesTheFileOfTheRightLengthAsItIs) {
     EXPECT_DOUBLE_EQ(progress[0], 1.0 / 3.0);
     EXPECT_DOUBLE_EQ(progress[1], 2.0 / 3.0);
     EXPECT_EQ(progress[2], 1.0);
-    EXPECT_EQ(supportFiles(), QStringList{fileName});
+    EXPECT_EQ(libraryFiles(), QStringList{fileName});
     EXPECT_TRUE(first.isAssembled());
 
     // A later start finds the file by its length alone: different content of the same length is kept, untouched.
@@ -95,8 +96,89 @@ TEST_F(FoodLibraryPack, ReplacesAFileOfAnotherLengthAndKeepsItWhenTheRebuildFail
     makeLibrary().ensureAssembled([&](double) { ++calls; });
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(readAll(target()), library);
-    EXPECT_EQ(supportFiles(), QStringList{fileName});
+    EXPECT_EQ(libraryFiles(), QStringList{fileName});
 }
+
+// The library shares the support directory with the user's database. A pack naming the database (or the files
+// SQLite keeps beside it) must neither replace nor delete it, whatever its digest and length say.
+TEST_F(FoodLibraryPack, APackNamingTheDatabaseLeavesItAndEveryFileBesideTheFolderAlone) {
+    const QByteArray userData = "SQLite format 3\0the user's own data";
+    for (const char* name : {"tarvolin.sqlite", "tarvolin.sqlite-wal", "tarvolin.sqlite-shm"}) {
+        SCOPED_TRACE(name);
+        const QString beside = supportDirectory() + QLatin1Char('/') + QLatin1String(name);
+        writeFile(beside, userData);
+        writeFile(beside + QStringLiteral(".partial"), userData);
+        // Digest and length of the library are right, so only the name can keep the file safe.
+        writeManifest(manifestJson(QLatin1String(name), library.size(), sha256Hex(library), chunkNames));
+        FoodLibrary foodLibrary = makeLibrary();
+        try {
+            foodLibrary.ensureAssembled([](double) {});
+            ADD_FAILURE() << "the pack was assembled";
+        } catch (const FoodLibraryException& error) {
+            EXPECT_EQ(error.message(), unreadableMessage);
+        }
+        EXPECT_EQ(readAll(beside), userData);
+        EXPECT_EQ(readAll(beside + QStringLiteral(".partial")), userData);
+    }
+}
+
+TEST_F(FoodLibraryPack, AssemblesIntoAFolderOfItsOwn) {
+    const QString elsewhere = supportDirectory() + QLatin1Char('/') + fileName + FoodLibrary::partialSuffix;
+    writeFile(elsewhere, "an earlier version's partial file");
+    EXPECT_EQ(makeLibrary().ensureAssembled([](double) {}), target());
+    EXPECT_EQ(QFileInfo(target()).absolutePath(), QFileInfo(libraryDirectory()).absoluteFilePath());
+    EXPECT_EQ(readAll(target()), library);
+    EXPECT_EQ(readAll(elsewhere), QByteArray("an earlier version's partial file"));
+}
+
+// An earlier version assembled the library straight into the support directory: a file there of the manifest's
+// length is moved into the folder instead of assembling again; one of another length is not touched.
+TEST_F(FoodLibraryPack, AnEarlierVersionsLibraryFileIsMovedInOnlyWhenItHasTheRightLength) {
+    const QString earlier = supportDirectory() + QLatin1Char('/') + fileName;
+    writeFile(earlier, "short");
+    int calls = 0;
+    EXPECT_EQ(makeLibrary().ensureAssembled([&](double) { ++calls; }), target());
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(readAll(earlier), QByteArray("short"));
+    EXPECT_EQ(readAll(target()), library);
+
+    ASSERT_TRUE(QFile::remove(target()));
+    const QByteArray assembledBefore(library.size(), 'e');
+    writeFile(earlier, assembledBefore);
+    calls = 0;
+    FoodLibrary foodLibrary = makeLibrary();
+    EXPECT_FALSE(foodLibrary.isAssembled());
+    EXPECT_EQ(foodLibrary.ensureAssembled([&](double) { ++calls; }), target());
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(readAll(target()), assembledBefore);
+    EXPECT_FALSE(QFileInfo::exists(earlier));
+    EXPECT_TRUE(makeLibrary().isAssembled());
+}
+
+#if defined(Q_OS_UNIX)
+// Links inside the folder are replaced as links: the files they point to, outside the folder, stay as they were.
+TEST_F(FoodLibraryPack, LinksInTheFolderNeverLeadTheAssemblyOutsideIt) {
+    const QString outsideTarget = supportDirectory() + QStringLiteral("/precious.sqlite");
+    const QString outsidePartial = supportDirectory() + QStringLiteral("/precious.partial");
+    writeFile(outsideTarget, "keep me");
+    writeFile(outsidePartial, "keep me too");
+    ASSERT_TRUE(QDir().mkpath(libraryDirectory()));
+    ASSERT_TRUE(QFile::link(outsideTarget, target()));
+    ASSERT_TRUE(QFile::link(outsidePartial, partial()));
+
+    EXPECT_EQ(makeLibrary().ensureAssembled([](double) {}), target());
+    EXPECT_FALSE(QFileInfo(target()).isSymLink());
+    EXPECT_EQ(readAll(target()), library);
+    EXPECT_EQ(readAll(outsideTarget), QByteArray("keep me"));
+    EXPECT_EQ(readAll(outsidePartial), QByteArray("keep me too"));
+}
+
+TEST_F(FoodLibraryPack, TheFolderAndTheLibraryAreTheOwnersAlone) {
+    makeLibrary().ensureAssembled([](double) {});
+    for (const QString& path : {supportDirectory(), libraryDirectory(), target()})
+        EXPECT_FALSE(openToOthers(path)) << path.toStdString();
+}
+#endif
 
 TEST_F(FoodLibraryPack, AnEmptyChunkListGivesAnEmptyFileThatTheDigestDecides) {
     struct Case {
@@ -121,7 +203,7 @@ TEST_F(FoodLibraryPack, AnEmptyChunkListGivesAnEmptyFileThatTheDigestDecides) {
             } catch (const FoodLibraryException& error) {
                 EXPECT_EQ(error.message(), *c.error);
             }
-            EXPECT_TRUE(supportFiles().isEmpty());
+            EXPECT_TRUE(libraryFiles().isEmpty());
         } else {
             EXPECT_EQ(foodLibrary.ensureAssembled([&](double) { ++calls; }), target());
             EXPECT_EQ(QFileInfo(target()).size(), 0);
@@ -173,7 +255,7 @@ TEST_F(FoodLibraryPack, FailedAssembliesLeaveNoFileAndSayWhy) {
             EXPECT_EQ(error.message(), c.message);
         }
         EXPECT_EQ(calls, c.progressCalls);
-        EXPECT_TRUE(supportFiles().isEmpty()) << supportFiles().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(libraryFiles().isEmpty()) << libraryFiles().join(QLatin1Char(' ')).toStdString();
     }
 }
 
@@ -207,6 +289,17 @@ TEST_F(FoodLibraryPack, UnreadableManifestsAreRefusedBeforeAnythingIsWritten) {
         {"chunks holding a number", with(file, bytes, sha, "[\"foods.part0\", 1]")},
         {"chunks as text", with(file, bytes, sha, "\"foods.part0\"")},
         {"file reaching up", with("\"../food_library.sqlite\"", bytes, sha, chunks)},
+        {"file named as the database", with("\"tarvolin.sqlite\"", bytes, sha, chunks)},
+        {"file named as the database in capitals", with("\"TARVOLIN.SQLITE\"", bytes, sha, chunks)},
+        {"file named as the database's log", with("\"tarvolin.sqlite-wal\"", bytes, sha, chunks)},
+        {"file named as the database's shared memory", with("\"tarvolin.sqlite-shm\"", bytes, sha, chunks)},
+        {"file named as a journal", with("\"tarvolin.sqlite-journal\"", bytes, sha, chunks)},
+        {"file named as a partial file", with("\"food_library.sqlite.partial\"", bytes, sha, chunks)},
+        {"file hidden", with("\".food_library.sqlite\"", bytes, sha, chunks)},
+        {"file of another kind", with("\"food_library.json\"", bytes, sha, chunks)},
+        {"file with a space", with("\"food library.sqlite\"", bytes, sha, chunks)},
+        {"file longer than a name may be", with(quoted(QString(249, QLatin1Char('f')) + QStringLiteral(".sqlite")),
+                                                bytes, sha, chunks)},
         {"file in a subfolder", with("\"library/food_library.sqlite\"", bytes, sha, chunks)},
         {"file with a backslash", with("\"library\\\\food_library.sqlite\"", bytes, sha, chunks)},
         {"file as dot dot", with("\"..\"", bytes, sha, chunks)},
@@ -270,7 +363,8 @@ TEST_F(FoodLibraryPack, KeepsTheManifestOnceReadButRetriesAFailedRead) {
 // A partial file name longer than the file system allows cannot be opened: the failure is reported with the free
 // space the library needs, in MiB rounded half away from zero, and the file system's own reason.
 TEST_F(FoodLibraryPack, WriteFailuresAskForTheLibrarysSizeInFreeSpace) {
-    const QString longName(250, QLatin1Char('f'));
+    // 250 characters: the partial file's name, 8 more, is past the 255 a file name may have.
+    const QString longName = QString(243, QLatin1Char('f')) + QStringLiteral(".sqlite");
     struct Case {
         qint64 bytes;
         const char* megabytes;
@@ -294,7 +388,7 @@ TEST_F(FoodLibraryPack, WriteFailuresAskForTheLibrarysSizeInFreeSpace) {
             EXPECT_TRUE(error.message().endsWith(QLatin1Char(')')));
             EXPECT_GT(error.message().size(), prefix.size() + 1);
         }
-        EXPECT_TRUE(supportFiles().isEmpty());
+        EXPECT_TRUE(libraryFiles().isEmpty());
     }
 }
 #endif

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QUuid>
 
@@ -89,33 +90,61 @@ TEST_F(AttachmentStoreTest, SweepRemovesUnreferencedRowsWithTheirFilesAndCountsO
     writeFile(QStringLiteral("dd/dddd_thumb.jpg"), 5);
     writeFile(QStringLiteral("loose.png"), 3);
 
-    EXPECT_EQ(await(store.sweep()), 2);
+    EXPECT_EQ(await(store.sweep()), (AttachmentSweep{2, 0}));
 
     EXPECT_EQ(remainingUuids(), QStringList{kept});
     for (const char* gone : {"aa/aaaa.jpg", "aa/aaaa_thumb.jpg", "aa/aaaa_thumb.png", "bb/bbbb.png"})
         EXPECT_FALSE(QFileInfo::exists(media(QString::fromLatin1(gone)))) << gone;
     for (const char* stays : {"dd/dddd.jpg", "dd/dddd_thumb.jpg", "loose.png"})
         EXPECT_TRUE(QFileInfo::exists(media(QString::fromLatin1(stays)))) << stays;
-    EXPECT_EQ(await(store.sweep()), 0);
+    EXPECT_EQ(await(store.sweep()), AttachmentSweep{});
 }
 
-TEST_F(AttachmentStoreTest, SweepStopsAtAPathLeavingTheMediaFolderAndKeepsEarlierDeletions) {
+// A damaged or hand-edited row must not stop the clean-up for every other row, nor reach a file outside the
+// folder: by its text ("../"), or through a folder or file inside the media folder that links elsewhere.
+TEST_F(AttachmentStoreTest, SweepSkipsAndCountsRowsLeadingOutsideTheFolderAndCleansTheRest) {
     addRow(QStringLiteral("aa/aaaa.jpg"), 0);
     writeFile(QStringLiteral("aa/aaaa.jpg"), 10);
-    const QString evil = addRow(QStringLiteral("../tarvolin.sqlite"), 0);
-    const QString after = addRow(QStringLiteral("cc/cccc.jpg"), 0);
+    const QString escaping = addRow(QStringLiteral("../tarvolin.sqlite"), 0);
+    QStringList kept{escaping};
+#if defined(Q_OS_UNIX)
+    // Outside the media folder: a picture that looks like one of the store's.
+    const QString outside = QDir(temp.directory()).filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    QFile precious(QDir(outside).filePath(QStringLiteral("eeee.jpg")));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me");
+    precious.close();
+    ASSERT_TRUE(QDir().mkpath(store.mediaDirectory()));
+    ASSERT_TRUE(QFile::link(outside, media(QStringLiteral("ee"))));
+    kept << addRow(QStringLiteral("ee/eeee.jpg"), 0);
+    ASSERT_TRUE(QDir().mkpath(media(QStringLiteral("ff"))));
+    ASSERT_TRUE(QFile::link(precious.fileName(), media(QStringLiteral("ff/ffff.jpg"))));
+    kept << addRow(QStringLiteral("ff/ffff.jpg"), 0);
+    // A thumbnail that links outside keeps its whole row, the picture included.
+    writeFile(QStringLiteral("gg/gggg.jpg"), 10);
+    ASSERT_TRUE(QFile::link(precious.fileName(), media(QStringLiteral("gg/gggg_thumb.png"))));
+    kept << addRow(QStringLiteral("gg/gggg.jpg"), 0);
+#endif
+    addRow(QStringLiteral("cc/cccc.jpg"), 0);
     writeFile(QStringLiteral("cc/cccc.jpg"), 10);
 
-    try {
-        await(store.sweep());
-        FAIL() << "the sweep should have refused the path";
-    } catch (const ArgumentError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Attachment paths must stay inside the media folder."));
-    }
+    const AttachmentSweep result = await(store.sweep());
+    EXPECT_EQ(result, (AttachmentSweep{2, int(kept.size())}));
     EXPECT_TRUE(QFileInfo::exists(temp.db().databaseFile()));
     EXPECT_FALSE(QFileInfo::exists(media(QStringLiteral("aa/aaaa.jpg"))));
-    EXPECT_TRUE(QFileInfo::exists(media(QStringLiteral("cc/cccc.jpg"))));
-    EXPECT_EQ(remainingUuids(), (QStringList{evil, after}));
+    EXPECT_FALSE(QFileInfo::exists(media(QStringLiteral("cc/cccc.jpg"))));
+    QStringList remaining = remainingUuids();
+    remaining.sort();
+    kept.sort();
+    EXPECT_EQ(remaining, kept);
+#if defined(Q_OS_UNIX)
+    ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
+    EXPECT_EQ(precious.readAll(), QByteArray("keep me"));
+    EXPECT_TRUE(QFileInfo::exists(media(QStringLiteral("gg/gggg.jpg"))));
+#endif
+    // The same rows are skipped again, and nothing else happens.
+    EXPECT_EQ(await(store.sweep()), (AttachmentSweep{0, int(kept.size())}));
 }
 
 TEST_F(AttachmentStoreTest, FileForRefusesEveryPathOutsideTheFolder) {
@@ -258,7 +287,7 @@ TEST_F(AttachmentImportTest, TheSamePictureTwiceIsStoredOnceAndCountedPerReferen
     ASSERT_NE(file, thumb);
     await(store.release(first.uuid));
     EXPECT_EQ(countOf(first.uuid), 1);
-    EXPECT_EQ(await(store.sweep()), 0);
+    EXPECT_EQ(await(store.sweep()), AttachmentSweep{});
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(QFileInfo::exists(thumb));
 
@@ -266,7 +295,7 @@ TEST_F(AttachmentImportTest, TheSamePictureTwiceIsStoredOnceAndCountedPerReferen
     await(store.release(first.uuid));  // never below zero
     EXPECT_EQ(countOf(first.uuid), 0);
     EXPECT_TRUE(QFileInfo::exists(file)) << "a release alone removes nothing";
-    EXPECT_EQ(await(store.sweep()), 1);
+    EXPECT_EQ(await(store.sweep()), (AttachmentSweep{1, 0}));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_FALSE(QFileInfo::exists(thumb));
     EXPECT_TRUE(remainingUuids().isEmpty());
@@ -307,6 +336,61 @@ TEST_F(AttachmentImportTest, BytesThatAreNoPictureFailAndWriteNothing) {
     }
     EXPECT_TRUE(remainingUuids().isEmpty());
     EXPECT_EQ(await(store.bytesOnDisk()), 0);
+}
+
+// Only raster pictures are decoded, and their bytes decide, never the file's name. An SVG would be drawn with the
+// pictures it names, any file of the computer among them, into the stored copy; XPM and XBM are text formats no
+// camera writes.
+TEST_F(AttachmentImportTest, OnlyRasterPicturesAreTakenWhateverTheFileIsCalled) {
+    const QString local = QDir(temp.directory()).filePath(QStringLiteral("private.png"));
+    ASSERT_TRUE(picture(40, 40).save(local, "png"));
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                           "width=\"40\" height=\"40\"><image width=\"40\" height=\"40\" xlink:href=\"" +
+                           local.toUtf8() + "\"/></svg>";
+    const QByteArray xpm = "/* XPM */\nstatic char *dot[] = {\"2 2 1 1\", \"a c #FF0000\", \"aa\", \"aa\"};\n";
+    const QByteArray xbm = "#define dot_width 8\n#define dot_height 1\nstatic char dot_bits[] = {0xff};\n";
+    for (const QByteArray& bytes : {svg, xpm, xbm}) {
+        SCOPED_TRACE(bytes.left(20).toStdString());
+        EXPECT_EQ(message([&] { import(bytes, QStringLiteral("photo.jpg")); }),
+                  QStringLiteral("The file is not an image this app can read."));
+        EXPECT_THROW(encodeForStorage({bytes, 100, 80}), ImageFormatError);
+    }
+    const QString disguised = QDir(temp.directory()).filePath(QStringLiteral("holiday.jpg"));
+    {
+        QFile f(disguised);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(svg);
+    }
+    EXPECT_THROW(await(store.importImageFile(disguised)), ImageFormatError);
+    EXPECT_TRUE(remainingUuids().isEmpty());
+    EXPECT_EQ(await(store.bytesOnDisk()), 0);
+
+    // A real picture is taken whatever its name says.
+    const QString named = QDir(temp.directory()).filePath(QStringLiteral("drawing.svg"));
+    ASSERT_TRUE(picture(30, 20).save(named, "png"));
+    EXPECT_EQ(sizeOf(store.fileOf(await(store.importImageFile(named)))), QSize(30, 20));
+}
+
+#if defined(Q_OS_UNIX)
+TEST_F(AttachmentImportTest, StoredPicturesAndTheirFoldersAreTheOwnersAlone) {
+    const Attachment row = import(encoded(picture(64, 48), "png"));
+    const QString file = store.fileOf(row);
+    for (const QString& path :
+         {store.mediaDirectory(), QFileInfo(file).path(), file, store.thumbnailOf(row)})
+        EXPECT_FALSE(test::openToOthers(path)) << path.toStdString();
+}
+#endif
+
+TEST_F(AttachmentImportTest, EveryAcceptedFormatThisQtCanWriteIsRead) {
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    int width = 20;
+    for (const QByteArray& format : acceptedPictureFormats()) {
+        if (!writable.contains(format)) continue;
+        SCOPED_TRACE(format.toStdString());
+        ++width;  // a new size for each, so no two are the same stored picture
+        const Attachment row = import(encoded(picture(width, 16), format.constData()));
+        EXPECT_EQ(row.widthPx, width);
+    }
 }
 
 // A PNG whose header claims `width` x `height` pixels; the pixel data stays that of a 1 x 1 picture.

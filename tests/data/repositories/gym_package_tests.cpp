@@ -269,6 +269,55 @@ TEST(GymPackage, EquipmentCountAndTextLengthLimits) {
     EXPECT_TRUE(GymPayload::decode(bytesOf(without)).equipment.isEmpty());
 }
 
+TEST(GymPackage, SetsHoldAtMostFiveHundredItemsCountedBeforeReading) {
+    for (const char* set : {"amenities", "tags"}) {
+        SCOPED_TRACE(set);
+        Json items = Json::array();
+        for (int i = 0; i < GymPayload::kMaxSetItems; ++i) items.push_back("item " + std::to_string(i));
+        const GymPayload read = GymPayload::decode(bytesOf(package(Json{{"name", "Gym"}, {set, items}})));
+        EXPECT_EQ((std::string(set) == "tags" ? read.tags : read.amenities).size(), 500);
+        // Repeats and items that are not text count too: the limit is on what the file lists.
+        items.push_back("item 0");
+        EXPECT_EQ(failure([&] { GymPayload::decode(bytesOf(package(Json{{"name", "Gym"}, {set, items}}))); }),
+                  QStringLiteral("That package lists 501 ") + QLatin1String(set) +
+                      QStringLiteral(", past the 500 this build will read."));
+    }
+}
+
+// A control character has no place in a gym's texts, and U+001F would split a set item in two once stored. One
+// rule for every text: line breaks and tabs stay where a text may have several lines, become spaces elsewhere,
+// and every other control character (C0, DEL, C1) goes.
+TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
+    const Json gym = Json::parse(R"({
+        "name": "Iron\u0007 Temple\u001b[31m\r\n",
+        "description": "Open\tlate\r\nClosed\u0000 Sundays\u0085",
+        "address": "1 Main St\nSpringfield",
+        "website": "w\u009b.example",
+        "phone": "555\t0100",
+        "amenities": ["leg\u001fday", "sauna", "sau\u0000na", "\u001f", "pool\n"],
+        "tags": ["a\u007fb", "c\u001ed"],
+        "notes": "one\ntwo\u001f"})");
+    const Json entries =
+        Json::parse(R"([{"equipmentKey": "ra\u0001ck", "label": "Left\nrack", "notes": "a\nb\u0002"}])");
+    const GymPayload p = GymPayload::decode(bytesOf(package(gym, entries)));
+    EXPECT_EQ(p.name, QStringLiteral("Iron Temple[31m"));
+    EXPECT_EQ(p.description, QStringLiteral("Open\tlate\r\nClosed Sundays"));
+    EXPECT_EQ(p.address, QStringLiteral("1 Main St\nSpringfield"));
+    EXPECT_EQ(p.website, QStringLiteral("w.example"));
+    EXPECT_EQ(p.phone, QStringLiteral("555 0100"));
+    EXPECT_EQ(p.amenities, (QStringList{QStringLiteral("legday"), QStringLiteral("sauna"), QStringLiteral("pool")}));
+    EXPECT_EQ(p.tags, (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
+    EXPECT_EQ(p.notes, QStringLiteral("one\ntwo"));
+    ASSERT_EQ(p.equipment.size(), 1);
+    EXPECT_EQ(p.equipment[0].equipmentKey, QStringLiteral("rack"));
+    EXPECT_EQ(p.equipment[0].label, QStringLiteral("Left rack"));
+    EXPECT_EQ(p.equipment[0].notes, QStringLiteral("a\nb"));
+
+    // A required text of nothing but control characters is empty.
+    EXPECT_EQ(failure([] { GymPayload::decode(bytesOf(package(Json{{"name", "\x01\x1f"}}))); }),
+              QStringLiteral("That package has an empty name."));
+}
+
 TEST(GymPackage, EntriesAndSetsAreReadLeniently) {
     const Json gym = Json::parse(R"({"name": " Iron  ", "description": "  ", "website": " w ",
         "amenities": [" sauna", "sauna ", 4, "", "Pool"], "tags": "not a list"})");

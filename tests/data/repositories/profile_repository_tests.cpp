@@ -3,6 +3,7 @@
 #include "domain/body/measurement_guidance.h"
 #include "support/temp_database.h"
 
+#include <QHash>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,36 @@ TEST_F(ProfileRepositoryTest, CreateInsideALargerTransactionRollsBackWithIt) {
     const QList<MeasurementDefinition> on = await(repo.readMeasurementDefinitions(uuid, true));
     ASSERT_EQ(on.size(), 1);
     EXPECT_EQ(on.first().builtinKey, QStringLiteral("body_fat"));
+}
+
+TEST_F(ProfileRepositoryTest, OnlyTheFirstLiveProfileBecomesPrimary) {
+    const QString first = await(repo.createProfile(ana()));
+    CreateProfileRequest ben;
+    ben.displayName = QStringLiteral("Ben");
+    const QString second = await(repo.createProfile(ben));
+    QHash<QString, bool> primary;
+    for (const UserProfile& p : profiles()) primary.insert(p.uuid, p.isPrimary);
+    EXPECT_EQ(primary, (QHash<QString, bool>{{first, true}, {second, false}}));
+    EXPECT_EQ(await(repo.readPrimary())->uuid, first);
+
+    // Once the primary profile is deleted, the next new profile is the user's.
+    TvlDatabase* d = &temp.db();
+    await(d->run([d, first](Connection& c) {
+        UserProfilesCompanion gone;
+        gone.deletedAt = nowMs();
+        c.update(d->userProfiles(), d->userProfiles().uuid.equals(first), gone);
+    }));
+    EXPECT_FALSE(await(repo.readPrimary()).has_value());
+    const QString third = await(repo.createProfile(ben));
+    EXPECT_EQ(await(repo.readPrimary())->uuid, third);
+
+    // The database itself refuses a second live primary profile.
+    EXPECT_THROW(await(d->run([d, second](Connection& c) {
+                     UserProfilesCompanion promote;
+                     promote.isPrimary = true;
+                     c.update(d->userProfiles(), d->userProfiles().uuid.equals(second), promote);
+                 })),
+                 SqlError);
 }
 
 TEST_F(ProfileRepositoryTest, EnabledOnlyListsTheFiveSwitchedOnLiveDefinitionsOfThatProfile) {

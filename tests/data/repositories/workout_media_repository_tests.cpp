@@ -102,14 +102,14 @@ TEST_F(WorkoutPhotos, TheSamePictureTwiceGivesTwoLinksToOneStoredPicture) {
     await(repo.remove(first.attachment.uuid));
     EXPECT_EQ(refCount(first.attachment.attachmentUuid), 1);
     EXPECT_EQ(uuidsOf(await(repo.forSession(session))), QStringList{second.attachment.uuid});
-    EXPECT_EQ(await(store->sweep()), 0);
+    EXPECT_EQ(await(store->sweep()), AttachmentSweep{});
     EXPECT_TRUE(QFileInfo::exists(store->fileOf(picture)));
 
     await(repo.remove(first.attachment.uuid));  // removed already: the other link keeps its reference
     EXPECT_EQ(refCount(first.attachment.attachmentUuid), 1);
     await(repo.remove(second.attachment.uuid));
     EXPECT_EQ(refCount(first.attachment.attachmentUuid), 0);
-    EXPECT_EQ(await(store->sweep()), 1);
+    EXPECT_EQ(await(store->sweep()), (AttachmentSweep{1, 0}));
     EXPECT_FALSE(QFileInfo::exists(store->fileOf(picture)));
     EXPECT_TRUE(await(repo.forSession(session)).isEmpty()) << "links to a swept picture are left out";
 }

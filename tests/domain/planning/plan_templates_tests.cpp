@@ -160,8 +160,9 @@ TEST(WorkoutTemplateDay, SlotsStopAtTheShorterList) {
 // The templates fill their slots with packaged exercises by library key; a key the packaged library lacks would
 // leave that slot of every new plan empty.
 TEST(WorkoutPlanTemplates, EveryExerciseAndPatternIsInThePackagedLibrary) {
-    const QString path = QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(
-        QStringLiteral("../../../assets/seed/exercise_library.json"));
+    // From the test data folder rather than __FILE__, which a compiler cache may have made relative.
+    const QString path = QDir(QStringLiteral(TVL_TEST_DATA_DIR))
+                             .absoluteFilePath(QStringLiteral("../assets/seed/exercise_library.json"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << str(path);
     QJsonParseError error;

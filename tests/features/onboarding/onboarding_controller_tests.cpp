@@ -153,5 +153,43 @@ TEST_F(Onboarding, AFailedSaveLeavesNothingBehindAndCanBeRetried) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM user_profiles WHERE is_primary = 1"), 1);
 }
 
+// A file whose settings row was lost shows onboarding again. Its primary profile is the user's: it takes the
+// details entered this time and keeps everything else, and no second primary profile appears beside it.
+TEST_F(Onboarding, OnboardingAgainReusesThePrimaryProfile) {
+    controller().next();
+    controller().next();
+    controller().setDisplayName(QStringLiteral("Ada"));
+    goTo(OnboardingStep::finish);
+    ASSERT_TRUE(submit());
+    ProfileRepository& profiles = *app.scope().read(profileRepositoryProvider);
+    const UserProfile first = *await(profiles.readPrimary());
+    QString pressure, weight;
+    for (const MeasurementDefinition& d : await(profiles.readMeasurementDefinitions(first.uuid))) {
+        if (d.builtinKey == QStringLiteral("blood_pressure")) pressure = d.uuid;
+        if (d.builtinKey == QStringLiteral("weight")) weight = d.uuid;
+    }
+    await(profiles.setMeasurementEnabled(pressure, true));  // not offered by the wizard
+    await(profiles.recordMeasurement(weight, first.uuid, QDateTime::currentDateTime(), 61.5));
+
+    // The database put a fresh settings row back at its next open, so the wizard runs once more.
+    controller().setDisplayName(QStringLiteral("Ada Lovelace"));
+    controller().setUnitSystem(UnitSystemValue::metric);
+    controller().toggleMeasurement(QStringLiteral("body_fat"));
+    EXPECT_TRUE(submit());
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM user_profiles"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM measurement_definitions"), 23);
+    const UserProfile again = *await(profiles.readPrimary());
+    EXPECT_EQ(again.uuid, first.uuid);
+    EXPECT_EQ(again.displayName, QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(again.unitSystem, UnitSystemValue::metric);
+    EXPECT_EQ(again.createdAt, first.createdAt);
+    EXPECT_EQ(again.revision, first.revision + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM measurement_definitions WHERE enabled = 1 AND builtin_key IN "
+                    "('body_fat', 'blood_pressure')"),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM measurement_records"), 1);
+}
+
 }  // namespace
 }  // namespace tvl

@@ -311,6 +311,8 @@ TEST_F(SettingsScreenTest, StorageCardMeasuresTheMediaFolderAndReportsEachSweep)
         {{QStringLiteral("aa/one.jpg")}, QStringLiteral("1 file removed")},
         {{QStringLiteral("bb/two.jpg"), QStringLiteral("cc/three.jpg")}, QStringLiteral("2 files removed")},
         {{}, QStringLiteral("Nothing to remove")},
+        // A row whose path leaves the folder is kept and reported; its file outside stays.
+        {{QStringLiteral("../outside.jpg")}, QStringLiteral("Nothing to remove, 1 skipped")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result.toStdString());
@@ -322,6 +324,8 @@ TEST_F(SettingsScreenTest, StorageCardMeasuresTheMediaFolderAndReportsEachSweep)
         EXPECT_TRUE(clear->isEnabled());
         ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("mediaSize")) == QStringLiteral("0 B"); }));
     }
+
+    EXPECT_TRUE(QFileInfo::exists(QDir(mediaDir).filePath(QStringLiteral("../outside.jpg"))));
 
     // A file that no row names is measured and left alone.
     QFile loose(QDir(mediaDir).filePath(QStringLiteral("before_after.png")));

@@ -1,5 +1,7 @@
 #include "platform/ui/app_bar.h"
 
+#include "platform/errors.h"
+#include "support/log_capture.h"
 #include "ui_fixture.h"
 
 #include <QLabel>
@@ -85,16 +87,20 @@ TEST_F(AppBarTest, ActionsLineUpAtTheRightInCallOrderAndRun) {
     EXPECT_EQ(ran, (QStringList{QStringLiteral("f"), QStringLiteral("m"), QStringLiteral("s")}));
 }
 
-TEST_F(AppBarTest, AThrowingActionDoesNotEscapeTheClick) {
+// The failure is logged by its class alone: an exception's text, like a tooltip, may carry a user's data.
+TEST_F(AppBarTest, AThrowingActionDoesNotEscapeTheClickAndLogsNoUserData) {
     AppBar bar;
     int after = 0;
-    QToolButton* bad =
-        bar.addAction(icon(u"delete"), QStringLiteral("Delete"), [] { throw std::runtime_error("boom"); });
+    QToolButton* bad = bar.addAction(icon(u"delete"), QStringLiteral("Delete Ana's knee note"), [] {
+        throw StateError(QStringLiteral("The note \"knee pain since March\" is gone"));
+    });
     QToolButton* good = bar.addAction(icon(u"add"), QStringLiteral("Add"), [&] { ++after; });
     showAt(bar, 400);
+    test::LogCapture log;
     QTest::mouseClick(bad, Qt::LeftButton);
     QTest::mouseClick(good, Qt::LeftButton);
     EXPECT_EQ(after, 1);
+    EXPECT_EQ(log.messages(), QStringList{QStringLiteral("App bar action failed (tvl::StateError)")});
 }
 
 TEST_F(AppBarTest, ClearActionsRemovesTheButtons) {

@@ -1,5 +1,6 @@
 #include "platform/ui/overlay_host.h"
 
+#include "support/log_capture.h"
 #include "ui_fixture.h"
 
 #include <QLabel>
@@ -388,10 +389,13 @@ TEST_F(OverlayHostTest, SnackBarActionRunsAndTheWindowStaysUsable) {
 
 TEST_F(OverlayHostTest, ExceptionInACallbackStaysInside) {
     TvlDialog* dialog = host().showDialog(message(QStringLiteral("x")));
-    QPushButton* b = dialog->addButton(QStringLiteral("Boom"), TvlDialog::Role::primary,
-                                       [] { throw std::runtime_error("boom"); });
+    QPushButton* b = dialog->addButton(QStringLiteral("Boom"), TvlDialog::Role::primary, [] {
+        throw std::runtime_error("Could not read /home/ana/Pictures/before.jpg");
+    });
+    test::LogCapture log;
     EXPECT_NO_THROW(QTest::mouseClick(b, Qt::LeftButton));
     EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(log.all(), QStringLiteral("Overlay action failed (std::runtime_error)"));
     dialog->close();
 }
 

@@ -1,5 +1,8 @@
 #include "platform/ui/page_stack.h"
 
+#include "platform/errors.h"
+#include "support/log_capture.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPointer>
@@ -127,6 +130,17 @@ TEST_F(PageStackTest, HandlersMayPushAndMayThrow) {
     stack_->pop();  // must not throw
     EXPECT_EQ(stack_->depth(), 1);
     EXPECT_EQ(stack_->top(), followUp.data());
+
+    // The log names the failure and its class, never the exception's text, which may carry a user's data.
+    test::LogCapture log;
+    stack_->push(new QWidget, [](QVariant) {
+        throw SqlError(QStringLiteral("UNIQUE constraint failed: 'Ana Lucia'"), 19, QStringLiteral("INSERT ..."));
+    });
+    stack_->pop();
+    stack_->push(new QWidget, [](QVariant) { throw 7; });
+    stack_->pop();
+    EXPECT_EQ(log.messages(), (QStringList{QStringLiteral("Page result handler failed (tvl::SqlError code 19)"),
+                                           QStringLiteral("Page result handler failed (unknown exception)")}));
 }
 
 TEST_F(PageStackTest, APageDeletedElsewhereLeavesTheStackQuietly) {

@@ -1,5 +1,6 @@
 #include "data/database/tables/common.h"
 
+#include "platform/ordered_set.h"
 #include "platform/sql/value_text.h"
 
 #include <QDateTime>
@@ -70,13 +71,13 @@ QString normaliseForSearch(const QString& text) {
 }
 
 QStringList StringSetConverter::fromSql(const QString& text) {
-    QStringList out;
-    if (text.isEmpty()) return out;
+    if (text.isEmpty()) return {};
+    OrderedSetBuilder<QString> out;
     for (const QString& piece : text.split(kUnitSeparator)) {
         const QString item = piece.trimmed();
-        if (!item.isEmpty() && !out.contains(item)) out << item;
+        if (!item.isEmpty()) out.add(item);
     }
-    return out;
+    return std::move(out).items();
 }
 
 QString StringSetConverter::toSql(const QStringList& items) {
