@@ -4,6 +4,7 @@
 // the library's path and error fixed for its life) around the application frame.
 
 #include "platform/reactive/provider_scope.h"
+#include "state/database/database_providers.h"
 
 #include <QWidget>
 

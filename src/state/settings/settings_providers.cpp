@@ -28,10 +28,9 @@ const Provider<std::shared_ptr<SettingsRepository>> settingsRepositoryProvider(
         return owningWith<SettingsRepository>(db, *db);
     });
 
-const std::optional<AppSetting>& settingsRow(Ref& ref) { return ref.watch(settingsProvider).valueOrNull(); }
-
-// The primary profile's uuid, through a value provider of its own so that editing the profile does not restart
-// the per-profile streams;
+const StreamProvider<AppSetting> settingsProvider("settingsProvider", [](Ref& ref) {
+    return Stream<AppSetting>::from(ref.watch(settingsRepositoryProvider)->watch());
+});
 
 const Provider<ExperienceMode> experienceModeProvider("experienceModeProvider", [](Ref& ref) {
     const auto& row = settingsRow(ref);
