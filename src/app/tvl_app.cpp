@@ -3,7 +3,7 @@
 #include "app/navigation/adaptive_shell.h"
 #include "app/startup_pages.h"
 #include "features/onboarding/onboarding_screen.h"
-#include "features/settings/app_lock_card.h"
+#include "features/settings/lock_gate.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/theme_host.h"
 

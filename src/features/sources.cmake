@@ -19,3 +19,5 @@ foreach(area IN LISTS TVL_FEATURE_AREAS)
   tvl_add_feature_area(${area} tvl_features_common)
   list(APPEND TVL_FEATURE_LIBRARIES tvl_features_${area})
 endforeach()
+# The feature tests link every area; they are configured from the top level.
+set(TVL_FEATURE_LIBRARIES ${TVL_FEATURE_LIBRARIES} PARENT_SCOPE)

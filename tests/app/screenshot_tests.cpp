@@ -7,11 +7,11 @@
 #include "app/tvl_app.h"
 #include "data/security/app_lock.h"
 #include "features/onboarding/onboarding_controller.h"
-#include "features/settings/app_lock_card.h"
 #include "features/settings/settings_screen.h"
 #include "platform/secure_storage/secure_storage.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
+#include "state/security/lock_providers.h"
 #include "support/temp_database.h"
 
 #include <QDir>

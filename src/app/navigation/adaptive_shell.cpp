@@ -5,6 +5,7 @@
 #include "platform/ui/brand_mark.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/bottom_navigation_bar.h"
+#include "platform/ui/brand_mark.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/navigation_rail.h"

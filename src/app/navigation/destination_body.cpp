@@ -1,6 +1,7 @@
 #include "app/navigation/destination_body.h"
 
 #include "features/settings/settings_screen.h"
+#include "platform/ui/labels.h"
 #include "platform/ui/theme_host.h"
 
 #include <QLabel>
@@ -29,9 +30,7 @@ private:
     void restyle() {
         const ThemeHost& host = ThemeHost::instance();
         label_->setFont(host.font(host.text().headlineSmall));
-        QPalette p = label_->palette();
-        p.setColor(QPalette::WindowText, host.palette().textMuted);
-        label_->setPalette(p);
+        setTextColour(*label_, host.palette().textMuted);
     }
     QLabel* label_;
 };

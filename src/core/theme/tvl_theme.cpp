@@ -22,11 +22,6 @@ QString fontCss(const TvlTextStyle& s, double scale, bool withColor = true) {
     return out;
 }
 
-QColor withAlpha(QColor c, double alpha) {
-    c.setAlphaF(static_cast<float>(alpha));
-    return c;
-}
-
 }  // namespace
 
 QString cssColor(const QColor& c) {
@@ -41,6 +36,11 @@ QString cssColor(const QColor& c) {
 QColor blendOver(const QColor& color, double opacity, const QColor& base) {
     auto mix = [opacity](int a, int b) { return static_cast<int>(std::lround(a * opacity + b * (1.0 - opacity))); };
     return QColor(mix(color.red(), base.red()), mix(color.green(), base.green()), mix(color.blue(), base.blue()));
+}
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
 }
 
 TvlTheme TvlTheme::fromPalette(const TvlPalette& p) {

@@ -32,6 +32,9 @@ QString cssColor(const QColor& color);
 // `color` at `opacity` laid over the opaque `base`, as an opaque colour.
 QColor blendOver(const QColor& color, double opacity, const QColor& base);
 
+// `color` with its alpha set to `alpha` (0 to 1).
+QColor withAlpha(QColor color, double alpha);
+
 class TvlTheme {
 public:
     // The theme of a palette; dark exactly when the palette is.

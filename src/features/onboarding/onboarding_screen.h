@@ -4,6 +4,7 @@
 // the navigation bar. Every control calls the onboarding controller; the screen never navigates by itself.
 
 #include "features/onboarding/onboarding_controller.h"
+#include "features/onboarding/onboarding_step_view.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QPointer>
@@ -16,13 +17,6 @@ class QTimer;
 namespace tvl {
 
 class LinearProgress;
-
-// A step's view: built when its step comes on screen, refreshed on every later change of the draft.
-class OnboardingStepView : public QWidget {
-public:
-    using QWidget::QWidget;
-    virtual void refresh(const OnboardingDraft& draft) = 0;
-};
 
 class OnboardingScreen final : public ConsumerWidget {
     Q_OBJECT

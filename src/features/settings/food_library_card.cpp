@@ -2,6 +2,7 @@
 
 #include "platform/ui/card.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/labels.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
@@ -35,13 +36,6 @@ QString availableDetail(qint64 bytes) {
     return text;
 }
 
-QLabel* plainLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 }  // namespace
 
 FoodPacksCard::FoodPacksCard(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
@@ -53,7 +47,7 @@ FoodPacksCard::FoodPacksCard(ProviderScope& scope, QWidget* parent) : ConsumerWi
     QVBoxLayout* column = card_->contentLayout();
     column->setSpacing(10);
 
-    title_ = plainLabel(card_, "foodLibraryTitle");
+    title_ = plainLabel({}, card_, QStringLiteral("foodLibraryTitle"));
     title_->setText(QStringLiteral("Food library"));
     column->addWidget(title_);
 
@@ -71,14 +65,14 @@ FoodPacksCard::FoodPacksCard(ProviderScope& scope, QWidget* parent) : ConsumerWi
     availableColumn->setSpacing(6);
     auto* countRow = new QHBoxLayout();
     countRow->setSpacing(8);
-    availableIcon_ = plainLabel(available_, "foodLibraryAvailableIcon");
+    availableIcon_ = plainLabel({}, available_, QStringLiteral("foodLibraryAvailableIcon"));
     countRow->addWidget(availableIcon_, 0, Qt::AlignVCenter);
-    count_ = plainLabel(available_, "foodLibraryCount");
+    count_ = plainLabel({}, available_, QStringLiteral("foodLibraryCount"));
     count_->setWordWrap(true);
     count_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     countRow->addWidget(count_, 1);
     availableColumn->addLayout(countRow);
-    detail_ = plainLabel(available_, "foodLibraryDetail");
+    detail_ = plainLabel({}, available_, QStringLiteral("foodLibraryDetail"));
     detail_->setWordWrap(true);
     availableColumn->addWidget(detail_);
     column->addWidget(available_);
@@ -88,9 +82,9 @@ FoodPacksCard::FoodPacksCard(ProviderScope& scope, QWidget* parent) : ConsumerWi
     auto* problemRow = new QHBoxLayout(problem_);
     problemRow->setContentsMargins(0, 0, 0, 0);
     problemRow->setSpacing(8);
-    problemIcon_ = plainLabel(problem_, "foodLibraryProblemIcon");
+    problemIcon_ = plainLabel({}, problem_, QStringLiteral("foodLibraryProblemIcon"));
     problemRow->addWidget(problemIcon_, 0, Qt::AlignTop);
-    problemText_ = plainLabel(problem_, "foodLibraryProblemText");
+    problemText_ = plainLabel({}, problem_, QStringLiteral("foodLibraryProblemText"));
     problemText_->setWordWrap(true);
     problemText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     problemRow->addWidget(problemText_, 1);

@@ -1,6 +1,7 @@
 #include "platform/ui/load_failure.h"
 
 #include "platform/ui/icons.h"
+#include "platform/ui/labels.h"
 #include "platform/ui/theme_host.h"
 
 #include <QHBoxLayout>
@@ -81,11 +82,8 @@ void TvlLoadFailure::restyle() {
     const ThemeHost& host = ThemeHost::instance();
     message_->setFont(host.font(host.text().bodySmall));
     detail_->setFont(host.font(host.text().labelSmall));
-    for (auto [label, colour] : {std::pair{message_, p.text}, std::pair{detail_, p.textMuted}}) {
-        QPalette lp = label->palette();
-        lp.setColor(QPalette::WindowText, colour);
-        label->setPalette(lp);
-    }
+    setTextColour(*message_, p.text);
+    setTextColour(*detail_, p.textMuted);
     icon_->setPixmap(iconPixmap(icon(u"error_outline"), p.danger, 18, devicePixelRatioF()));
     update();
 }

@@ -10,15 +10,6 @@
 
 namespace tvl {
 
-namespace {
-
-QColor withAlpha(QColor c, double alpha) {
-    c.setAlphaF(static_cast<float>(alpha));
-    return c;
-}
-
-}  // namespace
-
 NavEntry::NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), owner_(owner), index_(index), orientation_(orientation),
       clicks_(new ClickTracker(this, [this] { owner_->pick(index_); })) {

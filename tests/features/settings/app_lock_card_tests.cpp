@@ -1,4 +1,6 @@
 #include "features/settings/app_lock_card.h"
+#include "features/settings/lock_gate.h"
+#include "state/security/lock_providers.h"
 #include "support/app_fixture.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/overlay_host.h"

@@ -5,12 +5,12 @@
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
 #include "core/theme/tvl_theme.h"
-#include "features/settings/app_lock_card.h"
 #include "platform/secure_storage/secure_storage.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
+#include "state/security/lock_providers.h"
 #include "state/settings/settings_providers.h"
 
 #include <QDir>

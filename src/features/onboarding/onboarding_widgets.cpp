@@ -1,0 +1,28 @@
+#include "features/onboarding/onboarding_widgets.h"
+
+#include "platform/ui/labels.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tvl {
+
+QLabel* textLabel(const QString& text, const TvlTextStyle& style, const QColor& colour, QWidget* parent,
+                  const QString& name) {
+    QLabel* label = plainLabel(text, parent, name);
+    label->setWordWrap(true);
+    label->setFont(theme().font(style));
+    setTextColour(*label, colour);
+    return label;
+}
+
+QHBoxLayout* iconTextRow(const QString& glyph, const QColor& glyphColour, int glyphPx, const QString& text,
+                         const QColor& textColour, QWidget* parent) {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(glyphPx >= 24 ? 12 : 10);
+    row->addWidget(glyphLabel(glyph, glyphColour, glyphPx, parent), 0, Qt::AlignTop);
+    row->addWidget(textLabel(text, theme().text().bodySmall, textColour, parent), 1);
+    return row;
+}
+
+}  // namespace tvl

@@ -1,0 +1,44 @@
+#pragma once
+
+// Step 3: the name (required), units, height in the chosen units, date of birth and sex.
+
+#include "features/onboarding/framed_step.h"
+
+#include <QList>
+
+#include <utility>
+
+class QLineEdit;
+class QPushButton;
+
+namespace tvl {
+
+class ChipGroup;
+class NumberField;
+class SegmentedButton;
+class TvlChip;
+
+class ProfileStep final : public FramedStep {
+public:
+    ProfileStep(OnboardingController& controller, const OnboardingDraft& draft, QWidget* parent);
+    void refresh(const OnboardingDraft& draft) override;
+
+private:
+    void showHeightFields(UnitSystemValue system);
+    // Fills the height fields from the draft in its unit system.
+    void syncHeight(const OnboardingDraft& draft);
+    void pushHeight();
+    void pickBirthDate();
+
+    OnboardingController& controller_;
+    QLineEdit* name_;
+    SegmentedButton* units_;
+    NumberField* cm_;
+    NumberField* feet_;
+    NumberField* inches_;
+    QPushButton* birth_;
+    ChipGroup* chips_;
+    QList<std::pair<TvlChip*, SexValue>> sexChips_;
+};
+
+}  // namespace tvl

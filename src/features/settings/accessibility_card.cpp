@@ -1,0 +1,150 @@
+#include "features/settings/accessibility_card.h"
+
+#include "core/theme/tvl_theme.h"
+#include "features/settings/settings_widgets.h"
+#include "platform/ui/section_label.h"
+#include "platform/ui/switch_row.h"
+#include "platform/ui/theme_host.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tvl {
+
+namespace {
+
+QString percent(double scale) { return QString::number(std::llround(scale * 100)) + QLatin1Char('%'); }
+
+// The series colours of the applied chart palette, one rounded box each.
+class PalettePreview final : public QWidget {
+public:
+    explicit PalettePreview(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("palettePreview"));
+        setFixedHeight(18);
+        connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TvlPalette& palette = tvlPalette();
+        const int n = static_cast<int>(palette.series.size());
+        if (n == 0) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double box = (width() - 2.0 * n) / n;
+        for (int i = 0; i < n; ++i) {
+            p.setPen(QPen(palette.border, 1.0));
+            p.setBrush(palette.series[i]);
+            p.drawRoundedRect(QRectF(i * (box + 2) + 0.5, 0.5, box - 1, height() - 1), 3, 3);
+        }
+    }
+};
+
+}  // namespace
+
+AccessibilityCard::AccessibilityCard(QWidget* parent, SettingsRepository& repo) : TvlCard(parent), repo_(repo) {
+    setObjectName(QStringLiteral("accessibilityCard"));
+    setPadding(12);
+    QVBoxLayout* l = contentLayout();
+    l->setSpacing(0);
+    motion_ = addSwitch("reduceMotion", QStringLiteral("Reduce motion"),
+                        QStringLiteral("Stops exercise animations from looping and shortens transitions."),
+                        [this](bool on) { return repo_.setReduceMotion(on); });
+    contrast_ = addSwitch("highContrast", QStringLiteral("Higher contrast"),
+                          QStringLiteral("Pushes text and borders further from their backgrounds."),
+                          [this](bool on) { return repo_.setHighContrast(on); });
+    focus_ = addSwitch("alwaysShowFocus", QStringLiteral("Always show the focus outline"),
+                       QStringLiteral("Keeps a ring around whatever the keyboard is pointing at. Normally it "
+                                      "appears only while you navigate by keyboard and disappears the moment you "
+                                      "touch anything."),
+                       [this](bool on) { return repo_.setAlwaysShowFocus(on); });
+
+    l->addSpacing(12);
+    l->addWidget(heading(QStringLiteral("CHART COLOURS"), this));
+    l->addSpacing(8);
+    charts_ = new QButtonGroup(this);
+    const QList<ChartPalette>& palettes = allChartPalettes();
+    for (int i = 0; i < palettes.size(); ++i)
+        addRadioEntry(l, charts_, i, QStringLiteral("chart_") + chartPaletteName(palettes[i]),
+                      chartPaletteLabel(palettes[i]), chartPaletteDescription(palettes[i]));
+    QObject::connect(charts_, &QButtonGroup::idClicked, this, [this](int id) {
+        checkOnly(charts_, shownChart_);
+        fireAndForget(repo_.setChartPalette(chartPaletteKey(allChartPalettes().at(id))), this);
+    });
+    l->addWidget(new PalettePreview(this));
+
+    l->addSpacing(12);
+    l->addWidget(heading(QStringLiteral("TEXT SIZE"), this));
+    l->addSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QStringLiteral("textScale"));
+    slider_->setAccessibleName(QStringLiteral("Text size"));
+    slider_->setRange(8, 20);  // tenths: 0.8 to 2.0
+    slider_->setSingleStep(1);
+    slider_->setPageStep(1);
+    slider_->setMinimumWidth(160);
+    QObject::connect(slider_, &QSlider::valueChanged, this, [this](int tenths) {
+        const double scale = tenths / 10.0;
+        value_->setText(percent(scale));
+        fireAndForget(repo_.setTextScaleOverride(scale), this);
+    });
+    value_ = new StyledLabel({}, &TvlTextTheme::labelMedium, &TvlPalette::text, this);
+    value_->setObjectName(QStringLiteral("textScaleValue"));
+    value_->setWordWrap(false);
+    value_->setMinimumWidth(QFontMetrics(value_->font()).horizontalAdvance(QStringLiteral("200%")) + 4);
+    auto* system = new QPushButton(QStringLiteral("Use system"), this);
+    system->setObjectName(QStringLiteral("useSystemTextScale"));
+    system->setProperty("tvlVariant", QStringLiteral("text"));
+    QObject::connect(system, &QPushButton::clicked, this,
+                     [this] { fireAndForget(repo_.setTextScaleOverride(std::nullopt), this); });
+    row->addWidget(slider_, 1);
+    row->addWidget(value_);
+    row->addWidget(system);
+    l->addLayout(row);
+    scaleNote_ = helpText({}, this);
+    scaleNote_->setObjectName(QStringLiteral("textScaleNote"));
+    l->addWidget(scaleNote_);
+}
+
+void AccessibilityCard::display(const AppSetting& row) {
+    for (auto [control, on] : {std::pair{motion_, row.reduceMotion}, std::pair{contrast_, row.highContrast},
+                               std::pair{focus_, row.alwaysShowFocus}}) {
+        const QSignalBlocker block(control);
+        control->setChecked(on);
+    }
+    shownChart_ = static_cast<int>(allChartPalettes().indexOf(chartPaletteByKey(row.chartPalette)));
+    checkOnly(charts_, shownChart_);
+
+    const double scale = row.textScaleOverride.value_or(1.0);
+    // While the user drags, the slider leads and the stored values trail behind it.
+    if (!slider_->isSliderDown()) {
+        const QSignalBlocker block(slider_);
+        slider_->setValue(static_cast<int>(std::lround(scale * 10)));
+        value_->setText(percent(scale));
+    }
+    scaleNote_->setText(row.textScaleOverride
+                            ? QStringLiteral("Fixed at ") + percent(*row.textScaleOverride) +
+                                  QStringLiteral(" regardless of the device setting.")
+                            : QStringLiteral("Following the size set on this device."));
+}
+
+SwitchRow* AccessibilityCard::addSwitch(const char* name, const QString& title, const QString& subtitle,
+                                        std::function<QFuture<void>(bool)> write) {
+    auto* row = new SwitchRow(title, subtitle, this);
+    row->setObjectName(QString::fromLatin1(name));
+    QObject::connect(row, &SwitchRow::toggled, this,
+                     [this, write = std::move(write)](bool on) { fireAndForget(write(on), this); });
+    contentLayout()->addWidget(row);
+    return row;
+}
+
+}  // namespace tvl

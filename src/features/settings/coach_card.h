@@ -1,0 +1,25 @@
+#pragma once
+
+// The coaching section: the switch for the second workspace and, while it is on, what that workspace holds.
+
+#include "data/repositories/settings_repository.h"
+#include "platform/ui/card.h"
+
+namespace tvl {
+
+class StyledLabel;
+class SwitchRow;
+
+class CoachCard final : public TvlCard {
+public:
+    CoachCard(QWidget* parent, SettingsRepository& repo);
+
+    void display(const AppSetting& row);
+
+private:
+    SettingsRepository& repo_;
+    SwitchRow* coach_;
+    StyledLabel* more_;
+};
+
+}  // namespace tvl

@@ -1,0 +1,24 @@
+#pragma once
+
+// The "How much to show" section: one radio entry per experience mode.
+
+#include "data/repositories/settings_repository.h"
+#include "platform/ui/card.h"
+
+class QButtonGroup;
+
+namespace tvl {
+
+class ModeCard final : public TvlCard {
+public:
+    ModeCard(QWidget* parent, SettingsRepository& repo);
+
+    void display(const AppSetting& row);
+
+private:
+    SettingsRepository& repo_;
+    QButtonGroup* group_;
+    int shown_ = -1;
+};
+
+}  // namespace tvl

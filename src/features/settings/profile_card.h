@@ -1,0 +1,32 @@
+#pragma once
+
+// The profile section: the name and a one-line summary with an "Edit" button, or "No profile yet.".
+
+#include "data/repositories/profile_repository.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tvl {
+
+class StyledLabel;
+class TvlCard;
+
+class ProfileCard final : public QWidget {
+public:
+    ProfileCard(QWidget* parent, std::function<void()> onEdit);
+
+    // `activeEntries` counts the profile's active medical entries.
+    void display(const std::optional<UserProfile>& profile, int activeEntries);
+
+private:
+    TvlCard* card_;
+    StyledLabel* empty_;
+    QWidget* filled_;
+    StyledLabel* name_;
+    StyledLabel* summary_;
+};
+
+}  // namespace tvl

@@ -1,0 +1,90 @@
+#include "features/settings/settings_widgets.h"
+
+#include "platform/ui/card.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/section_label.h"
+#include "platform/ui/theme_host.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+StyledLabel* helpText(const QString& text, QWidget* parent, StyledLabel::Role color) {
+    return new StyledLabel(text, &TvlTextTheme::labelSmall, color, parent);
+}
+
+StyledLabel* styledLabel(const QString& text, QWidget* parent, const char* name, StyledLabel::Style style,
+                         StyledLabel::Role role) {
+    auto* label = new StyledLabel(text, style, role, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QLineEdit* secretEntry(QWidget* parent, const char* name, const QString& accessible) {
+    auto* entry = new QLineEdit(parent);
+    entry->setObjectName(QString::fromLatin1(name));
+    entry->setEchoMode(QLineEdit::Password);
+    // The bullet U+2022, whatever the style would pick.
+    entry->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    entry->setAccessibleName(accessible);
+    return entry;
+}
+
+SectionLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = new SectionLabel(text, parent);
+    label->setTone(SectionLabel::Tone::subtle);
+    return label;
+}
+
+QPushButton* outlinedButton(const QString& text, QStringView glyph, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setProperty("tvlVariant", QStringLiteral("outlined"));
+    auto paintGlyph = [button, glyph = glyph.toString()] {
+        button->setIcon(qicon(icon(glyph), tvlPalette().text));
+        button->setIconSize(QSize(18, 18));
+    };
+    paintGlyph();
+    QObject::connect(&ThemeHost::instance(), &ThemeHost::changed, button, paintGlyph);
+    return button;
+}
+
+TvlCard* makeCard(const char* name, QWidget* parent) {
+    auto* card = new TvlCard(parent);
+    card->setObjectName(QString::fromLatin1(name));
+    card->setPadding(12);
+    card->contentLayout()->setSpacing(0);
+    return card;
+}
+
+QRadioButton* addRadioEntry(QVBoxLayout* layout, QButtonGroup* group, int id, const QString& objectName,
+                            const QString& title, const QString& subtitle) {
+    auto* radio = new QRadioButton(title);
+    radio->setObjectName(objectName);
+    radio->setAccessibleDescription(subtitle);
+    group->addButton(radio, id);
+    auto* description = helpText(subtitle, nullptr, &TvlPalette::textMuted);
+    description->setContentsMargins(28, 0, 0, 0);
+    layout->addWidget(radio);
+    layout->addWidget(description);
+    layout->addSpacing(8);
+    return radio;
+}
+
+void checkOnly(QButtonGroup* group, int id) {
+    const QSignalBlocker block(group);
+    if (QAbstractButton* button = group->button(id)) {
+        button->setChecked(true);
+    } else if (QAbstractButton* checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+}  // namespace tvl

@@ -1,0 +1,56 @@
+#pragma once
+
+// Pieces the settings cards share: small help texts, named labels, secret entries, sub-headings, outlined buttons with a glyph, radio entries,
+// and writes whose failure the card does not report.
+
+#include "platform/ui/text_style.h"
+#include "platform/when_done.h"
+
+#include <QFuture>
+
+#include <exception>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace tvl {
+
+class SectionLabel;
+class TvlCard;
+
+// A small wrapped help text under a control.
+StyledLabel* helpText(const QString& text, QWidget* parent, StyledLabel::Role color = &TvlPalette::textSubtle);
+
+// A StyledLabel named `name`.
+StyledLabel* styledLabel(const QString& text, QWidget* parent, const char* name, StyledLabel::Style style,
+                         StyledLabel::Role role);
+
+// A masked entry for a PIN or passphrase, showing bullets.
+QLineEdit* secretEntry(QWidget* parent, const char* name, const QString& accessible);
+
+// A sub-heading inside a card ("COLOUR SCHEME").
+SectionLabel* heading(const QString& text, QWidget* parent);
+
+// A button in the outlined variant with an 18 px glyph before its text, repainted when the theme changes.
+QPushButton* outlinedButton(const QString& text, QStringView glyph, QWidget* parent);
+
+// A card with 12 px padding and no spacing between its children.
+TvlCard* makeCard(const char* name, QWidget* parent);
+
+// A radio entry: the label as the button, the description under it, lined up with the label's text.
+QRadioButton* addRadioEntry(QVBoxLayout* layout, QButtonGroup* group, int id, const QString& objectName,
+                            const QString& title, const QString& subtitle);
+
+// Checks the button `id` of `group` without signals, or clears the group when there is no such button.
+void checkOnly(QButtonGroup* group, int id);
+
+// Reports a failed write nowhere: the control follows the stream, so it keeps showing the stored value.
+template <class T>
+void fireAndForget(QFuture<T> future, QObject* context) {
+    whenDone(std::move(future), context, [](auto&&...) {}, [](std::exception_ptr) {});
+}
+
+}  // namespace tvl

@@ -1,0 +1,23 @@
+#pragma once
+
+// Small makers for standard labels: plain text (a label never guesses rich text from a user's data), a text colour,
+// and an icon glyph.
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tvl {
+
+// A label showing `text` as plain text, named `name` when one is given.
+QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {});
+
+// Sets the colour `widget` draws its text in (its palette's window text), leaving the rest of its palette.
+void setTextColour(QWidget& widget, const QColor& colour);
+
+// A px by px label showing the icon glyph named `glyph` in `colour`, at the parent's device pixel ratio.
+QLabel* glyphLabel(const QString& glyph, const QColor& colour, int px, QWidget* parent);
+
+}  // namespace tvl
