@@ -31,7 +31,9 @@ void guarded(const char* what, const Element* e, F&& call) {
     }
 }
 
-void eraseOne(std::vector<Element*>& list, Element* e) { list.erase(std::remove(list.begin(), list.end(), e), list.end()); }
+void eraseOne(std::vector<Element*>& list, Element* e) {
+    list.erase(std::remove(list.begin(), list.end(), e), list.end());
+}
 
 bool isUsed(const Element* e) { return !e->listeners.empty() || !e->dependents.empty(); }
 
@@ -226,7 +228,8 @@ void ProviderScope::flush() {
 void ProviderScope::notifyListeners() {
     std::vector<Element*> batch;
     batch.swap(toNotify_);
-    std::stable_sort(batch.begin(), batch.end(), [](const Element* a, const Element* b) { return a->height < b->height; });
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const Element* a, const Element* b) { return a->height < b->height; });
     for (Element* e : batch) e->notifyPending = false;
     for (Element* e : batch) {
         std::vector<int> ids;

@@ -173,7 +173,7 @@ public:
         : compute_(o ? o->template computation<Compute>() : p.compute()) {}
     const T& value() const override {
         if (error_) std::rethrow_exception(error_);
-        if (!value_) throw StateError(QStringLiteral("%1 has no value yet").arg(QString::fromUtf8(this->provider->name())));
+        if (!value_) throw StateError(QString::fromUtf8(this->provider->name()) + QStringLiteral(" has no value yet"));
         return *value_;
     }
     bool recompute(Ref& ref) override {

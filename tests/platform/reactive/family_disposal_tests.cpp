@@ -38,7 +38,8 @@ TEST(FamilyDisposal, AMemberGoesOnceNothingListensToItOrWatchesIt) {
         return std::make_unique<Provider<int>>(
             "doubled", [&members, key](Ref& ref) { return ref.watch(members(key)).valueOrNull().value_or(0) * 2; });
     });
-    const Provider<int> pinned("pinned", [&members](Ref& ref) { return ref.watch(members(5)).valueOrNull().value_or(0); });
+    const Provider<int> pinned("pinned",
+                               [&members](Ref& ref) { return ref.watch(members(5)).valueOrNull().value_or(0); });
 
     ProviderScope scope;
     scope.setDisposeDelay(0ms);

@@ -193,7 +193,9 @@ TEST(ProviderPropagation, EveryProviderComputesOnceAChangeWithFreshInputs) {
         return av + bv;
     });
     const Provider<int> d("d", [&](Ref& ref) { return ref.watch(a) % 2; });
-    const Provider<QString> e("e", [&](Ref& ref) { return ref.watch(d) ? QStringLiteral("odd") : QStringLiteral("even"); });
+    const Provider<QString> e("e", [&](Ref& ref) {
+        return ref.watch(d) ? QStringLiteral("odd") : QStringLiteral("even");
+    });
 
     ProviderScope scope;
     std::vector<int> heardC;

@@ -75,6 +75,13 @@ protected:
         }));
     }
 
+    // The suggestion for `key`, listened to for the rest of the test as a screen showing it would, so that the
+    // scope keeps the member and its count of computations.
+    const FutureProvider<ProgressionSuggestion>& shownSuggestion(const ProgressionKey& key) {
+        const auto& member = progressionSuggestionProvider(key);
+        scope.listen(member, [] {});
+        return member;
+    }
     // Reads the suggestion, waiting for its first value.
     const ProgressionSuggestion& suggestionFor(const ProgressionKey& key) {
         const auto& member = progressionSuggestionProvider(key);
@@ -122,7 +129,7 @@ TEST_F(WorkoutController, SetChangesRecomputeTheSuggestionsOtherActionsDoNot) {
     const Finished history = finishedSession(bench, 100, {12, 12, 12});
     const QList<QString>& sets = history.setUuids;
     const ProgressionKey key{bench, std::nullopt};
-    const auto& member = progressionSuggestionProvider(key);
+    const auto& member = shownSuggestion(key);
 
     const ProgressionSuggestion first = suggestionFor(key);
     EXPECT_EQ(first.action, ProgressionAction::increaseLoad);
@@ -172,7 +179,7 @@ TEST_F(WorkoutController, OpeningOrRenamingTheOpenSessionRecomputesTheSuggestion
     const QString bench = insertExercise();
     finishedSession(bench, 100, {8});
     const ProgressionKey key{bench, std::nullopt};
-    const auto& member = progressionSuggestionProvider(key);
+    const auto& member = shownSuggestion(key);
     ASSERT_EQ(suggestionFor(key).action, ProgressionAction::increaseReps);
     const int computed = scope.computations(member);
 
