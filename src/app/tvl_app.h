@@ -4,6 +4,7 @@
 // shows.
 
 #include "app/providers.h"
+#include "app/startup_pages.h"
 #include "features/common/focus_ring.h"
 #include "platform/ui/consumer_widget.h"
 
@@ -11,12 +12,11 @@
 
 namespace tvl {
 
-
-
 enum class RootView { splash, startupFailure, onboarding, installSplash, shell };
 
 // The root decision, in order: settings loading, settings failed, onboarding needed, installer running, installer
-// failed, otherwise the shell.
+// failed, otherwise the shell. The installer fails only when the database does; a library that could not be
+// installed is reported in its result, and the shell opens.
 RootView decideRoot(const AsyncValue<AppSetting>& settings, bool needsOnboarding,
                     const AsyncValue<ContentInstallReport>& install);
 
@@ -38,6 +38,8 @@ private:
 
     std::optional<RootView> built_;
     RootView shown_ = RootView::splash;
+    StartupFailureText failure_;
+    StartupFailureText builtFailure_;
     QPointer<QWidget> page_;
 };
 
