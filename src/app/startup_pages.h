@@ -5,9 +5,11 @@
 
 #include <QWidget>
 
+#include <exception>
 #include <optional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace tvl {
 
@@ -40,22 +42,35 @@ private:
     std::optional<QString> message_;
 };
 
-// "Tarvolin could not open its database": no control of any kind, no error text.
+// What the start-up failure page says: the headline, what happened, what to do, and the file or folder concerned.
+struct StartupFailureText {
+    QString title;
+    QString body;
+    QString advice;
+    std::optional<QString> path;
+    bool operator==(const StartupFailureText&) const = default;
+};
+
+// The texts for the failure `error`: a DatabaseOpenError is worded by its problem, anything else (and an unknown
+// problem) gets the general texts.
+StartupFailureText startupFailureText(std::exception_ptr error);
+
+// "Tarvolin could not open its database", then what happened and what to do. No control of any kind; its labels
+// wrap and grow to their text at any width.
 class StartupFailurePage final : public QWidget {
     Q_OBJECT
 public:
-    explicit StartupFailurePage(QWidget* parent = nullptr);
+    explicit StartupFailurePage(const StartupFailureText& text, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void restyle();
 
+    QVBoxLayout* outer_;
     QLabel* icon_;
-    QLabel* title_;
-    QLabel* body_;
-    QLabel* advice_;
 };
 
 }  // namespace tvl

@@ -41,14 +41,20 @@ void Root::rebuild() {
     const AsyncValue<AppSetting>& settings = watch(settingsProvider);
     const AsyncValue<ContentInstallReport>& install = watch(contentInstallProvider);
     const bool needsOnboarding = watch(needsOnboardingProvider);
-    show(decideRoot(settings, needsOnboarding, install));
+    const RootView view = decideRoot(settings, needsOnboarding, install);
+    if (view == RootView::startupFailure) {
+        failure_ = startupFailureText(settings.hasError() ? settings.exception() : install.exception());
+    }
+    show(view);
 }
 
 void Root::show(RootView view) {
     shown_ = view;
     const RootView page = view;
-    if (built_ == page) return;
+    // The failure page is built again only when its wording changes (another failure arrived).
+    if (built_ == page && (page != RootView::startupFailure || builtFailure_ == failure_)) return;
     built_ = page;
+    builtFailure_ = failure_;
     if (page_) page_->deleteLater();
     QWidget* next = nullptr;
     switch (page) {
@@ -63,7 +69,7 @@ void Root::show(RootView view) {
             break;
         }
         case RootView::startupFailure:
-            next = new StartupFailurePage(this);
+            next = new StartupFailurePage(failure_, this);
             break;
         case RootView::onboarding:
             next = new OnboardingScreen(scope(), this);

@@ -3,6 +3,7 @@
 // The application frame (themes, text scale, focus outline) and the root view that decides what the window
 // shows.
 
+#include "app/startup_pages.h"
 #include "platform/ui/consumer_widget.h"
 #include "platform/ui/focus_ring.h"
 #include "state/database/database_providers.h"
@@ -13,12 +14,11 @@
 
 namespace tvl {
 
-
-
 enum class RootView { splash, startupFailure, onboarding, installSplash, shell };
 
 // The root decision, in order: settings loading, settings failed, onboarding needed, installer running, installer
-// failed, otherwise the shell.
+// failed, otherwise the shell. The installer fails only when the database does; a library that could not be
+// installed is reported in its result, and the shell opens.
 RootView decideRoot(const AsyncValue<AppSetting>& settings, bool needsOnboarding,
                     const AsyncValue<ContentInstallReport>& install);
 
@@ -40,6 +40,8 @@ private:
 
     std::optional<RootView> built_;
     RootView shown_ = RootView::splash;
+    StartupFailureText failure_;
+    StartupFailureText builtFailure_;
     QPointer<QWidget> page_;
 };
 

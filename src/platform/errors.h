@@ -42,6 +42,8 @@ public:
     SqlError(const QString& message, int code, const QString& statement = QString())
         : TvlError(message), code_(code), statement_(statement) {}
     int code() const noexcept { return code_; }
+    // The primary result code (SQLITE_FULL, SQLITE_CORRUPT, ...) without the extended detail.
+    int primaryCode() const noexcept { return code_ & 0xff; }
     const QString& statement() const noexcept { return statement_; }
 
 private:

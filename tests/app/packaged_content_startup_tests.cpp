@@ -1,10 +1,12 @@
-// A packaged library that cannot be installed stops the program at its start-up failure page rather than opening
-// the shell over a half-installed library.
+// A packaged library that cannot be installed does not stop the program: the shell opens over the library installed
+// before (or none), and the food-libraries card in the settings says what failed and what to do.
 
-#include "support/app_fixture.h"
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
 #include "core/theme/tvl_theme.h"
+#include "support/app_fixture.h"
+#include "features/settings/app_lock_card.h"
+#include "features/settings/food_library_card.h"
 #include "platform/secure_storage/secure_storage.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,8 +27,26 @@ namespace {
 
 using namespace test;
 
+const QByteArray kInstallable = R"({"libraryVersion": "1", "muscleRegions": [], "muscles": [], "movementPatterns": [],
+                                    "equipment": [], "exercises": [{"key": "plank", "name": "Plank"}]})";
+
+// A library of many exercises with long names, too big for a database that may not grow.
+QByteArray largeLibrary() {
+    QByteArray exercises;
+    for (int i = 0; i < 300; ++i) {
+        if (i) exercises += ", ";
+        exercises += QStringLiteral(R"({"key": "exercise_%1", "name": "Exercise %1 %2"})")
+                         .arg(i)
+                         .arg(QString(120, QLatin1Char('x')))
+                         .toUtf8();
+    }
+    return R"({"libraryVersion": "1", "muscleRegions": [], "muscles": [], "movementPatterns": [], "equipment": [],
+              "exercises": [)" +
+           exercises + "]}";
+}
+
 class PackagedContentAtStartup : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_TRUE(initUiResources());
         ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
@@ -48,32 +69,76 @@ protected:
         root->QWidget::show();
         return root;
     }
+    // The card's line on the packaged libraries, or none while it is hidden.
+    std::optional<QString> cardLine() {
+        FoodPacksCard card(app.scope());
+        auto* row = card.findChild<QWidget*>(QStringLiteral("contentInstallProblem"));
+        EXPECT_NE(row, nullptr);
+        if (!row || !row->isVisibleTo(&card)) return std::nullopt;
+        return card.findChild<QLabel*>(QStringLiteral("contentInstallProblemText"))->text();
+    }
+    qint64 exercises() {
+        return await(app.db().run(
+            [](Connection& c) { return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM exercises")).toInteger(); }));
+    }
 
     QTemporaryDir assets;
     AppScope app;
 };
 
-TEST_F(PackagedContentAtStartup, ABrokenExerciseLibraryShowsTheFailurePage) {
-    writeLibrary(R"({"libraryVersion": "1", "muscleRegions": []})");
+struct FailedLibrary {
+    const char* name;
+    std::function<void(PackagedContentAtStartup&)> prepare;
+    ContentProblem problem;
+    const char* card;
+};
+
+class FailedLibraryAtStartup : public PackagedContentAtStartup, public ::testing::WithParamInterface<FailedLibrary> {};
+
+TEST_P(FailedLibraryAtStartup, OpensTheShellAndTheCardSaysWhatToDo) {
+    GetParam().prepare(*this);
     std::unique_ptr<Root> root = start();
-    ASSERT_TRUE(waitUntil([&] { return root->shown() == RootView::startupFailure; }, 10000));
-    EXPECT_NE(root->findChild<StartupFailurePage*>(), nullptr);
-    EXPECT_TRUE(app.scope().read(contentInstallProvider).hasError());
-    EXPECT_TRUE(app.scope().read(contentInstallProvider).errorText().contains(QStringLiteral("\"muscles\" is missing")));
+    ASSERT_TRUE(waitUntil([&] { return root->shown() == RootView::shell; }, 10000));
+    const AsyncValue<ContentInstallReport>& install = app.scope().read(contentInstallProvider);
+    ASSERT_TRUE(install.hasData());
+    ASSERT_TRUE(install.value().failure.has_value());
+    EXPECT_EQ(int(install.value().failure->problem), int(GetParam().problem)) << install.value().toString().toStdString();
+    EXPECT_EQ(exercises(), 0);
+    EXPECT_EQ(cardLine(), QString::fromUtf8(GetParam().card));
 }
 
-TEST_F(PackagedContentAtStartup, AMissingExerciseLibraryShowsTheFailurePage) {
-    std::unique_ptr<Root> root = start();
-    ASSERT_TRUE(waitUntil([&] { return root->shown() == RootView::startupFailure; }, 10000));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, FailedLibraryAtStartup,
+    ::testing::Values(
+        FailedLibrary{"broken",
+                      [](PackagedContentAtStartup& t) { t.writeLibrary(R"({"libraryVersion": "1", "muscleRegions": []})"); },
+                      ContentProblem::malformed,
+                      "The exercise library that comes with Tarvolin is damaged, so it was not installed. Nothing of "
+                      "it is installed yet. Reinstalling Tarvolin will replace the file."},
+        FailedLibrary{"missing", [](PackagedContentAtStartup&) {}, ContentProblem::unreadable,
+                      "The exercise library that comes with Tarvolin could not be read, so it was not installed. "
+                      "Nothing of it is installed yet. Reinstalling Tarvolin will replace the file."},
+        FailedLibrary{"diskFull",
+                      [](PackagedContentAtStartup& t) {
+                          t.writeLibrary(largeLibrary());
+                          // The database may not grow on this connection: the install's first new page fails.
+                          await(t.app.db().run([](Connection& c) {
+                              const qint64 pages = c.selectValue(QStringLiteral("PRAGMA page_count")).toInteger();
+                              c.customSelect(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+                          }));
+                      },
+                      ContentProblem::diskFull,
+                      "The exercise library could not be installed because the disk is full. Nothing of it is "
+                      "installed yet. Free some disk space; Tarvolin tries again at the next start."}),
+    [](const ::testing::TestParamInfo<FailedLibrary>& info) { return std::string(info.param.name); });
 
 TEST_F(PackagedContentAtStartup, AnInstallableLibraryLeadsToTheShell) {
-    writeLibrary(R"({"libraryVersion": "1", "muscleRegions": [], "muscles": [], "movementPatterns": [],
-                     "equipment": [], "exercises": [{"key": "plank", "name": "Plank"}]})");
+    writeLibrary(kInstallable);
     std::unique_ptr<Root> root = start();
     ASSERT_TRUE(waitUntil([&] { return root->shown() == RootView::shell; }, 10000));
     ASSERT_TRUE(app.scope().read(contentInstallProvider).hasData());
     EXPECT_EQ(app.scope().read(contentInstallProvider).value().exercise->exerciseCount, 1);
+    EXPECT_EQ(cardLine(), std::nullopt);
 }
 
 }  // namespace

@@ -11,9 +11,13 @@
 #include "support/food_pack.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +175,32 @@ TEST_F(Startup, AMissingLibraryLeavesTheProgramRunningWithItsMessageKept) {
     EXPECT_NE(window->findChild<OnboardingScreen*>(), nullptr);
 }
 
+TEST_F(Startup, AFileOfANewerVersionShowsWhyAndWhatToDoAndIsLeftAsItWas) {
+    const QString file = QDir(data.path()).filePath(QStringLiteral("tarvolin.sqlite"));
+    Connection::open(file)->customStatement(QStringLiteral("PRAGMA user_version = 15"));
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    start(data.path());
+    ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::startupFailure; }));
+    auto* page = window->findChild<StartupFailurePage*>();
+    ASSERT_NE(page, nullptr);
+    const auto text = [&](const char* name) {
+        auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(text("failureTitle"), QStringLiteral("Tarvolin could not open its database"));
+    EXPECT_EQ(text("failureBody"), QStringLiteral("The database was saved by a newer version of Tarvolin, which this "
+                                                  "version cannot read. It has not been changed."));
+    EXPECT_EQ(text("failureAdvice"), QStringLiteral("Install the latest version of Tarvolin, then start it again."));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("failurePath"))->accessibleName(), QDir::toNativeSeparators(file));
+    window.reset();
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+}
+
 TEST_F(Startup, ADatabaseThatCannotOpenShowsTheFailurePage) {
     // A file where the database folder should be: the open fails, so the settings row cannot be read.
     const QString blocked = data.filePath(QStringLiteral("blocked"));
@@ -183,6 +213,75 @@ TEST_F(Startup, ADatabaseThatCannotOpenShowsTheFailurePage) {
               QStringLiteral("Tarvolin could not open its database"));
     EXPECT_TRUE(page->findChildren<QAbstractButton*>().isEmpty());
     EXPECT_TRUE(page->findChildren<QLineEdit*>().isEmpty());
+}
+
+// --- the failure page's texts and layout -----------------------------------------------------------------------------
+
+const StartupFailureText kGeneral{
+    QStringLiteral("Tarvolin could not open its database"),
+    QStringLiteral("Your data has not been changed or deleted. This usually means the application data folder is not "
+                   "writable, or another copy of Tarvolin is already running."),
+    QStringLiteral("Try closing any other copy and restarting. If it keeps happening, restore your most recent "
+                   "backup."),
+    std::nullopt};
+
+TEST(StartupFailureTexts, EachProblemSaysWhatHappenedAndWhatToDo) {
+    const auto textOf = [](auto error) { return startupFailureText(std::make_exception_ptr(error)); };
+    EXPECT_EQ(textOf(StateError(QStringLiteral("x"))), kGeneral);
+    EXPECT_EQ(startupFailureText(nullptr), kGeneral);
+    StartupFailureText unknown = kGeneral;
+    unknown.path = QDir::toNativeSeparators(QStringLiteral("/data/tarvolin.sqlite"));
+    EXPECT_EQ(textOf(DatabaseOpenError(DatabaseProblem::unknown, QStringLiteral("x"),
+                                       QStringLiteral("/data/tarvolin.sqlite"))),
+              unknown);
+
+    const DatabaseProblem problems[] = {DatabaseProblem::notADatabase, DatabaseProblem::damaged,
+                                        DatabaseProblem::newerVersion, DatabaseProblem::readOnlyFile,
+                                        DatabaseProblem::readOnlyFolder, DatabaseProblem::pathIsFolder,
+                                        DatabaseProblem::diskFull};
+    QSet<QString> bodies;
+    for (DatabaseProblem problem : problems) {
+        const StartupFailureText t = textOf(DatabaseOpenError(problem, QStringLiteral("x"), QStringLiteral("/d/f")));
+        SCOPED_TRACE(t.body.toStdString());
+        EXPECT_EQ(t.title, kGeneral.title);
+        EXPECT_NE(t.body, kGeneral.body);
+        EXPECT_NE(t.advice, kGeneral.advice);
+        EXPECT_TRUE(t.advice.endsWith(QLatin1Char('.')));
+        EXPECT_EQ(t.path, QDir::toNativeSeparators(QStringLiteral("/d/f")));
+        bodies.insert(t.body);
+    }
+    EXPECT_EQ(bodies.size(), qsizetype(std::size(problems)));
+}
+
+TEST(StartupFailureLayout, EveryLabelGrowsToItsTextAtEveryWidth) {
+    ASSERT_TRUE(initUiResources());
+    QString longPath = QStringLiteral("/home/someone/.local/share");
+    for (int i = 0; i < 6; ++i) longPath += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
+    longPath += QStringLiteral("/tarvolin.sqlite");
+    const StartupFailureText text = startupFailureText(std::make_exception_ptr(
+        DatabaseOpenError(DatabaseProblem::damaged, QStringLiteral("x"), longPath)));
+    for (const QSize size : {QSize(480, 600), QSize(760, 600), QSize(1440, 900)}) {
+        SCOPED_TRACE(size.width());
+        QWidget window;
+        window.resize(size);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new StartupFailurePage(text, &window);
+        layout->addWidget(page);
+        window.show();
+        QCoreApplication::processEvents();
+        const QList<QLabel*> labels = page->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 5);  // the icon, the title, what happened, the path, what to do
+        for (QLabel* label : labels) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            const QRect onPage(label->mapTo(page, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(page->rect().contains(onPage));
+            EXPECT_LE(onPage.width(), 560);
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            }
+        }
+    }
 }
 
 // --- the application frame ---------------------------------------------------------------------------------------

@@ -3,8 +3,11 @@
 #include "platform/files/private_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -107,6 +110,74 @@ void keepOnePrimaryProfile(Connection& c) {
                                      "uuid LIMIT 1)"),
                       {SqlValue(nowMs())});
 }
+
+// The tables an upgrade step creates, by the bound of the step, in creation order. A file recorded below a bound
+// lacks them; every other table is in every version.
+struct AddedTable {
+    int bound;
+    const char* name;
+};
+const AddedTable kAddedTables[] = {
+    {3, "fasting_sessions"}, {5, "client_health_conditions"}, {6, "food_favourites"},
+    {11, "water_entries"},   {11, "water_goals"},             {12, "medication_schedules"},
+};
+
+// Whether a new file can be made in `dir`: the folder must take the journal files SQLite writes beside the
+// database. Makes and removes one empty file; used only to explain a failure.
+bool canCreateFileIn(const QString& dir) {
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".tarvolin-write-check-XXXXXX")));
+    return probe.open();
+}
+
+// What keeps `file` from being opened or written, as far as the file system tells.
+std::optional<DatabaseProblem> fileSystemProblem(const QString& file) {
+    const QFileInfo info(file);
+    if (info.isDir()) return DatabaseProblem::pathIsFolder;
+    if (info.exists()) {
+        // Opening for writing changes nothing: no byte is written and the file is not truncated.
+        QFile probe(file);
+        if (!probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) return DatabaseProblem::readOnlyFile;
+    }
+    if (!canCreateFileIn(info.absolutePath())) return DatabaseProblem::readOnlyFolder;
+    return std::nullopt;
+}
+
+// Why a folder that does not exist could not be created: a read-only ancestor, or something else (a file in the
+// way, a missing drive).
+DatabaseProblem missingFolderProblem(const QString& dir) {
+    QFileInfo ancestor(dir);
+    while (!ancestor.exists()) {
+        const QString parent = ancestor.absolutePath();
+        if (parent == ancestor.absoluteFilePath()) return DatabaseProblem::unknown;
+        ancestor = QFileInfo(parent);
+    }
+    if (ancestor.isDir() && !canCreateFileIn(ancestor.absoluteFilePath())) return DatabaseProblem::readOnlyFolder;
+    return DatabaseProblem::unknown;
+}
+
+// PRAGMA quick_check: the structure of every page, without the slower comparison of indexes with their tables.
+bool passesQuickCheck(Connection& c) {
+    try {
+        const QList<ResultRow> rows = c.customSelect(QStringLiteral("PRAGMA quick_check"));
+        return rows.size() == 1 && rows.first().values().value(0).toText() == QStringLiteral("ok");
+    } catch (const SqlError&) {
+        return false;
+    }
+}
+
+// The problem behind an SQLite failure during the open; `c` is the connection when the file did open.
+DatabaseProblem problemOf(const SqlError& e, Connection* c, const QString& file) {
+    switch (e.primaryCode()) {
+        case SQLITE_NOTADB: return DatabaseProblem::notADatabase;
+        case SQLITE_CORRUPT: return DatabaseProblem::damaged;
+        case SQLITE_FULL: return DatabaseProblem::diskFull;
+        default: break;
+    }
+    if (const std::optional<DatabaseProblem> found = fileSystemProblem(file)) return *found;
+    if (e.primaryCode() == SQLITE_READONLY) return DatabaseProblem::readOnlyFile;
+    if (c && !passesQuickCheck(*c)) return DatabaseProblem::damaged;
+    return DatabaseProblem::unknown;
+}
 }  // namespace
 
 TvlDatabase::TvlDatabase(Options options) : options_(std::move(options)) {}
@@ -116,9 +187,13 @@ TvlDatabase::TvlDatabase(std::optional<QString> foodLibraryPath)
 
 TvlDatabase::~TvlDatabase() { close(); }
 
+QString TvlDatabase::requestedDirectory() const {
+    if (!options_.directory.isEmpty()) return options_.directory;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 QString TvlDatabase::databaseDirectory() const {
-    QString dir = options_.directory;
-    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString dir = requestedDirectory();
     if (dir.isEmpty()) throw StateError(QStringLiteral("The application-support directory is not available"));
     if (!makePrivateFolder(dir)) throw StateError(QStringLiteral("Could not create the directory ") + dir);
     return QDir(dir).absolutePath();
@@ -141,30 +216,95 @@ void TvlDatabase::keepFilesPrivate() const {
 
 std::unique_ptr<Connection> TvlDatabase::openConnection() {
     setTemporaryDirectoryOnce();
+    QString file;
+    try {
+        file = databaseFile();
+    } catch (const StateError& e) {
+        const QString dir = requestedDirectory();
+        throw DatabaseOpenError(dir.isEmpty() ? DatabaseProblem::unknown : missingFolderProblem(dir), e.message(),
+                                dir);
+    }
     keepFilesPrivate();
-    std::unique_ptr<Connection> c = Connection::open(databaseFile());
-    const qint64 recorded = c->selectValue(QStringLiteral("PRAGMA user_version")).toInteger();
-    const std::optional<int> starting = recorded == 0 ? std::nullopt : std::optional<int>(int(recorded));
-    if (starting && *starting > kSchemaVersion) {
-        // Written by a newer program: leave it exactly as it is.
-        throw StateError(QStringLiteral("This database was written by a newer version of Tarvolin (schema %1); "
-                                        "this version reads schema %2.")
-                             .arg(*starting)
-                             .arg(kSchemaVersion));
+    return openChecked(file);
+}
+
+std::unique_ptr<Connection> TvlDatabase::openChecked(const QString& file) {
+    std::unique_ptr<Connection> c;
+    try {
+        c = Connection::open(file);
+        if (options_.configureConnection) options_.configureConnection(*c);
+        const std::optional<int> starting = checkBeforeWriting(*c, file);
+        if (starting != kSchemaVersion) {
+            // Create or upgrade, and record the version, in one transaction: a failure leaves the file as it was.
+            c->transaction([&] {
+                if (starting) {
+                    onUpgrade(*c, *starting);
+                } else {
+                    onCreate(*c);
+                }
+                c->customStatement(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+            });
+        }
+        beforeOpen(*c);
+        return c;
+    } catch (const DatabaseOpenError&) {
+        throw;
+    } catch (const SqlError& e) {
+        const DatabaseProblem problem = problemOf(e, c.get(), file);
+        throw DatabaseOpenError(problem, e.message(),
+                                problem == DatabaseProblem::readOnlyFolder ? QFileInfo(file).absolutePath() : file);
+    } catch (const std::exception& e) {
+        throw DatabaseOpenError(DatabaseProblem::unknown, QString::fromUtf8(e.what()), file);
     }
-    if (starting != kSchemaVersion) {
-        // Create or upgrade, and record the version, in one transaction: a failure leaves the file as it was.
-        c->transaction([&] {
-            if (starting) {
-                onUpgrade(*c, *starting);
-            } else {
-                onCreate(*c);
-            }
-            c->customStatement(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-        });
+}
+
+std::optional<int> TvlDatabase::checkBeforeWriting(Connection& c, const QString& file) {
+    // Reading the header is the first read: a file that is not a database fails here with SQLITE_NOTADB.
+    const qint64 recorded = c.selectValue(QStringLiteral("PRAGMA user_version")).toInteger();
+    if (recorded > kSchemaVersion) {
+        throw DatabaseOpenError(DatabaseProblem::newerVersion,
+                                QStringLiteral("This database was written by a newer version of Tarvolin (schema %1); "
+                                               "this version reads schema %2.")
+                                    .arg(recorded)
+                                    .arg(kSchemaVersion),
+                                file);
     }
-    beforeOpen(*c);
-    return c;
+    if (c.isReadOnly()) {
+        throw DatabaseOpenError(DatabaseProblem::readOnlyFile, QStringLiteral("The database file is read-only"), file);
+    }
+    QSet<QString> tables;
+    for (const ResultRow& row : c.customSelect(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'")))
+        tables.insert(row.values().value(0).toText());
+    if (recorded == 0) {
+        // Every file this program made records its version in the transaction that made its tables.
+        if (!tables.isEmpty()) {
+            throw DatabaseOpenError(DatabaseProblem::notADatabase,
+                                    QStringLiteral("The file holds tables but no schema version: it is not a Tarvolin "
+                                                   "database"),
+                                    file);
+        }
+        return std::nullopt;
+    }
+    QStringList missing;
+    for (const TableInfo* table : allSchemaEntities()) {
+        const QString name = table->entityName();
+        bool addedLater = false;
+        for (const AddedTable& added : kAddedTables)
+            addedLater = addedLater || (recorded < added.bound && name == QLatin1String(added.name));
+        if (!addedLater && !tables.contains(name)) missing << name;
+    }
+    if (!missing.isEmpty()) {
+        throw DatabaseOpenError(DatabaseProblem::damaged,
+                                QStringLiteral("The database lacks tables of its version: ") +
+                                    missing.join(QStringLiteral(", ")),
+                                file);
+    }
+    // The quick check reads every page, so it runs only where the open is about to rewrite the schema: a file that
+    // is at the current version goes straight on, and SQLite reports a damaged page when it meets one.
+    if (recorded < kSchemaVersion && !passesQuickCheck(c)) {
+        throw DatabaseOpenError(DatabaseProblem::damaged, QStringLiteral("The database failed its quick check"), file);
+    }
+    return int(recorded);
 }
 
 void TvlDatabase::onCreate(Connection& c) {
@@ -213,22 +353,21 @@ void TvlDatabase::applyUpgradeStep(Connection& c, int bound) {
     const auto add = [&c](const TableInfo& table, std::initializer_list<const char*> columns) {
         for (const char* column : columns) c.customStatement(table.addColumnStatement(QLatin1String(column)));
     };
-    const auto create = [&c](const TableInfo& table) { c.customStatement(table.createTableStatement()); };
+    // The step's new tables come first: the rest of a step may fill them.
+    for (const AddedTable& added : kAddedTables) {
+        if (added.bound != bound) continue;
+        for (const TableInfo* table : allSchemaEntities()) {
+            if (table->entityName() == QLatin1String(added.name)) c.customStatement(table->createTableStatement());
+        }
+    }
     switch (bound) {
         case 2: add(appSettings(), {"theme_name", "experience_mode"}); break;
         case 3:
             add(foodLogItems(), {"ad_hoc_label", "ad_hoc_kcal", "ad_hoc_protein_g", "ad_hoc_carb_g", "ad_hoc_fat_g"});
-            create(fastingSessions());
             break;
         case 4: add(recipes(), {"typed_kcal", "typed_protein_g", "typed_carb_g", "typed_fat_g"}); break;
-        case 5:
-            add(healthConditions(), {"kind"});
-            create(clientHealthConditions());
-            break;
-        case 6:
-            create(foodFavourites());
-            copyFavouriteFoods(c);
-            break;
+        case 5: add(healthConditions(), {"kind"}); break;
+        case 6: copyFavouriteFoods(c); break;
         case 7: add(appSettings(), {"chart_palette", "always_show_focus"}); break;
         case 8:
             add(coachProfiles(), {"quiet_after_days", "quiet_requires_nothing_booked", "quiet_includes_never_seen"});
@@ -236,11 +375,8 @@ void TvlDatabase::applyUpgradeStep(Connection& c, int bound) {
         case 9: add(checkInTemplates(), {"purpose"}); break;
         case 14: add(macroGoals(), {"source"}); break;
         case 13: add(measurementPhotos(), {"is_before"}); break;
-        case 12: create(medicationSchedules()); break;
-        case 11:
-            create(waterEntries());
-            create(waterGoals());
-            break;
+        case 12:
+        case 11: break;
         case 10: runMeasurementBackfill(c); break;
         case 15:
             keepOnePrimaryProfile(c);

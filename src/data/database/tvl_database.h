@@ -4,15 +4,42 @@
 #include "tvl_database.g.h"
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace tvl {
+
+// Why the database could not be opened. The start-up page words its advice by it.
+enum class DatabaseProblem {
+    unknown,
+    notADatabase,    // the file is not an SQLite database, or one of another program
+    damaged,         // SQLite reports corruption, the quick check fails, or tables of its version are missing
+    newerVersion,    // recorded by a newer version of the program
+    readOnlyFile,    // the file may be read but not written
+    readOnlyFolder,  // the folder cannot be created or written (SQLite keeps its journal files beside the file)
+    pathIsFolder,    // a folder stands where the file should be
+    diskFull,
+};
+
+// The failure of an open. The file was left as it was: every check that can refuse it runs before the open's first
+// write. `path` is the database file, or the folder when the folder is the problem.
+class DatabaseOpenError : public TvlError {
+public:
+    DatabaseOpenError(DatabaseProblem problem, const QString& message, QString path)
+        : TvlError(message), problem_(problem), path_(std::move(path)) {}
+    DatabaseProblem problem() const noexcept { return problem_; }
+    const QString& path() const noexcept { return path_; }
+
+private:
+    DatabaseProblem problem_;
+    QString path_;
+};
 
 // The program's one database: "tarvolin.sqlite" in the application-support directory, opened on the first
 // statement on its own worker thread, created at or upgraded to the current schema version before any other
 // statement runs. Construct it on the UI thread; it touches no disk until the first job. Its folder and every
 // file in it (the database, its -wal and -shm files, the media folder, the food library) are the owner's alone:
-// folders 0700, files 0600, tightened at every open.
+// folders 0700, files 0600, tightened at every open. A failed open throws DatabaseOpenError to every job.
 class TvlDatabase final : public SqlDatabase, public GeneratedTvlDatabase {
 public:
     static constexpr int kSchemaVersion = 15;
@@ -25,6 +52,9 @@ public:
         std::optional<QString> foodLibraryPath;
         // The directory that holds the database file; empty means the platform's application-support directory.
         QString directory;
+        // Runs on the worker right after the file is opened, before anything is read from it. Tests bound the
+        // file's size here (PRAGMA max_page_count) to stand in for a full disk.
+        std::function<void(Connection&)> configureConnection = {};
     };
 
     explicit TvlDatabase(Options options);
@@ -50,6 +80,11 @@ protected:
 
 private:
     void keepFilesPrivate() const;
+    // The folder the options ask for, not yet created; empty when the platform has none.
+    QString requestedDirectory() const;
+    std::unique_ptr<Connection> openChecked(const QString& file);
+    // Reads the recorded version and refuses the file when it cannot be used, before anything is written to it.
+    std::optional<int> checkBeforeWriting(Connection& c, const QString& file);
     void onCreate(Connection& c);
     void onUpgrade(Connection& c, int from);
     void applyUpgradeStep(Connection& c, int bound);

@@ -1,8 +1,59 @@
 #include "data/seed/content_installer.h"
 
+#include "data/repositories/data_packs.h"
+
 #include <QElapsedTimer>
 
+#include <sqlite3.h>
+
 namespace tvl {
+
+namespace {
+
+ContentProblem problemOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SeedReadError&) {
+        return ContentProblem::unreadable;
+    } catch (const SeedFormatError&) {
+        return ContentProblem::malformed;
+    } catch (const SqlError& e) {
+        return e.primaryCode() == SQLITE_FULL ? ContentProblem::diskFull : ContentProblem::database;
+    } catch (...) {
+        return ContentProblem::database;
+    }
+}
+
+QString messageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const TvlError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// The failure of `library`'s install, read after its transaction rolled back.
+ContentInstallFailure failureOf(const QString& library, const QString& packKey, std::exception_ptr error,
+                                Connection& c, const TvlDatabase& db) {
+    ContentInstallFailure failure{library, problemOf(error), messageOf(error), std::nullopt};
+    try {
+        const std::optional<DataPack> pack = findDataPack(c, db, packKey);
+        if (pack && pack->installed) failure.installedVersion = pack->version;
+    } catch (const std::exception&) {
+        // The database that failed the install may fail this read too; the failure is reported either way.
+    }
+    return failure;
+}
+
+}  // namespace
+
+QString ContentInstallFailure::toString() const {
+    return library + QStringLiteral(" not installed: ") + detail;
+}
 
 QString ContentInstallReport::toString() const {
     QString out = QStringLiteral("Content install in %1 ms").arg(elapsedMs);
@@ -26,9 +77,25 @@ QFuture<ContentInstallReport> ContentInstaller::installAll() {
         QElapsedTimer timer;
         timer.start();
         ContentInstallReport report;
-        report.exercise = ExerciseSeedLoader(*db, reader).installIfNeeded(c);
-        report.results.append(report.exercise->toString());
-        for (const Step& step : steps) report.results.append(step(*db, c));
+        const auto fail = [&](const QString& library, const QString& packKey) {
+            report.failure = failureOf(library, packKey, std::current_exception(), c, *db);
+            report.results.append(report.failure->toString());
+            report.elapsedMs = timer.elapsed();
+            return report;
+        };
+        try {
+            report.exercise = ExerciseSeedLoader(*db, reader).installIfNeeded(c);
+            report.results.append(report.exercise->toString());
+        } catch (...) {
+            return fail(QStringLiteral("Exercise library"), ExerciseSeedLoader::packKey);
+        }
+        for (const Step& step : steps) {
+            try {
+                report.results.append(step.install(*db, c));
+            } catch (...) {
+                return fail(step.library, step.packKey);
+            }
+        }
         report.elapsedMs = timer.elapsed();
         return report;
     });

@@ -566,8 +566,8 @@ ExerciseSeedLoader::AssetReader ExerciseSeedLoader::fileAssetReader(QString asse
     return [root = std::move(assetRoot)](const QString& path) {
         QFile file(root + QLatin1Char('/') + path);
         if (!file.open(QIODevice::ReadOnly))
-            throw TvlError(QStringLiteral("The packaged file ") + path + QStringLiteral(" could not be read: ") +
-                           file.errorString());
+            throw SeedReadError(QStringLiteral("The packaged file ") + path + QStringLiteral(" could not be read: ") +
+                                file.errorString());
         return file.readAll();
     };
 }
@@ -591,7 +591,15 @@ SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
     QElapsedTimer clock;
     clock.start();
 
-    const QByteArray bytes = reader_(assetPath);
+    QByteArray bytes;
+    try {
+        bytes = reader_(assetPath);
+    } catch (const SeedReadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Any reader's failure is the same failure to the caller: the packaged file is not there to install.
+        throw SeedReadError(QString::fromUtf8(e.what()));
+    }
     Json document;
     try {
         document = Json::parse(bytes.constBegin(), bytes.constEnd());

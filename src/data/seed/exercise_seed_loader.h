@@ -23,8 +23,14 @@
 namespace tvl {
 
 // A packaged library file whose content does not have the shape its installer reads. The message names the entry
-// and the key, for whoever maintains the file; the program shows its start-up failure page.
+// and the key, for whoever maintains the file.
 class SeedFormatError : public TvlError {
+public:
+    using TvlError::TvlError;
+};
+
+// A packaged library file that could not be read at all (missing, unreadable). The message is the reader's.
+class SeedReadError : public TvlError {
 public:
     using TvlError::TvlError;
 };
@@ -59,7 +65,7 @@ public:
     static inline const QString packKey = QStringLiteral("exercise_library");
 
     // The reader of packaged assets below `assetRoot`: the asset "assets/x" is the file `assetRoot` + "/assets/x"
-    // (a Qt resource root ":" works as well as a folder). A missing or unreadable file throws TvlError.
+    // (a Qt resource root ":" works as well as a folder). A missing or unreadable file throws SeedReadError.
     static AssetReader fileAssetReader(QString assetRoot);
 
     // The name-based (version 5, DNS namespace) identifier of `name`, in lower-case 8-4-4-4-12 form.
@@ -68,8 +74,9 @@ public:
     ExerciseSeedLoader(TvlDatabase& db, AssetReader reader);
 
     // Reads the asset and installs it unless the same version is installed. One job on the database worker; every
-    // failure (unreadable asset, malformed JSON, SeedFormatError, a database error) reaches the future unchanged,
-    // and a failed install leaves the library and its data-pack row as they were.
+    // failure reaches the future (SeedReadError for an asset that cannot be read, SeedFormatError for malformed
+    // JSON or content, SqlError from the database), and a failed install leaves the library and its data-pack row
+    // as they were.
     QFuture<SeedInstallResult> installIfNeeded();
 
     // The same work, run on `c` by a caller that is already on the database worker.

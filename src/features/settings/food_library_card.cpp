@@ -36,7 +36,72 @@ QString availableDetail(qint64 bytes) {
     return text;
 }
 
+QLabel* plainLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A row of an error icon and a selectable, wrapped text, named `name`; its parts are `name` + "Icon" and + "Text".
+QWidget* problemRow(QWidget* parent, const char* name, QLabel*& icon, QLabel*& text) {
+    auto* row = new QWidget(parent);
+    const QString base = QString::fromLatin1(name);
+    row->setObjectName(base);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    icon = plainLabel(row, "");
+    icon->setObjectName(base + QStringLiteral("Icon"));
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    text = plainLabel(row, "");
+    text->setObjectName(base + QStringLiteral("Text"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text, 1);
+    return row;
+}
+
 }  // namespace
+
+const Provider<std::optional<ContentInstallFailure>> contentInstallFailureProvider(
+    "contentInstallFailureProvider", [](Ref& ref) {
+        const AsyncValue<ContentInstallReport>& install = ref.watch(contentInstallProvider);
+        return install.hasData() ? install.value().failure : std::nullopt;
+    });
+
+QString contentFailureText(const ContentInstallFailure& failure) {
+    const QString library = QStringLiteral("The ") + failure.library.toLower();
+    QString text;
+    switch (failure.problem) {
+        case ContentProblem::unreadable:
+            text = library + QStringLiteral(" that comes with Tarvolin could not be read, so it was not installed. ");
+            break;
+        case ContentProblem::malformed:
+            text = library + QStringLiteral(" that comes with Tarvolin is damaged, so it was not installed. ");
+            break;
+        case ContentProblem::diskFull:
+            text = library + QStringLiteral(" could not be installed because the disk is full. ");
+            break;
+        case ContentProblem::database:
+            text = library + QStringLiteral(" could not be installed: ") + failure.detail + QStringLiteral(" ");
+            break;
+    }
+    text += failure.installedVersion
+                ? QStringLiteral("Version ") + *failure.installedVersion + QStringLiteral(", installed before, stays in use. ")
+                : QStringLiteral("Nothing of it is installed yet. ");
+    switch (failure.problem) {
+        case ContentProblem::unreadable:
+        case ContentProblem::malformed:
+            text += QStringLiteral("Reinstalling Tarvolin will replace the file.");
+            break;
+        case ContentProblem::diskFull:
+            text += QStringLiteral("Free some disk space; Tarvolin tries again at the next start.");
+            break;
+        case ContentProblem::database: text += QStringLiteral("Tarvolin tries again at the next start."); break;
+    }
+    return text;
+}
 
 FoodPacksCard::FoodPacksCard(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
     setObjectName(QStringLiteral("foodPacksCard"));
@@ -77,25 +142,23 @@ FoodPacksCard::FoodPacksCard(ProviderScope& scope, QWidget* parent) : ConsumerWi
     availableColumn->addWidget(detail_);
     column->addWidget(available_);
 
-    problem_ = new QWidget(card_);
-    problem_->setObjectName(QStringLiteral("foodLibraryProblem"));
-    auto* problemRow = new QHBoxLayout(problem_);
-    problemRow->setContentsMargins(0, 0, 0, 0);
-    problemRow->setSpacing(8);
-    problemIcon_ = plainLabel({}, problem_, QStringLiteral("foodLibraryProblemIcon"));
-    problemRow->addWidget(problemIcon_, 0, Qt::AlignTop);
-    problemText_ = plainLabel({}, problem_, QStringLiteral("foodLibraryProblemText"));
-    problemText_->setWordWrap(true);
-    problemText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    problemRow->addWidget(problemText_, 1);
+    problem_ = problemRow(card_, "foodLibraryProblem", problemIcon_, problemText_);
     column->addWidget(problem_);
+    contentProblem_ = problemRow(card_, "contentInstallProblem", contentProblemIcon_, contentProblemText_);
+    column->addWidget(contentProblem_);
+    contentProblem_->hide();
 
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, &FoodPacksCard::restyle);
     restyle();
     rebuild();
 }
 
-void FoodPacksCard::rebuild() { display(watch(foodLibraryStatusProvider)); }
+void FoodPacksCard::rebuild() {
+    display(watch(foodLibraryStatusProvider));
+    const std::optional<ContentInstallFailure>& failure = watch(contentInstallFailureProvider);
+    if (failure) contentProblemText_->setText(contentFailureText(*failure));
+    contentProblem_->setVisible(failure.has_value());
+}
 
 void FoodPacksCard::display(const AsyncValue<FoodLibraryStatus>& status) {
     progress_->setVisible(status.isLoading());
@@ -129,11 +192,14 @@ void FoodPacksCard::restyle() {
     applyTextStyle(*count_, t.bodyMedium, p.text);
     applyTextStyle(*detail_, t.bodySmall, p.textMuted);
     applyTextStyle(*problemText_, t.bodySmall, p.textMuted);
+    applyTextStyle(*contentProblemText_, t.bodySmall, p.textMuted);
     const int px = ThemeHost::instance().scaled(kIconPx);
     availableIcon_->setPixmap(iconPixmap(icon(u"check_circle_outline"), p.accent, px, devicePixelRatioF()));
-    problemIcon_->setPixmap(iconPixmap(icon(u"error_outline"), p.danger, px, devicePixelRatioF()));
+    for (QLabel* problemIcon : {problemIcon_, contentProblemIcon_}) {
+        problemIcon->setPixmap(iconPixmap(icon(u"error_outline"), p.danger, px, devicePixelRatioF()));
+        problemIcon->setFixedSize(px, px);
+    }
     availableIcon_->setFixedSize(px, px);
-    problemIcon_->setFixedSize(px, px);
 }
 
 void placeFoodPacksCard(QWidget& settingsPage, ProviderScope& scope) {

@@ -1,8 +1,10 @@
 #pragma once
 
 // The settings card under "Food libraries": whether the packaged food library is attached, how many foods can be
-// searched and how much disk space the library takes. It has no controls; it only reports.
+// searched and how much disk space the library takes, and a packaged library (the exercise library) that this
+// start could not install. It has no controls; it only reports.
 
+#include "data/seed/content_installer.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/nutrition/food_library_providers.h"
 #include "platform/ui/consumer_widget.h"
@@ -15,6 +17,13 @@ namespace tvl {
 
 class LinearProgress;
 class TvlCard;
+
+// The packaged library that this start's content install could not install; none while it runs and after a clean
+// run.
+extern const Provider<std::optional<ContentInstallFailure>> contentInstallFailureProvider;
+
+// What the card says of `failure`: what happened, what stays in use, and what to do.
+QString contentFailureText(const ContentInstallFailure& failure);
 
 class FoodPacksCard final : public ConsumerWidget {
     Q_OBJECT
@@ -40,6 +49,9 @@ private:
     QWidget* problem_;
     QLabel* problemIcon_;
     QLabel* problemText_;
+    QWidget* contentProblem_;
+    QLabel* contentProblemIcon_;
+    QLabel* contentProblemText_;
 };
 
 // Puts a FoodPacksCard into the settings page's "foodPacksCardSlot" and shows the slot. Does nothing when the page

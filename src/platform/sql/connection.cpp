@@ -86,6 +86,8 @@ Connection::~Connection() {
     sqlite3_close_v2(db_);
 }
 
+bool Connection::isReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
 void Connection::fail(int code, const QString& sql) const { throw SqlError(errorText(db_, code), code, sql); }
 
 sqlite3_stmt* Connection::prepare(const QString& sql) {

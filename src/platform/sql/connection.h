@@ -108,6 +108,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* handle() const { return db_; }
+    // True when SQLite could open the file for reading only (its permissions forbid writing).
+    bool isReadOnly() const;
 
     // --- custom statements (values always bound) -------------------------------------------------------------
     // Runs a statement; notifies nobody unless `updates` names the tables it writes.

@@ -358,7 +358,7 @@ TEST(Upgrade, AFailingStepLeavesTheFileAsItWas) {
     const auto before = schemaOf(path);
     {
         TvlDatabase db(TvlDatabase::Options{std::nullopt, path.left(path.lastIndexOf(QLatin1Char('/')))});
-        EXPECT_THROW(await(db.run([](Connection&) {})), SqlError);
+        EXPECT_THROW(await(db.run([](Connection&) {})), DatabaseOpenError);
     }
     EXPECT_EQ(schemaOf(path), before);
     EXPECT_EQ(RawFile(path).value(QStringLiteral("PRAGMA user_version")), QStringLiteral("9"));

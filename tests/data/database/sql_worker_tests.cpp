@@ -198,8 +198,8 @@ TEST(SqlWorker, AFileThatIsNotADatabaseFailsEveryStatement) {
     junk.close();
     TvlDatabase db(TvlDatabase::Options{std::nullopt, dir.path()});
     EXPECT_THROW(await(db.run([](Connection& c) { return c.selectValue(QStringLiteral("SELECT 1")).toInteger(); })),
-                 SqlError);
-    EXPECT_THROW(await(db.run([](Connection&) { return 1; })), SqlError);
+                 DatabaseOpenError);
+    EXPECT_THROW(await(db.run([](Connection&) { return 1; })), DatabaseOpenError);
 }
 
 TEST(SqlWorker, JobsAfterCloseFail) {

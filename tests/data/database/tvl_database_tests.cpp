@@ -1,3 +1,4 @@
+#include "support/file_permissions.h"
 #include "support/temp_database.h"
 
 #include <QDir>
@@ -70,24 +71,173 @@ TEST(TvlDatabaseOpen, AFileThatLostItsSettingsRowGetsItBack) {
     EXPECT_EQ(scalar(temp.db(), QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1);
 }
 
-TEST(TvlDatabaseOpen, AFileFromANewerVersionIsRefusedAndLeftUnchanged) {
-    QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("tarvolin.sqlite"));
-    writeFile(file, {QStringLiteral("CREATE TABLE future (x)"), QStringLiteral("PRAGMA user_version = 16")});
-    {
-        TvlDatabase db(TvlDatabase::Options{std::nullopt, dir.path()});
-        EXPECT_THROW(await(db.run([](Connection&) { return 1; })), StateError);
-    }
+// --- files the open refuses ------------------------------------------------------------------------------------------
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void overwrite(const QString& path, qint64 offset, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+qint64 rawValue(const QString& path, const char* sql) {
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_open(path.toUtf8().constData(), &raw);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT (SELECT user_version FROM pragma_user_version), (SELECT COUNT(*) FROM sqlite_master)", -1,
-                       &stmt, nullptr);
-    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(stmt, 0), 16);
-    EXPECT_EQ(sqlite3_column_int(stmt, 1), 1);
+    sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr);
+    const qint64 value = stmt && sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
+    return value;
+}
+
+// A file of the current version as the program leaves it, in `dir`; with `rollback`, switched back to a rollback
+// journal, as a file copied from a backup is.
+QString makeCurrentFile(const QString& dir, bool rollback, const QStringList& changes = {}) {
+    {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, dir});
+        await(db.run([](Connection&) {}));
+    }
+    const QString file = QDir(dir).filePath(QStringLiteral("tarvolin.sqlite"));
+    QStringList statements = changes;
+    if (rollback) statements.prepend(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    writeFile(file, statements);
+    return file;
+}
+
+TEST(TvlDatabaseOpen, EveryRefusedFileIsNamedByItsProblemAndLeftAsItWas) {
+    struct Case {
+        const char* name;
+        // Makes the fixture in the database folder (which does not exist yet).
+        std::function<void(const QString& dir)> make;
+        DatabaseProblem problem;
+        bool folderNamed = false;  // the error names the folder rather than the file
+        std::function<void(Connection&)> configure = {};
+    };
+    const auto file = [](const QString& dir) { return QDir(dir).filePath(QStringLiteral("tarvolin.sqlite")); };
+    const auto mkdir = [](const QString& dir) { ASSERT_TRUE(QDir().mkpath(dir)); };
+    const auto readOnly = [](const QString& path) {
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner));
+    };
+    const Case cases[] = {
+        {"not SQLite",
+         [&](const QString& dir) {
+             mkdir(dir);
+             QFile f(file(dir));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+         },
+         DatabaseProblem::notADatabase},
+        {"another program's database",
+         [&](const QString& dir) {
+             mkdir(dir);
+             writeFile(file(dir), {QStringLiteral("CREATE TABLE notes (body TEXT)")});
+         },
+         DatabaseProblem::notADatabase},
+        {"version 14 without its settings table",
+         [&](const QString& dir) {
+             mkdir(dir);
+             makeCurrentFile(dir, true, {QStringLiteral("DROP TABLE app_settings")});
+         },
+         DatabaseProblem::damaged},
+        {"a damaged schema page",
+         [&](const QString& dir) {
+             mkdir(dir);
+             overwrite(makeCurrentFile(dir, true), 100, QByteArray(64, '\xff'));
+         },
+         DatabaseProblem::damaged},
+        {"version 13 with a damaged table page, before its upgrade",
+         [&](const QString& dir) {
+             mkdir(dir);
+             const QString path = makeCurrentFile(
+                 dir, true, {QStringLiteral("ALTER TABLE macro_goals DROP COLUMN source"), QStringLiteral("PRAGMA user_version = 13")});
+             const qint64 page = rawValue(path, "PRAGMA page_size");
+             const qint64 root = rawValue(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'exercises'");
+             overwrite(path, (root - 1) * page, QByteArray(1, '\x00'));  // no valid page type
+         },
+         DatabaseProblem::damaged},
+        {"a newer version",
+         [&](const QString& dir) {
+             mkdir(dir);
+             writeFile(file(dir), {QStringLiteral("CREATE TABLE future (x)"), QStringLiteral("PRAGMA user_version = 16")});
+         },
+         DatabaseProblem::newerVersion},
+        {"a read-only file",
+         [&](const QString& dir) {
+             mkdir(dir);
+             ASSERT_TRUE(QFile::setPermissions(makeCurrentFile(dir, true), QFile::ReadOwner));
+         },
+         DatabaseProblem::readOnlyFile},
+        {"a file in a read-only folder",
+         [&](const QString& dir) {
+             mkdir(dir);
+             makeCurrentFile(dir, false);
+             readOnly(dir);
+         },
+         DatabaseProblem::readOnlyFolder, true},
+        {"a new file in a read-only folder",
+         [&](const QString& dir) {
+             mkdir(dir);
+             readOnly(dir);
+         },
+         DatabaseProblem::readOnlyFolder, true},
+        {"a missing folder in a read-only one",
+         [&](const QString& dir) {
+             const QString parent = QFileInfo(dir).absolutePath();
+             mkdir(parent);
+             readOnly(parent);
+         },
+         DatabaseProblem::readOnlyFolder, true},
+        {"a folder in the file's place",
+         [&](const QString& dir) { mkdir(file(dir)); },
+         DatabaseProblem::pathIsFolder},
+        {"a full disk while creating",
+         [&](const QString& dir) { mkdir(dir); },
+         DatabaseProblem::diskFull, false,
+         [](Connection& c) { c.customSelect(QStringLiteral("PRAGMA max_page_count = 1")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString dir = QDir(root.path()).filePath(QStringLiteral("outer/data"));
+        c.make(dir);
+        const QByteArray before = bytesOf(file(dir));
+        {
+            test::OrdinaryFilePermissions ordinary;
+            TvlDatabase::Options options{std::nullopt, dir};
+            options.configureConnection = c.configure;
+            TvlDatabase db(options);
+            try {
+                await(db.run([](Connection&) { return 1; }));
+                ADD_FAILURE() << "opened";
+            } catch (const DatabaseOpenError& e) {
+                EXPECT_EQ(int(e.problem()), int(c.problem)) << e.message().toStdString();
+                EXPECT_EQ(e.path(), c.folderNamed ? dir : file(dir));
+            }
+            // Every later job gets the same failure.
+            EXPECT_THROW(await(db.run([](Connection&) { return 1; })), DatabaseOpenError);
+        }
+        EXPECT_EQ(bytesOf(file(dir)), before);
+        for (const QString& path : {dir, QFileInfo(dir).absolutePath()})
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+TEST(TvlDatabaseOpen, AnOlderFileThatPassesTheQuickCheckIsUpgraded) {
+    // The counterpart of the damaged version-13 file above: the same file undamaged opens and is upgraded.
+    QTemporaryDir dir;
+    const QString path = makeCurrentFile(
+        dir.path(), true, {QStringLiteral("ALTER TABLE macro_goals DROP COLUMN source"), QStringLiteral("PRAGMA user_version = 13")});
+    {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, dir.path()});
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('macro_goals') WHERE name = 'source'")), 1);
+    }
+    EXPECT_EQ(rawValue(path, "PRAGMA user_version"), 14);
 }
 
 #if defined(Q_OS_UNIX)

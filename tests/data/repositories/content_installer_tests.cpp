@@ -63,21 +63,99 @@ TEST(ContentInstaller, ReportsEachLibrarysResultAndSkipsWhatIsInstalled) {
     EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events")), 1);
 }
 
-TEST(ContentInstaller, EndsWithTheLibrarysFailureUnchanged) {
-    TempDatabase temp;
+// A library of `count` exercises with long names: too big for a database that may not grow.
+QByteArray largeLibrary(int count) {
+    QByteArray exercises;
+    for (int i = 0; i < count; ++i) {
+        if (i) exercises += ",\n";
+        exercises += QStringLiteral(R"({"key": "exercise_%1", "name": "Exercise %1 %2", "pattern": "squat",
+                                        "muscles": [{"muscle": "quadriceps", "role": "primary"}]})")
+                         .arg(i)
+                         .arg(QString(120, QLatin1Char('x')))
+                         .toUtf8();
+    }
+    QByteArray library = kTinyLibrary;
+    const qsizetype start = library.indexOf("\"exercises\"");
+    return library.left(start) + "\"exercises\": [" + exercises + "]\n}";
+}
+
+// Lets the database file grow by no page on this connection: the next write that needs a page finds the disk full.
+void fillTheDisk(TvlDatabase& db) {
+    await(db.run([](Connection& c) {
+        const qint64 pages = c.selectValue(QStringLiteral("PRAGMA page_count")).toInteger();
+        c.customSelect(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    }));
+}
+
+TEST(ContentInstaller, AFailedLibraryIsReportedNotThrownAndLeavesTheInstalledOneAsItWas) {
     QByteArray broken = kTinyLibrary;
     broken.replace("\"muscles\": [{\"key\"", "\"muscle\": [{\"key\"");
-    try {
-        await(ContentInstaller(temp.db(), fixed(broken)).installAll());
-        ADD_FAILURE() << "installed a library without muscles";
-    } catch (const SeedFormatError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The exercise library is malformed: the document: \"muscles\" is missing"));
-    }
-    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs")), 0);
-
-    // A root without the file fails with the reader's message.
+    broken.replace("2026.1", "2026.2");  // a new version, so it is not skipped as installed
     QTemporaryDir empty;
-    EXPECT_THROW(await(ContentInstaller(temp.db(), empty.path()).installAll()), TvlError);
+    struct Case {
+        const char* name;
+        bool installedBefore;
+        std::function<ContentInstaller(TvlDatabase&)> installer;
+        ContentProblem problem;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"malformed over an installed library", true,
+         [&](TvlDatabase& db) { return ContentInstaller(db, fixed(broken)); }, ContentProblem::malformed,
+         QStringLiteral("The exercise library is malformed: the document: \"muscles\" is missing")},
+        {"missing on a first install", false, [&](TvlDatabase& db) { return ContentInstaller(db, empty.path()); },
+         ContentProblem::unreadable,
+         QStringLiteral("The packaged file assets/seed/exercise_library.json could not be read: No such file or "
+                        "directory")},
+        {"the disk full on a first install", false,
+         [&](TvlDatabase& db) {
+             fillTheDisk(db);
+             return ContentInstaller(db, fixed(largeLibrary(300)));
+         },
+         ContentProblem::diskFull, QStringLiteral("database or disk is full")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase temp;
+        if (c.installedBefore) {
+            ASSERT_TRUE(await(ContentInstaller(temp.db(), fixed(kTinyLibrary)).installAll()).exercise);
+        }
+        const qint64 exercisesBefore = count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises"));
+        const qint64 eventsBefore = count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events"));
+
+        const ContentInstallReport report = await(c.installer(temp.db()).installAll());
+        EXPECT_FALSE(report.exercise.has_value());
+        ASSERT_TRUE(report.failure.has_value());
+        EXPECT_EQ(report.failure->library, QStringLiteral("Exercise library"));
+        EXPECT_EQ(int(report.failure->problem), int(c.problem));
+        EXPECT_EQ(report.failure->detail, c.detail);
+        EXPECT_EQ(report.failure->installedVersion,
+                  c.installedBefore ? std::optional<QString>(QStringLiteral("2026.1")) : std::nullopt);
+        EXPECT_EQ(report.toString(), QStringLiteral("Content install in %1 ms\n  Exercise library not installed: %2")
+                                         .arg(report.elapsedMs)
+                                         .arg(c.detail));
+
+        EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), exercisesBefore);
+        EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events")), eventsBefore);
+        EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs WHERE installed = 1")),
+                  c.installedBefore ? 1 : 0);
+    }
+}
+
+TEST(ContentInstaller, AFirstInstallThatFoundTheDiskFullIsDoneAtTheNextStart) {
+    TempDatabase temp;
+    fillTheDisk(temp.db());
+    const QByteArray library = largeLibrary(300);
+    ASSERT_TRUE(await(ContentInstaller(temp.db(), fixed(library)).installAll()).failure.has_value());
+    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 0);
+
+    temp.reopen();  // the next start, with room on the disk
+    const ContentInstallReport report = await(ContentInstaller(temp.db(), fixed(library)).installAll());
+    EXPECT_FALSE(report.failure.has_value()) << report.toString().toStdString();
+    ASSERT_TRUE(report.exercise.has_value());
+    EXPECT_TRUE(report.exercise->installed);
+    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 300);
+    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs WHERE installed = 1")), 1);
 }
 
 TEST(ContentInstaller, ReadsTheExerciseLibraryBelowTheAssetRoot) {
