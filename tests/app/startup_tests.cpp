@@ -177,7 +177,7 @@ TEST_F(Startup, AMissingLibraryLeavesTheProgramRunningWithItsMessageKept) {
 
 TEST_F(Startup, AFileOfANewerVersionShowsWhyAndWhatToDoAndIsLeftAsItWas) {
     const QString file = QDir(data.path()).filePath(QStringLiteral("tarvolin.sqlite"));
-    Connection::open(file)->customStatement(QStringLiteral("PRAGMA user_version = 15"));
+    Connection::open(file)->customStatement(QStringLiteral("PRAGMA user_version = 999"));
     QFile original(file);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray before = original.readAll();
