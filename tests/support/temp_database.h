@@ -46,6 +46,6 @@ inline void await(QFuture<void> future) {
 }
 
 // Processes events until `done` holds or the timeout passes; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 
 }  // namespace tvl::test

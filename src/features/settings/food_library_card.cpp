@@ -6,6 +6,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
+#include "state/database/database_providers.h"
 #include "state/nutrition/food_library_providers.h"
 
 #include <QHBoxLayout>

@@ -10,14 +10,13 @@ namespace tvl {
 bool restrictToOwner(const QString& path) {
     const QFileInfo info(path);
     if (info.isSymLink() || !info.exists()) return true;
-    const QFileDevice::Permissions wanted = info.isDir() ? kOwnerOnlyFolder : kOwnerOnlyFile;
-    // Only the owner's bits are compared: the user bits Qt also reports mirror them on Unix.
+    // Only the group's and others' bits are taken away: the owner's stay as they are, so a file the user made
+    // read-only stays read-only (and the open reports it as such).
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const QFileDevice::Permissions current = info.permissions();
-    if (!(current & others) && (current & owner) == wanted) return true;
-    return QFile::setPermissions(path, wanted);
+    if (!(current & others)) return true;
+    return QFile::setPermissions(path, current & ~others);
 }
 
 bool makePrivateFolder(const QString& path) {

@@ -237,7 +237,7 @@ TEST(TvlDatabaseOpen, AnOlderFileThatPassesTheQuickCheckIsUpgraded) {
         TvlDatabase db(TvlDatabase::Options{std::nullopt, dir.path()});
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('macro_goals') WHERE name = 'source'")), 1);
     }
-    EXPECT_EQ(rawValue(path, "PRAGMA user_version"), 14);
+    EXPECT_EQ(rawValue(path, "PRAGMA user_version"), TvlDatabase::kSchemaVersion);
 }
 
 #if defined(Q_OS_UNIX)
