@@ -157,8 +157,10 @@ TEST(MeasurementSeries, WithinKeepsBothEndsInclusive) {
         {at(2024, 1, 5, QTime(0, 0, 0, 1)), at(2024, 1, 11), {10, 11}},  // compared as instants
     };
     for (const Case& c : cases) {
+        // The range is bound to a name: a range-for keeps only the last temporary of its expression alive.
+        const MeasurementSeries inRange = s.within(c.start, c.end);
         QList<double> kept;
-        for (const SeriesPoint& p : s.within(c.start, c.end).points()) kept.append(p.value);
+        for (const SeriesPoint& p : inRange.points()) kept.append(p.value);
         EXPECT_EQ(kept, c.kept) << c.end.toString(Qt::ISODate).toStdString();
     }
 }

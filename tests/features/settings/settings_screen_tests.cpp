@@ -381,8 +381,9 @@ TEST_F(SettingsScreenTest, AnUnreadableSettingsRowReplacesTheListWithItsError) {
 TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {
     window->resize(720, 900);
     find<QWidget>(QStringLiteral("settingsList"))->adjustSize();
-    const QString local = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    for (const QString& dir : {QStringLiteral("/tmp/build_set/screenshots"), local}) ASSERT_TRUE(QDir().mkpath(dir));
+    // Beside the other screens' pictures in the build tree.
+    const QString local = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
+    ASSERT_TRUE(QDir().mkpath(local));
     for (bool dark : {true, false}) {
         applyTheme(dark);
         settle();
@@ -394,10 +395,8 @@ TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {
         QList<std::pair<QString, QImage>> images{{stem, shot}};
         for (int top = 0, part = 1; top < shot.height(); top += 1000, ++part)
             images.append({stem + QStringLiteral("_%1").arg(part), shot.copy(0, top, shot.width(), std::min(1000, shot.height() - top))});
-        for (const auto& [name, image] : images) {
-            EXPECT_TRUE(image.save(QStringLiteral("/tmp/build_set/screenshots/") + name + QStringLiteral(".png")));
-            image.save(local + QLatin1Char('/') + name + QStringLiteral(".png"));
-        }
+        for (const auto& [name, image] : images)
+            EXPECT_TRUE(image.save(local + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
     applyTheme(true);
 }
