@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 namespace tvl {
@@ -50,5 +51,8 @@ private:
     int code_;
     QString statement_;
 };
+
+// The user-facing text of a caught failure: a TvlError's message, another exception's what(), or "Unknown error".
+QString describeError(std::exception_ptr error);
 
 }  // namespace tvl

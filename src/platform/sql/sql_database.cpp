@@ -1,61 +1,104 @@
 #include "platform/sql/sql_database.h"
 
+#include <QCoreApplication>
+
 namespace tvl {
 
-detail::WatchTarget::~WatchTarget() {
+namespace detail {
+
+namespace {
+
+std::exception_ptr closedError() {
+    return std::make_exception_ptr(StateError(QStringLiteral("The database is closed")));
+}
+
+// A worker thread whose join was handed elsewhere. Whoever holds it last joins it if it can, else lets it end on its
+// own: a std::thread destroyed while joinable would end the program.
+struct PendingJoin {
+    explicit PendingJoin(std::thread t) : thread(std::move(t)) {}
+    PendingJoin(const PendingJoin&) = delete;
+    PendingJoin& operator=(const PendingJoin&) = delete;
+    std::thread thread;
+    ~PendingJoin() {
+        if (thread.joinable()) thread.detach();
+    }
+};
+
+// Joins `thread` on the application's main thread, which is never the worker; without an application it is
+// detached. The worker no longer needs anything but its own shared state, which its thread keeps alive.
+void joinLater(std::thread thread) {
+    auto pending = std::make_shared<PendingJoin>(std::move(thread));
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            app,
+            [pending] {
+                if (pending->thread.joinable()) pending->thread.join();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+}  // namespace
+
+WatchTarget::~WatchTarget() {
     if (relay) relay->deleteLater();  // safe from any thread: the deletion runs on the relay's own thread
 }
 
-SqlDatabase::SqlDatabase() = default;
+SqlWorker::~SqlWorker() = default;
 
-SqlDatabase::~SqlDatabase() {
-    // Subclasses close in their own destructor (openConnection is theirs); this catches any that did not.
-    close();
-}
-
-void SqlDatabase::enqueue(Job job) {
+void SqlWorker::enqueue(SqlJob job) {
     {
         std::lock_guard lock(mutex_);
         if (!closed_) {
-            if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+            if (!thread_.joinable()) {
+                thread_ = std::thread([self = shared_from_this()] { self->loop(); });
+                threadId_ = thread_.get_id();
+            }
             queue_.push_back(std::move(job));
             wake_.notify_one();
             return;
         }
     }
-    job.fail(std::make_exception_ptr(StateError(QStringLiteral("The database is closed"))));
+    job.fail(closedError());
 }
 
-void SqlDatabase::close() {
-    std::thread worker;
+void SqlWorker::close() {
+    std::thread thread;
+    bool onWorker = false;
     {
         std::lock_guard lock(mutex_);
         if (closed_) return;
         closed_ = true;
         stopping_ = true;
+        onWorker = thread_.joinable() && std::this_thread::get_id() == threadId_;
+        abandoned_ = onWorker;
         wake_.notify_one();
-        worker.swap(worker_);
+        thread.swap(thread_);
     }
-    if (worker.joinable()) worker.join();
+    if (!thread.joinable()) return;
+    if (onWorker) {
+        joinLater(std::move(thread));  // a thread cannot join itself
+    } else {
+        thread.join();
+    }
 }
 
-bool SqlDatabase::isClosed() const {
+bool SqlWorker::isClosed() const {
     std::lock_guard lock(mutex_);
     return closed_;
 }
 
-void SqlDatabase::addWatcher(QSet<QString> tables, std::function<void(Connection&)> rerun,
-                             std::function<void(std::exception_ptr)> fail,
-                             std::shared_ptr<detail::WatchTarget> target) {
+void SqlWorker::addWatcher(QSet<QString> tables, std::function<void(Connection&)> rerun,
+                           std::function<void(std::exception_ptr)> fail, std::shared_ptr<WatchTarget> target) {
     auto watcher = std::make_shared<Watcher>(Watcher{std::move(tables), std::move(rerun), std::move(target), false});
-    enqueue(Job{[this, watcher](Connection& c) {
-                    watchers_.push_back(watcher);
-                    watcher->rerun(c);
-                },
-                std::move(fail), false});
+    enqueue(SqlJob{[this, watcher](Connection& c) {
+                       watchers_.push_back(watcher);
+                       watcher->rerun(c);
+                   },
+                   std::move(fail), false});
 }
 
-void SqlDatabase::notifyWatchers(const QSet<QString>& tables) {
+void SqlWorker::notifyWatchers(const QSet<QString>& tables) {
     if (tables.isEmpty()) return;
     for (auto it = watchers_.begin(); it != watchers_.end();) {
         const std::shared_ptr<Watcher>& w = *it;
@@ -66,30 +109,32 @@ void SqlDatabase::notifyWatchers(const QSet<QString>& tables) {
         if (!w->pending && w->tables.intersects(tables)) {
             w->pending = true;
             std::lock_guard lock(mutex_);
-            queue_.push_back(Job{[w](Connection& c) {
-                                     w->pending = false;
-                                     if (w->target->active) w->rerun(c);
-                                 },
-                                 [](std::exception_ptr) {}, false});
+            queue_.push_back(SqlJob{[w](Connection& c) {
+                                        w->pending = false;
+                                        if (w->target->active) w->rerun(c);
+                                    },
+                                    [](std::exception_ptr) {}, false});
         }
         ++it;
     }
 }
 
-void SqlDatabase::workerLoop() {
+void SqlWorker::loop() {
+    // A job's end may destroy the database object (its last owner was in the job), which closes this worker from
+    // here; nothing below holds the lock while a job runs or is destroyed.
     for (;;) {
-        Job job;
+        SqlJob job;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) break;  // stopping, and every job sent before close() has run
+            if (abandoned_ || queue_.empty()) break;  // stopping, and every job sent before close() has run
             job = std::move(queue_.front());
             queue_.pop_front();
         }
         if (!openAttempted_) {
             openAttempted_ = true;
             try {
-                connection_ = openConnection();
+                connection_ = open_();
                 connection_->takeUpdatedTables();
             } catch (...) {
                 openError_ = std::current_exception();
@@ -103,8 +148,32 @@ void SqlDatabase::workerLoop() {
         QSet<QString> touched = connection_->takeUpdatedTables();
         if (job.notifies) notifyWatchers(touched);
     }
+    std::deque<SqlJob> left;
+    {
+        std::lock_guard lock(mutex_);
+        left.swap(queue_);
+    }
+    for (SqlJob& job : left) job.fail(closedError());
+    left.clear();
     watchers_.clear();
     connection_.reset();
+    open_ = nullptr;
 }
+
+}  // namespace detail
+
+SqlDatabase::SqlDatabase()
+    // The opener runs on the worker before its first job, while this object is alive: a worker closed from
+    // elsewhere runs its queue before this object goes, and one closed from the worker never opens again.
+    : worker_(std::make_shared<detail::SqlWorker>([this] { return openConnection(); })) {}
+
+SqlDatabase::~SqlDatabase() {
+    // Subclasses close in their own destructor (openConnection is theirs); this catches any that did not.
+    close();
+}
+
+void SqlDatabase::close() { worker_->close(); }
+
+bool SqlDatabase::isClosed() const { return worker_->isClosed(); }
 
 }  // namespace tvl

@@ -29,6 +29,63 @@ struct WatchTarget {
     std::atomic<bool> active{true};
     ~WatchTarget();
 };
+
+// One unit of work for the worker: `run` on the connection, or `fail` when it cannot run.
+struct SqlJob {
+    std::function<void(Connection&)> run;
+    std::function<void(std::exception_ptr)> fail;
+    bool notifies = true;
+};
+
+// The worker thread of one database, with its queue and its connection. The database object, its watched queries
+// and the running thread each hold it, so it outlives a database object destroyed on the worker itself (the last
+// owner of the database released inside a job). Everything that is not marked "worker-only" is guarded by mutex_.
+class SqlWorker : public std::enable_shared_from_this<SqlWorker> {
+public:
+    // Opens the connection on the worker before the first job; a throw fails every job.
+    using Opener = std::function<std::unique_ptr<Connection>()>;
+    explicit SqlWorker(Opener open) : open_(std::move(open)) {}
+    ~SqlWorker();
+    SqlWorker(const SqlWorker&) = delete;
+    SqlWorker& operator=(const SqlWorker&) = delete;
+
+    // Queues a job (starting the thread with the first one); after close() the job fails at once.
+    void enqueue(SqlJob job);
+    void addWatcher(QSet<QString> tables, std::function<void(Connection&)> rerun,
+                    std::function<void(std::exception_ptr)> fail, std::shared_ptr<WatchTarget> target);
+    // From any thread but the worker: runs the jobs already queued, then stops the thread and waits for it.
+    // On the worker (from inside a job): the jobs still queued fail, and the thread is joined later by the
+    // application's main thread (or left to end on its own when there is no application).
+    void close();
+    bool isClosed() const;
+
+private:
+    struct Watcher {
+        QSet<QString> tables;
+        std::function<void(Connection&)> rerun;
+        std::shared_ptr<WatchTarget> target;
+        bool pending = false;
+    };
+
+    void loop();
+    void notifyWatchers(const QSet<QString>& tables);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<SqlJob> queue_;
+    std::thread thread_;
+    std::thread::id threadId_;
+    bool stopping_ = false;
+    bool closed_ = false;
+    // Closed from the worker: what is still queued fails instead of running.
+    bool abandoned_ = false;
+    // Worker-only state.
+    Opener open_;
+    std::unique_ptr<Connection> connection_;
+    std::exception_ptr openError_;
+    bool openAttempted_ = false;
+    std::list<std::shared_ptr<Watcher>> watchers_;
+};
 }  // namespace detail
 
 // Keeps a watched query running; the query stops when this object is destroyed or cancelled.
@@ -53,13 +110,14 @@ private:
     std::shared_ptr<detail::WatchTarget> target_;
 };
 
-// A query that runs again after every job whose writes touched one of its tables.
+// A query that runs again after every job whose writes touched one of its tables. It may outlive its database:
+// listening then reports that the database is closed.
 template <class T>
 class Watched {
 public:
     using Job = std::function<T(Connection&)>;
-    Watched(SqlDatabase* database, QSet<QString> tables, Job job)
-        : database_(database), tables_(std::move(tables)), job_(std::move(job)) {}
+    Watched(std::shared_ptr<detail::SqlWorker> worker, QSet<QString> tables, Job job)
+        : worker_(std::move(worker)), tables_(std::move(tables)), job_(std::move(job)) {}
 
     const QSet<QString>& tables() const { return tables_; }
 
@@ -69,7 +127,7 @@ public:
                                            std::function<void(std::exception_ptr)> onError = {}) const;
 
 private:
-    SqlDatabase* database_;
+    std::shared_ptr<detail::SqlWorker> worker_;
     QSet<QString> tables_;
     Job job_;
 };
@@ -77,6 +135,10 @@ private:
 // One SQLite connection on one dedicated worker thread. Every job runs there, one after another, and its result
 // or exception comes back as a QFuture; the thread and the connection start with the first job, so constructing
 // the object costs nothing. Subclasses say how the connection is opened (file, pragmas, schema).
+//
+// Lifetime: the object may be destroyed on any thread, its own worker included (by a job that held its last
+// owner). Destroyed elsewhere, it first runs every job already sent; destroyed on the worker, the jobs still queued
+// fail, since they may refer to the object that is going away.
 class SqlDatabase {
 public:
     SqlDatabase();
@@ -96,50 +158,21 @@ public:
 
     template <class T>
     Watched<T> watch(QSet<QString> tables, std::function<T(Connection&)> job) {
-        return Watched<T>(this, std::move(tables), std::move(job));
+        return Watched<T>(worker_, std::move(tables), std::move(job));
     }
 
-    // Stops the worker after the jobs already sent and closes the connection; later jobs fail.
+    // Stops the worker and closes the connection; later jobs fail. See SqlWorker::close for which jobs still run.
     void close();
     bool isClosed() const;
-
-    // Registers a watcher (runs `rerun` once now and again after writes to `tables`); used by Watched.
-    // `fail` receives the open error when the connection could not be opened.
-    void addWatcher(QSet<QString> tables, std::function<void(Connection&)> rerun,
-                    std::function<void(std::exception_ptr)> fail, std::shared_ptr<detail::WatchTarget> target);
 
 protected:
     // Opens the connection on the worker thread before the first job; a throw fails every job of this object.
     virtual std::unique_ptr<Connection> openConnection() = 0;
 
 private:
-    struct Job {
-        std::function<void(Connection&)> run;
-        std::function<void(std::exception_ptr)> fail;
-        bool notifies = true;
-    };
-    struct Watcher {
-        QSet<QString> tables;
-        std::function<void(Connection&)> rerun;
-        std::shared_ptr<detail::WatchTarget> target;
-        bool pending = false;
-    };
+    void enqueue(detail::SqlJob job) { worker_->enqueue(std::move(job)); }
 
-    void enqueue(Job job);
-    void workerLoop();
-    void notifyWatchers(const QSet<QString>& tables);
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> queue_;
-    std::thread worker_;
-    bool stopping_ = false;
-    bool closed_ = false;
-    // Worker-only state.
-    std::unique_ptr<Connection> connection_;
-    std::exception_ptr openError_;
-    bool openAttempted_ = false;
-    std::list<std::shared_ptr<Watcher>> watchers_;
+    std::shared_ptr<detail::SqlWorker> worker_;
 };
 
 template <class F>
@@ -149,22 +182,22 @@ auto SqlDatabase::run(F&& job) -> QFuture<std::invoke_result_t<F, Connection&>> 
     QFuture<R> future = promise->future();
     promise->start();
     auto fn = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
-    enqueue(Job{[promise, fn](Connection& c) {
-                    try {
-                        if constexpr (std::is_void_v<R>) {
-                            (*fn)(c);
-                        } else {
-                            promise->addResult((*fn)(c));
-                        }
-                    } catch (...) {
-                        promise->setException(std::current_exception());
-                    }
-                    promise->finish();
-                },
-                [promise](std::exception_ptr e) {
-                    promise->setException(e);
-                    promise->finish();
-                }});
+    enqueue(detail::SqlJob{[promise, fn](Connection& c) {
+                               try {
+                                   if constexpr (std::is_void_v<R>) {
+                                       (*fn)(c);
+                                   } else {
+                                       promise->addResult((*fn)(c));
+                                   }
+                               } catch (...) {
+                                   promise->setException(std::current_exception());
+                               }
+                               promise->finish();
+                           },
+                           [promise](std::exception_ptr e) {
+                               promise->setException(e);
+                               promise->finish();
+                           }});
     return future;
 }
 
@@ -193,7 +226,7 @@ WatchSubscription Watched<T>::listen(QObject* context, std::function<void(const 
     auto fail = [deliver, onError](std::exception_ptr e) {
         if (onError) deliver([onError, e] { onError(e); });
     };
-    database_->addWatcher(
+    worker_->addWatcher(
         tables_,
         [job, deliver, onData, fail](Connection& c) {
             try {

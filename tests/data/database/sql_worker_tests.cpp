@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <semaphore>
+
 namespace tvl {
 namespace {
 
@@ -207,6 +209,40 @@ TEST(SqlWorker, JobsAfterCloseFail) {
     EXPECT_EQ(await(temp.db().run([](Connection&) { return 1; })), 1);
     temp.db().close();
     EXPECT_THROW(await(temp.db().run([](Connection&) { return 1; })), StateError);
+}
+
+// The last owner of the database may be a job on its own worker. Destroying the database there cannot wait for its
+// own thread; the jobs queued behind it fail, since they may use the object that is gone, and nothing aborts.
+TEST(SqlWorker, TheLastOwnerLettingGoOnTheWorkerEndsTheDatabaseCleanly) {
+    for (const bool insideTheJob : {true, false}) {
+        SCOPED_TRACE(insideTheJob ? "released inside the job" : "released with the job's end");
+        QTemporaryDir dir;
+        auto db = std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, dir.path()});
+        const std::weak_ptr<TvlDatabase> alive = db;
+        TvlDatabase* raw = db.get();
+        const Watched<qint64> watched = raw->watch<qint64>({QStringLiteral("data_packs")}, [](Connection& c) {
+            return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM data_packs")).toInteger();
+        });
+        std::binary_semaphore queued(0);
+        QFuture<void> last = raw->run([owner = std::move(db), insideTheJob, &queued](Connection& c) mutable {
+            queued.acquire();  // until the job behind this one is queued
+            c.selectValue(QStringLiteral("SELECT 1"));
+            if (insideTheJob) owner.reset();
+        });
+        QFuture<int> behind = raw->run([](Connection&) { return 1; });
+        queued.release();
+        await(last);
+        EXPECT_THROW(await(behind), StateError);
+        ASSERT_TRUE(test::waitUntil([&] { return alive.expired(); }));
+
+        // A query that outlived its database is told so.
+        QObject context;
+        QString error;
+        WatchSubscription sub = watched.listen(
+            &context, [](const qint64&) {}, [&](std::exception_ptr e) { error = describeError(e); });
+        EXPECT_TRUE(test::waitUntil([&] { return error == QStringLiteral("The database is closed"); }))
+            << error.toStdString();
+    }
 }
 
 }  // namespace
