@@ -2,6 +2,7 @@
 
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
+#include "state/services/platform_providers.h"
 #include "state/settings/settings_providers.h"
 #include "support/temp_database.h"
 
@@ -9,16 +10,17 @@
 
 namespace tvl::test {
 
-// A provider scope over a database in a temporary directory, as the start-up would make it.
+// A provider scope over a database in a temporary directory, as the start-up would make it, with a manual clock
+// (which also stamps the database's rows).
 class AppScope {
 public:
     AppScope() {
-        // The scope shares the fixture's database; the fixture closes it.
-        std::shared_ptr<TvlDatabase> db(&temp_.db(), [](TvlDatabase*) {});
-        scope_.override(databaseProvider.overrideWithValue(db));
+        scope_.override(databaseProvider.overrideWithValue(temp_.database()));
+        scope_.override(clockProvider.overrideWithValue(clock_));
     }
     ProviderScope& scope() { return scope_; }
     TvlDatabase& db() { return temp_.db(); }
+    ManualClock& clock() { return *clock_; }
     SettingsRepository& settings() { return *scope_.read(settingsRepositoryProvider); }
     // Waits until the settings row has arrived in the scope.
     bool settingsLoaded() {
@@ -26,7 +28,8 @@ public:
     }
 
 private:
-    TempDatabase temp_;
+    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+    TempDatabase temp_{clock_};
     ProviderScope scope_;
 };
 

@@ -8,8 +8,15 @@
 
 namespace tvl::test {
 
-TempDatabase::TempDatabase(std::optional<QString> foodLibraryPath) {
-    db_ = std::make_unique<TvlDatabase>(TvlDatabase::Options{std::move(foodLibraryPath), dir_.path()});
+TempDatabase::TempDatabase(std::optional<QString> foodLibraryPath, std::shared_ptr<const Clock> clock)
+    : clock_(std::move(clock)) {
+    db_ = make(std::move(foodLibraryPath));
+}
+
+std::shared_ptr<TvlDatabase> TempDatabase::make(std::optional<QString> foodLibraryPath) const {
+    TvlDatabase::Options options{std::move(foodLibraryPath), dir_.path()};
+    options.clock = clock_;
+    return std::make_shared<TvlDatabase>(std::move(options));
 }
 
 TempDatabase::~TempDatabase() {
@@ -20,7 +27,7 @@ QString TempDatabase::file() const { return QDir(dir_.path()).filePath(QStringLi
 
 void TempDatabase::reopen(std::optional<QString> foodLibraryPath) {
     db_->close();
-    db_ = std::make_unique<TvlDatabase>(TvlDatabase::Options{std::move(foodLibraryPath), dir_.path()});
+    db_ = make(std::move(foodLibraryPath));
 }
 
 bool openToOthers(const QString& path) {

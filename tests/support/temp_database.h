@@ -10,21 +10,29 @@
 
 namespace tvl::test {
 
-// A real database file in a fresh temporary directory, removed with the fixture.
+// A real database file in a fresh temporary directory, removed with the fixture. Its rows are stamped by `clock`
+// (the system clock when none is given).
 class TempDatabase {
 public:
-    explicit TempDatabase(std::optional<QString> foodLibraryPath = std::nullopt);
+    explicit TempDatabase(std::optional<QString> foodLibraryPath = std::nullopt,
+                          std::shared_ptr<const Clock> clock = nullptr);
+    explicit TempDatabase(std::shared_ptr<const Clock> clock) : TempDatabase(std::nullopt, std::move(clock)) {}
     ~TempDatabase();
 
     TvlDatabase& db() { return *db_; }
+    // The database as its owners hold it (repositories take it this way).
+    const std::shared_ptr<TvlDatabase>& database() const { return db_; }
     QString directory() const { return dir_.path(); }
     QString file() const;
     // Closes the current database object and opens a new one on the same file.
     void reopen(std::optional<QString> foodLibraryPath = std::nullopt);
 
 private:
+    std::shared_ptr<TvlDatabase> make(std::optional<QString> foodLibraryPath) const;
+
     QTemporaryDir dir_;
-    std::unique_ptr<TvlDatabase> db_;
+    std::shared_ptr<const Clock> clock_;
+    std::shared_ptr<TvlDatabase> db_;
 };
 
 // True when anyone but the owner may read, write or enter `path` (always false on Windows, where Qt reports no

@@ -103,12 +103,12 @@ const IndexSpec& indexNamed(const char* name) {
 
 // Files from before the index could hold several live primary profiles (onboarding ran again after the settings
 // row was lost). The oldest stays the user's; the others become ordinary profiles, keeping all their data.
-void keepOnePrimaryProfile(Connection& c) {
+void keepOnePrimaryProfile(Connection& c, qint64 now) {
     c.customStatement(QStringLiteral("UPDATE user_profiles SET is_primary = 0, updated_at = ?, revision = revision + 1 "
                                      "WHERE is_primary = 1 AND deleted_at IS NULL AND uuid <> (SELECT uuid FROM "
                                      "user_profiles WHERE is_primary = 1 AND deleted_at IS NULL ORDER BY created_at, "
                                      "uuid LIMIT 1)"),
-                      {SqlValue(nowMs())});
+                      {SqlValue(now)});
 }
 
 // The tables an upgrade step creates, by the bound of the step, in creation order. A file recorded below a bound
@@ -180,7 +180,8 @@ DatabaseProblem problemOf(const SqlError& e, Connection* c, const QString& file)
 }
 }  // namespace
 
-TvlDatabase::TvlDatabase(Options options) : options_(std::move(options)) {}
+TvlDatabase::TvlDatabase(Options options)
+    : options_(std::move(options)), clock_(options_.clock ? options_.clock : systemClock()) {}
 
 TvlDatabase::TvlDatabase(std::optional<QString> foodLibraryPath)
     : TvlDatabase(Options{std::move(foodLibraryPath), QString()}) {}
@@ -377,9 +378,9 @@ void TvlDatabase::applyUpgradeStep(Connection& c, int bound) {
         case 13: add(measurementPhotos(), {"is_before"}); break;
         case 12:
         case 11: break;
-        case 10: runMeasurementBackfill(c); break;
+        case 10: runMeasurementBackfill(c, clock_->nowMs()); break;
         case 15:
-            keepOnePrimaryProfile(c);
+            keepOnePrimaryProfile(c, clock_->nowMs());
             createIndex(c, indexNamed(kOnePrimaryProfileIndex));
             break;
         default: throw StateError(QStringLiteral("No upgrade step for version %1").arg(bound));
@@ -389,24 +390,22 @@ void TvlDatabase::applyUpgradeStep(Connection& c, int bound) {
 void TvlDatabase::copyFavouriteFoods(Connection& c) {
     const QList<ResultRow> favourites =
         c.customSelect(QStringLiteral("SELECT uuid FROM foods WHERE is_favourite = 1 AND deleted_at IS NULL"));
-    const qint64 now = nowMs();
+    const qint64 now = clock_->nowMs();
     for (const ResultRow& row : favourites) {
         c.insertOrIgnore(foodFavourites(),
                          FoodFavouritesCompanion::insert(newUuid(), now, now, row.readText(QStringLiteral("uuid"))));
     }
 }
 
-void runMeasurementBackfill(Connection& c) {
+void runMeasurementBackfill(Connection& c, qint64 now) {
     c.customStatement(QStringLiteral("UPDATE measurement_definitions SET name = 'Left bicep', updated_at = ? WHERE "
                                      "builtin_key = 'upper_arm_left' AND provenance = 'builtin' AND name = 'Left upper "
                                      "arm'"),
-                      {SqlValue(nowMs())});
+                      {SqlValue(now)});
     c.customStatement(QStringLiteral("UPDATE measurement_definitions SET name = 'Right bicep', updated_at = ? WHERE "
                                      "builtin_key = 'upper_arm_right' AND provenance = 'builtin' AND name = 'Right "
                                      "upper arm'"),
-                      {SqlValue(nowMs())});
-    const qint64 created = nowMs();
-    const qint64 updated = nowMs();
+                      {SqlValue(now)});
     c.customStatement(
         QStringLiteral(
             "INSERT INTO measurement_definitions (uuid, created_at, updated_at, profile_uuid, builtin_key, name, "
@@ -416,7 +415,7 @@ void runMeasurementBackfill(Connection& c) {
             "'Under bust', 'length', 'cm', 0, (SELECT COALESCE(MAX(sort_order), 0) + 1 FROM measurement_definitions d2 "
             "WHERE d2.profile_uuid = p.uuid), 'builtin' FROM user_profiles p WHERE NOT EXISTS (SELECT 1 FROM "
             "measurement_definitions d WHERE d.profile_uuid = p.uuid AND d.builtin_key = 'chest_under')"),
-        {SqlValue(created), SqlValue(updated)});
+        {SqlValue(now), SqlValue(now)});
 }
 
 void TvlDatabase::beforeOpen(Connection& c) {
@@ -426,7 +425,7 @@ void TvlDatabase::beforeOpen(Connection& c) {
     c.customStatement(QStringLiteral("PRAGMA temp_store = MEMORY"));
     attachFoodLibrary(c);
     // On every open, so that a file which lost its settings row gets it back instead of failing each start.
-    const qint64 now = nowMs();
+    const qint64 now = clock_->nowMs();
     c.insertOrIgnore(appSettings(), AppSettingsCompanion::insert(QString::fromLatin1(kSettingsUuid), now, now));
 }
 

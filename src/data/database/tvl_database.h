@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock/clock.h"
 #include "platform/sql/sql_database.h"
 #include "tvl_database.g.h"
 
@@ -37,7 +38,8 @@ private:
 
 // The program's one database: "tarvolin.sqlite" in the application-support directory, opened on the first
 // statement on its own worker thread, created at or upgraded to the current schema version before any other
-// statement runs. Construct it on the UI thread; it touches no disk until the first job. Its folder and every
+// statement runs. Construct it on the UI thread; it touches no disk until the first job. Its owners hold it in a
+// std::shared_ptr; the last may let go on any thread, the worker included (see SqlDatabase). Its folder and every
 // file in it (the database, its -wal and -shm files, the media folder, the food library) are the owner's alone:
 // folders 0700, files 0600, tightened at every open. A failed open throws DatabaseOpenError to every job.
 class TvlDatabase final : public SqlDatabase, public GeneratedTvlDatabase {
@@ -55,6 +57,8 @@ public:
         // Runs on the worker right after the file is opened, before anything is read from it. Tests bound the
         // file's size here (PRAGMA max_page_count) to stand in for a full disk.
         std::function<void(Connection&)> configureConnection = {};
+        // Where every time stamp written to the file comes from; none means the system clock.
+        std::shared_ptr<const Clock> clock = {};
     };
 
     explicit TvlDatabase(Options options);
@@ -62,6 +66,8 @@ public:
     ~TvlDatabase() override;
 
     int schemaVersion() const { return kSchemaVersion; }
+    // The clock of every time stamp this database writes. Safe to read from any thread.
+    const Clock& clock() const { return *clock_; }
 
     // The upgrade steps a file recorded at `from` gets, in the order they run, each named by the version bound it
     // is guarded by (a step for bound N runs when `from` is below N). Empty for the current version and above.
@@ -95,11 +101,12 @@ private:
     void attachFoodLibrary(Connection& c);
 
     Options options_;
+    std::shared_ptr<const Clock> clock_;
     std::atomic<bool> libraryAttached_{false};
 };
 
 // Renames the two built-in upper-arm measurements and gives every profile the disabled "Under bust" measurement
-// it lacks. Part of the upgrade from files older than version 10.
-void runMeasurementBackfill(Connection& c);
+// it lacks, stamped `now`. Part of the upgrade from files older than version 10.
+void runMeasurementBackfill(Connection& c, qint64 now);
 
 }  // namespace tvl

@@ -151,7 +151,7 @@ struct ImportJob {
         return db
             ->run([database, uuid, hash, relative, label, stored](Connection& c) {
                 const AttachmentsTable& t = database->attachments();
-                const qint64 now = nowMs();
+                const qint64 now = database->clock().nowMs();
                 AttachmentsCompanion row = AttachmentsCompanion::insert(uuid, now, now, hash, relative, stored.mimeType,
                                                                         stored.bytes.size(), QStringLiteral("image"));
                 row.originalName = Value<QString>(label);
@@ -229,8 +229,10 @@ EncodedImage encodeForStorage(const EncodeRequest& request) {
     return out;
 }
 
-AttachmentStore::AttachmentStore(TvlDatabase& db, QString mediaDirectory, UuidGenerator uuids)
-    : db_(db), mediaDirectory_(QDir::cleanPath(mediaDirectory)), uuids_(uuids ? std::move(uuids) : randomUuids()) {}
+AttachmentStore::AttachmentStore(std::shared_ptr<TvlDatabase> db, QString mediaDirectory, UuidGenerator uuids)
+    : db_(std::move(db)),
+      mediaDirectory_(QDir::cleanPath(mediaDirectory)),
+      uuids_(uuids ? std::move(uuids) : randomUuids()) {}
 
 QString AttachmentStore::defaultMediaDirectory(const TvlDatabase& db) {
     return QDir(db.databaseDirectory()).filePath(QStringLiteral("media"));
@@ -288,14 +290,14 @@ QString AttachmentStore::thumbPathFor(const QString& relativePath, const QString
 }
 
 QFuture<Attachment> AttachmentStore::importImage(QByteArray bytes, QString originalName) const {
-    const ImportJob job{&db_, *this, uuids_};
+    const ImportJob job{db_.get(), *this, uuids_};
     return onWorker<Attachment>([job, bytes = std::move(bytes), originalName = std::move(originalName)] {
         return job.run(bytes, originalName);
     });
 }
 
 QFuture<Attachment> AttachmentStore::importImageFile(QString path) const {
-    const ImportJob job{&db_, *this, uuids_};
+    const ImportJob job{db_.get(), *this, uuids_};
     return onWorker<Attachment>([job, path = std::move(path)] { return job.run(readPicture(path), path); });
 }
 
@@ -305,8 +307,8 @@ std::optional<Attachment> AttachmentStore::byUuidIn(Connection& c, const TvlData
 }
 
 QFuture<std::optional<Attachment>> AttachmentStore::byUuid(QString uuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuid = std::move(uuid)](Connection& c) { return byUuidIn(c, *db, uuid); });
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuid = std::move(uuid)](Connection& c) { return byUuidIn(c, *db, uuid); });
 }
 
 QString AttachmentStore::fileOf(const Attachment& attachment) const { return fileFor(attachment.relativePath); }
@@ -326,7 +328,7 @@ void adjustCount(Connection& c, const TvlDatabase& db, const QString& uuid, qint
     if (!row) return;
     AttachmentsCompanion values;
     values.refCount = std::max<qint64>(row->refCount + delta, 0);
-    values.updatedAt = nowMs();
+    values.updatedAt = db.clock().nowMs();
     c.update(db.attachments(), db.attachments().uuid.equals(uuid), values);
 }
 
@@ -341,13 +343,13 @@ void AttachmentStore::releaseIn(Connection& c, const TvlDatabase& db, const QStr
 }
 
 QFuture<void> AttachmentStore::retain(QString uuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuid = std::move(uuid)](Connection& c) { retainIn(c, *db, uuid); });
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuid = std::move(uuid)](Connection& c) { retainIn(c, *db, uuid); });
 }
 
 QFuture<void> AttachmentStore::release(QString uuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuid = std::move(uuid)](Connection& c) { releaseIn(c, *db, uuid); });
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuid = std::move(uuid)](Connection& c) { releaseIn(c, *db, uuid); });
 }
 
 namespace {
@@ -374,9 +376,9 @@ QFuture<AttachmentSweep> AttachmentStore::sweep() {
     // One job on the database worker: the file deletes stay off the UI thread and run in row order with the row
     // deletes, each row's delete committed on its own so a later failure leaves the earlier rows removed. A bad
     // row (a damaged or hand-edited path, a linked folder) is skipped rather than ending the clean-up for all.
-    TvlDatabase* db = &db_;
+    TvlDatabase* db = db_.get();
     const AttachmentStore store = *this;
-    return db_.run([db, store](Connection& c) {
+    return db_->run([db, store](Connection& c) {
         const AttachmentsTable& t = db->attachments();
         const QList<Attachment> unused = c.select(t).where(t.refCount.lessOrEqual(qint64{0})).get();
         AttachmentSweep result;
@@ -410,7 +412,7 @@ QFuture<qint64> AttachmentStore::bytesOnDisk() const {
     // The walk runs on the database worker, the data layer's one background thread, so a large folder does not
     // hold up the window.
     const QString root = mediaDirectory_;
-    return db_.run([root](Connection&) {
+    return db_->run([root](Connection&) {
         const QFileInfo rootInfo(root);
         if (!rootInfo.exists()) return qint64{0};
         if (!rootInfo.isDir() || !rootInfo.isReadable())

@@ -80,7 +80,7 @@ public:
     static constexpr int kThumbnailQuality = 78;
 
     // `mediaDirectory` is the store's root; it need not exist yet. Without a generator rows get random UUIDs.
-    AttachmentStore(TvlDatabase& db, QString mediaDirectory, UuidGenerator uuids = {});
+    AttachmentStore(std::shared_ptr<TvlDatabase> db, QString mediaDirectory, UuidGenerator uuids = {});
 
     // The folder "media" beside the database file.
     static QString defaultMediaDirectory(const TvlDatabase& db);
@@ -135,7 +135,7 @@ public:
     static QString thumbPathFor(const QString& relativePath, const QString& extension);
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
     QString mediaDirectory_;
     UuidGenerator uuids_;
 };

@@ -262,7 +262,7 @@ LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, boo
 
 Watched<QList<ExerciseSummary>> ExerciseRepository::watch(ExerciseQuery query) const {
     const LibraryStatement statement = buildSelect(query);
-    return db_.watch<QList<ExerciseSummary>>(
+    return db_->watch<QList<ExerciseSummary>>(
         {tableName(ExercisesTable::kName), tableName(ExerciseMuscleTargetsTable::kName),
          tableName(ExerciseEquipmentLinksTable::kName), tableName(ExerciseResearchNotesTable::kName)},
         [statement](Connection& c) {
@@ -274,14 +274,14 @@ Watched<QList<ExerciseSummary>> ExerciseRepository::watch(ExerciseQuery query) c
 
 QFuture<qint64> ExerciseRepository::count(ExerciseQuery query) const {
     const LibraryStatement statement = buildSelect(query, true);
-    return db_.run([statement](Connection& c) {
+    return db_->run([statement](Connection& c) {
         const QList<ResultRow> rows = c.customSelect(statement.sql, statement.args);
         return rows.isEmpty() ? qint64(0) : rows.first().readInt(QStringLiteral("n"));
     });
 }
 
 QFuture<QList<ExerciseFacet>> ExerciseRepository::patternFacets() const {
-    return db_.run([](Connection& c) {
+    return db_->run([](Connection& c) {
         return readFacets(c, QStringLiteral("SELECT p.key AS key, p.name AS name, COUNT(e.uuid) AS n "
                                             "FROM movement_patterns p LEFT JOIN exercises e ON "
                                             "e.movement_pattern_key = p.key AND e.deleted_at IS NULL AND "
@@ -291,7 +291,7 @@ QFuture<QList<ExerciseFacet>> ExerciseRepository::patternFacets() const {
 }
 
 QFuture<QList<ExerciseFacet>> ExerciseRepository::equipmentFacets() const {
-    return db_.run([](Connection& c) {
+    return db_->run([](Connection& c) {
         return readFacets(c, QStringLiteral("SELECT q.key AS key, q.name AS name, COUNT(DISTINCT l.exercise_uuid) "
                                             "AS n FROM equipment_types q LEFT JOIN exercise_equipment_links l ON "
                                             "l.equipment_key = q.key AND l.deleted_at IS NULL WHERE q.deleted_at "
@@ -301,7 +301,7 @@ QFuture<QList<ExerciseFacet>> ExerciseRepository::equipmentFacets() const {
 }
 
 QFuture<QList<ExerciseFacet>> ExerciseRepository::muscleFacets() const {
-    return db_.run([](Connection& c) {
+    return db_->run([](Connection& c) {
         return readFacets(c, QStringLiteral("SELECT m.key AS key, m.name AS name, COUNT(DISTINCT t.exercise_uuid) "
                                             "AS n FROM muscles m LEFT JOIN exercise_muscle_targets t ON "
                                             "(t.muscle_key = m.key OR t.muscle_key IN (SELECT key FROM muscles "
@@ -314,8 +314,8 @@ QFuture<QList<ExerciseFacet>> ExerciseRepository::muscleFacets() const {
 // --- one exercise ----------------------------------------------------------------------------------------------
 
 QFuture<std::optional<ExerciseDetail>> ExerciseRepository::detail(QString uuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, uuid](Connection& c) -> std::optional<ExerciseDetail> {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, uuid](Connection& c) -> std::optional<ExerciseDetail> {
         const auto& exercises = db->exercises();
         const std::optional<Exercise> exercise =
             c.select(exercises).where(exercises.uuid.equals(uuid) && exercises.deletedAt.isNull()).getSingleOrNull();
@@ -367,19 +367,19 @@ QFuture<std::optional<ExerciseDetail>> ExerciseRepository::detail(QString uuid) 
 }
 
 Watched<std::optional<Exercise>> ExerciseRepository::watchExercise(QString uuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.watch<std::optional<Exercise>>({tableName(ExercisesTable::kName)}, [db, uuid](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->watch<std::optional<Exercise>>({tableName(ExercisesTable::kName)}, [db, uuid](Connection& c) {
         const auto& exercises = db->exercises();
         return c.select(exercises).where(exercises.uuid.equals(uuid)).getSingleOrNull();
     });
 }
 
 QFuture<void> ExerciseRepository::setFavourite(QString uuid, bool favourite) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, uuid, favourite](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, uuid, favourite](Connection& c) {
         ExercisesCompanion change;
         change.isFavourite = favourite;
-        change.updatedAt = nowMs();
+        change.updatedAt = db->clock().nowMs();
         c.update(db->exercises(), db->exercises().uuid.equals(uuid), change);
     });
 }
@@ -399,9 +399,9 @@ QFuture<QString> ExerciseRepository::createCustomExercise(NewCustomExercise exer
     for (qsizetype i = 0; i < targetCount; ++i) targetUuids << uuids_();
     const QString linkUuid = exercise.primaryEquipmentKey ? uuids_() : QString();
 
-    const TvlDatabase* db = &db_;
-    return db_.run([db, exercise = std::move(exercise), name, uuid, targetUuids, linkUuid](Connection& c) {
-        const qint64 now = nowMs();
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, exercise = std::move(exercise), name, uuid, targetUuids, linkUuid](Connection& c) {
+        const qint64 now = db->clock().nowMs();
         c.transaction([&] {
             ExercisesCompanion row = ExercisesCompanion::insert(uuid, now, now, name);
             row.searchText = normaliseForSearch(name);
@@ -441,8 +441,8 @@ QFuture<QString> ExerciseRepository::createCustomExercise(NewCustomExercise exer
 // --- option lists and lookups ----------------------------------------------------------------------------------
 
 QFuture<QList<ExerciseOption>> ExerciseRepository::equipmentOptions() const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db](Connection& c) {
         const auto& types = db->equipmentTypes();
         QList<ExerciseOption> out;
         for (const EquipmentType& t : c.select(types).where(types.deletedAt.isNull()).get())
@@ -453,8 +453,8 @@ QFuture<QList<ExerciseOption>> ExerciseRepository::equipmentOptions() const {
 }
 
 QFuture<QList<ExerciseOption>> ExerciseRepository::muscleOptions() const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db](Connection& c) {
         const auto& muscles = db->muscles();
         QList<ExerciseOption> out;
         for (const Muscle& m : c.select(muscles).where(muscles.deletedAt.isNull()).get()) {
@@ -467,8 +467,8 @@ QFuture<QList<ExerciseOption>> ExerciseRepository::muscleOptions() const {
 
 QFuture<QMap<QString, Exercise>> ExerciseRepository::bySourceIds(QStringList sourceIds) const {
     if (sourceIds.isEmpty()) return QtFuture::makeReadyFuture(QMap<QString, Exercise>());
-    const TvlDatabase* db = &db_;
-    return db_.run([db, sourceIds](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, sourceIds](Connection& c) {
         const auto& exercises = db->exercises();
         QMap<QString, Exercise> out;
         for (const Exercise& e :

@@ -160,7 +160,8 @@ struct LibraryStatement {
 
 class ExerciseRepository {
 public:
-    ExerciseRepository(TvlDatabase& db, UuidGenerator uuids) : db_(db), uuids_(std::move(uuids)) {}
+    ExerciseRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids)
+        : db_(std::move(db)), uuids_(std::move(uuids)) {}
 
     // --- browsing -----------------------------------------------------------------------------------------------
     // The library list for `query`: live, unarchived exercises, favourites first, then base movements before
@@ -207,10 +208,10 @@ public:
     // reads nothing.
     QFuture<QMap<QString, Exercise>> bySourceIds(QStringList sourceIds) const;
 
-    TvlDatabase& database() const { return db_; }
+    const std::shared_ptr<TvlDatabase>& database() const { return db_; }
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
     UuidGenerator uuids_;
 };
 

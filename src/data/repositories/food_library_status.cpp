@@ -38,8 +38,8 @@ FoodLibraryStatus computeStatus(Connection& c, const TvlDatabase& db, const std:
 
 QFuture<FoodLibraryStatus> FoodLibraryStatusRepository::status(std::optional<QString> path,
                                                               std::optional<QString> error) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, path = std::move(path), error = std::move(error)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, path = std::move(path), error = std::move(error)](Connection& c) {
         return computeStatus(c, *db, path, error);
     });
 }

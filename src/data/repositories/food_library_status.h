@@ -25,13 +25,13 @@ struct FoodLibraryStatus {
 
 class FoodLibraryStatusRepository {
 public:
-    explicit FoodLibraryStatusRepository(TvlDatabase& db) : db_(db) {}
+    explicit FoodLibraryStatusRepository(std::shared_ptr<TvlDatabase> db) : db_(std::move(db)) {}
 
     // Counts on the database worker; `path` is the assembled library file, `error` a failed preparation's message.
     QFuture<FoodLibraryStatus> status(std::optional<QString> path, std::optional<QString> error) const;
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
 };
 
 }  // namespace tvl

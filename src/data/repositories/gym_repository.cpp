@@ -36,7 +36,7 @@ void clearDefault(Connection& c, const TvlDatabase& db, qint64 now) {
 QString createGymIn(Connection& c, const TvlDatabase& db, const QString& uuid, const QString& name,
                     const std::optional<QString>& address, const std::optional<QString>& notes) {
     const GymsTable& t = db.gyms();
-    const qint64 now = nowMs();
+    const qint64 now = db.clock().nowMs();
     const bool first = c.select(t).where(t.deletedAt.isNull()).limit(1).get().isEmpty();
     if (first) clearDefault(c, db, now);
     GymsCompanion row = GymsCompanion::insert(uuid, now, now, name);
@@ -62,7 +62,7 @@ void addEquipmentIn(Connection& c, const TvlDatabase& db, const UuidGenerator& u
                     const QString& gymUuid, const EquipmentDetails& details) {
     checkDetails(details);
     const GymEquipmentTable& t = db.gymEquipment();
-    const qint64 now = nowMs();
+    const qint64 now = db.clock().nowMs();
     if (const auto live = liveRowFor(c, db, gymUuid, key)) {
         GymEquipmentCompanion values;
         values.quantity = live->quantity + details.quantity;
@@ -105,7 +105,7 @@ void setAvailableIn(Connection& c, const TvlDatabase& db, const QString& rowUuid
     const GymEquipmentTable& t = db.gymEquipment();
     GymEquipmentCompanion values;
     values.available = available;
-    values.updatedAt = nowMs();
+    values.updatedAt = db.clock().nowMs();
     c.update(t, t.uuid.equals(rowUuid), values);
 }
 
@@ -161,8 +161,8 @@ int GymDetail::availableCount() const {
 }
 
 Watched<QList<Gym>> GymRepository::watchGyms() const {
-    const TvlDatabase* db = &db_;
-    return db_.watch<QList<Gym>>({tableName(GymsTable::kName)}, [db](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->watch<QList<Gym>>({tableName(GymsTable::kName)}, [db](Connection& c) {
         const GymsTable& t = db->gyms();
         return c.select(t)
             .where(t.archived.equals(false) && t.deletedAt.isNull())
@@ -172,44 +172,44 @@ Watched<QList<Gym>> GymRepository::watchGyms() const {
 }
 
 Watched<std::optional<GymDetail>> GymRepository::watchDetail(QString gymUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.watch<std::optional<GymDetail>>(
+    const TvlDatabase* db = db_.get();
+    return db_->watch<std::optional<GymDetail>>(
         {tableName(GymsTable::kName), tableName(GymEquipmentTable::kName)},
         [db, gymUuid = std::move(gymUuid)](Connection& c) { return detailIn(c, *db, gymUuid); });
 }
 
 QFuture<std::optional<GymDetail>> GymRepository::detail(QString gymUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, gymUuid = std::move(gymUuid)](Connection& c) { return detailIn(c, *db, gymUuid); });
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, gymUuid = std::move(gymUuid)](Connection& c) { return detailIn(c, *db, gymUuid); });
 }
 
 QFuture<QString> GymRepository::createGym(QString name, std::optional<QString> address,
                                           std::optional<QString> notes) const {
-    const TvlDatabase* db = &db_;
+    const TvlDatabase* db = db_.get();
     const QString uuid = uuids_();
-    return db_.run(
+    return db_->run(
         [db, uuid, name = std::move(name), address = std::move(address), notes = std::move(notes)](Connection& c) {
             return c.transaction([&] { return createGymIn(c, *db, uuid, name, address, notes); });
         });
 }
 
 QFuture<void> GymRepository::renameGym(QString gymUuid, QString name) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, gymUuid = std::move(gymUuid), name = std::move(name)](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, gymUuid = std::move(gymUuid), name = std::move(name)](Connection& c) {
         const GymsTable& t = db->gyms();
         GymsCompanion values;
         values.name = name;
         values.searchText = normaliseForSearch(name);
-        values.updatedAt = nowMs();
+        values.updatedAt = db->clock().nowMs();
         c.update(t, t.uuid.equals(gymUuid), values);
     });
 }
 
 QFuture<void> GymRepository::setDefaultGym(QString gymUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, gymUuid = std::move(gymUuid)](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, gymUuid = std::move(gymUuid)](Connection& c) {
         c.transaction([&] {
-            const qint64 now = nowMs();
+            const qint64 now = db->clock().nowMs();
             clearDefault(c, *db, now);
             const GymsTable& t = db->gyms();
             GymsCompanion values;
@@ -221,32 +221,32 @@ QFuture<void> GymRepository::setDefaultGym(QString gymUuid) const {
 }
 
 QFuture<void> GymRepository::archiveGym(QString gymUuid, bool archived) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, gymUuid = std::move(gymUuid), archived](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, gymUuid = std::move(gymUuid), archived](Connection& c) {
         const GymsTable& t = db->gyms();
         GymsCompanion values;
         values.archived = archived;
         if (archived) values.isDefault = false;
-        values.updatedAt = nowMs();
+        values.updatedAt = db->clock().nowMs();
         c.update(t, t.uuid.equals(gymUuid), values);
     });
 }
 
 QFuture<void> GymRepository::addEquipment(QString equipmentKey, QString gymUuid, EquipmentDetails details) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, equipmentKey = std::move(equipmentKey), gymUuid = std::move(gymUuid),
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, equipmentKey = std::move(equipmentKey), gymUuid = std::move(gymUuid),
                     details = std::move(details)](Connection& c) {
         c.transaction([&] { addEquipmentIn(c, *db, uuids, equipmentKey, gymUuid, details); });
     });
 }
 
 QFuture<void> GymRepository::removeEquipment(QString rowUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, rowUuid = std::move(rowUuid)](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, rowUuid = std::move(rowUuid)](Connection& c) {
         const GymEquipmentTable& t = db->gymEquipment();
         const std::optional<GymEquipmentData> row = c.select(t).where(t.uuid.equals(rowUuid)).getSingleOrNull();
         if (!row) return;
-        const qint64 now = nowMs();
+        const qint64 now = db->clock().nowMs();
         GymEquipmentCompanion values;
         values.deletedAt = now;
         values.updatedAt = now;
@@ -256,19 +256,19 @@ QFuture<void> GymRepository::removeEquipment(QString rowUuid) const {
 }
 
 QFuture<void> GymRepository::setEquipmentAvailable(QString rowUuid, bool available) const {
-    const TvlDatabase* db = &db_;
-    return db_.run(
+    const TvlDatabase* db = db_.get();
+    return db_->run(
         [db, rowUuid = std::move(rowUuid), available](Connection& c) { setAvailableIn(c, *db, rowUuid, available); });
 }
 
 QFuture<QList<EquipmentType>> GymRepository::equipmentCatalogue() const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db](Connection& c) { return catalogueIn(c, *db); });
+    const TvlDatabase* db = db_.get();
+    return db_->run([db](Connection& c) { return catalogueIn(c, *db); });
 }
 
 QFuture<QHash<QString, QString>> GymRepository::equipmentCatalogueNames() const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db](Connection& c) {
         QHash<QString, QString> names;
         for (const EquipmentType& type : catalogueIn(c, *db)) names.insert(type.key, type.name);
         return names;
@@ -276,13 +276,13 @@ QFuture<QHash<QString, QString>> GymRepository::equipmentCatalogueNames() const 
 }
 
 QFuture<QSet<QString>> GymRepository::availableKeys(QString gymUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, gymUuid = std::move(gymUuid)](Connection& c) { return availableKeysIn(c, *db, gymUuid); });
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, gymUuid = std::move(gymUuid)](Connection& c) { return availableKeysIn(c, *db, gymUuid); });
 }
 
 QFuture<GymCoverage> GymRepository::coverage(QString gymUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, gymUuid = std::move(gymUuid)](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, gymUuid = std::move(gymUuid)](Connection& c) {
         // A specific piece also stands in for the generic kinds it satisfies (adjustable dumbbells are dumbbells),
         // as the library's equipment filter counts it.
         QSet<QString> available = availableKeysIn(c, *db, gymUuid);
@@ -309,8 +309,8 @@ QFuture<GymCoverage> GymRepository::coverage(QString gymUuid) const {
 }
 
 QFuture<GymPayload> GymRepository::exportGym(QString gymUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, gymUuid = std::move(gymUuid)](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, gymUuid = std::move(gymUuid)](Connection& c) {
         const GymsTable& g = db->gyms();
         const std::optional<Gym> gym =
             c.select(g).where(g.uuid.equals(gymUuid) && g.deletedAt.isNull()).getSingleOrNull();
@@ -318,7 +318,7 @@ QFuture<GymPayload> GymRepository::exportGym(QString gymUuid) const {
         const GymEquipmentTable& t = db->gymEquipment();
         GymPayload payload;
         payload.name = gym->name;
-        payload.generatedAt = QDateTime::currentDateTimeUtc();
+        payload.generatedAt = db->clock().nowUtc();
         payload.description = gym->description;
         payload.address = gym->address;
         payload.website = gym->website;
@@ -334,8 +334,8 @@ QFuture<GymPayload> GymRepository::exportGym(QString gymUuid) const {
 }
 
 QFuture<GymImportResult> GymRepository::importGym(GymPayload payload) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, payload = std::move(payload)](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, payload = std::move(payload)](Connection& c) {
         return c.transaction([&] {
             QSet<QString> known;
             for (const EquipmentType& type : catalogueIn(c, *db)) known.insert(type.key);
@@ -352,7 +352,7 @@ QFuture<GymImportResult> GymRepository::importGym(GymPayload payload) const {
             extra.phone = Value<QString>(payload.phone);
             extra.amenities = payload.amenities;
             extra.tags = payload.tags;
-            extra.updatedAt = nowMs();
+            extra.updatedAt = db->clock().nowMs();
             extra.provenance = Provenance::imported;
             c.update(g, g.uuid.equals(result.gymUuid), extra);
 

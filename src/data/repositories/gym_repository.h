@@ -55,7 +55,8 @@ struct EquipmentDetails {
 
 class GymRepository {
 public:
-    explicit GymRepository(TvlDatabase& db, UuidGenerator uuids = randomUuids()) : db_(db), uuids_(std::move(uuids)) {}
+    explicit GymRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids = randomUuids())
+        : db_(std::move(db)), uuids_(std::move(uuids)) {}
 
     // Live, unarchived gyms: the default first, then by name without regard to case.
     Watched<QList<Gym>> watchGyms() const;
@@ -99,7 +100,7 @@ public:
     QFuture<GymImportResult> importGym(GymPayload payload) const;
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
     UuidGenerator uuids_;
 };
 

@@ -37,8 +37,8 @@ MedicationSchedule HealthRepository::scheduleFromRow(const MedicationScheduleRow
 }
 
 Watched<QList<HealthEntry>> HealthRepository::watchForProfile(const QString& profileUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.watch<QList<HealthEntry>>(
+    TvlDatabase* db = db_.get();
+    return db_->watch<QList<HealthEntry>>(
         {QString::fromLatin1(HealthConditionsTable::kName)}, [db, profileUuid](Connection& c) {
             const HealthConditionsTable& t = db->healthConditions();
             QList<HealthEntry> out;
@@ -54,8 +54,8 @@ Watched<QList<HealthEntry>> HealthRepository::watchForProfile(const QString& pro
 
 Watched<QMap<QString, MedicationSchedule>> HealthRepository::watchSchedulesForProfile(
     const QString& profileUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.watch<QMap<QString, MedicationSchedule>>(bothTables(), [db, profileUuid](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->watch<QMap<QString, MedicationSchedule>>(bothTables(), [db, profileUuid](Connection& c) {
         const MedicationSchedulesTable& s = db->medicationSchedules();
         const HealthConditionsTable& e = db->healthConditions();
         QMap<QString, MedicationSchedule> out;
@@ -72,8 +72,8 @@ Watched<QMap<QString, MedicationSchedule>> HealthRepository::watchSchedulesForPr
 }
 
 Watched<QList<DashboardMedication>> HealthRepository::watchDashboardMedications(const QString& profileUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.watch<QList<DashboardMedication>>(bothTables(), [db, profileUuid](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->watch<QList<DashboardMedication>>(bothTables(), [db, profileUuid](Connection& c) {
         const HealthConditionsTable& e = db->healthConditions();
         const MedicationSchedulesTable& s = db->medicationSchedules();
         QList<DashboardMedication> out;

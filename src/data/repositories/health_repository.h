@@ -32,7 +32,8 @@ struct DashboardMedication {
 
 class HealthRepository {
 public:
-    HealthRepository(TvlDatabase& db, UuidGenerator uuids) : db_(db), uuids_(std::move(uuids)) {}
+    HealthRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids)
+        : db_(std::move(db)), uuids_(std::move(uuids)) {}
 
     // The profile's live entries, current ones first, then by name without regard to case.
     Watched<QList<HealthEntry>> watchForProfile(const QString& profileUuid) const;
@@ -45,7 +46,7 @@ public:
     static MedicationSchedule scheduleFromRow(const MedicationScheduleRow& row);
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
     UuidGenerator uuids_;
 };
 

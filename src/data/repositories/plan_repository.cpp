@@ -83,7 +83,7 @@ void softDeleteExercise(Connection& c, const TvlDatabase& db, const QString& pla
 }
 
 void ungroup(Connection& c, const TvlDatabase& db, const QStringList& plannedExerciseUuids) {
-    const qint64 now = nowMs();
+    const qint64 now = db.clock().nowMs();
     const WorkoutExercisesTable& t = db.workoutExercises();
     WorkoutExercisesCompanion values;
     values.groupKey = std::nullopt;
@@ -134,7 +134,7 @@ std::optional<PlanDetail> readDetail(Connection& c, const TvlDatabase& db, const
 void writeReplacement(Connection& c, const TvlDatabase& db, const UuidGenerator& uuids,
                       const QList<PrescriptionRecord>& records, const QString& plannedExerciseUuid) {
     if (records.isEmpty()) return;
-    const qint64 now = nowMs();
+    const qint64 now = db.clock().nowMs();
     const WorkoutSetPrescriptionsTable& t = db.workoutSetPrescriptions();
     c.transaction([&] {
         // Every row, deleted ones too: the unique key on (planned exercise, set number) covers both.
@@ -271,18 +271,18 @@ int PlanDetail::trainingDays() const {
 // --- plans ---------------------------------------------------------------------------------------------------------
 
 Watched<QList<WorkoutPlan>> PlanRepository::watchPlans() const {
-    TvlDatabase* db = &db_;
-    return db_.watch<QList<WorkoutPlan>>({tableName(WorkoutPlansTable::kName)}, [db](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->watch<QList<WorkoutPlan>>({tableName(WorkoutPlansTable::kName)}, [db](Connection& c) {
         const WorkoutPlansTable& t = db->workoutPlans();
         return c.select(t).where(t.deletedAt.isNull()).orderBy({t.active.desc(), withoutCase(t.name)}).get();
     });
 }
 
 QFuture<QString> PlanRepository::createPlan(QString name) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, name = std::move(name)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, name = std::move(name)](Connection& c) {
         const QString uuid = uuids();
-        const qint64 now = nowMs();
+        const qint64 now = db->clock().nowMs();
         WorkoutPlansCompanion row = WorkoutPlansCompanion::insert(uuid, now, now, name);
         row.searchText = normaliseForSearch(name);
         row.description = std::nullopt;
@@ -295,36 +295,36 @@ QFuture<QString> PlanRepository::createPlan(QString name) const {
 }
 
 QFuture<void> PlanRepository::renamePlan(QString planUuid, QString name) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, planUuid = std::move(planUuid), name = name.trimmed()](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, planUuid = std::move(planUuid), name = name.trimmed()](Connection& c) {
         if (name.isEmpty()) return;
         const WorkoutPlansTable& t = db->workoutPlans();
         WorkoutPlansCompanion values;
         values.name = name;
         values.searchText = normaliseForSearch(name);
-        values.updatedAt = nowMs();
+        values.updatedAt = db->clock().nowMs();
         c.update(t, t.uuid.equals(planUuid), values);
     });
 }
 
 QFuture<void> PlanRepository::setActive(QString planUuid, bool active) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, planUuid = std::move(planUuid), active](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, planUuid = std::move(planUuid), active](Connection& c) {
         const WorkoutPlansTable& t = db->workoutPlans();
         WorkoutPlansCompanion values;
         values.active = active;
-        values.updatedAt = nowMs();
+        values.updatedAt = db->clock().nowMs();
         c.update(t, t.uuid.equals(planUuid), values);
     });
 }
 
 QFuture<void> PlanRepository::deletePlan(QString planUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, planUuid = std::move(planUuid)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, planUuid = std::move(planUuid)](Connection& c) {
         const WorkoutPlansTable& t = db->workoutPlans();
         const std::optional<WorkoutPlan> plan = c.select(t).where(t.uuid.equals(planUuid)).getSingleOrNull();
         if (!plan) return;
-        const qint64 now = nowMs();
+        const qint64 now = db->clock().nowMs();
         WorkoutPlansCompanion values;
         values.deletedAt = now;
         values.updatedAt = now;
@@ -334,14 +334,14 @@ QFuture<void> PlanRepository::deletePlan(QString planUuid) const {
 }
 
 QFuture<std::optional<PlanDetail>> PlanRepository::detail(QString planUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, planUuid = std::move(planUuid)](Connection& c) { return readDetail(c, *db, planUuid); });
+    TvlDatabase* db = db_.get();
+    return db_->run([db, planUuid = std::move(planUuid)](Connection& c) { return readDetail(c, *db, planUuid); });
 }
 
 Watched<std::optional<PlanDetail>> PlanRepository::watchDetail(QString planUuid) const {
-    TvlDatabase* db = &db_;
+    TvlDatabase* db = db_.get();
     // The token only ties the watch to the four tables; every emission reads the detail afresh whatever its value.
-    return db_.watch<std::optional<PlanDetail>>(
+    return db_->watch<std::optional<PlanDetail>>(
         {tableName(WorkoutDaysTable::kName), tableName(WorkoutExercisesTable::kName),
          tableName(WorkoutSetPrescriptionsTable::kName), tableName(WorkoutPlansTable::kName)},
         [db, planUuid = std::move(planUuid)](Connection& c) {
@@ -354,11 +354,11 @@ Watched<std::optional<PlanDetail>> PlanRepository::watchDetail(QString planUuid)
 
 QFuture<QString> PlanRepository::addDay(QString name, QString planUuid, bool isRestDay,
                                         std::optional<QString> notes) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, name = std::move(name), planUuid = std::move(planUuid), isRestDay,
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, name = std::move(name), planUuid = std::move(planUuid), isRestDay,
                     notes = std::move(notes)](Connection& c) {
         const QString uuid = uuids();
-        const qint64 now = nowMs();
+        const qint64 now = db->clock().nowMs();
         c.transaction([&] {
             const qint64 slot = nextPosition(
                 c, QStringLiteral("SELECT MAX(slot) FROM workout_days WHERE plan_uuid = ? AND deleted_at IS NULL"),
@@ -373,22 +373,22 @@ QFuture<QString> PlanRepository::addDay(QString name, QString planUuid, bool isR
 }
 
 QFuture<void> PlanRepository::renameDay(QString dayUuid, QString name, std::optional<bool> isRestDay) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, dayUuid = std::move(dayUuid), name = name.trimmed(), isRestDay](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, dayUuid = std::move(dayUuid), name = name.trimmed(), isRestDay](Connection& c) {
         if (name.isEmpty()) return;
         const WorkoutDaysTable& t = db->workoutDays();
         WorkoutDaysCompanion values;
         values.name = name;
-        values.updatedAt = nowMs();
+        values.updatedAt = db->clock().nowMs();
         if (isRestDay) values.isRestDay = *isRestDay;
         c.update(t, t.uuid.equals(dayUuid), values);
     });
 }
 
 QFuture<void> PlanRepository::deleteDay(QString dayUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, dayUuid = std::move(dayUuid)](Connection& c) {
-        const qint64 now = nowMs();
+    TvlDatabase* db = db_.get();
+    return db_->run([db, dayUuid = std::move(dayUuid)](Connection& c) {
+        const qint64 now = db->clock().nowMs();
         c.transaction([&] {
             const WorkoutDaysTable& days = db->workoutDays();
             WorkoutDaysCompanion values;
@@ -406,11 +406,11 @@ QFuture<void> PlanRepository::deleteDay(QString dayUuid) const {
 // --- planned exercises ---------------------------------------------------------------------------------------------
 
 QFuture<QString> PlanRepository::addExercise(QString dayUuid, QString exerciseUuid, SetGeneration sets) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, dayUuid = std::move(dayUuid), exerciseUuid = std::move(exerciseUuid),
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, dayUuid = std::move(dayUuid), exerciseUuid = std::move(exerciseUuid),
                     sets = std::move(sets)](Connection& c) {
         const QString uuid = uuids();
-        const qint64 now = nowMs();
+        const qint64 now = db->clock().nowMs();
         const QList<PrescriptionRecord> records = generateSets(sets);
         c.transaction([&] {
             const qint64 position = nextPosition(
@@ -434,16 +434,16 @@ QFuture<QString> PlanRepository::addExercise(QString dayUuid, QString exerciseUu
 }
 
 QFuture<void> PlanRepository::removeExercise(QString plannedExerciseUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
-        softDeleteExercise(c, *db, plannedExerciseUuid, nowMs());
+    TvlDatabase* db = db_.get();
+    return db_->run([db, plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
+        softDeleteExercise(c, *db, plannedExerciseUuid, db->clock().nowMs());
     });
 }
 
 QFuture<std::optional<QString>> PlanRepository::group(ExerciseGrouping grouping,
                                                       QStringList plannedExerciseUuids) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, grouping,
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, grouping,
                     plannedExerciseUuids = std::move(plannedExerciseUuids)](Connection& c) -> std::optional<QString> {
         if (grouping == ExerciseGrouping::none) {
             ungroup(c, *db, plannedExerciseUuids);
@@ -455,7 +455,7 @@ QFuture<std::optional<QString>> PlanRepository::group(ExerciseGrouping grouping,
         WorkoutExercisesCompanion values;
         values.groupKey = key;
         values.groupKind = Value<QString>(exerciseGroupingKind(grouping));
-        values.updatedAt = nowMs();
+        values.updatedAt = db->clock().nowMs();
         // One transaction, so a failure never leaves half a superset behind.
         c.transaction([&] {
             for (const QString& uuid : plannedExerciseUuids) c.update(t, t.uuid.equals(uuid), values);
@@ -492,23 +492,23 @@ QList<PrescriptionRecord> PlanRepository::generateSets(const SetGeneration& valu
 }
 
 QFuture<void> PlanRepository::replaceSets(QList<PrescriptionRecord> records, QString plannedExerciseUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, records = std::move(records),
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, records = std::move(records),
                     plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
         writeReplacement(c, *db, uuids, records, plannedExerciseUuid);
     });
 }
 
 QFuture<void> PlanRepository::rebuildSets(QString plannedExerciseUuid, SetGeneration values) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, plannedExerciseUuid = std::move(plannedExerciseUuid),
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, plannedExerciseUuid = std::move(plannedExerciseUuid),
                     values = std::move(values)](Connection& c) {
         writeReplacement(c, *db, uuids, generateSets(values), plannedExerciseUuid);
         if (!values.restSeconds) return;
         const WorkoutExercisesTable& t = db->workoutExercises();
         WorkoutExercisesCompanion restOverride;
         restOverride.restSecondsOverride = static_cast<qint64>(*values.restSeconds);
-        restOverride.updatedAt = nowMs();
+        restOverride.updatedAt = db->clock().nowMs();
         c.update(t, t.uuid.equals(plannedExerciseUuid), restOverride);
     });
 }
@@ -516,15 +516,15 @@ QFuture<void> PlanRepository::rebuildSets(QString plannedExerciseUuid, SetGenera
 // --- progression rules ---------------------------------------------------------------------------------------------
 
 QFuture<std::optional<ProgressionRule>> PlanRepository::progressionRule(QString plannedExerciseUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
         return liveRule(c, *db, plannedExerciseUuid);
     });
 }
 
 Watched<std::optional<ProgressionRule>> PlanRepository::watchProgressionRule(QString plannedExerciseUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.watch<std::optional<ProgressionRule>>(
+    TvlDatabase* db = db_.get();
+    return db_->watch<std::optional<ProgressionRule>>(
         {tableName(ProgressionRulesTable::kName)},
         [db, plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
             return liveRule(c, *db, plannedExerciseUuid);
@@ -534,10 +534,10 @@ Watched<std::optional<ProgressionRule>> PlanRepository::watchProgressionRule(QSt
 QFuture<QString> PlanRepository::setProgressionRule(QString plannedExerciseUuid, ProgressionKind kind,
                                                     std::optional<double> incrementKg, qint64 failuresBeforeDeload,
                                                     double deloadFraction) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, plannedExerciseUuid = std::move(plannedExerciseUuid), kind, incrementKg,
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, plannedExerciseUuid = std::move(plannedExerciseUuid), kind, incrementKg,
                     failuresBeforeDeload, deloadFraction](Connection& c) {
-        const qint64 now = nowMs();
+        const qint64 now = db->clock().nowMs();
         const ProgressionRulesTable& t = db->progressionRules();
         ProgressionRulesCompanion values;
         values.kind = kind;
@@ -563,9 +563,9 @@ QFuture<QString> PlanRepository::setProgressionRule(QString plannedExerciseUuid,
 }
 
 QFuture<void> PlanRepository::clearProgressionRule(QString plannedExerciseUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
-        const qint64 now = nowMs();
+    TvlDatabase* db = db_.get();
+    return db_->run([db, plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
+        const qint64 now = db->clock().nowMs();
         const ProgressionRulesTable& t = db->progressionRules();
         ProgressionRulesCompanion values;
         values.deletedAt = now;

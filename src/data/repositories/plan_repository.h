@@ -96,7 +96,8 @@ struct PlanDetail {
 
 class PlanRepository {
 public:
-    PlanRepository(TvlDatabase& db, UuidGenerator uuids) : db_(db), uuids_(std::move(uuids)) {}
+    PlanRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids)
+        : db_(std::move(db)), uuids_(std::move(uuids)) {}
 
     // --- plans --------------------------------------------------------------------------------------------------
     // Live plans, active ones first, then by name without regard to case; templates and inactive plans included.
@@ -154,7 +155,7 @@ public:
     QFuture<void> clearProgressionRule(QString plannedExerciseUuid) const;
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
     UuidGenerator uuids_;
 };
 

@@ -36,7 +36,7 @@ void applyDetails(UserProfilesCompanion& profile, const CreateProfileRequest& re
 QString insertProfile(Connection& c, const TvlDatabase& db, const UuidGenerator& uuids,
                       const CreateProfileRequest& request) {
     const QString profileUuid = uuids();
-    const qint64 now = nowMs();
+    const qint64 now = db.clock().nowMs();
     return c.transaction([&] {
         UserProfilesCompanion profile = UserProfilesCompanion::insert(profileUuid, now, now, request.displayName);
         applyDetails(profile, request);
@@ -68,7 +68,7 @@ QString savePrimary(Connection& c, const TvlDatabase& db, const UuidGenerator& u
         if (!primary) return insertProfile(c, db, uuids, request);
         UserProfilesCompanion changes;
         applyDetails(changes, request);
-        changes.updatedAt = nowMs();
+        changes.updatedAt = db.clock().nowMs();
         changes.revision = primary->revision + 1;
         c.update(t, t.uuid.equals(primary->uuid), changes);
         return primary->uuid;
@@ -79,7 +79,7 @@ void writeEnabled(Connection& c, const TvlDatabase& db, const QString& definitio
     const MeasurementDefinitionsTable& t = db.measurementDefinitions();
     MeasurementDefinitionsCompanion changes;
     changes.enabled = enabled;
-    changes.updatedAt = nowMs();
+    changes.updatedAt = db.clock().nowMs();
     c.update(t, t.uuid.equals(definitionUuid), changes);
 }
 
@@ -87,7 +87,7 @@ void writeReading(Connection& c, const TvlDatabase& db, const UuidGenerator& uui
                   const QString& profileUuid, const QDateTime& day, double value,
                   const MeasurementReadingExtras& extras) {
     const qint64 dayKey = ProfileRepository::readingDayKey(day);
-    const qint64 now = nowMs();
+    const qint64 now = db.clock().nowMs();
     const MeasurementRecordsTable& t = db.measurementRecords();
     // The look-up and the write share one transaction, so two recordings of one day cannot both insert.
     c.transaction([&] {
@@ -157,39 +157,39 @@ const QList<DefaultMeasurement>& ProfileRepository::defaultMeasurements() {
 }
 
 Watched<std::optional<UserProfile>> ProfileRepository::watchPrimary() const {
-    TvlDatabase* db = &db_;
-    return db_.watch<std::optional<UserProfile>>({QString::fromLatin1(UserProfilesTable::kName)},
+    TvlDatabase* db = db_.get();
+    return db_->watch<std::optional<UserProfile>>({QString::fromLatin1(UserProfilesTable::kName)},
                                                  [db](Connection& c) { return selectPrimary(c, db->userProfiles()); });
 }
 
 QFuture<std::optional<UserProfile>> ProfileRepository::readPrimary() const {
-    TvlDatabase* db = &db_;
-    return db_.run([db](Connection& c) { return selectPrimary(c, db->userProfiles()); });
+    TvlDatabase* db = db_.get();
+    return db_->run([db](Connection& c) { return selectPrimary(c, db->userProfiles()); });
 }
 
 QFuture<QString> ProfileRepository::createProfile(CreateProfileRequest request) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, request = std::move(request)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, request = std::move(request)](Connection& c) {
         return insertProfile(c, *db, uuids, request);
     });
 }
 
 QString ProfileRepository::createProfileIn(Connection& c, const CreateProfileRequest& request) const {
-    return insertProfile(c, db_, uuids_, request);
+    return insertProfile(c, *db_, uuids_, request);
 }
 
 QString ProfileRepository::savePrimaryProfileIn(Connection& c, const CreateProfileRequest& request) const {
-    return savePrimary(c, db_, uuids_, request);
+    return savePrimary(c, *db_, uuids_, request);
 }
 
 QFuture<void> ProfileRepository::updateProfile(QString profileUuid, UserProfilesCompanion changes) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, profileUuid = std::move(profileUuid), changes = std::move(changes)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, profileUuid = std::move(profileUuid), changes = std::move(changes)](Connection& c) {
         const UserProfilesTable& t = db->userProfiles();
         const UserProfile stored = c.select(t).where(t.uuid.equals(profileUuid)).getSingle();
         UserProfilesCompanion write = changes;
         write.revision = stored.revision + 1;
-        write.updatedAt = nowMs();
+        write.updatedAt = db->clock().nowMs();
         c.update(t, t.uuid.equals(profileUuid), write);
     });
 }
@@ -203,32 +203,32 @@ QList<MeasurementDefinition> ProfileRepository::selectDefinitions(Connection& c,
 
 QFuture<QList<MeasurementDefinition>> ProfileRepository::readMeasurementDefinitions(QString profileUuid,
                                                                                      bool enabledOnly) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, profileUuid = std::move(profileUuid), enabledOnly](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, profileUuid = std::move(profileUuid), enabledOnly](Connection& c) {
         return selectDefinitions(c, db->measurementDefinitions(), profileUuid, enabledOnly);
     });
 }
 
 QList<MeasurementDefinition> ProfileRepository::readMeasurementDefinitionsIn(Connection& c, const QString& profileUuid,
                                                                              bool enabledOnly) const {
-    return selectDefinitions(c, db_.measurementDefinitions(), profileUuid, enabledOnly);
+    return selectDefinitions(c, db_->measurementDefinitions(), profileUuid, enabledOnly);
 }
 
 QFuture<void> ProfileRepository::setMeasurementEnabled(QString definitionUuid, bool enabled) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, definitionUuid = std::move(definitionUuid), enabled](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, definitionUuid = std::move(definitionUuid), enabled](Connection& c) {
         writeEnabled(c, *db, definitionUuid, enabled);
     });
 }
 
 void ProfileRepository::setMeasurementEnabledIn(Connection& c, const QString& definitionUuid, bool enabled) const {
-    writeEnabled(c, db_, definitionUuid, enabled);
+    writeEnabled(c, *db_, definitionUuid, enabled);
 }
 
 QFuture<void> ProfileRepository::recordMeasurement(QString definitionUuid, QString profileUuid, QDateTime day,
                                                    double value, MeasurementReadingExtras extras) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, definitionUuid = std::move(definitionUuid),
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, definitionUuid = std::move(definitionUuid),
                     profileUuid = std::move(profileUuid), day = std::move(day), value,
                     extras = std::move(extras)](Connection& c) {
         writeReading(c, *db, uuids, definitionUuid, profileUuid, day, value, extras);
@@ -238,7 +238,7 @@ QFuture<void> ProfileRepository::recordMeasurement(QString definitionUuid, QStri
 void ProfileRepository::recordMeasurementIn(Connection& c, const QString& definitionUuid, const QString& profileUuid,
                                             const QDateTime& day, double value,
                                             const MeasurementReadingExtras& extras) const {
-    writeReading(c, db_, uuids_, definitionUuid, profileUuid, day, value, extras);
+    writeReading(c, *db_, uuids_, definitionUuid, profileUuid, day, value, extras);
 }
 
 qint64 ProfileRepository::readingDayKey(const QDateTime& day) {

@@ -49,7 +49,8 @@ struct MeasurementReadingExtras {
 
 class ProfileRepository {
 public:
-    ProfileRepository(TvlDatabase& db, UuidGenerator uuids) : db_(db), uuids_(std::move(uuids)) {}
+    ProfileRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids)
+        : db_(std::move(db)), uuids_(std::move(uuids)) {}
 
     // The 23 built-in measurements in catalogue order; a definition's `sort_order` is its index here.
     static const QList<DefaultMeasurement>& defaultMeasurements();
@@ -98,10 +99,10 @@ public:
     // milliseconds since the epoch.
     static qint64 readingDayKey(const QDateTime& day);
 
-    TvlDatabase& database() const { return db_; }
+    const std::shared_ptr<TvlDatabase>& database() const { return db_; }
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
     UuidGenerator uuids_;
 };
 

@@ -49,18 +49,18 @@ QList<MeasurementTrack> ProgressRepository::readTracks(Connection& c, const TvlD
 
 QFuture<QList<MeasurementTrack>> ProgressRepository::tracks(QString profileUuid, DateRange range,
                                                             bool enabledOnly) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, profileUuid = std::move(profileUuid), range = std::move(range), enabledOnly](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, profileUuid = std::move(profileUuid), range = std::move(range), enabledOnly](Connection& c) {
         return readTracks(c, *db, profileUuid, range, enabledOnly);
     });
 }
 
 Watched<QList<MeasurementTrack>> ProgressRepository::watchTracks(QString profileUuid, DateRange range,
                                                                  bool enabledOnly) const {
-    TvlDatabase* db = &db_;
+    TvlDatabase* db = db_.get();
     // The watch re-runs on the database worker, one run after another, so the lists arrive in the order of the
     // writes that caused them.
-    return db_.watch<QList<MeasurementTrack>>(
+    return db_->watch<QList<MeasurementTrack>>(
         {QString::fromLatin1(MeasurementDefinitionsTable::kName), QString::fromLatin1(MeasurementRecordsTable::kName)},
         [db, profileUuid, range, enabledOnly](Connection& c) {
             c.customSelect(QString::fromLatin1(kTrackToken), {SqlValue(profileUuid)});
@@ -69,8 +69,8 @@ Watched<QList<MeasurementTrack>> ProgressRepository::watchTracks(QString profile
 }
 
 Watched<QList<MeasurementRecord>> ProgressRepository::watchRecords(QString definitionUuid, QString profileUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.watch<QList<MeasurementRecord>>(
+    TvlDatabase* db = db_.get();
+    return db_->watch<QList<MeasurementRecord>>(
         {QString::fromLatin1(MeasurementRecordsTable::kName)},
         [db, definitionUuid = std::move(definitionUuid), profileUuid = std::move(profileUuid)](Connection& c) {
             return liveRecords(c, db->measurementRecords(), definitionUuid, profileUuid);
@@ -79,10 +79,10 @@ Watched<QList<MeasurementRecord>> ProgressRepository::watchRecords(QString defin
 
 QFuture<std::optional<MeasurementRecord>> ProgressRepository::latestOnOrBefore(QDateTime date, QString definitionUuid,
                                                                                QString profileUuid) const {
-    TvlDatabase* db = &db_;
+    TvlDatabase* db = db_.get();
     // Readings sit at their day's local midnight, so any bound inside the day finds that day's reading.
     const qint64 bound = QDateTime(date.date(), QTime(23, 59, 59), Qt::LocalTime).toMSecsSinceEpoch();
-    return db_.run([db, bound, definitionUuid = std::move(definitionUuid),
+    return db_->run([db, bound, definitionUuid = std::move(definitionUuid),
                     profileUuid = std::move(profileUuid)](Connection& c) {
         const MeasurementRecordsTable& t = db->measurementRecords();
         return c.select(t)
@@ -95,13 +95,13 @@ QFuture<std::optional<MeasurementRecord>> ProgressRepository::latestOnOrBefore(Q
 }
 
 QFuture<void> ProgressRepository::deleteRecord(QString recordUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, recordUuid = std::move(recordUuid)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, recordUuid = std::move(recordUuid)](Connection& c) {
         const MeasurementRecordsTable& t = db->measurementRecords();
         const std::optional<MeasurementRecord> stored =
             c.select(t).where(t.uuid.equals(recordUuid)).limit(1).getSingleOrNull();
         if (!stored) return;
-        const qint64 now = nowMs();
+        const qint64 now = db->clock().nowMs();
         MeasurementRecordsCompanion changes;
         changes.deletedAt = now;
         changes.updatedAt = now;

@@ -32,8 +32,8 @@ struct MeasurementTrack {
 
 class ProgressRepository {
 public:
-    ProgressRepository(TvlDatabase& db, UuidGenerator uuids, AttachmentStoreReader attachmentStore = {})
-        : db_(db), uuids_(std::move(uuids)), attachmentStore_(std::move(attachmentStore)) {}
+    ProgressRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids, AttachmentStoreReader attachmentStore = {})
+        : db_(std::move(db)), uuids_(std::move(uuids)), attachmentStore_(std::move(attachmentStore)) {}
 
     // One track per live definition of the profile (only switched-on ones with `enabledOnly`), in `sort_order`,
     // each with its readings from the range's first day to its last, both included.
@@ -53,10 +53,10 @@ public:
     static QList<MeasurementTrack> readTracks(Connection& c, const TvlDatabase& db, const QString& profileUuid,
                                               const DateRange& range, bool enabledOnly);
 
-    TvlDatabase& database() const { return db_; }
+    const std::shared_ptr<TvlDatabase>& database() const { return db_; }
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
     UuidGenerator uuids_;
     AttachmentStoreReader attachmentStore_;
 };

@@ -120,8 +120,8 @@ QFuture<ProgressionSuggestion> ProgressionRepository::suggestNext(std::optional<
                                                                   QString exerciseUuid, QString profileUuid,
                                                                   UnitSystem system,
                                                                   std::optional<QString> plannedExerciseUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, excludedSession = std::move(excludedSession), exerciseUuid = std::move(exerciseUuid),
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, excludedSession = std::move(excludedSession), exerciseUuid = std::move(exerciseUuid),
                     profileUuid = std::move(profileUuid), system,
                     plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
         return suggestNextIn(c, *db, excludedSession, exerciseUuid, profileUuid, system, plannedExerciseUuid);
@@ -130,14 +130,14 @@ QFuture<ProgressionSuggestion> ProgressionRepository::suggestNext(std::optional<
 
 QFuture<QList<PerformedSet>> ProgressionRepository::lastPerformance(std::optional<QString> excludedSession,
                                                                     QString exerciseUuid, QString profileUuid) const {
-    return db_.run([excludedSession = std::move(excludedSession), exerciseUuid = std::move(exerciseUuid),
+    return db_->run([excludedSession = std::move(excludedSession), exerciseUuid = std::move(exerciseUuid),
                     profileUuid = std::move(profileUuid)](Connection& c) {
         return lastPerformanceIn(c, excludedSession, exerciseUuid, profileUuid);
     });
 }
 
 QFuture<int> ProgressionRepository::consecutiveFailures(QString exerciseUuid, QString profileUuid) const {
-    return db_.run([exerciseUuid = std::move(exerciseUuid), profileUuid = std::move(profileUuid)](Connection& c) {
+    return db_->run([exerciseUuid = std::move(exerciseUuid), profileUuid = std::move(profileUuid)](Connection& c) {
         return consecutiveFailuresIn(c, exerciseUuid, profileUuid);
     });
 }

@@ -17,7 +17,7 @@ namespace tvl {
 
 class ProgressionRepository {
 public:
-    explicit ProgressionRepository(TvlDatabase& db) : db_(db) {}
+    explicit ProgressionRepository(std::shared_ptr<TvlDatabase> db) : db_(std::move(db)) {}
 
     // What to do next time with the exercise. `excludedSession` (the open session) is left out of the history even
     // when it has ended; `plannedExerciseUuid` names the planned exercise whose enabled rule applies, if any.
@@ -45,7 +45,7 @@ public:
     static ProgressionScheme schemeOf(ProgressionKind kind);
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
 };
 
 }  // namespace tvl

@@ -15,28 +15,28 @@ AppSetting readRow(TvlDatabase& db, Connection& c) {
 }  // namespace
 
 Watched<AppSetting> SettingsRepository::watch() const {
-    TvlDatabase* db = &db_;
-    return db_.watch<AppSetting>({QString::fromLatin1(AppSettingsTable::kName)},
+    TvlDatabase* db = db_.get();
+    return db_->watch<AppSetting>({QString::fromLatin1(AppSettingsTable::kName)},
                                  [db](Connection& c) { return readRow(*db, c); });
 }
 
 QFuture<AppSetting> SettingsRepository::read() const {
-    TvlDatabase* db = &db_;
-    return db_.run([db](Connection& c) { return readRow(*db, c); });
+    TvlDatabase* db = db_.get();
+    return db_->run([db](Connection& c) { return readRow(*db, c); });
 }
 
 void SettingsRepository::touchIn(Connection& c, AppSettingsCompanion fields) const {
-    const AppSetting current = readRow(db_, c);
+    const AppSetting current = readRow(*db_, c);
     fields.revision = current.revision + 1;
-    fields.updatedAt = nowMs();
-    c.update(db_.appSettings(), db_.appSettings().uuid.equals(settingsKey()), fields);
+    fields.updatedAt = db_->clock().nowMs();
+    c.update(db_->appSettings(), db_->appSettings().uuid.equals(settingsKey()), fields);
 }
 
 QFuture<void> SettingsRepository::touch(AppSettingsCompanion fields) {
-    return db_.run([repo = *this, fields](Connection& c) { repo.touchIn(c, fields); });
+    return db_->run([repo = *this, fields](Connection& c) { repo.touchIn(c, fields); });
 }
 
-AppSetting SettingsRepository::readIn(Connection& c) const { return readRow(db_, c); }
+AppSetting SettingsRepository::readIn(Connection& c) const { return readRow(*db_, c); }
 
 void SettingsRepository::completeOnboardingIn(Connection& c) const {
     AppSettingsCompanion f;
@@ -51,11 +51,11 @@ void SettingsRepository::setWorkspaceModeIn(Connection& c, WorkspaceMode mode) c
 }
 
 QFuture<void> SettingsRepository::completeOnboarding() {
-    return db_.run([repo = *this](Connection& c) { repo.completeOnboardingIn(c); });
+    return db_->run([repo = *this](Connection& c) { repo.completeOnboardingIn(c); });
 }
 
 QFuture<void> SettingsRepository::setWorkspaceMode(WorkspaceMode mode) {
-    return db_.run([repo = *this, mode](Connection& c) { repo.setWorkspaceModeIn(c, mode); });
+    return db_->run([repo = *this, mode](Connection& c) { repo.setWorkspaceModeIn(c, mode); });
 }
 
 QFuture<void> SettingsRepository::setThemeMode(const QString& mode) {

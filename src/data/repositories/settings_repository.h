@@ -13,7 +13,7 @@ namespace tvl {
 
 class SettingsRepository {
 public:
-    explicit SettingsRepository(TvlDatabase& db) : db_(db) {}
+    explicit SettingsRepository(std::shared_ptr<TvlDatabase> db) : db_(std::move(db)) {}
 
     // The settings row now and after every write to `app_settings`; an error when the row cannot be read.
     Watched<AppSetting> watch() const;
@@ -33,7 +33,7 @@ public:
     QFuture<void> setAppLockTimeout(qint64 seconds);
     QFuture<void> setAppLock(bool enabled, std::optional<QString> kdfParams);
 
-    TvlDatabase& database() const { return db_; }
+    const std::shared_ptr<TvlDatabase>& database() const { return db_; }
 
     // The same writes inside a job that is already running (so that a caller's transaction can hold them).
     void completeOnboardingIn(Connection& c) const;
@@ -47,7 +47,7 @@ private:
     QFuture<void> touch(AppSettingsCompanion fields);
     void touchIn(Connection& c, AppSettingsCompanion fields) const;
 
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
 };
 
 }  // namespace tvl

@@ -55,7 +55,7 @@ QFuture<WorkoutPhoto> linkToSession(TvlDatabase* db, const AttachmentStore& stor
             return db->run([db, store, uuid, sessionUuid, picture](Connection& c) {
                 return c.transaction([&] {
                     const WorkoutAttachmentsTable& t = db->workoutAttachments();
-                    const qint64 now = nowMs();
+                    const qint64 now = db->clock().nowMs();
                     WorkoutAttachmentsCompanion row = WorkoutAttachmentsCompanion::insert(uuid, now, now, picture.uuid);
                     row.sessionUuid = sessionUuid;
                     row.exerciseSessionUuid = std::nullopt;
@@ -82,26 +82,26 @@ QFuture<WorkoutPhoto> WorkoutMediaRepository::attach(QByteArray bytes, QString o
                                                      QString sessionUuid) const {
     const std::optional<AttachmentStore> store = currentStore(attachmentStore_);
     if (!store) return noStore<WorkoutPhoto>();
-    return linkToSession(&db_, *store, uuids_, std::move(sessionUuid),
+    return linkToSession(db_.get(), *store, uuids_, std::move(sessionUuid),
                          store->importImage(std::move(bytes), std::move(originalName)));
 }
 
 QFuture<WorkoutPhoto> WorkoutMediaRepository::attachFile(QString path, QString sessionUuid) const {
     const std::optional<AttachmentStore> store = currentStore(attachmentStore_);
     if (!store) return noStore<WorkoutPhoto>();
-    return linkToSession(&db_, *store, uuids_, std::move(sessionUuid), store->importImageFile(std::move(path)));
+    return linkToSession(db_.get(), *store, uuids_, std::move(sessionUuid), store->importImageFile(std::move(path)));
 }
 
 QFuture<QList<WorkoutPhoto>> WorkoutMediaRepository::forSession(QString sessionUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run([db, store = currentStore(attachmentStore_), sessionUuid = std::move(sessionUuid)](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, store = currentStore(attachmentStore_), sessionUuid = std::move(sessionUuid)](Connection& c) {
         return readSession(c, *db, store, sessionUuid);
     });
 }
 
 Watched<QList<WorkoutPhoto>> WorkoutMediaRepository::watchSession(QString sessionUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.watch<QList<WorkoutPhoto>>(
+    const TvlDatabase* db = db_.get();
+    return db_->watch<QList<WorkoutPhoto>>(
         {QString::fromLatin1(WorkoutAttachmentsTable::kName), QString::fromLatin1(ExerciseSessionsTable::kName)},
         [db, store = currentStore(attachmentStore_), sessionUuid = std::move(sessionUuid)](Connection& c) {
             return readSession(c, *db, store, sessionUuid);
@@ -109,8 +109,8 @@ Watched<QList<WorkoutPhoto>> WorkoutMediaRepository::watchSession(QString sessio
 }
 
 QFuture<void> WorkoutMediaRepository::remove(QString workoutAttachmentUuid) const {
-    const TvlDatabase* db = &db_;
-    return db_.run(
+    const TvlDatabase* db = db_.get();
+    return db_->run(
         [db, store = currentStore(attachmentStore_), uuid = std::move(workoutAttachmentUuid)](Connection& c) {
             const WorkoutAttachmentsTable& t = db->workoutAttachments();
             const std::optional<WorkoutAttachment> link = c.select(t).where(t.uuid.equals(uuid)).getSingleOrNull();
@@ -118,7 +118,7 @@ QFuture<void> WorkoutMediaRepository::remove(QString workoutAttachmentUuid) cons
             // another link of the same picture.
             if (!link || link->deletedAt) return;
             c.transaction([&] {
-                const qint64 now = nowMs();
+                const qint64 now = db->clock().nowMs();
                 WorkoutAttachmentsCompanion values;
                 values.deletedAt = now;
                 values.updatedAt = now;

@@ -28,8 +28,8 @@ class WorkoutMediaRepository {
 public:
     // `attachmentStore` is asked for the store at each call (on the calling thread), never at construction; while
     // it answers null, operations that need the store fail with StateError.
-    WorkoutMediaRepository(TvlDatabase& db, UuidGenerator uuids, AttachmentStoreReader attachmentStore)
-        : db_(db), uuids_(std::move(uuids)), attachmentStore_(std::move(attachmentStore)) {}
+    WorkoutMediaRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids, AttachmentStoreReader attachmentStore)
+        : db_(std::move(db)), uuids_(std::move(uuids)), attachmentStore_(std::move(attachmentStore)) {}
 
     // Imports the picture into the store and links it to the session, taking one reference. Import failures
     // (ImageFormatError, a file that cannot be written) reach the caller and nothing is linked.
@@ -47,7 +47,7 @@ public:
     static QString noStoreMessage();
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
     UuidGenerator uuids_;
     AttachmentStoreReader attachmentStore_;
 };

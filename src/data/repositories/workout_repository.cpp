@@ -36,7 +36,7 @@ WorkoutSession insertSession(Connection& c, const TvlDatabase& db, const UuidGen
                              const std::optional<QString>& name, const QString& profileUuid,
                              const std::optional<QString>& planUuid, const std::optional<QString>& dayUuid) {
     const WorkoutSessionsTable& t = db.workoutSessions();
-    const qint64 now = nowMs();
+    const qint64 now = db.clock().nowMs();
     const QString uuid = uuids();
     WorkoutSessionsCompanion row = WorkoutSessionsCompanion::insert(uuid, now, now, profileUuid, now);
     row.name = name;
@@ -92,7 +92,7 @@ std::optional<double> estimateEnergy(Connection& c, const TvlDatabase& db, const
 
     WorkoutSessionsCompanion changes;
     changes.estimatedEnergyKcal = estimate.kcal;
-    changes.updatedAt = nowMs();
+    changes.updatedAt = db.clock().nowMs();
     c.update(t, t.uuid.equals(sessionUuid), changes);
     return estimate.kcal;
 }
@@ -141,7 +141,7 @@ QList<NewRecord> recordPersonalRecords(Connection& c, const TvlDatabase& db, con
     const std::optional<SessionDetail> detail = WorkoutRepository::readSession(c, db, sessionUuid);
     if (!detail) return {};
     const QString profileUuid = detail->session.profileUuid;
-    const qint64 now = nowMs();
+    const qint64 now = db.clock().nowMs();
     const PersonalRecordsTable& t = db.personalRecords();
     QList<NewRecord> out;
     for (const SessionExercise& exercise : detail->exercises) {
@@ -195,8 +195,8 @@ double SessionExercise::volumeKg() const {
     return total;
 }
 
-std::chrono::milliseconds SessionDetail::elapsed() const {
-    const qint64 end = session.endedAt ? *session.endedAt : nowMs();
+std::chrono::milliseconds SessionDetail::elapsed(qint64 nowMs) const {
+    const qint64 end = session.endedAt ? *session.endedAt : nowMs;
     return std::chrono::milliseconds(end - session.startedAt);
 }
 
@@ -261,8 +261,8 @@ std::optional<SessionDetail> WorkoutRepository::readSession(Connection& c, const
 QFuture<WorkoutSession> WorkoutRepository::startSession(std::optional<QString> name, QString profileUuid,
                                                         std::optional<QString> planUuid,
                                                         std::optional<QString> dayUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, name = std::move(name), profileUuid = std::move(profileUuid),
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, name = std::move(name), profileUuid = std::move(profileUuid),
                     planUuid = std::move(planUuid), dayUuid = std::move(dayUuid)](Connection& c) {
         return c.transaction([&] {
             if (std::optional<WorkoutSession> open = readActiveSession(c, *db, profileUuid)) return *open;
@@ -273,8 +273,8 @@ QFuture<WorkoutSession> WorkoutRepository::startSession(std::optional<QString> n
 
 QFuture<WorkoutSession> WorkoutRepository::startFromPlanDay(QString dayUuid, std::optional<QString> name,
                                                             QString planUuid, QString profileUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, dayUuid = std::move(dayUuid), name = std::move(name),
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, dayUuid = std::move(dayUuid), name = std::move(name),
                     planUuid = std::move(planUuid), profileUuid = std::move(profileUuid)](Connection& c) {
         // One transaction, so a failed copy never leaves a session with only some of the day's exercises.
         return c.transaction([&] {
@@ -285,7 +285,7 @@ QFuture<WorkoutSession> WorkoutRepository::startFromPlanDay(QString dayUuid, std
                                                        .where(we.dayUuid.equals(dayUuid) && we.deletedAt.isNull())
                                                        .orderBy({we.sortOrder.asc(), we.createdAt.asc()})
                                                        .get();
-            const qint64 now = nowMs();
+            const qint64 now = db->clock().nowMs();
             for (qsizetype i = 0; i < planned.size(); ++i) {
                 ExerciseSessionsCompanion row = ExerciseSessionsCompanion::insert(
                     uuids(), now, now, session.uuid, planned.at(i).exerciseUuid);
@@ -299,22 +299,22 @@ QFuture<WorkoutSession> WorkoutRepository::startFromPlanDay(QString dayUuid, std
 }
 
 QFuture<std::optional<WorkoutSession>> WorkoutRepository::activeSession(QString profileUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, profileUuid = std::move(profileUuid)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, profileUuid = std::move(profileUuid)](Connection& c) {
         return readActiveSession(c, *db, profileUuid);
     });
 }
 
 Watched<std::optional<WorkoutSession>> WorkoutRepository::watchActiveSession(QString profileUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.watch<std::optional<WorkoutSession>>(
+    TvlDatabase* db = db_.get();
+    return db_->watch<std::optional<WorkoutSession>>(
         {QString::fromLatin1(WorkoutSessionsTable::kName)},
         [db, profileUuid = std::move(profileUuid)](Connection& c) { return readActiveSession(c, *db, profileUuid); });
 }
 
 Watched<QList<WorkoutSession>> WorkoutRepository::watchHistory(QString profileUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.watch<QList<WorkoutSession>>(
+    TvlDatabase* db = db_.get();
+    return db_->watch<QList<WorkoutSession>>(
         {QString::fromLatin1(WorkoutSessionsTable::kName)}, [db, profileUuid = std::move(profileUuid)](Connection& c) {
             const WorkoutSessionsTable& t = db->workoutSessions();
             return c.select(t)
@@ -326,37 +326,37 @@ Watched<QList<WorkoutSession>> WorkoutRepository::watchHistory(QString profileUu
 }
 
 QFuture<std::optional<SessionDetail>> WorkoutRepository::session(QString sessionUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run(
+    TvlDatabase* db = db_.get();
+    return db_->run(
         [db, sessionUuid = std::move(sessionUuid)](Connection& c) { return readSession(c, *db, sessionUuid); });
 }
 
 Watched<std::optional<SessionDetail>> WorkoutRepository::watchSession(QString sessionUuid) const {
-    TvlDatabase* db = &db_;
+    TvlDatabase* db = db_.get();
     // The exercise library is not watched: an edit there alone does not change a running session.
-    return db_.watch<std::optional<SessionDetail>>(
+    return db_->watch<std::optional<SessionDetail>>(
         {QString::fromLatin1(WorkoutSessionsTable::kName), QString::fromLatin1(ExerciseSessionsTable::kName),
          QString::fromLatin1(SetLogsTable::kName)},
         [db, sessionUuid = std::move(sessionUuid)](Connection& c) { return readSession(c, *db, sessionUuid); });
 }
 
 QFuture<void> WorkoutRepository::renameSession(QString sessionUuid, QString name) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, sessionUuid = std::move(sessionUuid), name = std::move(name)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, sessionUuid = std::move(sessionUuid), name = std::move(name)](Connection& c) {
         const QString trimmed = name.trimmed();
         const std::optional<QString> stored = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
         WorkoutSessionsCompanion changes;
         changes.name = stored;
         changes.searchText = searchTextFor(stored);
-        changes.updatedAt = nowMs();
+        changes.updatedAt = db->clock().nowMs();
         const WorkoutSessionsTable& t = db->workoutSessions();
         c.update(t, t.uuid.equals(sessionUuid), changes);
     });
 }
 
 QFuture<void> WorkoutRepository::discardSession(QString sessionUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, sessionUuid = std::move(sessionUuid)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, sessionUuid = std::move(sessionUuid)](Connection& c) {
         c.transaction([&] {
             const ExerciseSessionsTable& es = db->exerciseSessions();
             QList<QString> entryUuids;
@@ -375,8 +375,8 @@ QFuture<void> WorkoutRepository::discardSession(QString sessionUuid) const {
 // --- exercises and sets -----------------------------------------------------------------------------------------
 
 QFuture<ExerciseSession> WorkoutRepository::addExercise(QString sessionUuid, QString exerciseUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, sessionUuid = std::move(sessionUuid),
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, sessionUuid = std::move(sessionUuid),
                     exerciseUuid = std::move(exerciseUuid)](Connection& c) {
         return c.transaction([&] {
             const ExerciseSessionsTable& es = db->exerciseSessions();
@@ -388,7 +388,7 @@ QFuture<ExerciseSession> WorkoutRepository::addExercise(QString sessionUuid, QSt
                     .orderBy({es.sortOrder.desc()})
                     .limit(1)
                     .getSingleOrNull();
-            const qint64 now = nowMs();
+            const qint64 now = db->clock().nowMs();
             const QString uuid = uuids();
             ExerciseSessionsCompanion row =
                 ExerciseSessionsCompanion::insert(uuid, now, now, sessionUuid, exerciseUuid);
@@ -400,8 +400,8 @@ QFuture<ExerciseSession> WorkoutRepository::addExercise(QString sessionUuid, QSt
 }
 
 QFuture<void> WorkoutRepository::removeExercise(QString exerciseSessionUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, exerciseSessionUuid = std::move(exerciseSessionUuid)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, exerciseSessionUuid = std::move(exerciseSessionUuid)](Connection& c) {
         c.transaction([&] {
             c.deleteWhere(db->setLogs(), db->setLogs().exerciseSessionUuid.equals(exerciseSessionUuid));
             c.deleteWhere(db->exerciseSessions(), db->exerciseSessions().uuid.equals(exerciseSessionUuid));
@@ -412,11 +412,11 @@ QFuture<void> WorkoutRepository::removeExercise(QString exerciseSessionUuid) con
 QFuture<SetLog> WorkoutRepository::logSet(QString exerciseSessionUuid, SetKind kind, std::optional<double> loadKg,
                                           std::optional<qint64> reps, std::optional<qint64> durationSeconds,
                                           std::optional<double> distanceMetres) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, exerciseSessionUuid = std::move(exerciseSessionUuid), kind, loadKg, reps,
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, exerciseSessionUuid = std::move(exerciseSessionUuid), kind, loadKg, reps,
                     durationSeconds, distanceMetres](Connection& c) {
         return c.transaction([&] {
-            const qint64 now = nowMs();
+            const qint64 now = db->clock().nowMs();
             const SetLogsTable& t = db->setLogs();
             // Every row counts, soft-deleted ones too: the set number is unique per exercise session across all
             // rows, and a number freed by a deletion is not handed out again.
@@ -445,23 +445,23 @@ QFuture<SetLog> WorkoutRepository::logSet(QString exerciseSessionUuid, SetKind k
 }
 
 QFuture<void> WorkoutRepository::updateSet(QString setLogUuid, SetLogEdit edit) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, setLogUuid = std::move(setLogUuid), edit = std::move(edit)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, setLogUuid = std::move(setLogUuid), edit = std::move(edit)](Connection& c) {
         SetLogsCompanion changes;
         changes.distanceMetres = edit.distanceMetres;
         changes.durationSeconds = edit.durationSeconds;
         changes.loadKg = edit.loadKg;
         changes.reps = edit.reps;
         if (edit.setKind) changes.setKind = *edit.setKind;
-        changes.updatedAt = nowMs();
+        changes.updatedAt = db->clock().nowMs();
         const SetLogsTable& t = db->setLogs();
         c.update(t, t.uuid.equals(setLogUuid), changes);
     });
 }
 
 QFuture<void> WorkoutRepository::deleteSet(QString setLogUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, setLogUuid = std::move(setLogUuid)](Connection& c) {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, setLogUuid = std::move(setLogUuid)](Connection& c) {
         c.deleteWhere(db->setLogs(), db->setLogs().uuid.equals(setLogUuid));
     });
 }
@@ -470,9 +470,9 @@ QFuture<void> WorkoutRepository::deleteSet(QString setLogUuid) const {
 
 QFuture<QList<NewRecord>> WorkoutRepository::endSession(
     QString sessionUuid, std::optional<std::chrono::milliseconds> adjustedDuration) const {
-    TvlDatabase* db = &db_;
-    return db_.run([db, uuids = uuids_, sessionUuid = std::move(sessionUuid), adjustedDuration](Connection& c) {
-        const qint64 now = nowMs();
+    TvlDatabase* db = db_.get();
+    return db_->run([db, uuids = uuids_, sessionUuid = std::move(sessionUuid), adjustedDuration](Connection& c) {
+        const qint64 now = db->clock().nowMs();
         WorkoutSessionsCompanion changes;
         changes.endedAt = now;
         changes.updatedAt = now;
@@ -495,8 +495,8 @@ QFuture<QList<NewRecord>> WorkoutRepository::endSession(
 }
 
 QFuture<std::optional<double>> WorkoutRepository::estimateSessionEnergy(QString sessionUuid) const {
-    TvlDatabase* db = &db_;
-    return db_.run(
+    TvlDatabase* db = db_.get();
+    return db_->run(
         [db, sessionUuid = std::move(sessionUuid)](Connection& c) { return estimateEnergy(c, *db, sessionUuid); });
 }
 

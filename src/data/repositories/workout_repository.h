@@ -39,7 +39,7 @@ struct SessionDetail {
     QList<SessionExercise> exercises;
 
     // From the start to the end, or to now while the session is open; the adjusted duration plays no part.
-    std::chrono::milliseconds elapsed() const;
+    std::chrono::milliseconds elapsed(qint64 nowMs) const;
     // The sum of the exercises' volumes (0 for none).
     double totalVolumeKg() const;
     // The number of working sets over all exercises.
@@ -71,7 +71,8 @@ struct SetLogEdit {
 
 class WorkoutRepository {
 public:
-    WorkoutRepository(TvlDatabase& db, UuidGenerator uuids) : db_(db), uuids_(std::move(uuids)) {}
+    WorkoutRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids)
+        : db_(std::move(db)), uuids_(std::move(uuids)) {}
 
     // --- sessions -----------------------------------------------------------------------------------------------
     // The profile's open session when it has one (nothing written, the arguments ignored); otherwise a new
@@ -130,10 +131,10 @@ public:
     static std::optional<WorkoutSession> readActiveSession(Connection& c, const TvlDatabase& db,
                                                            const QString& profileUuid);
 
-    TvlDatabase& database() const { return db_; }
+    const std::shared_ptr<TvlDatabase>& database() const { return db_; }
 
 private:
-    TvlDatabase& db_;
+    std::shared_ptr<TvlDatabase> db_;
     UuidGenerator uuids_;
 };
 

@@ -2,8 +2,6 @@
 
 #include "data/repositories/data_packs.h"
 
-#include <QElapsedTimer>
-
 #include <sqlite3.h>
 
 namespace tvl {
@@ -24,22 +22,10 @@ ContentProblem problemOf(std::exception_ptr error) {
     }
 }
 
-QString messageOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const TvlError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 // The failure of `library`'s install, read after its transaction rolled back.
 ContentInstallFailure failureOf(const QString& library, const QString& packKey, std::exception_ptr error,
                                 Connection& c, const TvlDatabase& db) {
-    ContentInstallFailure failure{library, problemOf(error), messageOf(error), std::nullopt};
+    ContentInstallFailure failure{library, problemOf(error), describeError(error), std::nullopt};
     try {
         const std::optional<DataPack> pack = findDataPack(c, db, packKey);
         if (pack && pack->installed) failure.installedVersion = pack->version;
@@ -74,13 +60,12 @@ QFuture<ContentInstallReport> ContentInstaller::installAll() {
     const ExerciseSeedLoader::AssetReader reader = reader_;
     const QList<Step> steps = steps_;
     return db_.run([db, reader, steps](Connection& c) {
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 started = db->clock().monotonicMs();
         ContentInstallReport report;
         const auto fail = [&](const QString& library, const QString& packKey) {
             report.failure = failureOf(library, packKey, std::current_exception(), c, *db);
             report.results.append(report.failure->toString());
-            report.elapsedMs = timer.elapsed();
+            report.elapsedMs = db->clock().monotonicMs() - started;
             return report;
         };
         try {
@@ -96,7 +81,7 @@ QFuture<ContentInstallReport> ContentInstaller::installAll() {
                 return fail(step.library, step.packKey);
             }
         }
-        report.elapsedMs = timer.elapsed();
+        report.elapsedMs = db->clock().monotonicMs() - started;
         return report;
     });
 }

@@ -4,7 +4,6 @@
 #include "data/repositories/audit_log.h"
 #include "data/repositories/data_packs.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -187,8 +186,8 @@ struct InstallCounts {
 
 class Installer {
 public:
-    Installer(Connection& c, const TvlDatabase& db, const Entry& top, QString version, const QElapsedTimer& clock)
-        : c_(c), db_(db), top_(top), version_(std::move(version)), clock_(clock) {}
+    Installer(Connection& c, const TvlDatabase& db, const Entry& top, QString version, qint64 startedMs)
+        : c_(c), db_(db), top_(top), version_(std::move(version)), startedMs_(startedMs) {}
 
     SeedInstallResult run();
 
@@ -208,14 +207,14 @@ private:
     const TvlDatabase& db_;
     const Entry& top_;
     QString version_;
-    const QElapsedTimer& clock_;
+    const qint64 startedMs_;  // on the database clock's monotonic clock
     qint64 now_ = 0;
     QString release_;
     QHash<QString, QString> exerciseUuids_;
 };
 
 SeedInstallResult Installer::run() {
-    now_ = nowMs();
+    now_ = db_.clock().nowMs();
     release_ = QStringLiteral("tvl_exercise_library:") + version_;
 
     const QList<Entry> regions = requiredSection(top_, "muscleRegions");
@@ -236,7 +235,7 @@ SeedInstallResult Installer::run() {
         if (const Json* s = e.get("substitutions"); s && s->is_array()) counts.substitutions += qint64(s->size());
     }
 
-    qint64 elapsedUs = 0;
+    qint64 elapsedMs = 0;
     c_.transaction([&] {
         const ExercisesTable& ex = db_.exercises();
         const QList<SqlValue> builtin{kBuiltin};
@@ -300,7 +299,7 @@ SeedInstallResult Installer::run() {
                                         .arg(userExercises),
                                     QStringLiteral("exercises"), counts.exercises});
         // 14. The time covers the work, not the commit.
-        elapsedUs = clock_.nsecsElapsed() / 1000;
+        elapsedMs = db_.clock().monotonicMs() - startedMs_;
     });
 
     SeedInstallResult result;
@@ -309,7 +308,7 @@ SeedInstallResult Installer::run() {
     result.exerciseCount = counts.exercises;
     result.muscleTargetCount = counts.muscleTargets;
     result.substitutionCount = counts.substitutions;
-    result.elapsedUs = elapsedUs;
+    result.elapsedMs = elapsedMs;
     return result;
 }
 
@@ -559,7 +558,7 @@ QString SeedInstallResult::toString() const {
         .arg(exerciseCount)
         .arg(muscleTargetCount)
         .arg(substitutionCount)
-        .arg(elapsedUs / 1000);
+        .arg(elapsedMs);
 }
 
 ExerciseSeedLoader::AssetReader ExerciseSeedLoader::fileAssetReader(QString assetRoot) {
@@ -588,8 +587,7 @@ QFuture<SeedInstallResult> ExerciseSeedLoader::installIfNeeded() {
 }
 
 SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 started = db_.clock().monotonicMs();
 
     QByteArray bytes;
     try {
@@ -615,11 +613,11 @@ SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
         SeedInstallResult skipped;
         skipped.libraryVersion = version;
         skipped.exerciseCount = pack->recordCount;
-        skipped.elapsedUs = clock.nsecsElapsed() / 1000;
+        skipped.elapsedMs = db_.clock().monotonicMs() - started;
         skipped.reason = QStringLiteral("version ") + version + QStringLiteral(" already installed");
         return skipped;
     }
-    return Installer(c, db_, top, version, clock).run();
+    return Installer(c, db_, top, version, started).run();
 }
 
 }  // namespace tvl

@@ -44,8 +44,9 @@ struct SeedInstallResult {
     // Installed: entries of all "muscles" and "substitutions" lists, before de-duplication; skipped: 0.
     qint64 muscleTargetCount = 0;
     qint64 substitutionCount = 0;
-    // From the start of the call to the end of the install's work (before the commit), in microseconds.
-    qint64 elapsedUs = 0;
+    // From the start of the call to the end of the install's work (before the commit), in milliseconds of the
+    // database clock's monotonic clock.
+    qint64 elapsedMs = 0;
     // Skipped: "version <v> already installed"; installed: none.
     std::optional<QString> reason;
 

@@ -130,7 +130,7 @@ QList<double> readIncrements(const Json* value) {
     return steps;
 }
 
-QDateTime readGeneratedAt(const Json* value) {
+QDateTime readGeneratedAt(const Json* value, const QDateTime& readAt) {
     if (value && value->is_string()) {
         const QString raw = text(*value).trimmed();
         QDateTime when = QDateTime::fromString(raw, Qt::ISODateWithMs);
@@ -140,8 +140,8 @@ QDateTime readGeneratedAt(const Json* value) {
         }
         if (when.isValid()) return when.toUTC();
     }
-    // Missing, null, unparsable, or neither text nor null: the package is still read, dated now.
-    return QDateTime::currentDateTimeUtc();
+    // Missing, null, unparsable, or neither text nor null: the package is still read, dated when it was read.
+    return readAt.toUTC();
 }
 
 Json parse(const QByteArray& bytes) {
@@ -204,8 +204,8 @@ QByteArray GymPayload::encode() const {
     Json doc = Json::object();
     doc["format"] = kFormat;
     doc["formatVersion"] = kFormatVersion;
-    const QDateTime when = generatedAt.isValid() ? generatedAt : QDateTime::currentDateTimeUtc();
-    doc["generatedAt"] = utf8(when.toUTC().toString(Qt::ISODateWithMs));
+    if (!generatedAt.isValid()) throw ArgumentError(QStringLiteral("A gym package needs the time it was made"));
+    doc["generatedAt"] = utf8(generatedAt.toUTC().toString(Qt::ISODateWithMs));
     Json gym = Json::object();
     gym["name"] = utf8(name);
     if (description) gym["description"] = utf8(*description);
@@ -228,7 +228,7 @@ QByteArray GymPayload::encode() const {
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-GymPayload GymPayload::decode(const QByteArray& bytes) {
+GymPayload GymPayload::decode(const QByteArray& bytes, const QDateTime& readAt) {
     if (bytes.size() > kMaxBytes) throw GymPackageException(sizeMessage(bytes.size()));
     const Json doc = parse(bytes);
     if (!doc.is_object()) throw GymPackageException(QStringLiteral("That file is not a gym package."));
@@ -269,7 +269,7 @@ GymPayload GymPayload::decode(const QByteArray& bytes) {
         for (const Json& item : *equipment) payload.equipment << GymEquipmentEntry::fromJson(item);
     }
 
-    payload.generatedAt = readGeneratedAt(member(doc, "generatedAt"));
+    payload.generatedAt = readGeneratedAt(member(doc, "generatedAt"), readAt);
     payload.description =
         readText(member(*gym, "description"), QStringLiteral("description"), false, TextLines::several);
     payload.address = readText(member(*gym, "address"), QStringLiteral("address"), false, TextLines::several);
@@ -281,7 +281,7 @@ GymPayload GymPayload::decode(const QByteArray& bytes) {
     return payload;
 }
 
-GymPayload GymPayload::readFile(const QString& path) {
+GymPayload GymPayload::readFile(const QString& path, const QDateTime& readAt) {
     const QFileInfo info(path);
     if (info.exists() && info.size() > kMaxBytes) throw GymPackageException(sizeMessage(info.size()));
     QFile file(path);
@@ -289,7 +289,7 @@ GymPayload GymPayload::readFile(const QString& path) {
     // At most one byte past the limit, in case the file grew after its length was read.
     const QByteArray bytes = file.read(kMaxBytes + 1);
     if (file.error() != QFileDevice::NoError) throw TvlError(file.errorString());
-    return decode(bytes);
+    return decode(bytes, readAt);
 }
 
 void GymPayload::writeFile(const QString& path) const {

@@ -73,14 +73,16 @@ struct GymPayload {
     QList<GymEquipmentEntry> equipment;
     std::optional<QString> notes;
 
-    // The file's bytes: the document with "checksum" added last, two-space indented, UTF-8 without a BOM.
+    // The file's bytes: the document with "checksum" added last, two-space indented, UTF-8 without a BOM. Throws
+    // ArgumentError without a valid generatedAt.
     QByteArray encode() const;
-    // Reads the bytes of a file or throws GymPackageException with the first refusal that applies.
-    static GymPayload decode(const QByteArray& bytes);
+    // Reads the bytes of a file or throws GymPackageException with the first refusal that applies. A package
+    // without a readable "generatedAt" is dated `readAt`.
+    static GymPayload decode(const QByteArray& bytes, const QDateTime& readAt);
 
     // Reads and decodes a package file, refusing it on its length before reading. A file that cannot be opened
     // or read throws TvlError with the system's reason.
-    static GymPayload readFile(const QString& path);
+    static GymPayload readFile(const QString& path, const QDateTime& readAt);
     // Writes encode() to `path` as a whole or not at all; throws TvlError when the file cannot be written.
     void writeFile(const QString& path) const;
 

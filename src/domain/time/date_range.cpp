@@ -53,8 +53,6 @@ DateRange DateRange::preset(RangePreset preset, QDate today) {
     return DateRange(today.addDays(-(*days - 1)), today);
 }
 
-DateRange DateRange::preset(RangePreset p) { return preset(p, QDate::currentDate()); }
-
 DateRange DateRange::spanning(QDate a, QDate b) { return b < a ? DateRange(b, a) : DateRange(a, b); }
 
 std::optional<QDateTime> DateRange::fromTime() const {
@@ -95,7 +93,5 @@ DateRange RangeSelection::resolve(QDate today) const {
     if (custom_) return *custom_;
     return DateRange::preset(*preset_, today);
 }
-
-DateRange RangeSelection::resolve() const { return resolve(QDate::currentDate()); }
 
 }  // namespace tvl

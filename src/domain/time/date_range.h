@@ -46,10 +46,8 @@ class DateRange {
 public:
     DateRange(std::optional<QDate> from, QDate to) : from_(from), to_(to) {}
 
-    // The span of `preset` ending on `today` (the local date now when not given): exactly `days` calendar days,
-    // today included.
+    // The span of `preset` ending on `today`: exactly `days` calendar days, today included.
     static DateRange preset(RangePreset preset, QDate today);
-    static DateRange preset(RangePreset preset);
     // The span between two dates in whichever order they come.
     static DateRange spanning(QDate a, QDate b);
 
@@ -89,9 +87,8 @@ public:
     const std::optional<RangePreset>& preset() const { return preset_; }
     const std::optional<DateRange>& custom() const { return custom_; }
 
-    // The custom range, or the preset's span ending on `today` (the local date now when not given).
+    // The custom range, or the preset's span ending on `today`.
     DateRange resolve(QDate today) const;
-    DateRange resolve() const;
 
     friend bool operator==(const RangeSelection& a, const RangeSelection& b) {
         return a.preset_ == b.preset_ && a.custom_ == b.custom_;

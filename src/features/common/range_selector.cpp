@@ -6,6 +6,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
+#include "state/services/platform_providers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,13 +29,13 @@ namespace {
 class RangeTodayNotifier final : public Notifier<QDate> {
 public:
     QDate build(Ref& ref) override {
-        clock_ = ref.watch(rangeClockProvider);
-        return clock_();
+        clock_ = ref.watch(clockProvider);
+        return clock_->today();
     }
-    void refresh() { setState(clock_()); }
+    void refresh() { setState(clock_->today()); }
 
 private:
-    RangeClock clock_ = nullptr;
+    std::shared_ptr<const Clock> clock_;
 };
 
 const NotifierProvider<RangeTodayNotifier> rangeTodayProvider("rangeTodayProvider");
@@ -72,9 +73,6 @@ void guarded(const char* what, F&& f) {
 }
 
 }  // namespace
-
-const Provider<RangeClock> rangeClockProvider("rangeClockProvider",
-                                              [](Ref&) { return RangeClock(&QDate::currentDate); });
 
 RangeSelection RangeNotifier::build(Ref& ref) {
     scope_ = &ref.scope();
@@ -445,7 +443,7 @@ bool RangeSelector::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TvlDialog* RangeSelector::openCustomPicker() {
-    const QDate today = read(rangeClockProvider)();
+    const QDate today = read(clockProvider)->today();
     const DateRange current = read(dateRangeProvider);
     auto* panel = new RangePickerPanel(today, current.from() ? std::optional<DateRange>(current) : std::nullopt);
     TvlDialog* dialog = OverlayHost::of(this).showDialog(panel, QStringLiteral("Choose a span"));

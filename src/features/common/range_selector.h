@@ -19,10 +19,6 @@ class IconButton;
 class TvlChip;
 class TvlDialog;
 
-// Where "today" comes from. Tests put a fixed day here; the program uses the system's local date.
-using RangeClock = QDate (*)();
-extern const Provider<RangeClock> rangeClockProvider;
-
 // Holds the current selection; starts at the quarter preset.
 class RangeNotifier final : public Notifier<RangeSelection> {
 public:

@@ -1,6 +1,7 @@
 #include "features/onboarding/onboarding_controller.h"
 
 #include "platform/when_done.h"
+#include "state/services/platform_providers.h"
 
 #include <QPromise>
 
@@ -179,7 +180,7 @@ QFuture<bool> OnboardingController::submit() {
         // Everything below is one transaction: a profile, its switches and both settings writes, or none of them.
         // Onboarding also runs again on a file that lost its settings row; the primary profile it finds then is
         // the user's and gets the details entered, instead of a second primary profile beside it.
-        QFuture<void> job = profiles->database().transaction([profiles, settings, draft, request](Connection& c) {
+        QFuture<void> job = profiles->database()->transaction([profiles, settings, draft, request](Connection& c) {
             const QString uuid = profiles->savePrimaryProfileIn(c, request);
             for (const MeasurementDefinition& d : profiles->readMeasurementDefinitionsIn(c, uuid, false)) {
                 // Only the measurements the wizard offered: others of a profile found again keep their switch.
@@ -197,6 +198,8 @@ QFuture<bool> OnboardingController::submit() {
     }
     return result;
 }
+
+QDate OnboardingController::today() const { return (scope_ ? scope_->read(clockProvider) : systemClock())->today(); }
 
 const NotifierProvider<OnboardingController> onboardingProvider("onboardingProvider");
 

@@ -85,6 +85,8 @@ public:
     void back();
     // Stores everything in one transaction; true when it all took effect. Never throws.
     QFuture<bool> submit();
+    // The local date on the program's clock.
+    QDate today() const;
 
 private:
     void change(const OnboardingDraft::Changes& changes) { setState(state().copyWith(changes)); }

@@ -223,7 +223,7 @@ void ProfileStep::pushHeight() {
 }
 
 void ProfileStep::pickBirthDate() {
-    const QDate today = QDate::currentDate();
+    const QDate today = controller_.today();
     auto* content = new QWidget();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);

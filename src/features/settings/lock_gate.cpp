@@ -2,32 +2,19 @@
 
 #include "features/settings/lock_screen.h"
 #include "state/security/lock_providers.h"
+#include "state/services/platform_providers.h"
 #include "state/settings/settings_providers.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QVBoxLayout>
 
 namespace tvl {
 
-namespace {
-
-qint64 monotonicMs() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
-}
-
-}  // namespace
-
 TvlLockGate::TvlLockGate(ProviderScope& scope, ChildFactory child, QWidget* parent, Clock clock)
     : ConsumerWidget(scope, parent), factory_(std::move(child)), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("lockGate"));
-    if (!clock_) clock_ = monotonicMs;
+    if (!clock_) clock_ = [clock = scope.read(clockProvider)] { return clock->monotonicMs(); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -21,7 +21,7 @@ class TvlLockGate final : public ConsumerWidget {
     Q_OBJECT
 public:
     using ChildFactory = std::function<QWidget*(QWidget* parent)>;
-    // Milliseconds from a monotonic clock.
+    // Milliseconds from a monotonic clock; without one the gate uses clockProvider's.
     using Clock = std::function<qint64()>;
 
     TvlLockGate(ProviderScope& scope, ChildFactory child, QWidget* parent = nullptr, Clock clock = {});

@@ -4,7 +4,6 @@
 #include "features/settings/settings_widgets.h"
 #include "platform/ui/card.h"
 
-#include <QDate>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,15 +44,15 @@ ProfileCard::ProfileCard(QWidget* parent, std::function<void()> onEdit) : QWidge
                                           "prefer, and your medical notes."),
                            filled_));
     l->addWidget(filled_);
-    display(std::nullopt, 0);
+    display(std::nullopt, 0, QDate());
 }
 
-void ProfileCard::display(const std::optional<UserProfile>& profile, int activeEntries) {
+void ProfileCard::display(const std::optional<UserProfile>& profile, int activeEntries, const QDate& today) {
     empty_->setVisible(!profile);
     filled_->setVisible(profile.has_value());
     if (!profile) return;
     name_->setText(profile->displayName);
-    summary_->setText(profileSummary(*profile, activeEntries, QDate::currentDate()));
+    summary_->setText(profileSummary(*profile, activeEntries, today));
 }
 
 }  // namespace tvl

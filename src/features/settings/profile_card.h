@@ -4,6 +4,7 @@
 
 #include "data/repositories/profile_repository.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -18,8 +19,8 @@ class ProfileCard final : public QWidget {
 public:
     ProfileCard(QWidget* parent, std::function<void()> onEdit);
 
-    // `activeEntries` counts the profile's active medical entries.
-    void display(const std::optional<UserProfile>& profile, int activeEntries);
+    // `activeEntries` counts the profile's active medical entries; the age is counted up to `today`.
+    void display(const std::optional<UserProfile>& profile, int activeEntries, const QDate& today);
 
 private:
     TvlCard* card_;

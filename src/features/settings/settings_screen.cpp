@@ -18,6 +18,7 @@
 #include "platform/ui/theme_host.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
+#include "state/services/platform_providers.h"
 #include "state/settings/settings_providers.h"
 
 #include <QDateTime>
@@ -251,7 +252,7 @@ void SettingsScreen::rebuild() {
     int active = 0;
     if (entries.hasData())
         for (const HealthEntry& e : entries.value()) active += e.active ? 1 : 0;
-    cards_->profile->display(cards_->shownProfile, active);
+    cards_->profile->display(cards_->shownProfile, active, read(clockProvider)->today());
     cards_->units->display(cards_->shownProfile);
 }
 

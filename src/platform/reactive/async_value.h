@@ -24,7 +24,7 @@ public:
     static AsyncValue error(std::exception_ptr e) {
         AsyncValue a;
         a.error_ = e ? e : std::make_exception_ptr(StateError(QStringLiteral("Unknown error")));
-        a.errorText_ = describe(a.error_);
+        a.errorText_ = describeError(a.error_);
         return a;
     }
 
@@ -47,18 +47,6 @@ public:
     }
 
 private:
-    static QString describe(std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const TvlError& ex) {
-            return ex.message();
-        } catch (const std::exception& ex) {
-            return QString::fromUtf8(ex.what());
-        } catch (...) {
-            return QStringLiteral("Unknown error");
-        }
-    }
-
     std::optional<T> data_;
     std::exception_ptr error_;
     QString errorText_;

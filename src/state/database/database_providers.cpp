@@ -1,5 +1,7 @@
 #include "state/database/database_providers.h"
 
+#include "state/services/platform_providers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -25,19 +27,21 @@ const Provider<std::optional<QString>> foodLibraryErrorProvider("foodLibraryErro
 const Provider<QString> assetRootProvider("assetRootProvider", [](Ref&) { return defaultAssetRoot(); });
 
 const Provider<std::shared_ptr<TvlDatabase>> databaseProvider("databaseProvider", [](Ref& ref) {
-    auto db = std::make_shared<TvlDatabase>(ref.watch(foodLibraryPathProvider));
+    TvlDatabase::Options options;
+    options.foodLibraryPath = ref.watch(foodLibraryPathProvider);
+    options.clock = ref.watch(clockProvider);
+    auto db = std::make_shared<TvlDatabase>(std::move(options));
     ref.onDispose([db] { db->close(); });
     return db;
 });
 
 const Provider<std::shared_ptr<AttachmentStore>> attachmentStoreProvider("attachmentStoreProvider", [](Ref& ref) {
     std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-    return owningWith<AttachmentStore>(db, *db, AttachmentStore::defaultMediaDirectory(*db));
+    return std::make_shared<AttachmentStore>(db, AttachmentStore::defaultMediaDirectory(*db));
 });
 
 const FutureProvider<ContentInstallReport> contentInstallProvider("contentInstallProvider", [](Ref& ref) {
     // The run is one job on the database's worker; it needs nothing of the installer object once it is queued.
-    // (Nothing here may hold the database: its last owner must let go on the UI thread, not on its own worker.)
     return ContentInstaller(*ref.watch(databaseProvider), ref.watch(assetRootProvider)).installAll();
 });
 

@@ -13,13 +13,6 @@
 
 namespace tvl {
 
-// A repository that keeps the database it works on alive for as long as it lives itself: repositories hold only a
-// reference, and a screen may keep one a little longer than the provider that made it.
-template <class R, class... Args>
-std::shared_ptr<R> owningWith(std::shared_ptr<TvlDatabase> db, Args&&... args) {
-    return std::shared_ptr<R>(new R(std::forward<Args>(args)...), [db](R* r) { delete r; });
-}
-
 // Where packaged assets are read from: $TVL_ASSET_ROOT, else the folder beside the program that holds "assets",
 // else the source tree the program was built from.
 QString defaultAssetRoot();
@@ -30,6 +23,8 @@ extern const Provider<std::optional<QString>> foodLibraryPathProvider;
 extern const Provider<std::optional<QString>> foodLibraryErrorProvider;
 // The folder the packaged assets are read from ("assets/..." below it); the start-up fixes it to its own root.
 extern const Provider<QString> assetRootProvider;
+// The one database, stamping its rows with clockProvider's time. Repositories share its ownership; it is closed
+// when the scope ends.
 extern const Provider<std::shared_ptr<TvlDatabase>> databaseProvider;
 // The store of pictures in the folder "media" beside the database.
 extern const Provider<std::shared_ptr<AttachmentStore>> attachmentStoreProvider;

@@ -7,7 +7,7 @@ namespace tvl {
 const Provider<std::shared_ptr<FoodLibraryStatusRepository>> foodLibraryStatusRepositoryProvider(
     "foodLibraryStatusRepositoryProvider", [](Ref& ref) {
         std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-        return owningWith<FoodLibraryStatusRepository>(db, *db);
+        return std::make_shared<FoodLibraryStatusRepository>(db);
     });
 
 const FutureProvider<FoodLibraryStatus> foodLibraryStatusProvider("foodLibraryStatusProvider", [](Ref& ref) {

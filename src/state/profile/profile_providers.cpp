@@ -15,13 +15,13 @@ std::optional<QString> primaryUuid(Ref& ref) { return ref.watch(primaryProfileUu
 const Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider(
     "profileRepositoryProvider", [](Ref& ref) {
         std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-        return owningWith<ProfileRepository>(db, *db, randomUuids());
+        return std::make_shared<ProfileRepository>(db, randomUuids());
     });
 
 const Provider<std::shared_ptr<HealthRepository>> healthRepositoryProvider(
     "healthRepositoryProvider", [](Ref& ref) {
         std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-        return owningWith<HealthRepository>(db, *db, randomUuids());
+        return std::make_shared<HealthRepository>(db, randomUuids());
     });
 
 const StreamProvider<std::optional<UserProfile>> primaryProfileProvider("primaryProfileProvider", [](Ref& ref) {

@@ -25,7 +25,7 @@ Workspace ActiveWorkspaceNotifier::build(Ref& ref) {
 const Provider<std::shared_ptr<SettingsRepository>> settingsRepositoryProvider(
     "settingsRepositoryProvider", [](Ref& ref) {
         std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-        return owningWith<SettingsRepository>(db, *db);
+        return std::make_shared<SettingsRepository>(db);
     });
 
 const StreamProvider<AppSetting> settingsProvider("settingsProvider", [](Ref& ref) {

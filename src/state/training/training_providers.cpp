@@ -8,23 +8,23 @@ namespace tvl {
 
 const Provider<std::shared_ptr<WorkoutRepository>> workoutRepositoryProvider("workoutRepositoryProvider", [](Ref& ref) {
     std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-    return owningWith<WorkoutRepository>(db, *db, randomUuids());
+    return std::make_shared<WorkoutRepository>(db, randomUuids());
 });
 
 const Provider<std::shared_ptr<PlanRepository>> planRepositoryProvider("planRepositoryProvider", [](Ref& ref) {
     std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-    return owningWith<PlanRepository>(db, *db, randomUuids());
+    return std::make_shared<PlanRepository>(db, randomUuids());
 });
 
 const Provider<std::shared_ptr<ExerciseRepository>> exerciseRepositoryProvider(
     "exerciseRepositoryProvider", [](Ref& ref) {
         std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-        return owningWith<ExerciseRepository>(db, *db, randomUuids());
+        return std::make_shared<ExerciseRepository>(db, randomUuids());
     });
 
 const Provider<std::shared_ptr<GymRepository>> gymRepositoryProvider("gymRepositoryProvider", [](Ref& ref) {
     std::shared_ptr<TvlDatabase> db = ref.watch(databaseProvider);
-    return owningWith<GymRepository>(db, *db, randomUuids());
+    return std::make_shared<GymRepository>(db, randomUuids());
 });
 
 const Provider<std::shared_ptr<WorkoutMediaRepository>> workoutMediaRepositoryProvider(
@@ -33,7 +33,7 @@ const Provider<std::shared_ptr<WorkoutMediaRepository>> workoutMediaRepositoryPr
         // The scope outlives every provider in it; read, not watch, so a new store does not make a new repository.
         ProviderScope* scope = &ref.scope();
         AttachmentStoreReader store = [scope] { return scope->read(attachmentStoreProvider); };
-        return owningWith<WorkoutMediaRepository>(db, *db, randomUuids(), std::move(store));
+        return std::make_shared<WorkoutMediaRepository>(db, randomUuids(), std::move(store));
     });
 
 }  // namespace tvl

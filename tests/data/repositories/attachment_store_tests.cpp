@@ -24,7 +24,7 @@ using test::TempDatabase;
 class AttachmentStoreTest : public ::testing::Test {
 protected:
     TempDatabase temp;
-    AttachmentStore store{temp.db(), AttachmentStore::defaultMediaDirectory(temp.db())};
+    AttachmentStore store{temp.database(), AttachmentStore::defaultMediaDirectory(temp.db())};
 
     QString media(const QString& relative) const { return QDir(store.mediaDirectory()).filePath(relative); }
 
@@ -42,8 +42,9 @@ protected:
         const QString hash = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()).repeated(2);
         TvlDatabase& db = temp.db();
         await(db.run([&db, uuid, hash, relativePath, refCount](Connection& c) {
+            const qint64 now = db.clock().nowMs();
             AttachmentsCompanion row = AttachmentsCompanion::insert(
-                uuid, nowMs(), nowMs(), hash, relativePath, QStringLiteral("image/jpeg"), 10, QStringLiteral("image"));
+                uuid, now, now, hash, relativePath, QStringLiteral("image/jpeg"), 10, QStringLiteral("image"));
             row.refCount = refCount;
             c.insert(db.attachments(), row);
         }));

@@ -228,7 +228,7 @@ protected:
     qint64 count(const ExerciseQuery& query) { return await(repo.count(query)); }
 
     TempDatabase temp;
-    ExerciseRepository repo{temp.db(), [] { return newUuid(); }};
+    ExerciseRepository repo{temp.database(), [] { return newUuid(); }};
     Library library{temp.db()};
 };
 
@@ -768,7 +768,8 @@ protected:
     // Hands out uuids from `next` first, then random ones.
     ExerciseRepository repoWith(QStringList next) {
         auto queue = std::make_shared<QStringList>(std::move(next));
-        return ExerciseRepository(temp.db(), [queue] { return queue->isEmpty() ? newUuid() : queue->takeFirst(); });
+        return ExerciseRepository(temp.database(),
+                                  [queue] { return queue->isEmpty() ? newUuid() : queue->takeFirst(); });
     }
     std::optional<Exercise> exercise(const QString& uuid) {
         return await(temp.db().run([&](Connection& c) {
@@ -798,7 +799,7 @@ protected:
 TEST_F(CustomExercises, StoresTheTrimmedNameWithDefaultsTargetsAndLink) {
     const QString id = s("7f0c2a52-7d0e-4c1e-9b4a-2f1b0d3c4e5f");
     ExerciseRepository repo = repoWith({id});
-    const qint64 before = nowMs();
+    const qint64 before = temp.db().clock().nowMs();
     const QString uuid = await(repo.createCustomExercise({.name = s("  Landmine Press  "),
                                                           .primaryMuscleKeys = list({"a", "b"}),
                                                           .secondaryMuscleKeys = list({"c"}),
@@ -951,7 +952,7 @@ TEST_F(ExerciseLibrary, BySourceIdsMapsLiveRowsArchivedIncluded) {
 TEST(ExerciseLookup, EmptyListOfSourceIdsReadsNothing) {
     TempDatabase temp;
     temp.db().close();  // any read would now fail
-    ExerciseRepository repo(temp.db(), [] { return newUuid(); });
+    ExerciseRepository repo(temp.database(), [] { return newUuid(); });
     QFuture<QMap<QString, Exercise>> f = repo.bySourceIds({});
     ASSERT_TRUE(f.isFinished());
     EXPECT_TRUE(f.result().isEmpty());

@@ -141,7 +141,7 @@ protected:
         const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
         TvlDatabase* d = &db;
         await(d->run([d, uuid, name, softDeleted](Connection& c) {
-            const qint64 now = nowMs();
+            const qint64 now = d->clock().nowMs();
             ExercisesCompanion row = ExercisesCompanion::insert(uuid, now, now, name);
             row.provenance = Provenance::user;
             if (softDeleted) row.deletedAt = now;
@@ -181,9 +181,9 @@ TEST(ExerciseSeedIdentifiers, AreVersionFiveUuidsOfTheNameInTheDnsNamespace) {
 }
 
 TEST_F(ExerciseSeedLoaderTest, AFirstInstallWritesTheLibraryItsPackRowAndOneAuditEvent) {
-    const qint64 before = nowMs();
+    const qint64 before = temp.db().clock().nowMs();
     const SeedInstallResult result = install();
-    const qint64 after = nowMs();
+    const qint64 after = temp.db().clock().nowMs();
 
     EXPECT_TRUE(result.installed);
     EXPECT_EQ(result.libraryVersion, QStringLiteral("3"));
@@ -193,7 +193,7 @@ TEST_F(ExerciseSeedLoaderTest, AFirstInstallWritesTheLibraryItsPackRowAndOneAudi
     EXPECT_FALSE(result.reason.has_value());
     EXPECT_EQ(result.toString(),
               QStringLiteral("Installed exercise library 3: 3 exercises, 3 muscle targets, 3 substitutions in %1 ms")
-                  .arg(result.elapsedUs / 1000));
+                  .arg(result.elapsedMs));
 
     const QList<DataPack> packs = rows(db.dataPacks());
     ASSERT_EQ(packs.size(), 1);

@@ -19,6 +19,9 @@ using Json = nlohmann::ordered_json;
 
 Json parsed(const char* text) { return Json::parse(text); }
 
+// When the tests read their packages.
+const QDateTime kReadAt(QDate(2026, 1, 10), QTime(8, 0), Qt::UTC);
+
 QString failure(const std::function<void()>& fails) {
     try {
         fails();
@@ -128,6 +131,9 @@ TEST(GymPackage, ARoundTripKeepsEverythingAndWritesTheDocumentInOrder) {
         GymEquipmentEntry{QStringLiteral("barbell"), QStringLiteral("Olympic bar"), 2, 200.0, {1.25, 2.5}, true, {}},
         GymEquipmentEntry{QStringLiteral("dumbbell"), {}, 1, {}, {}, false, QStringLiteral("Fixed pairs")},
     };
+    GymPayload undated = payload;
+    undated.generatedAt = QDateTime();
+    EXPECT_THROW(undated.encode(), ArgumentError);
     const QByteArray bytes = payload.encode();
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_FALSE(bytes.endsWith('\n'));
@@ -147,7 +153,7 @@ TEST(GymPackage, ARoundTripKeepsEverythingAndWritesTheDocumentInOrder) {
     EXPECT_EQ(entryKeys, QString::fromLatin1("equipmentKey quantity available notes").split(QLatin1Char(' ')));
     EXPECT_EQ(verifyChecksum(doc), ChecksumResult::matches);
 
-    GymPayload back = GymPayload::decode(bytes);
+    GymPayload back = GymPayload::decode(bytes, kReadAt);
     EXPECT_EQ(back.amenities,
               (QStringList{QStringLiteral("Showers"), QStringLiteral("lockers"), QStringLiteral("sauna")}));
     back.amenities = payload.amenities;
@@ -158,10 +164,10 @@ TEST(GymPackage, TheSizeLimitIsCheckedBeforeAnythingIsParsed) {
     QByteArray exact = bytesOf(package(namedGym()));
     exact.append(QByteArray(int(GymPayload::kMaxBytes) - exact.size(), ' '));
     ASSERT_EQ(exact.size(), GymPayload::kMaxBytes);
-    EXPECT_EQ(GymPayload::decode(exact).name, QStringLiteral("Iron Temple"));
-    EXPECT_EQ(failure([&] { GymPayload::decode(exact + ' '); }),
+    EXPECT_EQ(GymPayload::decode(exact, kReadAt).name, QStringLiteral("Iron Temple"));
+    EXPECT_EQ(failure([&] { GymPayload::decode(exact + ' ', kReadAt); }),
               QStringLiteral("That file is 2.0 MB. A gym package is a small text file, so this is not one."));
-    EXPECT_EQ(failure([] { GymPayload::decode(QByteArray(3 * 1048576, '{')); }),
+    EXPECT_EQ(failure([] { GymPayload::decode(QByteArray(3 * 1048576, '{'), kReadAt); }),
               QStringLiteral("That file is 3.0 MB. A gym package is a small text file, so this is not one."));
 
     // A file on disk is refused on its length; a sparse 3 MB file is never read.
@@ -172,9 +178,9 @@ TEST(GymPackage, TheSizeLimitIsCheckedBeforeAnythingIsParsed) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(3 * 1048576));
     }
-    EXPECT_EQ(failure([&] { GymPayload::readFile(path); }),
+    EXPECT_EQ(failure([&] { GymPayload::readFile(path, kReadAt); }),
               QStringLiteral("That file is 3.0 MB. A gym package is a small text file, so this is not one."));
-    EXPECT_THROW(GymPayload::readFile(QDir(dir.path()).filePath(QStringLiteral("missing.tvlgym"))), TvlError);
+    EXPECT_THROW(GymPayload::readFile(QDir(dir.path()).filePath(QStringLiteral("missing.tvlgym")), kReadAt), TvlError);
 }
 
 TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
@@ -230,43 +236,44 @@ TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
          QStringLiteral("The phone in that package is not text.")},
     };
     for (const auto& [bytes, expected] : cases)
-        EXPECT_EQ(failure([&] { GymPayload::decode(bytes); }).toStdString(), expected.toStdString())
+        EXPECT_EQ(failure([&] { GymPayload::decode(bytes, kReadAt); }).toStdString(), expected.toStdString())
             << bytes.left(120).constData();
 
     Json old = package(namedGym(), Json::array(), false);
     old["formatVersion"] = 0;
-    EXPECT_EQ(GymPayload::decode(bytesOf(old)).name, QStringLiteral("Iron Temple"));
+    EXPECT_EQ(GymPayload::decode(bytesOf(old), kReadAt).name, QStringLiteral("Iron Temple"));
 }
 
 TEST(GymPackage, EquipmentCountAndTextLengthLimits) {
     Json entries = Json::array();
     for (int i = 0; i < 500; ++i) entries.push_back(Json{{"equipmentKey", "bench"}});
-    EXPECT_EQ(GymPayload::decode(bytesOf(package(namedGym(), entries))).equipment.size(), 500);
+    EXPECT_EQ(GymPayload::decode(bytesOf(package(namedGym(), entries)), kReadAt).equipment.size(), 500);
     entries.push_back(Json{{"equipmentKey", "bench"}});
-    EXPECT_EQ(failure([&] { GymPayload::decode(bytesOf(package(namedGym(), entries))); }),
+    EXPECT_EQ(failure([&] { GymPayload::decode(bytesOf(package(namedGym(), entries)), kReadAt); }),
               QStringLiteral("That package lists 501 pieces of equipment, past the 500 this build will read."));
 
     const std::string name4000(4000, 'n');
-    EXPECT_EQ(GymPayload::decode(bytesOf(package(Json{{"name", name4000}}))).name.size(), 4000);
+    EXPECT_EQ(GymPayload::decode(bytesOf(package(Json{{"name", name4000}})), kReadAt).name.size(), 4000);
     EXPECT_EQ(failure([] {
-                  GymPayload::decode(bytesOf(package(Json{{"name", std::string(4001, 'n')}})));
+                  GymPayload::decode(bytesOf(package(Json{{"name", std::string(4001, 'n')}})), kReadAt);
               }),
               QStringLiteral("The name in that package is longer than this build will read."));
     // Counted before trimming: mostly blanks still counts.
     EXPECT_EQ(failure([] {
-                  GymPayload::decode(bytesOf(package(Json{{"name", "Gym"}, {"notes", "x" + std::string(4000, ' ')}})));
+                  GymPayload::decode(
+                      bytesOf(package(Json{{"name", "Gym"}, {"notes", "x" + std::string(4000, ' ')}})), kReadAt);
               }),
               QStringLiteral("The notes in that package is longer than this build will read."));
     // Four thousand UTF-16 units of a letter outside the BMP are 2000 letters, 8000 bytes of UTF-8.
     std::string emoji;
     for (int i = 0; i < 2000; ++i) emoji += "🏋";
-    EXPECT_EQ(GymPayload::decode(bytesOf(package(Json{{"name", emoji}}))).name.size(), 4000);
+    EXPECT_EQ(GymPayload::decode(bytesOf(package(Json{{"name", emoji}})), kReadAt).name.size(), 4000);
 
-    const GymPayload none = GymPayload::decode(bytesOf(package(namedGym(), Json{{"not", "a list"}})));
+    const GymPayload none = GymPayload::decode(bytesOf(package(namedGym(), Json{{"not", "a list"}})), kReadAt);
     EXPECT_TRUE(none.equipment.isEmpty());
     Json without = package(namedGym(), Json::array(), false);
     without.erase("equipment");
-    EXPECT_TRUE(GymPayload::decode(bytesOf(without)).equipment.isEmpty());
+    EXPECT_TRUE(GymPayload::decode(bytesOf(without), kReadAt).equipment.isEmpty());
 }
 
 TEST(GymPackage, SetsHoldAtMostFiveHundredItemsCountedBeforeReading) {
@@ -274,11 +281,11 @@ TEST(GymPackage, SetsHoldAtMostFiveHundredItemsCountedBeforeReading) {
         SCOPED_TRACE(set);
         Json items = Json::array();
         for (int i = 0; i < GymPayload::kMaxSetItems; ++i) items.push_back("item " + std::to_string(i));
-        const GymPayload read = GymPayload::decode(bytesOf(package(Json{{"name", "Gym"}, {set, items}})));
+        const GymPayload read = GymPayload::decode(bytesOf(package(Json{{"name", "Gym"}, {set, items}})), kReadAt);
         EXPECT_EQ((std::string(set) == "tags" ? read.tags : read.amenities).size(), 500);
         // Repeats and items that are not text count too: the limit is on what the file lists.
         items.push_back("item 0");
-        EXPECT_EQ(failure([&] { GymPayload::decode(bytesOf(package(Json{{"name", "Gym"}, {set, items}}))); }),
+        EXPECT_EQ(failure([&] { GymPayload::decode(bytesOf(package(Json{{"name", "Gym"}, {set, items}})), kReadAt); }),
                   QStringLiteral("That package lists 501 ") + QLatin1String(set) +
                       QStringLiteral(", past the 500 this build will read."));
     }
@@ -299,7 +306,7 @@ TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
         "notes": "one\ntwo\u001f"})");
     const Json entries =
         Json::parse(R"([{"equipmentKey": "ra\u0001ck", "label": "Left\nrack", "notes": "a\nb\u0002"}])");
-    const GymPayload p = GymPayload::decode(bytesOf(package(gym, entries)));
+    const GymPayload p = GymPayload::decode(bytesOf(package(gym, entries)), kReadAt);
     EXPECT_EQ(p.name, QStringLiteral("Iron Temple[31m"));
     EXPECT_EQ(p.description, QStringLiteral("Open\tlate\r\nClosed Sundays"));
     EXPECT_EQ(p.address, QStringLiteral("1 Main St\nSpringfield"));
@@ -314,7 +321,7 @@ TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
     EXPECT_EQ(p.equipment[0].notes, QStringLiteral("a\nb"));
 
     // A required text of nothing but control characters is empty.
-    EXPECT_EQ(failure([] { GymPayload::decode(bytesOf(package(Json{{"name", "\x01\x1f"}}))); }),
+    EXPECT_EQ(failure([] { GymPayload::decode(bytesOf(package(Json{{"name", "\x01\x1f"}})), kReadAt); }),
               QStringLiteral("That package has an empty name."));
 }
 
@@ -326,7 +333,7 @@ TEST(GymPackage, EntriesAndSetsAreReadLeniently) {
         {"equipmentKey": "bench", "quantity": "three", "available": false, "label": "", "maxLoadKg": 300},
         {"equipmentKey": "bar", "incrementsKg": [], "maxLoadKg": "heavy"}
     ])");
-    const GymPayload p = GymPayload::decode(bytesOf(package(gym, entries)));
+    const GymPayload p = GymPayload::decode(bytesOf(package(gym, entries)), kReadAt);
     EXPECT_EQ(p.name, QStringLiteral("Iron"));
     EXPECT_EQ(p.description, std::nullopt);
     EXPECT_EQ(p.website, QStringLiteral("w"));
@@ -340,18 +347,18 @@ TEST(GymPackage, EntriesAndSetsAreReadLeniently) {
     EXPECT_EQ(p.generatedAt, QDateTime(QDate(2025, 3, 5), QTime(10, 15), Qt::UTC));
 }
 
-TEST(GymPackage, GeneratedAtFallsBackToNow) {
+TEST(GymPackage, GeneratedAtFallsBackToTheTimeOfReading) {
     for (const Json& value : {Json(nullptr), Json("yesterday"), Json(42), Json::object()}) {
         Json doc = package(namedGym(), Json::array(), false);
         doc["generatedAt"] = value;
-        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-        const QDateTime read = GymPayload::decode(bytesOf(doc)).generatedAt;
-        EXPECT_GE(read, before) << value.dump();
-        EXPECT_LE(read, QDateTime::currentDateTimeUtc().addSecs(1)) << value.dump();
+        EXPECT_EQ(GymPayload::decode(bytesOf(doc), kReadAt).generatedAt, kReadAt) << value.dump();
     }
+    Json missing = package(namedGym(), Json::array(), false);
+    missing.erase("generatedAt");
+    EXPECT_EQ(GymPayload::decode(bytesOf(missing), kReadAt).generatedAt, kReadAt);
     Json dated = package(namedGym(), Json::array(), false);
     dated["generatedAt"] = "2024-12-01";
-    EXPECT_EQ(GymPayload::decode(bytesOf(dated)).generatedAt.toLocalTime().date(), QDate(2024, 12, 1));
+    EXPECT_EQ(GymPayload::decode(bytesOf(dated), kReadAt).generatedAt.toLocalTime().date(), QDate(2024, 12, 1));
 }
 
 TEST(GymPackage, QuantitiesLoadsAndStepsOutsideTheirRangesAreRefused) {
@@ -379,13 +386,13 @@ TEST(GymPackage, QuantitiesLoadsAndStepsOutsideTheirRangesAreRefused) {
     };
     for (const auto& [entry, expected] : cases)
         EXPECT_EQ(failure([&] {
-                      GymPayload::decode(bytesOf(package(namedGym(), Json::array({Json::parse(entry)}))));
+                      GymPayload::decode(bytesOf(package(namedGym(), Json::array({Json::parse(entry)}))), kReadAt);
                   }).toStdString(),
                   expected.toStdString());
     const Json edge =
         Json::parse(R"([{"equipmentKey": "rack", "quantity": 10000, "maxLoadKg": 5000, "incrementsKg": [1000]},
                                       {"equipmentKey": "bar", "quantity": 1.9, "maxLoadKg": 0}])");
-    const GymPayload p = GymPayload::decode(bytesOf(package(namedGym(), edge)));
+    const GymPayload p = GymPayload::decode(bytesOf(package(namedGym(), edge)), kReadAt);
     EXPECT_EQ(p.equipment[0].quantity, 10000);
     EXPECT_EQ(p.equipment[1].quantity, 1);
     EXPECT_EQ(p.equipment[1].maxLoadKg, 0.0);
@@ -399,7 +406,7 @@ TEST(GymPackage, WriteFileAndReadFileRoundTrip) {
     payload.generatedAt = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
     payload.equipment = {GymEquipmentEntry{QStringLiteral("kettlebell"), {}, 3, 24.0, {}, true, {}}};
     payload.writeFile(path);
-    EXPECT_EQ(GymPayload::readFile(path), payload);
+    EXPECT_EQ(GymPayload::readFile(path, kReadAt), payload);
 }
 
 }  // namespace

@@ -18,9 +18,12 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 class Gyms : public ::testing::Test {
 protected:
-    TempDatabase temp;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    TempDatabase temp{clock};
     TvlDatabase& db = temp.db();
-    GymRepository repo{db};
+    GymRepository repo{temp.database()};
+
+    qint64 now() const { return db.clock().nowMs(); }
 
     QList<Gym> allGyms() {
         return await(db.run([this](Connection& c) {
@@ -64,23 +67,23 @@ protected:
     void addType(const char* key, const char* name, bool deleted = false) {
         await(db.run([this, key, name, deleted](Connection& c) {
             EquipmentTypesCompanion row =
-                EquipmentTypesCompanion::insert(newUuid(), nowMs(), nowMs(), s(key), s(name), s("free_weights"));
-            if (deleted) row.deletedAt = nowMs();
+                EquipmentTypesCompanion::insert(newUuid(), now(), now(), s(key), s(name), s("free_weights"));
+            if (deleted) row.deletedAt = now();
             c.insert(db.equipmentTypes(), row);
         }));
     }
     QString addExercise(const char* name, QStringList required, QStringList optional = {}, bool archived = false) {
         const QString uuid = newUuid();
         await(db.run([this, uuid, name, required, optional, archived](Connection& c) {
-            ExercisesCompanion row = ExercisesCompanion::insert(uuid, nowMs(), nowMs(), s(name));
+            ExercisesCompanion row = ExercisesCompanion::insert(uuid, now(), now(), s(name));
             row.archived = archived;
             c.insert(db.exercises(), row);
             for (const QString& key : required)
                 c.insert(db.exerciseEquipmentLinks(),
-                         ExerciseEquipmentLinksCompanion::insert(newUuid(), nowMs(), nowMs(), uuid, key));
+                         ExerciseEquipmentLinksCompanion::insert(newUuid(), now(), now(), uuid, key));
             for (const QString& key : optional) {
                 ExerciseEquipmentLinksCompanion link =
-                    ExerciseEquipmentLinksCompanion::insert(newUuid(), nowMs(), nowMs(), uuid, key);
+                    ExerciseEquipmentLinksCompanion::insert(newUuid(), now(), now(), uuid, key);
                 link.required = false;
                 c.insert(db.exerciseEquipmentLinks(), link);
             }
@@ -277,7 +280,7 @@ TEST_F(Gyms, CoverageCountsExercisesWhoseRequiredEquipmentIsAllAvailable) {
 TEST_F(Gyms, ASpecificPieceCoversExercisesThatAskForTheGenericOne) {
     addType("dumbbell", "Dumbbells");
     await(db.run([this](Connection& c) {
-        EquipmentTypesCompanion row = EquipmentTypesCompanion::insert(newUuid(), nowMs(), nowMs(),
+        EquipmentTypesCompanion row = EquipmentTypesCompanion::insert(newUuid(), now(), now(),
                                                                       s("adjustable_dumbbells"),
                                                                       s("Adjustable dumbbells"), s("free_weights"));
         row.satisfies = QStringList{s("dumbbell")};
@@ -298,7 +301,7 @@ TEST_F(Gyms, ExportingAMissingGymSaysItIsGone) {
     const QString g = await(repo.createGym(s("Home")));
     await(db.run([this, g](Connection& c) {
         GymsCompanion values;
-        values.deletedAt = nowMs();
+        values.deletedAt = now();
         c.update(db.gyms(), db.gyms().uuid.equals(g), values);
     }));
     for (const QString& uuid : {g, newUuid()}) {
@@ -385,8 +388,8 @@ TEST_F(Gyms, ExportThenImportReproducesTheGymUnderANewNameAndUuid) {
 
     const GymPayload exported = await(repo.exportGym(g));
     EXPECT_EQ(exported.name, s("Iron"));
-    EXPECT_LE(qAbs(exported.generatedAt.secsTo(QDateTime::currentDateTimeUtc())), 5);
-    const GymImportResult result = await(repo.importGym(GymPayload::decode(exported.encode())));
+    EXPECT_EQ(exported.generatedAt, clock->nowUtc());
+    const GymImportResult result = await(repo.importGym(GymPayload::decode(exported.encode(), clock->nowUtc())));
     ASSERT_NE(result.gymUuid, g);
     const Gym original = gym(g);
     const Gym copy = gym(result.gymUuid);

@@ -3,7 +3,6 @@
 #include "support/temp_database.h"
 
 #include <QSet>
-#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -23,9 +22,6 @@ UuidGenerator scriptedUuids(QStringList first) {
     auto queue = std::make_shared<QStringList>(std::move(first));
     return [queue] { return queue->isEmpty() ? newUuid() : queue->takeFirst(); };
 }
-
-// Far enough apart that two operations never share a millisecond stamp.
-void nextMillisecond() { QThread::msleep(3); }
 
 PrescriptionRecord record(SetKind kind, std::optional<int> repsMin, std::optional<int> repsMax,
                           std::optional<double> loadKg = std::nullopt, std::optional<int> rest = std::nullopt,
@@ -56,7 +52,7 @@ protected:
         TvlDatabase* db = &temp.db();
         const QString uuid = newUuid();
         job([db, uuid, name, deleted](Connection& c) {
-            const qint64 now = nowMs();
+            const qint64 now = db->clock().nowMs();
             ExercisesCompanion row = ExercisesCompanion::insert(uuid, now, now, name);
             row.searchText = normaliseForSearch(name);
             if (deleted) row.deletedAt = now;
@@ -127,8 +123,12 @@ protected:
         return f;
     }
 
-    TempDatabase temp;
-    PlanRepository repo{temp.db(), randomUuids()};
+    // Moves the clock on, so that the next write's stamp is later than the last one's.
+    void nextMillisecond() { clock->advance(std::chrono::milliseconds(1)); }
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    TempDatabase temp{clock};
+    PlanRepository repo{temp.database(), randomUuids()};
 };
 
 // --- plans ---------------------------------------------------------------------------------------------------------
@@ -401,7 +401,7 @@ TEST_F(PlanRepositoryTest, AFailureInsideAddExerciseLeavesNoPlannedExerciseBehin
     const QString plannedUuid = newUuid();
     const QString clash = newUuid();
     // The second prescription reuses the first one's uuid, so the transaction fails half way.
-    PlanRepository failing{temp.db(), scriptedUuids({plannedUuid, clash, clash})};
+    PlanRepository failing{temp.database(), scriptedUuids({plannedUuid, clash, clash})};
     EXPECT_THROW(await(failing.addExercise(f.day, f.exercise)), SqlError);
     for (const WorkoutExercise& e : allPlannedRows()) EXPECT_NE(e.uuid, plannedUuid);
     EXPECT_TRUE(prescriptions(plannedUuid).isEmpty());
@@ -689,7 +689,7 @@ TEST_F(PlanRepositoryTest, ReplaceSetsRenumbersLiveRowsPastADeletedRowInTheirWay
     const QString planned = f.planned;
     job([db, planned](Connection& c) {
         const WorkoutSetPrescriptionsTable& t = db->workoutSetPrescriptions();
-        const qint64 now = nowMs();
+        const qint64 now = db->clock().nowMs();
         for (qint64 number : {3, 2, 1}) {
             WorkoutSetPrescriptionsCompanion move;
             move.setNumber = number + 1;
@@ -723,7 +723,7 @@ TEST_F(PlanRepositoryTest, AFailureInsideReplaceSetsRollsEveryWriteBack) {
     const QList<WorkoutSetPrescription> before = prescriptions(f.planned);
     const WorkoutExercise row = planned(f.planned);
     // The fourth set would be inserted under a uuid the first set already has.
-    PlanRepository failing{temp.db(), scriptedUuids({before.first().uuid})};
+    PlanRepository failing{temp.database(), scriptedUuids({before.first().uuid})};
     EXPECT_THROW(await(failing.replaceSets({working(1), working(2), working(3), working(4)}, f.planned)), SqlError);
     EXPECT_EQ(prescriptions(f.planned), before);
     EXPECT_EQ(planned(f.planned), row);

@@ -4,7 +4,6 @@
 #include "support/temp_database.h"
 
 #include <QHash>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -92,8 +91,9 @@ QList<MeasurementRecord> readings(TvlDatabase& db) {
 class ProfileRepositoryTest : public ::testing::Test {
 protected:
     // First, so the zone is set before the database starts and restored after it has closed.
-    TempDatabase temp;
-    ProfileRepository repo{temp.db(), randomUuids()};
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    TempDatabase temp{clock};
+    ProfileRepository repo{temp.database(), randomUuids()};
 
     QList<UserProfile> profiles() { return rowsOf(temp.db(), [](TvlDatabase& d) -> const auto& { return d.userProfiles(); }); }
     QList<MeasurementDefinition> definitions() {
@@ -203,7 +203,7 @@ TEST_F(ProfileRepositoryTest, AFailedCreateLeavesNoProfileAndNoDefinitions) {
         const int n = ++*calls;
         return (n == 12 || n == 13) ? repeated : random();
     };
-    ProfileRepository failing(temp.db(), clashing);
+    ProfileRepository failing(temp.database(), clashing);
     EXPECT_THROW(await(failing.createProfile(ana())), SqlError);
     EXPECT_EQ(calls->load(), 13);
     EXPECT_TRUE(profiles().isEmpty());
@@ -258,7 +258,7 @@ TEST_F(ProfileRepositoryTest, OnlyTheFirstLiveProfileBecomesPrimary) {
     TvlDatabase* d = &temp.db();
     await(d->run([d, first](Connection& c) {
         UserProfilesCompanion gone;
-        gone.deletedAt = nowMs();
+        gone.deletedAt = d->clock().nowMs();
         c.update(d->userProfiles(), d->userProfiles().uuid.equals(first), gone);
     }));
     EXPECT_FALSE(await(repo.readPrimary()).has_value());
@@ -294,7 +294,7 @@ TEST_F(ProfileRepositoryTest, EnabledOnlyListsTheFiveSwitchedOnLiveDefinitionsOf
     TvlDatabase* d = &temp.db();
     await(d->run([d, id = chest.uuid](Connection& c) {
         MeasurementDefinitionsCompanion gone;
-        gone.deletedAt = nowMs();
+        gone.deletedAt = d->clock().nowMs();
         c.update(d->measurementDefinitions(), d->measurementDefinitions().uuid.equals(id), gone);
     }));
     EXPECT_EQ(names(true), (QStringList{QStringLiteral("Body weight"), QStringLiteral("Waist"),
@@ -306,7 +306,7 @@ TEST_F(ProfileRepositoryTest, EnabledOnlyListsTheFiveSwitchedOnLiveDefinitionsOf
 TEST_F(ProfileRepositoryTest, SwitchingAMeasurementChangesOnlyItsFlagAndTime) {
     const QString uuid = await(repo.createProfile(ana()));
     const MeasurementDefinition before = definition(uuid, "body_fat");
-    QThread::msleep(2);
+    clock->advance(std::chrono::milliseconds(2));
     await(repo.setMeasurementEnabled(before.uuid, true));
     const MeasurementDefinition after = definition(uuid, "body_fat");
     EXPECT_TRUE(after.enabled);
@@ -324,7 +324,7 @@ TEST_F(ProfileRepositoryTest, SwitchingAMeasurementChangesOnlyItsFlagAndTime) {
 TEST_F(ProfileRepositoryTest, UpdateProfileWritesOnlyThePresentColumns) {
     const QString uuid = await(repo.createProfile(ana()));
     const UserProfile before = profiles().first();
-    QThread::msleep(2);
+    clock->advance(std::chrono::milliseconds(2));
 
     UserProfilesCompanion rename;
     rename.displayName = QStringLiteral("Ana");
@@ -379,7 +379,7 @@ TEST_F(ProfileRepositoryTest, WatchPrimaryFollowsCreationEditsAndDeletion) {
     EXPECT_EQ(seen.last()->unitSystem, UnitSystemValue::metric);
 
     UserProfilesCompanion gone;
-    gone.deletedAt = nowMs();
+    gone.deletedAt = clock->nowMs();
     await(repo.updateProfile(uuid, gone));
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 4; }));
     EXPECT_FALSE(seen.last().has_value());
@@ -406,7 +406,7 @@ protected:
 TEST_F(Readings, ASecondReadingOnTheSameDayReplacesTheFirst) {
     record(weight, local(2024, 5, 6, 7, 0), 80.0);
     const MeasurementRecord first = readings(temp.db()).first();
-    QThread::msleep(2);
+    clock->advance(std::chrono::milliseconds(2));
     record(weight, local(2024, 5, 6, 21, 0), 79.6);
 
     const QList<MeasurementRecord> rows = readings(temp.db());
@@ -465,7 +465,7 @@ TEST_F(Readings, EachReadingIsKeyedByTheLocalMidnightOfItsDay) {
 TEST_F(Readings, RecordingOnADeletedDayRevivesTheSameRow) {
     record(weight, local(2024, 5, 6, 7), 80.0, {.notes = QStringLiteral("after the holiday")});
     const MeasurementRecord original = readings(temp.db()).first();
-    ProgressRepository progress(temp.db(), randomUuids());
+    ProgressRepository progress(temp.database(), randomUuids());
     await(progress.deleteRecord(original.uuid));
     ASSERT_TRUE(readings(temp.db()).first().deletedAt.has_value());
 

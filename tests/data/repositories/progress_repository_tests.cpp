@@ -2,7 +2,6 @@
 #include "data/repositories/progress_repository.h"
 #include "support/temp_database.h"
 
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -69,9 +68,10 @@ protected:
     }
 
     // First, so the zone is set before the database starts and restored after it has closed.
-    TempDatabase temp;
-    ProfileRepository profiles{temp.db(), randomUuids()};
-    ProgressRepository progress{temp.db(), randomUuids()};
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    TempDatabase temp{clock};
+    ProfileRepository profiles{temp.database(), randomUuids()};
+    ProgressRepository progress{temp.database(), randomUuids()};
     QString profile;
     QHash<QString, QString> definitionByKey;
 };
@@ -249,7 +249,7 @@ TEST_F(Tracks, DeletingTwiceRaisesTheRevisionTwiceAndMovesTheTime) {
 
     await(progress.deleteRecord(stored.uuid));
     const MeasurementRecord once = *readingOn("hips", local(2024, 8, 1));
-    QThread::msleep(2);
+    clock->advance(std::chrono::milliseconds(2));
     await(progress.deleteRecord(stored.uuid));
     const MeasurementRecord twice = *readingOn("hips", local(2024, 8, 1));
 

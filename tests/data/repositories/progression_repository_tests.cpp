@@ -38,7 +38,7 @@ protected:
     const QString bench = newUuid();
     const QString row = newUuid();
 
-    ProgressionRepository repo() { return ProgressionRepository(temp.db()); }
+    ProgressionRepository repo() { return ProgressionRepository(temp.database()); }
 
     template <class F>
     void job(F f) {

@@ -1,7 +1,6 @@
 #include "data/repositories/settings_repository.h"
 #include "support/temp_database.h"
 
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -14,14 +13,15 @@ using test::waitUntil;
 
 class Settings : public ::testing::Test {
 protected:
-    TempDatabase temp;
-    SettingsRepository repo{temp.db()};
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    TempDatabase temp{clock};
+    SettingsRepository repo{temp.database()};
     AppSetting row() { return await(repo.read()); }
 };
 
 TEST_F(Settings, EachSetterWritesItsColumnsAndRaisesTheRevisionByOne) {
     const AppSetting start = row();
-    QThread::msleep(2);
+    clock->advance(std::chrono::milliseconds(2));
     await(repo.setHighContrast(true));
     const AppSetting after = row();
     EXPECT_TRUE(after.highContrast);

@@ -34,16 +34,18 @@ protected:
     TempDatabase temp;
     TvlDatabase& db = temp.db();
     std::shared_ptr<AttachmentStore> store =
-        std::make_shared<AttachmentStore>(db, AttachmentStore::defaultMediaDirectory(db));
+        std::make_shared<AttachmentStore>(temp.database(), AttachmentStore::defaultMediaDirectory(db));
     bool storeKnown = true;
-    WorkoutMediaRepository repo{db, randomUuids(), [this] { return storeKnown ? store : nullptr; }};
+    WorkoutMediaRepository repo{temp.database(), randomUuids(), [this] { return storeKnown ? store : nullptr; }};
     QString session = startSession();
+
+    qint64 now() const { return db.clock().nowMs(); }
 
     QString startSession() {
         const QString uuid = newUuid();
         await(db.run([this, uuid](Connection& c) {
             c.insert(db.workoutSessions(),
-                     WorkoutSessionsCompanion::insert(uuid, nowMs(), nowMs(), newUuid(), nowMs()));
+                     WorkoutSessionsCompanion::insert(uuid, now(), now(), newUuid(), now()));
         }));
         return uuid;
     }
@@ -65,7 +67,7 @@ protected:
         const QString link = newUuid();
         await(db.run([=, this](Connection& c) {
             c.insert(db.exerciseSessions(),
-                     ExerciseSessionsCompanion::insert(exerciseSession, nowMs(), nowMs(), sessionUuid, newUuid()));
+                     ExerciseSessionsCompanion::insert(exerciseSession, now(), now(), sessionUuid, newUuid()));
             WorkoutAttachmentsCompanion row =
                 WorkoutAttachmentsCompanion::insert(link, createdAt, createdAt, attachmentUuid);
             row.exerciseSessionUuid = exerciseSession;
@@ -120,7 +122,7 @@ TEST_F(WorkoutPhotos, ASessionListsItsOwnLinksAndThoseOfItsExercisesOldestFirst)
         linkToExerciseOf(session, direct.attachment.attachmentUuid, direct.attachment.createdAt - 1000);
     const QString other = startSession();
     await(repo.attach(jpeg(Qt::blue), QStringLiteral("b.jpg"), other));
-    linkToExerciseOf(other, direct.attachment.attachmentUuid, nowMs());
+    linkToExerciseOf(other, direct.attachment.attachmentUuid, now());
 
     const QList<WorkoutPhoto> photos = await(repo.forSession(session));
     EXPECT_EQ(uuidsOf(photos), (QStringList{viaExercise, direct.attachment.uuid}));

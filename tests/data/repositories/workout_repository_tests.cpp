@@ -2,7 +2,6 @@
 #include "support/temp_database.h"
 
 #include <QObject>
-#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -28,7 +27,7 @@ protected:
         TvlDatabase* d = &db();
         const QString uuid = newUuid();
         await(d->run([d, uuid, name, met](Connection& c) {
-            const qint64 now = nowMs();
+            const qint64 now = d->clock().nowMs();
             ExercisesCompanion row = ExercisesCompanion::insert(uuid, now, now, name);
             row.metValue = met;
             c.insert(d->exercises(), row);
@@ -40,7 +39,7 @@ protected:
         TvlDatabase* d = &db();
         const QString uuid = newUuid();
         await(d->run([d, uuid, dayUuid, exerciseUuid, sortOrder, deleted](Connection& c) {
-            const qint64 now = nowMs();
+            const qint64 now = d->clock().nowMs();
             WorkoutExercisesCompanion row = WorkoutExercisesCompanion::insert(uuid, now, now, dayUuid, exerciseUuid);
             row.sortOrder = sortOrder;
             if (deleted) row.deletedAt = now;
@@ -60,7 +59,7 @@ protected:
             const MeasurementDefinitionsTable& t = d->measurementDefinitions();
             std::optional<MeasurementDefinition> def =
                 c.select(t).where(t.profileUuid.equals(profile) && t.builtinKey.equals(key)).getSingleOrNull();
-            const qint64 now = nowMs();
+            const qint64 now = d->clock().nowMs();
             QString defUuid = def ? def->uuid : newUuid();
             if (!def) {
                 MeasurementDefinitionsCompanion row = MeasurementDefinitionsCompanion::insert(
@@ -121,14 +120,15 @@ protected:
         return await(repo.endSession(s.uuid, std::nullopt));
     }
 
-    TempDatabase temp;
-    WorkoutRepository repo{temp.db(), randomUuids()};
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    TempDatabase temp{clock};
+    WorkoutRepository repo{temp.database(), randomUuids()};
 };
 
 // --- sessions ---------------------------------------------------------------------------------------------------
 
 TEST_F(Workouts, StartWritesANewSessionAndReturnsTheOpenOneAfterwards) {
-    const qint64 before = nowMs();
+    const qint64 before = clock->nowMs();
     const WorkoutSession s =
         await(repo.startSession(QStringLiteral("  Push Day "), kProfile, QStringLiteral("plan"),
                                 QStringLiteral("day")));
@@ -173,7 +173,7 @@ TEST_F(Workouts, TheOpenSessionIsTheLatestStartedThatHasNotEndedAndIsNotDeleted)
     const QString later = newUuid();
     const QString deleted = newUuid();
     await(d->run([d, later, deleted, b](Connection& c) {
-        const qint64 now = nowMs();
+        const qint64 now = d->clock().nowMs();
         c.insert(d->workoutSessions(), WorkoutSessionsCompanion::insert(later, now, now, kProfile, b.startedAt + 10));
         WorkoutSessionsCompanion gone = WorkoutSessionsCompanion::insert(deleted, now, now, kProfile, b.startedAt + 20);
         gone.deletedAt = now;
@@ -260,7 +260,7 @@ TEST_F(Workouts, SessionReadsExercisesByPositionAndSetsByNumber) {
     TvlDatabase* d = &db();
     await(d->run([d, squat](Connection& c) {
         ExercisesCompanion changes;
-        changes.deletedAt = nowMs();
+        changes.deletedAt = d->clock().nowMs();
         c.update(d->exercises(), d->exercises().uuid.equals(squat), changes);
     }));
     const std::optional<SessionDetail> detail = await(repo.session(s.uuid));
@@ -277,7 +277,7 @@ TEST_F(Workouts, SessionReadsExercisesByPositionAndSetsByNumber) {
 
     // A deleted session is still read by its uuid, but is neither open nor in the history.
     WorkoutSessionsCompanion del;
-    del.deletedAt = nowMs();
+    del.deletedAt = d->clock().nowMs();
     updateSession(s.uuid, del);
     EXPECT_TRUE(await(repo.session(s.uuid)));
     EXPECT_FALSE(await(repo.activeSession(kProfile)));
@@ -332,12 +332,12 @@ TEST_F(Workouts, VolumeAndCompletedSetsCountOnlyCompletedNonWarmUps) {
 
 TEST_F(Workouts, ElapsedRunsWhileOpenAndIsFixedOnceEnded) {
     const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
-    setTimes(s.uuid, nowMs() - 5000, std::nullopt);
+    setTimes(s.uuid, clock->nowMs() - 5000, std::nullopt);
     const SessionDetail open = *await(repo.session(s.uuid));
-    const auto first = open.elapsed();
-    EXPECT_GE(first, 5000ms);
-    QThread::msleep(30);
-    EXPECT_GT(open.elapsed(), first);
+    const auto first = open.elapsed(clock->nowMs());
+    EXPECT_EQ(first, 5000ms);
+    clock->advance(30ms);
+    EXPECT_EQ(open.elapsed(clock->nowMs()), 5030ms);
 
     WorkoutSessionsCompanion end;
     end.startedAt = 1'000'000;
@@ -345,9 +345,9 @@ TEST_F(Workouts, ElapsedRunsWhileOpenAndIsFixedOnceEnded) {
     end.durationSecondsAdjusted = 60;
     updateSession(s.uuid, end);
     const SessionDetail ended = *await(repo.session(s.uuid));
-    EXPECT_EQ(ended.elapsed(), 90min);
-    QThread::msleep(10);
-    EXPECT_EQ(ended.elapsed(), 90min);
+    EXPECT_EQ(ended.elapsed(clock->nowMs()), 90min);
+    clock->advance(10ms);
+    EXPECT_EQ(ended.elapsed(clock->nowMs()), 90min);
 }
 
 TEST_F(Workouts, RenameTrimsAndKeepsTheSearchTextInStep) {
@@ -367,7 +367,7 @@ TEST_F(Workouts, RenameTrimsAndKeepsTheSearchTextInStep) {
 TEST_F(Workouts, HistoryShowsTheLatestFiftyEndedSessionsOfTheProfile) {
     TvlDatabase* d = &db();
     await(d->run([d](Connection& c) {
-        const qint64 now = nowMs();
+        const qint64 now = d->clock().nowMs();
         for (int i = 0; i < 55; ++i) {
             WorkoutSessionsCompanion row =
                 WorkoutSessionsCompanion::insert(newUuid(), now, now, kProfile, 1'000'000 + i * 1000);
@@ -449,7 +449,7 @@ TEST_F(Workouts, DiscardRemovesTheSessionWithItsExercisesAndSetsOnly) {
     ASSERT_GT(records, 0);
     TvlDatabase* d = &db();
     await(d->run([d, s](Connection& c) {
-        const qint64 now = nowMs();
+        const qint64 now = d->clock().nowMs();
         WorkoutAttachmentsCompanion photo = WorkoutAttachmentsCompanion::insert(newUuid(), now, now, newUuid());
         photo.sessionUuid = s.uuid;
         c.insert(d->workoutAttachments(), photo);
@@ -507,7 +507,7 @@ TEST_F(Workouts, NewExercisesGoOnePastTheHighestPosition) {
 TEST_F(Workouts, AddedExerciseRowCarriesTheSessionAndExercise) {
     const QString ex = exercise(QStringLiteral("Squat"));
     const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
-    const qint64 before = nowMs();
+    const qint64 before = clock->nowMs();
     const ExerciseSession e = await(repo.addExercise(s.uuid, ex));
     EXPECT_EQ(e.sessionUuid, s.uuid);
     EXPECT_EQ(e.exerciseUuid, ex);
@@ -572,7 +572,7 @@ TEST_F(Workouts, LogSetWritesTheGivenValuesAndLeavesTheRestEmpty) {
     const QString ex = exercise(QStringLiteral("Rower"));
     const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
     const ExerciseSession e = await(repo.addExercise(s.uuid, ex));
-    const qint64 before = nowMs();
+    const qint64 before = clock->nowMs();
     const SetLog set = await(repo.logSet(e.uuid, SetKind::timed, std::nullopt, std::nullopt, 600, 2000.5));
     EXPECT_EQ(set.exerciseSessionUuid, e.uuid);
     EXPECT_EQ(set.setNumber, 1);
@@ -603,7 +603,7 @@ TEST_F(Workouts, UpdateSetWritesOnlyTheGivenValues) {
     edit.loadKg = 102.5;
     edit.reps = std::nullopt;  // a given null clears
     edit.setKind = SetKind::amrap;
-    QThread::msleep(2);
+    clock->advance(2ms);
     await(repo.updateSet(set.uuid, edit));
     SetLog after = setsOf(e.uuid).first();
     EXPECT_EQ(after.loadKg, 102.5);
@@ -637,7 +637,7 @@ TEST_F(Workouts, EndSessionClosesTheRow) {
     extra.notes = QStringLiteral("felt heavy");
     updateSession(s.uuid, extra);
 
-    const qint64 before = nowMs();
+    const qint64 before = clock->nowMs();
     EXPECT_TRUE(await(repo.endSession(s.uuid, std::nullopt)).isEmpty());
     WorkoutSession row = sessionRow(s.uuid);
     ASSERT_TRUE(row.endedAt);
@@ -650,7 +650,7 @@ TEST_F(Workouts, EndSessionClosesTheRow) {
     EXPECT_FALSE(row.estimatedEnergyKcal);  // no body weight
 
     // Ending again gives a new end and keeps the adjusted duration in whole seconds, truncated.
-    QThread::msleep(2);
+    clock->advance(2ms);
     await(repo.endSession(s.uuid, 1h + 30min + 59s + 900ms));
     const WorkoutSession again = sessionRow(s.uuid);
     EXPECT_GT(*again.endedAt, *row.endedAt);
@@ -670,7 +670,7 @@ TEST_F(Workouts, FirstSessionRecordsEveryKindAndLaterOnesOnlyWhatTheyBeat) {
     log(b.uuid, SetKind::working, 80, 8);
     log(b.uuid, SetKind::working, 100, 5);
     log(q.uuid, SetKind::topSet, 140, 3);
-    const qint64 before = nowMs();
+    const qint64 before = clock->nowMs();
     const QList<NewRecord> first = await(repo.endSession(s.uuid, std::nullopt));
 
     const QList<NewRecord> expected = {
@@ -727,7 +727,7 @@ TEST_F(Workouts, RecordsOfAnotherProfileOrADeletedRecordDoNotCount) {
     const QString ex = exercise(QStringLiteral("Deadlift"));
     TvlDatabase* d = &db();
     await(d->run([d, ex](Connection& c) {
-        const qint64 now = nowMs();
+        const qint64 now = d->clock().nowMs();
         c.insert(d->personalRecords(), PersonalRecordsCompanion::insert(newUuid(), now, now, kOtherProfile, ex,
                                                                         QStringLiteral("maxWeight"), 300, now));
         PersonalRecordsCompanion deleted = PersonalRecordsCompanion::insert(newUuid(), now, now, kProfile, ex,
@@ -900,7 +900,7 @@ TEST_F(SessionEnergy, SkippedExercisesAndDeletedSetsTakeNoTime) {
         skip.skipped = true;
         c.update(d->exerciseSessions(), d->exerciseSessions().uuid.equals(skipped), skip);
         SetLogsCompanion gone;
-        gone.deletedAt = nowMs();
+        gone.deletedAt = d->clock().nowMs();
         c.update(d->setLogs(), d->setLogs().uuid.equals(deletedSet), gone);
     }));
     // A has 3 of 5 counted sets (36 min), B 2 (24 min); the skipped one none.
@@ -944,7 +944,7 @@ TEST_F(SessionEnergy, EndingUsesTheAdjustedDurationNotTheClock) {
     const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
     const ExerciseSession e = await(repo.addExercise(s.uuid, exercise(QStringLiteral("Squat"), 5.0)));
     log(e.uuid, SetKind::working, 100, 5);
-    setTimes(s.uuid, nowMs() - 10 * 3'600'000, std::nullopt);  // left running for ten hours
+    setTimes(s.uuid, clock->nowMs() - 10 * 3'600'000, std::nullopt);  // left running for ten hours
     await(repo.endSession(s.uuid, 1h + 30min + 59s + 900ms));
     const WorkoutSession row = sessionRow(s.uuid);
     EXPECT_EQ(row.durationSecondsAdjusted, 5459);

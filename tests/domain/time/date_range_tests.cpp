@@ -113,8 +113,6 @@ TEST(DateRangePreset, EndsTodayAndHoldsItsDayCount) {
         EXPECT_EQ(r.to(), c.today);
         EXPECT_EQ(r.days(), c.days) << c.today.toString(Qt::ISODate).toStdString();
     }
-    // Without a date the span ends on the local date of now.
-    EXPECT_EQ(DateRange::preset(RangePreset::week).to(), QDate::currentDate());
 }
 
 TEST(DateRangePreset, WeekOn14December2026) {

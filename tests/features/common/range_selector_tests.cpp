@@ -1,9 +1,11 @@
 #include "features/common/range_selector.h"
 
+#include "platform/clock/clock.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
+#include "state/services/platform_providers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,9 +20,6 @@
 namespace tvl {
 namespace {
 
-QDate g_today;
-QDate fixedToday() { return g_today; }
-
 void applyTheme(bool dark) {
     ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark, {})), false);
 }
@@ -31,8 +30,8 @@ protected:
 
     void SetUp() override {
         applyTheme(true);
-        g_today = QDate(2026, 12, 14);
-        scope_.override(rangeClockProvider.overrideWithValue(&fixedToday));
+        clock_->setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+        scope_.override(clockProvider.overrideWithValue(clock_));
         window_.setObjectName(QStringLiteral("page"));
         window_.setProperty("tvlRole", QStringLiteral("page"));
         auto* layout = new QVBoxLayout(&window_);
@@ -75,6 +74,7 @@ protected:
         QTest::mouseClick(calendar(), Qt::LeftButton, {}, r.center());
     }
 
+    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
     ProviderScope scope_;
     QWidget window_;
     RangeSelector* selector_ = nullptr;
@@ -155,7 +155,7 @@ TEST_F(RangeSelectorTest, APresetKeepsItsEndUntilItIsChosenAgain) {
     settle();
     ASSERT_EQ(range().to(), QDate(2026, 12, 14));
 
-    g_today = QDate(2026, 12, 15);  // midnight passes
+    clock_->advance(std::chrono::hours(12));  // midnight passes
     settle();
     EXPECT_EQ(range().to(), QDate(2026, 12, 14));
     EXPECT_EQ(span(), QString::fromUtf8("8 Dec \u2013 14 Dec \u00B7 7 days"));
@@ -284,6 +284,8 @@ TEST_F(RangeSelectorTest, EveryScreenSharesTheOneSelection) {
 
 TEST(RangeNotifier, CustomTimesBecomeLocalDatesInOrder) {
     ProviderScope scope;
+    auto clock = std::make_shared<ManualClock>();
+    scope.override(clockProvider.overrideWithValue(clock));
     const struct {
         const char* what;
         QDateTime start, end;
@@ -306,7 +308,7 @@ TEST(RangeNotifier, CustomTimesBecomeLocalDatesInOrder) {
     }
     EXPECT_EQ(scope.read(dateRangeProvider).days(), 2);
     scope.notifier(rangeSelectionProvider).set(RangePreset::all);
-    EXPECT_EQ(scope.read(dateRangeProvider), DateRange(std::nullopt, QDate::currentDate()));
+    EXPECT_EQ(scope.read(dateRangeProvider), DateRange(std::nullopt, clock->today()));
 }
 
 // Pictures of the selector and its picker in both themes, for a person to look at.

@@ -169,7 +169,7 @@ TEST_F(Onboarding, OnboardingAgainReusesThePrimaryProfile) {
         if (d.builtinKey == QStringLiteral("weight")) weight = d.uuid;
     }
     await(profiles.setMeasurementEnabled(pressure, true));  // not offered by the wizard
-    await(profiles.recordMeasurement(weight, first.uuid, QDateTime::currentDateTime(), 61.5));
+    await(profiles.recordMeasurement(weight, first.uuid, app.clock().nowUtc().toLocalTime(), 61.5));
 
     // The database put a fresh settings row back at its next open, so the wizard runs once more.
     controller().setDisplayName(QStringLiteral("Ada Lovelace"));

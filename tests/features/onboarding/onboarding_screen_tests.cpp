@@ -168,8 +168,8 @@ TEST_F(OnboardingScreenTest, TheBirthDateIsPickedInAnInWindowDialog) {
     settle();
     auto* calendar = window->findChild<QCalendarWidget*>(QStringLiteral("birthDateCalendar"));
     ASSERT_NE(calendar, nullptr);
-    EXPECT_EQ(calendar->selectedDate(), QDate(QDate::currentDate().year() - 30, 1, 1));
-    EXPECT_EQ(calendar->maximumDate(), QDate::currentDate());
+    EXPECT_EQ(calendar->selectedDate(), QDate(app.clock().today().year() - 30, 1, 1));
+    EXPECT_EQ(calendar->maximumDate(), app.clock().today());
     calendar->setSelectedDate(QDate(1990, 4, 7));
     auto* dialog = window->findChild<TvlDialog*>(QStringLiteral("birthDateDialog"));
     ASSERT_NE(dialog, nullptr);

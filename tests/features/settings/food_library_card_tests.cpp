@@ -120,7 +120,7 @@ TEST_F(FoodPacksCardTest, CountsOwnFoodsAndLibraryFoodsWithoutTheirCopies) {
     TempDatabase temp(libraryPath);
     TvlDatabase& db = temp.db();
     await(db.run([&db](Connection& c) {
-        const qint64 now = nowMs();
+        const qint64 now = db.clock().nowMs();
         // One own food, one live copy of library food 1 and a deleted copy of library food 2.
         c.insert(db.foods(), FoodsCompanion::insert(QStringLiteral("9a1b2c3d-1111-4111-8111-111111111111"), now, now,
                                                     QStringLiteral("Mine")));

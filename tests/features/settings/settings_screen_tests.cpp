@@ -297,9 +297,10 @@ TEST_F(SettingsScreenTest, StorageCardMeasuresTheMediaFolderAndReportsEachSweep)
         f.write(QByteArray(bytes, 'x'));
         TvlDatabase& db = app.db();
         const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        await(db.run([&db, uuid, relative](Connection& c) {
+        const qint64 now = app.clock().nowMs();
+        await(db.run([&db, uuid, relative, now](Connection& c) {
             c.insert(db.attachments(),
-                     AttachmentsCompanion::insert(uuid, nowMs(), nowMs(), uuid + uuid.left(28), relative,
+                     AttachmentsCompanion::insert(uuid, now, now, uuid + uuid.left(28), relative,
                                                   QStringLiteral("image/jpeg"), 1, QStringLiteral("image")));
         }));
     };

@@ -38,7 +38,7 @@ protected:
         TvlDatabase* db = &app.db();
         const QString uuid = newUuid();
         await(db->run([db, uuid](Connection& c) {
-            const qint64 now = nowMs();
+            const qint64 now = db->clock().nowMs();
             c.insert(db->exercises(), ExercisesCompanion::insert(uuid, now, now, QStringLiteral("Bench press")));
         }));
         return uuid;

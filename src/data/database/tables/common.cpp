@@ -3,7 +3,6 @@
 #include "platform/ordered_set.h"
 #include "platform/sql/value_text.h"
 
-#include <QDateTime>
 #include <QUuid>
 
 #include <cmath>
@@ -46,8 +45,6 @@ char32_t foldedLetter(char32_t c) {
     }
 }
 }  // namespace
-
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 

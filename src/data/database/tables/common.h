@@ -8,9 +8,6 @@
 
 namespace tvl {
 
-// The current wall-clock time as whole milliseconds since the epoch, UTC. Every row's time stamps come from it.
-qint64 nowMs();
-
 // A new random (version 4) identifier in the stored form: 36 lower-case characters without braces.
 QString newUuid();
 
