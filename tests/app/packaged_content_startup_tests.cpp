@@ -7,7 +7,6 @@
 #include "support/app_fixture.h"
 #include "features/settings/app_lock_card.h"
 #include "features/settings/food_library_card.h"
-#include "platform/secure_storage/secure_storage.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
 #include "state/database/database_providers.h"
@@ -60,8 +59,6 @@ public:
     // A root over a database whose onboarding is done, reading its assets from `assets`.
     std::unique_ptr<Root> start() {
         app.scope().override(assetRootProvider.overrideWithValue(assets.path()));
-        app.scope().override(secureStorageProvider.overrideWithValue(
-            std::static_pointer_cast<SecureStorage>(std::make_shared<InMemorySecureStorage>())));
         EXPECT_TRUE(app.settingsLoaded());
         await(app.settings().completeOnboarding());
         auto root = std::make_unique<Root>(app.scope());

@@ -8,10 +8,11 @@
 #include "data/security/app_lock.h"
 #include "features/onboarding/onboarding_controller.h"
 #include "features/settings/settings_screen.h"
-#include "platform/secure_storage/secure_storage.h"
+#include "platform/services/scripted_platform_services.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
 #include "state/security/lock_providers.h"
+#include "state/services/platform_providers.h"
 #include "support/temp_database.h"
 
 #include <QDir>
@@ -36,10 +37,10 @@ protected:
         options.assetRoot = assets_.path();
         options.supportDirectory = support_.path();
         const QString dbDir = data_.path();
-        options.configureScope = [dbDir, storage = storage_](ProviderScope& scope) {
+        options.configureScope = [dbDir, services = services_](ProviderScope& scope) {
             auto db = std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, dbDir});
             scope.override(databaseProvider.overrideWithValue(db));
-            scope.override(secureStorageProvider.overrideWithValue(storage));
+            scope.override(platformServicesProvider.overrideWithValue(services));
             // The packaged libraries come from the source tree; the food library stays absent.
             scope.override(assetRootProvider.overrideWithValue(defaultAssetRoot()));
         };
@@ -75,7 +76,8 @@ protected:
     }
 
     QTemporaryDir assets_, support_, data_;
-    std::shared_ptr<SecureStorage> storage_ = std::make_shared<InMemorySecureStorage>();
+    std::shared_ptr<ScriptedPlatformServices> services_ = std::make_shared<ScriptedPlatformServices>();
+    std::shared_ptr<SecureStorage> storage_ = services_->secureStorage();
     Bootstrap* bootstrap_ = nullptr;
     std::unique_ptr<MainWindow> window_;
 };

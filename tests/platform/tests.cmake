@@ -1,3 +1,4 @@
 add_area_test(NAME platform_tests SOURCES
   platform/clock/clock_tests.cpp
-  LIBS tvl_platform)
+  platform/services/confirmation_dialog_tests.cpp
+  LIBS tvl_platform tvl_platform_services)

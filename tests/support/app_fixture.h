@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/services/scripted_platform_services.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
@@ -11,16 +12,18 @@
 namespace tvl::test {
 
 // A provider scope over a database in a temporary directory, as the start-up would make it, with a manual clock
-// (which also stamps the database's rows).
+// (which also stamps the database's rows) and scripted platform services in place of the desktop's.
 class AppScope {
 public:
     AppScope() {
         scope_.override(databaseProvider.overrideWithValue(temp_.database()));
         scope_.override(clockProvider.overrideWithValue(clock_));
+        scope_.override(platformServicesProvider.overrideWithValue(services_));
     }
     ProviderScope& scope() { return scope_; }
     TvlDatabase& db() { return temp_.db(); }
     ManualClock& clock() { return *clock_; }
+    ScriptedPlatformServices& services() { return *services_; }
     SettingsRepository& settings() { return *scope_.read(settingsRepositoryProvider); }
     // Waits until the settings row has arrived in the scope.
     bool settingsLoaded() {
@@ -29,6 +32,7 @@ public:
 
 private:
     std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+    std::shared_ptr<ScriptedPlatformServices> services_ = std::make_shared<ScriptedPlatformServices>();
     TempDatabase temp_{clock_};
     ProviderScope scope_;
 };

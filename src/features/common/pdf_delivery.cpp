@@ -4,9 +4,7 @@
 #include "platform/ui/overlay_host.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPromise>
 #include <QSaveFile>
@@ -57,28 +55,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
-std::optional<QString> systemSavePath(QWidget* parent, const QString& suggestedName) {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save PDF"), QDir(dir).filePath(suggestedName),
-                                                      QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty()) return std::nullopt;
-    return path;
-}
-
-bool systemPrint(QWidget* parent, const QByteArray& bytes, const QString& name, const PdfPaint& paint) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(name);
-    printer.setPageLayout(pdfPageLayout());
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    return printPdfOn(printer, bytes, paint);
-}
-
-PdfDeliveryPlatform& current() {
-    static PdfDeliveryPlatform platform{systemSavePath, systemPrint};
-    return platform;
-}
-
 }  // namespace
 
 QString pdfFilename(const QString& title, QDate date) {
@@ -110,19 +86,23 @@ bool printPdfOn(QPrinter& printer, const QByteArray& bytes, const PdfPaint& pain
     return printer.printerState() != QPrinter::Aborted;
 }
 
-QFuture<bool> deliverPdf(const QByteArray& bytes, QWidget* context, PdfDestination destination, const QString& name,
-                         const PdfPaint& paint) {
+QFuture<bool> deliverPdf(PlatformServices& services, const QByteArray& bytes, QWidget* context,
+                         PdfDestination destination, const QString& name, const PdfPaint& paint) {
     QPromise<bool> promise;
     QFuture<bool> future = promise.future();
     promise.start();
     try {
         // The snack-bar host is taken before any dialog runs: the calling view may be gone when it returns.
         QPointer<OverlayHost> host = context ? &OverlayHost::of(context) : nullptr;
-        const PdfDeliveryPlatform& platform = current();
         if (destination == PdfDestination::print) {
-            promise.addResult(platform.print(context, bytes, name, paint));
+            const PrintRequest request{name, pdfPageLayout(), [&bytes, &paint](QPrinter& printer) {
+                                           return printPdfOn(printer, bytes, paint);
+                                       }};
+            promise.addResult(services.print(context, request));
         } else {
-            const std::optional<QString> path = platform.chooseSavePath(context, name);
+            const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            const std::optional<QString> path = services.saveFileName(
+                context, {QStringLiteral("Save PDF"), QDir(documents).filePath(name), QStringLiteral("PDF (*.pdf)")});
             if (!path) {
                 promise.addResult(false);
             } else {
@@ -137,14 +117,5 @@ QFuture<bool> deliverPdf(const QByteArray& bytes, QWidget* context, PdfDestinati
     promise.finish();
     return future;
 }
-
-const PdfDeliveryPlatform& pdfDeliveryPlatform() { return current(); }
-
-ScopedPdfDeliveryPlatform::ScopedPdfDeliveryPlatform(PdfDeliveryPlatform platform) : previous_(current()) {
-    if (platform.chooseSavePath) current().chooseSavePath = std::move(platform.chooseSavePath);
-    if (platform.print) current().print = std::move(platform.print);
-}
-
-ScopedPdfDeliveryPlatform::~ScopedPdfDeliveryPlatform() { current() = previous_; }
 
 }  // namespace tvl

@@ -2,6 +2,8 @@
 
 // Hands a finished PDF document to the system print dialog or writes it where the user chooses, and names its file.
 
+#include "platform/services/platform_services.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -10,7 +12,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -35,12 +36,12 @@ constexpr int kPdfFilenameStemMax = 80;
 QString pdfFilename(const QString& title, const QDateTime& date);
 QString pdfFilename(const QString& title, QDate date);
 
-// Prints `bytes` through the system print dialog or saves them where the user chooses. `context` is the calling
-// view: a save shows "Saved to " and the path in its window's snack bar. The result is whether the document was
-// printed or written; a cancelled dialog gives false. A failing printer or file write fails the future.
-// `paint` is what a real printer is fed with (see PdfPaint); saving never uses it.
-QFuture<bool> deliverPdf(const QByteArray& bytes, QWidget* context, PdfDestination destination, const QString& name,
-                         const PdfPaint& paint = {});
+// Prints `bytes` through the print dialog of `services` or saves them where the user chooses in its save dialog.
+// `context` is the calling view: a save shows "Saved to " and the path in its window's snack bar. The result is
+// whether the document was printed or written; a cancelled dialog gives false. A failing printer or file write
+// fails the future. `paint` is what a real printer is fed with (see PdfPaint); saving never uses it.
+QFuture<bool> deliverPdf(PlatformServices& services, const QByteArray& bytes, QWidget* context,
+                         PdfDestination destination, const QString& name, const PdfPaint& paint = {});
 
 // The page documents are printed on: A4 portrait with 2 cm margins.
 QPageLayout pdfPageLayout();
@@ -49,28 +50,5 @@ QPageLayout pdfPageLayout();
 // unchanged to the chosen file; on a real printer the document is painted with `paint`, and without one the
 // print fails with a StateError.
 bool printPdfOn(QPrinter& printer, const QByteArray& bytes, const PdfPaint& paint);
-
-// The dialogs deliverPdf uses. The program uses the system's; tests put their own answers in with
-// ScopedPdfDeliveryPlatform.
-struct PdfDeliveryPlatform {
-    // The path to save `suggestedName` to, or none when the user cancels.
-    std::function<std::optional<QString>(QWidget* parent, const QString& suggestedName)> chooseSavePath;
-    // Asks the user where and how to print, and prints; returns whether the document was printed.
-    std::function<bool(QWidget* parent, const QByteArray& bytes, const QString& name, const PdfPaint& paint)> print;
-};
-
-const PdfDeliveryPlatform& pdfDeliveryPlatform();
-
-// Puts `platform` in place for its lifetime; the previous one comes back afterwards.
-class ScopedPdfDeliveryPlatform {
-public:
-    explicit ScopedPdfDeliveryPlatform(PdfDeliveryPlatform platform);
-    ~ScopedPdfDeliveryPlatform();
-    ScopedPdfDeliveryPlatform(const ScopedPdfDeliveryPlatform&) = delete;
-    ScopedPdfDeliveryPlatform& operator=(const ScopedPdfDeliveryPlatform&) = delete;
-
-private:
-    PdfDeliveryPlatform previous_;
-};
 
 }  // namespace tvl

@@ -4,7 +4,6 @@
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/overlay_host.h"
 
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -16,18 +15,10 @@ namespace {
 const QString kWebsite = QStringLiteral("https://tarvolin.app");
 const QString kDonate = QStringLiteral("https://tarvolin.app/donate");
 
-bool openInBrowser(const QUrl& url) { return QDesktopServices::openUrl(url); }
-
-AboutCard::UrlOpener& urlOpener() {
-    static AboutCard::UrlOpener opener = openInBrowser;
-    return opener;
-}
-
 }  // namespace
 
-void AboutCard::setUrlOpener(UrlOpener opener) { urlOpener() = opener ? std::move(opener) : openInBrowser; }
-
-AboutCard::AboutCard(QWidget* parent) : TvlCard(parent) {
+AboutCard::AboutCard(QWidget* parent, std::shared_ptr<PlatformServices> services)
+    : TvlCard(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("aboutCard"));
     setPadding(12);
     QVBoxLayout* l = contentLayout();
@@ -57,7 +48,7 @@ AboutCard::AboutCard(QWidget* parent) : TvlCard(parent) {
 void AboutCard::open(const QString& address) {
     QString failure;
     try {
-        if (!urlOpener()(QUrl(address))) failure = QStringLiteral("Could not open ") + address;
+        if (!services_->openUrl(QUrl(address))) failure = QStringLiteral("Could not open ") + address;
     } catch (const std::exception& e) {
         failure = QStringLiteral("Could not open ") + address + QStringLiteral(": ") + QString::fromUtf8(e.what());
     }

@@ -3,25 +3,22 @@
 // The about section: the program's name, who looks after it, and buttons that open the website and the donation
 // page in the browser. A page that cannot be opened is reported in a snack bar.
 
+#include "platform/services/platform_services.h"
 #include "platform/ui/card.h"
 
-#include <functional>
-
-class QUrl;
+#include <memory>
 
 namespace tvl {
 
 class AboutCard final : public TvlCard {
 public:
-    // Opens a web page; answers whether it could be opened.
-    using UrlOpener = std::function<bool(const QUrl&)>;
-    // Replaces the opener for every about card; an empty one restores the default, the desktop's browser.
-    static void setUrlOpener(UrlOpener opener);
-
-    explicit AboutCard(QWidget* parent);
+    // The pages open through `services`.
+    AboutCard(QWidget* parent, std::shared_ptr<PlatformServices> services);
 
 private:
     void open(const QString& address);
+
+    std::shared_ptr<PlatformServices> services_;
 };
 
 }  // namespace tvl

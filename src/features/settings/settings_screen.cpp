@@ -132,10 +132,6 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent) : Consumer
 
 SettingsScreen::~SettingsScreen() = default;
 
-void SettingsScreen::setUrlOpener(UrlOpener opener) {
-    AboutCard::setUrlOpener(std::move(opener));
-}
-
 void SettingsScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), tvlPalette().background);
@@ -222,7 +218,7 @@ void SettingsScreen::buildList() {
     slot(QStringLiteral("Move to another device"), "profilePackageCardSlot");
 
     section(QStringLiteral("Storage"))->addWidget(new StorageCard(page, read(attachmentStoreProvider)));
-    section(QStringLiteral("About"))->addWidget(new AboutCard(page));
+    section(QStringLiteral("About"))->addWidget(new AboutCard(page, read(platformServicesProvider)));
     column->addStretch(1);
 
     scroll_->setWidget(page);

@@ -21,7 +21,6 @@
 
 class QLabel;
 class QScrollArea;
-class QUrl;
 class QVBoxLayout;
 
 namespace tvl {
@@ -41,11 +40,6 @@ class SettingsScreen final : public ConsumerWidget {
 public:
     explicit SettingsScreen(ProviderScope& scope, QWidget* parent = nullptr);
     ~SettingsScreen() override;
-
-    // Opens web pages for the about card; answers whether the page could be opened. The default hands the
-    // address to the desktop's browser.
-    using UrlOpener = std::function<bool(const QUrl&)>;
-    static void setUrlOpener(UrlOpener opener);
 
 Q_SIGNALS:
     // The profile card's "Edit" was pressed; whoever hosts the screen opens the profile editor.

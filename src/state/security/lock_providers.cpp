@@ -1,9 +1,11 @@
 #include "state/security/lock_providers.h"
 
+#include "state/services/platform_providers.h"
+
 namespace tvl {
 
 const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider(
-    "secureStorageProvider", [](Ref&) -> std::shared_ptr<SecureStorage> { return std::make_shared<KeychainSecureStorage>(); });
+    "secureStorageProvider", [](Ref& ref) { return ref.watch(platformServicesProvider)->secureStorage(); });
 
 const Provider<std::shared_ptr<AppLock>> appLockProvider("appLockProvider", [](Ref& ref) {
     return std::make_shared<AppLock>(ref.watch(secureStorageProvider));

@@ -18,7 +18,8 @@ public:
     void unlock() { setState(false); }
 };
 
-// The store of the verifier. The program uses the system keychain; tests override it with a value.
+// The store of the verifier: the platform services' secure storage (the system keychain in the program). Tests
+// override the services, or this provider alone.
 extern const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider;
 extern const Provider<std::shared_ptr<AppLock>> appLockProvider;
 extern const NotifierProvider<LockState> lockedProvider;

@@ -1,10 +1,12 @@
 #include "features/common/pdf_delivery.h"
 
 #include "platform/errors.h"
+#include "platform/services/scripted_platform_services.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -93,6 +95,7 @@ protected:
     }
     QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 
+    ScriptedPlatformServices services_;
     const QByteArray pdf_ = QByteArrayLiteral("%PDF-1.4\n% not a real document\n%%EOF\n");
     QTemporaryDir dir_;
     QWidget window_;
@@ -100,20 +103,17 @@ protected:
 };
 
 TEST_F(PdfDelivery, SavingWritesTheBytesWhereChosenAndSaysWhere) {
-    QWidget* askedParent = nullptr;
-    QString asked;
     const QString target = path("chosen name without extension");
-    ScopedPdfDeliveryPlatform platform({[&](QWidget* parent, const QString& suggested) -> std::optional<QString> {
-                                            askedParent = parent;
-                                            asked = suggested;
-                                            return target;
-                                        },
-                                        {}});
-    const QFuture<bool> done = deliverPdf(pdf_, view_, PdfDestination::save, QStringLiteral("plan-2024-03-05.pdf"));
+    services_.answerSaveFile(target);
+    const QFuture<bool> done =
+        deliverPdf(services_, pdf_, view_, PdfDestination::save, QStringLiteral("plan-2024-03-05.pdf"));
     ASSERT_TRUE(done.isFinished());
     EXPECT_TRUE(done.result());
-    EXPECT_EQ(askedParent, view_);
-    EXPECT_EQ(asked, QStringLiteral("plan-2024-03-05.pdf"));
+    EXPECT_EQ(services_.lastParent(), view_);
+    ASSERT_EQ(services_.saveFileRequests().size(), 1);
+    const FileDialogRequest& asked = services_.saveFileRequests().first();
+    EXPECT_EQ(QFileInfo(asked.startPath).fileName(), QStringLiteral("plan-2024-03-05.pdf"));
+    EXPECT_EQ(asked.filter, QStringLiteral("PDF (*.pdf)"));
     QFile written(target);  // the path is used as given: no ".pdf" is added
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), pdf_);
@@ -121,62 +121,42 @@ TEST_F(PdfDelivery, SavingWritesTheBytesWhereChosenAndSaysWhere) {
 }
 
 TEST_F(PdfDelivery, CancellingTheSaveDialogWritesAndSaysNothing) {
-    ScopedPdfDeliveryPlatform platform({[](QWidget*, const QString&) { return std::optional<QString>(); }, {}});
-    const QFuture<bool> done = deliverPdf(pdf_, view_, PdfDestination::save, QStringLiteral("plan.pdf"));
+    const QFuture<bool> done = deliverPdf(services_, pdf_, view_, PdfDestination::save, QStringLiteral("plan.pdf"));
     EXPECT_FALSE(done.result());
+    EXPECT_EQ(services_.saveFileRequests().size(), 1);
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
     EXPECT_FALSE(shownSnackBar().has_value());
 }
 
 TEST_F(PdfDelivery, AFailedWriteReachesTheCaller) {
-    const QString target = path("missing folder/plan.pdf");
-    ScopedPdfDeliveryPlatform platform({[&](QWidget*, const QString&) { return std::optional<QString>(target); }, {}});
-    QFuture<bool> done = deliverPdf(pdf_, view_, PdfDestination::save, QStringLiteral("plan.pdf"));
+    services_.answerSaveFile(path("missing folder/plan.pdf"));
+    QFuture<bool> done = deliverPdf(services_, pdf_, view_, PdfDestination::save, QStringLiteral("plan.pdf"));
     ASSERT_TRUE(done.isFinished());
     EXPECT_THROW(done.result(), StateError);
     EXPECT_FALSE(shownSnackBar().has_value());
 }
 
-TEST_F(PdfDelivery, PrintingHandsTheDocumentToThePrintServiceAndReturnsItsAnswer) {
-    for (bool printed : {true, false}) {
-        QByteArray given;
-        QString name;
-        bool saveAsked = false;
-        ScopedPdfDeliveryPlatform platform(
-            {[&](QWidget*, const QString&) {
-                 saveAsked = true;
-                 return std::optional<QString>();
-             },
-             [&](QWidget*, const QByteArray& bytes, const QString& n, const PdfPaint&) {
-                 given = bytes;
-                 name = n;
-                 return printed;
-             }});
-        const QFuture<bool> done = deliverPdf(pdf_, view_, PdfDestination::print, QStringLiteral("invoice-7.pdf"));
-        EXPECT_EQ(done.result(), printed);
-        EXPECT_EQ(given, pdf_);
-        EXPECT_EQ(name, QStringLiteral("invoice-7.pdf"));
-        EXPECT_FALSE(saveAsked);
-        EXPECT_FALSE(shownSnackBar().has_value());
-    }
+TEST_F(PdfDelivery, PrintingHandsTheDocumentToThePrintDialogAndReturnsItsAnswer) {
+    services_.answerPrintToFile(path("printed.pdf"));
+    const QFuture<bool> printed =
+        deliverPdf(services_, pdf_, view_, PdfDestination::print, QStringLiteral("invoice-7.pdf"));
+    EXPECT_TRUE(printed.result());
+    QFile out(path("printed.pdf"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), pdf_);
+
+    // The next dialog is cancelled.
+    const QFuture<bool> cancelled = deliverPdf(services_, pdf_, view_, PdfDestination::print, QStringLiteral("x.pdf"));
+    EXPECT_FALSE(cancelled.result());
+    EXPECT_EQ(services_.printRequests(), (QList<QString>{QStringLiteral("invoice-7.pdf"), QStringLiteral("x.pdf")}));
+    EXPECT_TRUE(services_.saveFileRequests().isEmpty());
+    EXPECT_FALSE(shownSnackBar().has_value());
 }
 
 TEST_F(PdfDelivery, APrinterFailureReachesTheCaller) {
-    ScopedPdfDeliveryPlatform platform({{}, [](QWidget*, const QByteArray&, const QString&, const PdfPaint&) -> bool {
-                                            throw StateError(QStringLiteral("printer on fire"));
-                                        }});
-    QFuture<bool> done = deliverPdf(pdf_, view_, PdfDestination::print, QStringLiteral("x.pdf"));
+    services_.answerPrintToFile(path("missing folder/printed.pdf"));
+    QFuture<bool> done = deliverPdf(services_, pdf_, view_, PdfDestination::print, QStringLiteral("x.pdf"));
     EXPECT_THROW(done.result(), StateError);
-}
-
-TEST_F(PdfDelivery, TheScopedPlatformPutsTheSystemDialogsBack) {
-    const auto before = pdfDeliveryPlatform().chooseSavePath.target_type().name();
-    {
-        ScopedPdfDeliveryPlatform platform({[](QWidget*, const QString&) { return std::optional<QString>(); }, {}});
-        EXPECT_STRNE(pdfDeliveryPlatform().chooseSavePath.target_type().name(), before);
-        EXPECT_TRUE(static_cast<bool>(pdfDeliveryPlatform().print));  // the part not replaced stays
-    }
-    EXPECT_STREQ(pdfDeliveryPlatform().chooseSavePath.target_type().name(), before);
 }
 
 TEST_F(PdfDelivery, PrintingToAFileKeepsTheDocumentByteForByte) {

@@ -48,10 +48,7 @@ public:
         window->show();
         settle();
     }
-    void TearDown() override {
-        window.reset();
-        SettingsScreen::setUrlOpener({});
-    }
+    void TearDown() override { window.reset(); }
 
     void settle() {
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
@@ -339,18 +336,13 @@ TEST_F(SettingsScreenTest, StorageCardMeasuresTheMediaFolderAndReportsEachSweep)
 }
 
 TEST_F(SettingsScreenTest, AboutButtonsOpenTheirPagesAndReportFailures) {
-    QList<QUrl> opened;
-    bool answer = true;
-    SettingsScreen::setUrlOpener([&](const QUrl& url) {
-        opened << url;
-        if (url.toString().contains(QStringLiteral("donate"))) throw std::runtime_error("no browser");
-        return answer;
-    });
+    const QList<QUrl>& opened = app.services().openedUrls();
     click(find(QStringLiteral("website")));
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0), QUrl(QStringLiteral("https://tarvolin.app")));
     EXPECT_EQ(OverlayHost::of(window.get()).currentSnackBar(), nullptr);
 
-    answer = false;
+    app.services().setOpensUrls(false);
     click(find(QStringLiteral("website")));
     QWidget* snack = OverlayHost::of(window.get()).currentSnackBar();
     ASSERT_NE(snack, nullptr);
@@ -358,7 +350,10 @@ TEST_F(SettingsScreenTest, AboutButtonsOpenTheirPagesAndReportFailures) {
     for (QLabel* l : snack->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Could not open ") + opened.at(0).toString())) << texts.join('|').toStdString();
 
+    app.services().setUrlFailure(QStringLiteral("no browser"));
     click(find(QStringLiteral("donate")));
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.at(2), QUrl(QStringLiteral("https://tarvolin.app/donate")));
     texts.clear();
     for (QLabel* l : OverlayHost::of(window.get()).currentSnackBar()->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Could not open ") + opened.at(2).toString() +

@@ -1,0 +1,91 @@
+#pragma once
+
+// Everything the program asks of the desktop beyond drawing its own window: opening a web page, the file dialogs,
+// the keychain, the print dialog with its printer, and the yes-or-no questions put to the user. Screens reach it
+// through one provider (platformServicesProvider), so a test answers every question with a scripted fake and never
+// needs a person, a real dialog, a browser or the system keychain.
+//
+// Thread: the UI thread. The dialogs are modal and return when the user has answered; confirm() answers later.
+
+#include "platform/secure_storage/secure_storage.h"
+
+#include <QPageLayout>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace tvl {
+
+// What a file dialog shows: its title, where it starts (a folder, or a folder with a suggested file name) and the
+// filter ("PDF (*.pdf)"; empty for every file).
+struct FileDialogRequest {
+    QString title;
+    QString startPath;
+    QString filter;
+
+    bool operator==(const FileDialogRequest&) const = default;
+};
+
+// A document for the print dialog. `print` runs once the user confirmed the dialog, with the printer as the user
+// set it up; it answers whether the document was printed and may throw when the printer fails.
+struct PrintRequest {
+    QString documentName;
+    QPageLayout pageLayout;
+    std::function<bool(QPrinter& printer)> print;
+};
+
+// A question the user answers with yes or no.
+struct ConfirmationRequest {
+    QString title;
+    QString message;
+    QString confirmLabel = QStringLiteral("OK");
+    QString cancelLabel = QStringLiteral("Cancel");
+
+    bool operator==(const ConfirmationRequest&) const = default;
+};
+
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+
+    // Hands `url` to the desktop's browser; false when nothing could open it.
+    virtual bool openUrl(const QUrl& url) = 0;
+    // The chosen file, or none when the user cancelled.
+    virtual std::optional<QString> openFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    // Shows the print dialog and, once confirmed, prints through request.print; false when the user cancelled.
+    virtual bool print(QWidget* parent, const PrintRequest& request) = 0;
+    // The store for small secrets; the same object for the life of the services.
+    virtual std::shared_ptr<SecureStorage> secureStorage() = 0;
+    // Asks in a dialog over `parent`'s window; `answer` gets true for the confirm button, false for cancel or a
+    // dismissed dialog. It is called exactly once, later, on the UI thread.
+    virtual void confirm(QWidget* parent, const ConfirmationRequest& request, std::function<void(bool)> answer) = 0;
+};
+
+// The desktop's own: QDesktopServices, QFileDialog, QPrintDialog, the system keychain and an in-window dialog.
+class SystemPlatformServices final : public PlatformServices {
+public:
+    SystemPlatformServices();
+
+    bool openUrl(const QUrl& url) override;
+    std::optional<QString> openFileName(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    bool print(QWidget* parent, const PrintRequest& request) override;
+    std::shared_ptr<SecureStorage> secureStorage() override { return storage_; }
+    void confirm(QWidget* parent, const ConfirmationRequest& request, std::function<void(bool)> answer) override;
+
+private:
+    std::shared_ptr<SecureStorage> storage_;
+};
+
+// Shows the confirmation dialog the system services use: the message as plain text, a text button for cancel and
+// a filled one for confirm. Escape and a click on the scrim cancel.
+void showConfirmationDialog(QWidget* parent, const ConfirmationRequest& request, std::function<void(bool)> answer);
+
+}  // namespace tvl
