@@ -159,12 +159,17 @@ QFuture<bool> OnboardingController::submit() {
         c.errorMessage = std::optional<QString>();
         change(c);
     }
-    auto finish = [this, promise](bool ok) {
+    // `error` is the failure of the save, none when it took effect.
+    auto finish = [this, promise](std::exception_ptr error) {
         OnboardingDraft::Changes c;
         c.saving = false;
-        if (!ok) c.errorMessage = std::optional<QString>(kOnboardingSaveFailedMessage);
+        if (error) c.errorMessage = std::optional<QString>(kOnboardingSaveFailedMessage);
         change(c);
-        promise->addResult(ok);
+        if (error) {
+            promise->setException(error);
+        } else {
+            promise->addResult(true);
+        }
         promise->finish();
     };
     try {
@@ -192,9 +197,9 @@ QFuture<bool> OnboardingController::submit() {
             settings->completeOnboardingIn(c);
         });
         whenDone(
-            job, scope_->context(), [finish] { finish(true); }, [finish](std::exception_ptr) { finish(false); });
+            job, scope_->context(), [finish] { finish(nullptr); }, finish);
     } catch (...) {
-        finish(false);
+        finish(std::current_exception());
     }
     return result;
 }

@@ -83,7 +83,9 @@ public:
     void toggleMeasurement(const QString& key);
     void next();
     void back();
-    // Stores everything in one transaction; true when it all took effect. Never throws.
+    // Stores everything in one transaction. The future gives true once it all took effect and false when a save
+    // was already under way (this press does nothing then). A failed save shows the save-failed message in the
+    // draft and then fails the future with the write's error. Never throws.
     QFuture<bool> submit();
     // The local date on the program's clock.
     QDate today() const;

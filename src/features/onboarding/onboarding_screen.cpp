@@ -1,6 +1,7 @@
 #include "features/onboarding/onboarding_screen.h"
 
 #include "core/theme/tvl_theme.h"
+#include "features/common/write_action.h"
 #include "features/onboarding/finish_step.h"
 #include "features/onboarding/measurements_step.h"
 #include "features/onboarding/onboarding_widgets.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/breakpoint.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
 
@@ -144,7 +146,8 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
     connect(skip_, &QPushButton::clicked, this, [this] { controller().next(); });
     connect(primary_, &QPushButton::clicked, this, [this] {
         if (read(onboardingProvider).step == OnboardingStep::finish) {
-            controller().submit();
+            // The banner says that the save failed; the snack bar says why.
+            runAction(OverlayHost::of(this), {navBar_}, [this] { return controller().submit(); });
         } else {
             controller().next();
         }

@@ -49,22 +49,23 @@ protected:
 
 }  // namespace
 
-AccessibilityCard::AccessibilityCard(QWidget* parent, SettingsRepository& repo) : TvlCard(parent), repo_(repo) {
+AccessibilityCard::AccessibilityCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo)
+    : TvlCard(parent), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("accessibilityCard"));
     setPadding(12);
     QVBoxLayout* l = contentLayout();
     l->setSpacing(0);
     motion_ = addSwitch("reduceMotion", QStringLiteral("Reduce motion"),
                         QStringLiteral("Stops exercise animations from looping and shortens transitions."),
-                        [this](bool on) { return repo_.setReduceMotion(on); });
+                        [repo = repo_](bool on) { return repo->setReduceMotion(on); });
     contrast_ = addSwitch("highContrast", QStringLiteral("Higher contrast"),
                           QStringLiteral("Pushes text and borders further from their backgrounds."),
-                          [this](bool on) { return repo_.setHighContrast(on); });
+                          [repo = repo_](bool on) { return repo->setHighContrast(on); });
     focus_ = addSwitch("alwaysShowFocus", QStringLiteral("Always show the focus outline"),
                        QStringLiteral("Keeps a ring around whatever the keyboard is pointing at. Normally it "
                                       "appears only while you navigate by keyboard and disappears the moment you "
                                       "touch anything."),
-                       [this](bool on) { return repo_.setAlwaysShowFocus(on); });
+                       [repo = repo_](bool on) { return repo->setAlwaysShowFocus(on); });
 
     l->addSpacing(12);
     l->addWidget(heading(QStringLiteral("CHART COLOURS"), this));
@@ -76,7 +77,9 @@ AccessibilityCard::AccessibilityCard(QWidget* parent, SettingsRepository& repo) 
                       chartPaletteLabel(palettes[i]), chartPaletteDescription(palettes[i]));
     QObject::connect(charts_, &QButtonGroup::idClicked, this, [this](int id) {
         checkOnly(charts_, shownChart_);
-        fireAndForget(repo_.setChartPalette(chartPaletteKey(allChartPalettes().at(id))), this);
+        writeFromCard(this, [repo = repo_, key = chartPaletteKey(allChartPalettes().at(id))] {
+            return repo->setChartPalette(key);
+        });
     });
     l->addWidget(new PalettePreview(this));
 
@@ -95,7 +98,8 @@ AccessibilityCard::AccessibilityCard(QWidget* parent, SettingsRepository& repo) 
     QObject::connect(slider_, &QSlider::valueChanged, this, [this](int tenths) {
         const double scale = tenths / 10.0;
         value_->setText(percent(scale));
-        fireAndForget(repo_.setTextScaleOverride(scale), this);
+        // Every step writes while the slider stays live, so a drag or held arrow key is never cut short.
+        writeFromCard(this, ActionControls(), [repo = repo_, scale] { return repo->setTextScaleOverride(scale); });
     });
     value_ = new StyledLabel({}, &TvlTextTheme::labelMedium, &TvlPalette::text, this);
     value_->setObjectName(QStringLiteral("textScaleValue"));
@@ -105,7 +109,9 @@ AccessibilityCard::AccessibilityCard(QWidget* parent, SettingsRepository& repo) 
     system->setObjectName(QStringLiteral("useSystemTextScale"));
     system->setProperty("tvlVariant", QStringLiteral("text"));
     QObject::connect(system, &QPushButton::clicked, this,
-                     [this] { fireAndForget(repo_.setTextScaleOverride(std::nullopt), this); });
+                     [this] {
+                         writeFromCard(this, [repo = repo_] { return repo->setTextScaleOverride(std::nullopt); });
+                     });
     row->addWidget(slider_, 1);
     row->addWidget(value_);
     row->addWidget(system);
@@ -141,8 +147,14 @@ SwitchRow* AccessibilityCard::addSwitch(const char* name, const QString& title, 
                                         std::function<QFuture<void>(bool)> write) {
     auto* row = new SwitchRow(title, subtitle, this);
     row->setObjectName(QString::fromLatin1(name));
-    QObject::connect(row, &SwitchRow::toggled, this,
-                     [this, write = std::move(write)](bool on) { fireAndForget(write(on), this); });
+    QObject::connect(row, &SwitchRow::toggled, this, [this, row, write = std::move(write)](bool on) {
+        // The switch shows the stored value only; the stream moves it once the write lands.
+        {
+            const QSignalBlocker block(row);
+            row->setChecked(!on);
+        }
+        writeFromCard(this, [write, on] { return write(on); });
+    });
     contentLayout()->addWidget(row);
     return row;
 }

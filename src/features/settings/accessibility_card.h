@@ -6,6 +6,8 @@
 #include "data/repositories/settings_repository.h"
 #include "platform/ui/card.h"
 
+#include <memory>
+
 #include <QFuture>
 
 #include <functional>
@@ -20,7 +22,7 @@ class SwitchRow;
 
 class AccessibilityCard final : public TvlCard {
 public:
-    AccessibilityCard(QWidget* parent, SettingsRepository& repo);
+    AccessibilityCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo);
 
     void display(const AppSetting& row);
 
@@ -28,7 +30,7 @@ private:
     SwitchRow* addSwitch(const char* name, const QString& title, const QString& subtitle,
                          std::function<QFuture<void>(bool)> write);
 
-    SettingsRepository& repo_;
+    std::shared_ptr<SettingsRepository> repo_;
     SwitchRow* motion_;
     SwitchRow* contrast_;
     SwitchRow* focus_;

@@ -60,8 +60,8 @@ AppLockCard::AppLockCard(ProviderScope& scope, QWidget* parent) : ConsumerWidget
         chips_->addChip(chip);
         const qint64 seconds = option.seconds;
         connect(chip, &QAbstractButton::clicked, this, [this, seconds] {
-            whenDone(read(settingsRepositoryProvider)->setAppLockTimeout(seconds), this, [] {},
-                     [](std::exception_ptr) {});
+            writeFromCard(picker_,
+                          [this, seconds] { return read(settingsRepositoryProvider)->setAppLockTimeout(seconds); });
         });
     }
     pickerColumn->addWidget(chipsBox);

@@ -12,7 +12,8 @@
 
 namespace tvl {
 
-AppearanceCard::AppearanceCard(QWidget* parent, SettingsRepository& repo) : TvlCard(parent), repo_(repo) {
+AppearanceCard::AppearanceCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo)
+    : TvlCard(parent), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("appearanceCard"));
     setPadding(12);
     QVBoxLayout* l = contentLayout();
@@ -26,7 +27,13 @@ AppearanceCard::AppearanceCard(QWidget* parent, SettingsRepository& repo) : TvlC
     QObject::connect(mode_, &SegmentedButton::changed, this, [this] {
         static const QString keys[] = {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("system")};
         const int i = mode_->selectedIndex();
-        if (i >= 0) fireAndForget(repo_.setThemeMode(keys[i]), this);
+        if (i < 0) return;
+        // The segments show the stored mode only; the stream selects the new one once the write lands.
+        {
+            const QSignalBlocker block(mode_);
+            mode_->setSelected(shownMode_);
+        }
+        writeFromCard(this, [repo = repo_, key = keys[i]] { return repo->setThemeMode(key); });
     });
     l->addWidget(mode_, 0, Qt::AlignLeft);
     l->addSpacing(16);
@@ -42,7 +49,7 @@ AppearanceCard::AppearanceCard(QWidget* parent, SettingsRepository& repo) : TvlC
         QObject::connect(swatch, &QAbstractButton::clicked, this, [this, swatch] {
             // The swatch shows the stored choice only; the stream sets it once the write lands.
             swatch->setChecked(swatch->spec().id() == shownName_);
-            fireAndForget(repo_.setThemeName(swatch->spec().id()), this);
+            writeFromCard(this, [repo = repo_, id = swatch->spec().id()] { return repo->setThemeName(id); });
         });
         swatches_.push_back(swatch);
         flow->addWidget(swatch);
@@ -61,10 +68,11 @@ AppearanceCard::AppearanceCard(QWidget* parent, SettingsRepository& repo) : TvlC
 void AppearanceCard::display(const AppSetting& row) {
     const QSignalBlocker block(mode_);
     const QString& m = row.themeMode;
-    mode_->setSelected(m == QStringLiteral("light")    ? 0
-                       : m == QStringLiteral("dark")   ? 1
-                       : m == QStringLiteral("system") ? 2
-                                                       : -1);
+    shownMode_ = m == QStringLiteral("light")    ? 0
+                 : m == QStringLiteral("dark")   ? 1
+                 : m == QStringLiteral("system") ? 2
+                                                 : -1;
+    mode_->setSelected(shownMode_);
     mode_->update();
     shownName_ = row.themeName;
     for (ThemeSwatch* swatch : swatches_) swatch->setChecked(swatch->spec().id() == row.themeName);

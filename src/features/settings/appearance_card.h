@@ -6,6 +6,8 @@
 #include "data/repositories/settings_repository.h"
 #include "platform/ui/card.h"
 
+#include <memory>
+
 #include <QList>
 
 namespace tvl {
@@ -16,16 +18,17 @@ class ThemeSwatch;
 
 class AppearanceCard final : public TvlCard {
 public:
-    AppearanceCard(QWidget* parent, SettingsRepository& repo);
+    AppearanceCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo);
 
     void display(const AppSetting& row);
 
 private:
-    SettingsRepository& repo_;
+    std::shared_ptr<SettingsRepository> repo_;
     SegmentedButton* mode_;
     QList<ThemeSwatch*> swatches_;
     StyledLabel* description_;
     QString shownName_;
+    int shownMode_ = -1;
 };
 
 }  // namespace tvl

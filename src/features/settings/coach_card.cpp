@@ -8,7 +8,8 @@
 
 namespace tvl {
 
-CoachCard::CoachCard(QWidget* parent, SettingsRepository& repo) : TvlCard(parent), repo_(repo) {
+CoachCard::CoachCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo)
+    : TvlCard(parent), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("coachCard"));
     setPadding(12);
     coach_ = new SwitchRow(QStringLiteral("I coach other people"),
@@ -17,7 +18,14 @@ CoachCard::CoachCard(QWidget* parent, SettingsRepository& repo) : TvlCard(parent
                            this);
     coach_->setObjectName(QStringLiteral("coachSwitch"));
     QObject::connect(coach_, &SwitchRow::toggled, this, [this](bool on) {
-        fireAndForget(repo_.setWorkspaceMode(on ? WorkspaceMode::both : WorkspaceMode::individual), this);
+        // The switch shows the stored value only; the stream moves it once the write lands.
+        {
+            const QSignalBlocker block(coach_);
+            coach_->setChecked(!on);
+        }
+        writeFromCard(this, [repo = repo_, on] {
+            return repo->setWorkspaceMode(on ? WorkspaceMode::both : WorkspaceMode::individual);
+        });
     });
     contentLayout()->addWidget(coach_);
     more_ = helpText(QStringLiteral("The coach workspace covers clients, the schedule, programmes and diet plans, "

@@ -5,6 +5,8 @@
 #include "data/repositories/settings_repository.h"
 #include "platform/ui/card.h"
 
+#include <memory>
+
 namespace tvl {
 
 class StyledLabel;
@@ -12,12 +14,12 @@ class SwitchRow;
 
 class CoachCard final : public TvlCard {
 public:
-    CoachCard(QWidget* parent, SettingsRepository& repo);
+    CoachCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo);
 
     void display(const AppSetting& row);
 
 private:
-    SettingsRepository& repo_;
+    std::shared_ptr<SettingsRepository> repo_;
     SwitchRow* coach_;
     StyledLabel* more_;
 };

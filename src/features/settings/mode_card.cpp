@@ -8,7 +8,8 @@
 
 namespace tvl {
 
-ModeCard::ModeCard(QWidget* parent, SettingsRepository& repo) : TvlCard(parent), repo_(repo) {
+ModeCard::ModeCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo)
+    : TvlCard(parent), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("modeCard"));
     setPadding(12);
     QVBoxLayout* l = contentLayout();
@@ -20,7 +21,9 @@ ModeCard::ModeCard(QWidget* parent, SettingsRepository& repo) : TvlCard(parent),
                       experienceModeLabel(modes[i]), experienceModeDescription(modes[i]));
     QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
         checkOnly(group_, shown_);
-        fireAndForget(repo_.setExperienceMode(experienceModeKey(allExperienceModes().at(id))), this);
+        writeFromCard(this, [repo = repo_, key = experienceModeKey(allExperienceModes().at(id))] {
+            return repo->setExperienceMode(key);
+        });
     });
     l->addWidget(helpText(QStringLiteral("This only changes what is on screen. Nothing you have recorded is "
                                          "hidden, altered or removed, and switching back brings every section "

@@ -5,18 +5,20 @@
 #include "data/repositories/settings_repository.h"
 #include "platform/ui/card.h"
 
+#include <memory>
+
 class QButtonGroup;
 
 namespace tvl {
 
 class ModeCard final : public TvlCard {
 public:
-    ModeCard(QWidget* parent, SettingsRepository& repo);
+    ModeCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo);
 
     void display(const AppSetting& row);
 
 private:
-    SettingsRepository& repo_;
+    std::shared_ptr<SettingsRepository> repo_;
     QButtonGroup* group_;
     int shown_ = -1;
 };

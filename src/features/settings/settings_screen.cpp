@@ -147,7 +147,7 @@ void SettingsScreen::buildList() {
     column->setContentsMargins(16, 0, 16, 56);
     column->setSpacing(0);
 
-    SettingsRepository& repo = *read(settingsRepositoryProvider);
+    const std::shared_ptr<SettingsRepository> repo = read(settingsRepositoryProvider);
 
     // A section: its label (20 above, 8 below) and its cards, 8 apart. Sections owned elsewhere come as hidden
     // slots that hold only their label until their card is added.
@@ -181,7 +181,9 @@ void SettingsScreen::buildList() {
         UserProfilesCompanion change;
         change.unitSystem = system;
         cards_->units->display(profile);  // shows the stored value until the stream brings the new one
-        fireAndForget(read(profileRepositoryProvider)->updateProfile(profile->uuid, change), this);
+        writeFromCard(cards_->units, [this, uuid = profile->uuid, change] {
+            return read(profileRepositoryProvider)->updateProfile(uuid, change);
+        });
     });
     section(QStringLiteral("Units"))->addWidget(cards_->units);
 

@@ -1,14 +1,13 @@
 #pragma once
 
-// Pieces the settings cards share: small help texts, named labels, secret entries, sub-headings, outlined buttons with a glyph, radio entries,
-// and writes whose failure the card does not report.
+// Pieces the settings cards share: small help texts, named labels, secret entries, sub-headings, outlined buttons
+// with a glyph, radio entries, and the writes a card starts.
 
+#include "features/common/write_action.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
-#include "platform/when_done.h"
 
-#include <QFuture>
-
-#include <exception>
+#include <utility>
 
 class QButtonGroup;
 class QLineEdit;
@@ -47,10 +46,16 @@ QRadioButton* addRadioEntry(QVBoxLayout* layout, QButtonGroup* group, int id, co
 // Checks the button `id` of `group` without signals, or clears the group when there is no such button.
 void checkOnly(QButtonGroup* group, int id);
 
-// Reports a failed write nowhere: the control follows the stream, so it keeps showing the stored value.
-template <class T>
-void fireAndForget(QFuture<T> future, QObject* context) {
-    whenDone(std::move(future), context, [](auto&&...) {}, [](std::exception_ptr) {});
+// Runs a write that `card` started (see runAction): the card's controls wait for it and a failure shows in the
+// window's snack bar. The controls follow the settings stream, so after a failure they keep showing the stored
+// value. `controls` narrows what waits, for a control that must stay live while it writes (a slider being dragged).
+template <class Start>
+void writeFromCard(QWidget* card, Start&& start) {
+    runAction(OverlayHost::of(card), {card}, std::forward<Start>(start));
+}
+template <class Start>
+void writeFromCard(QWidget* card, const ActionControls& controls, Start&& start) {
+    runAction(OverlayHost::of(card), controls, std::forward<Start>(start));
 }
 
 }  // namespace tvl

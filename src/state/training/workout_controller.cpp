@@ -1,6 +1,7 @@
 #include "state/training/workout_controller.h"
 
 #include "data/repositories/progression_repository.h"
+#include "platform/futures.h"
 #include "platform/when_done.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
@@ -100,60 +101,74 @@ std::optional<QString> SessionActions::primaryProfileUuid() const {
 }
 
 QFuture<std::optional<WorkoutSession>> SessionActions::start() const {
-    const std::optional<QString> profile = primaryProfileUuid();
-    if (!profile) return noSession();
-    return asOptional(repo()->startSession(std::nullopt, *profile));
+    return futureFrom([&] {
+        const std::optional<QString> profile = primaryProfileUuid();
+        if (!profile) return noSession();
+        return asOptional(repo()->startSession(std::nullopt, *profile));
+    });
 }
 
 QFuture<std::optional<WorkoutSession>> SessionActions::startFromPlanDay(QString dayUuid, std::optional<QString> name,
                                                                         QString planUuid) const {
-    const std::optional<QString> profile = primaryProfileUuid();
-    if (!profile) return noSession();
-    return asOptional(repo()->startFromPlanDay(std::move(dayUuid), std::move(name), std::move(planUuid), *profile));
+    return futureFrom([&] {
+        const std::optional<QString> profile = primaryProfileUuid();
+        if (!profile) return noSession();
+        return asOptional(repo()->startFromPlanDay(std::move(dayUuid), std::move(name), std::move(planUuid), *profile));
+    });
 }
 
 QFuture<void> SessionActions::logSet(QString exerciseSessionUuid, SetKindChoice kind, std::optional<double> loadKg,
                                      std::optional<qint64> reps, std::optional<qint64> durationSeconds,
                                      std::optional<double> distanceMetres) const {
-    ProviderScope* scope = scope_;
-    return thenOnScope(
-        repo()->logSet(std::move(exerciseSessionUuid), setKindOf(kind), loadKg, reps, durationSeconds, distanceMetres),
-        *scope, [scope] { scope->notifier(suggestionsGenerationProvider).bump(); });
+    return futureFrom([&] {
+        ProviderScope* scope = scope_;
+        return thenOnScope(repo()->logSet(std::move(exerciseSessionUuid), setKindOf(kind), loadKg, reps,
+                                          durationSeconds, distanceMetres),
+                           *scope, [scope] { scope->notifier(suggestionsGenerationProvider).bump(); });
+    });
 }
 
 QFuture<void> SessionActions::editSet(QString setLogUuid, SetLogEdit edit) const {
-    ProviderScope* scope = scope_;
-    return thenOnScope(repo()->updateSet(std::move(setLogUuid), std::move(edit)), *scope,
-                       [scope] { scope->notifier(suggestionsGenerationProvider).bump(); });
+    return futureFrom([&] {
+        ProviderScope* scope = scope_;
+        return thenOnScope(repo()->updateSet(std::move(setLogUuid), std::move(edit)), *scope,
+                           [scope] { scope->notifier(suggestionsGenerationProvider).bump(); });
+    });
 }
 
 QFuture<void> SessionActions::deleteSet(QString setLogUuid) const {
-    ProviderScope* scope = scope_;
-    return thenOnScope(repo()->deleteSet(std::move(setLogUuid)), *scope,
-                       [scope] { scope->notifier(suggestionsGenerationProvider).bump(); });
+    return futureFrom([&] {
+        ProviderScope* scope = scope_;
+        return thenOnScope(repo()->deleteSet(std::move(setLogUuid)), *scope,
+                           [scope] { scope->notifier(suggestionsGenerationProvider).bump(); });
+    });
 }
 
 QFuture<ExerciseSession> SessionActions::addExercise(QString sessionUuid, QString exerciseUuid) const {
-    return repo()->addExercise(std::move(sessionUuid), std::move(exerciseUuid));
+    return futureFrom([&] { return repo()->addExercise(std::move(sessionUuid), std::move(exerciseUuid)); });
 }
 
 QFuture<void> SessionActions::removeExercise(QString exerciseSessionUuid) const {
-    return repo()->removeExercise(std::move(exerciseSessionUuid));
+    return futureFrom([&] { return repo()->removeExercise(std::move(exerciseSessionUuid)); });
 }
 
 QFuture<void> SessionActions::rename(QString sessionUuid, QString name) const {
-    return repo()->renameSession(std::move(sessionUuid), std::move(name));
+    return futureFrom([&] { return repo()->renameSession(std::move(sessionUuid), std::move(name)); });
 }
 
 QFuture<void> SessionActions::discard(QString sessionUuid) const {
-    scope_->notifier(restTimerProvider).stop();
-    return repo()->discardSession(std::move(sessionUuid));
+    return futureFrom([&] {
+        scope_->notifier(restTimerProvider).stop();
+        return repo()->discardSession(std::move(sessionUuid));
+    });
 }
 
 QFuture<QList<NewRecord>> SessionActions::finish(QString sessionUuid,
                                                  std::optional<std::chrono::milliseconds> adjustedDuration) const {
-    scope_->notifier(restTimerProvider).stop();
-    return repo()->endSession(std::move(sessionUuid), adjustedDuration);
+    return futureFrom([&] {
+        scope_->notifier(restTimerProvider).stop();
+        return repo()->endSession(std::move(sessionUuid), adjustedDuration);
+    });
 }
 
 // --- providers -------------------------------------------------------------------------------------------------

@@ -44,8 +44,8 @@ struct ProgressionKey {
 };
 
 // Every live-workout command. It keeps nothing but the scope: each call reads the workout repository (and the rest
-// timer) at the moment it runs, so the object is safe to keep. No operation catches an error: a failed repository
-// call fails the returned future with the repository's own error.
+// timer) at the moment it runs, so the object is safe to keep. No operation throws: a failed repository call, or a
+// repository that cannot be had, fails the returned future with its own error.
 class SessionActions {
 public:
     explicit SessionActions(ProviderScope& scope) : scope_(&scope) {}

@@ -138,7 +138,12 @@ TEST_F(Onboarding, AFailedSaveLeavesNothingBehindAndCanBeRetried) {
                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }));
     const AppSetting before = await(app.settings().read());
-    EXPECT_FALSE(submit());
+    try {
+        submit();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("refused"));  // the write's own error reaches the caller
+    }
     EXPECT_FALSE(draft().saving);
     EXPECT_EQ(draft().errorMessage, kOnboardingSaveFailedMessage);
     EXPECT_EQ(draft().step, OnboardingStep::finish);

@@ -118,6 +118,34 @@ TEST_F(OnboardingScreenTest, WalksThroughTheSteps) {
     ASSERT_TRUE(waitUntil([&] { return !app.scope().read(needsOnboardingProvider); }));
 }
 
+TEST_F(OnboardingScreenTest, AFailedSaveSaysWhyAndLetsTheUserTryAgain) {
+    OnboardingController& controller = app.scope().notifier(onboardingProvider);
+    controller.next();
+    controller.next();
+    controller.setDisplayName(QStringLiteral("Di"));
+    while (draft().step != OnboardingStep::finish) controller.next();
+    settle();
+    await(app.db().run([](Connection& c) {
+        c.customStatement(QStringLiteral("CREATE TRIGGER refuse_onboarding BEFORE UPDATE OF onboarding_complete ON "
+                                         "app_settings BEGIN SELECT RAISE(ABORT, 'the disk is read-only'); END"));
+    }));
+    press(screen->primaryButton());
+    OverlayHost& host = OverlayHost::of(window.get());
+    ASSERT_TRUE(waitUntil([&] { return host.currentSnackBar() != nullptr; }));
+    EXPECT_EQ(host.currentSnackBar()->findChild<QLabel*>(QStringLiteral("snackBarMessage"))->text(),
+              QStringLiteral("the disk is read-only"));
+    settle();
+    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("onboardingError"))->isVisible());
+    for (QPushButton* b : {screen->primaryButton(), screen->backButton()})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_EQ(screen->primaryButton()->text(), QStringLiteral("Finish setup"));
+    EXPECT_TRUE(app.scope().read(needsOnboardingProvider));
+
+    await(app.db().run([](Connection& c) { c.customStatement(QStringLiteral("DROP TRIGGER refuse_onboarding")); }));
+    press(screen->primaryButton());
+    ASSERT_TRUE(waitUntil([&] { return !app.scope().read(needsOnboardingProvider); }));
+}
+
 TEST_F(OnboardingScreenTest, HeightsFollowTheUnitSystem) {
     press(screen->primaryButton());
     press(screen->primaryButton());

@@ -361,6 +361,51 @@ TEST_F(SettingsScreenTest, AboutButtonsOpenTheirPagesAndReportFailures) {
         << texts.join('|').toStdString();
 }
 
+TEST_F(SettingsScreenTest, AFailedWriteSaysWhyAndGivesTheCardBack) {
+    CreateProfileRequest request;
+    request.displayName = QStringLiteral("Robin");
+    await(app.scope().read(profileRepositoryProvider)->createProfile(request));
+    ASSERT_TRUE(waitUntil([&] { return find<SegmentedButton>(QStringLiteral("unitSystem"))->isEnabled(); }));
+    const QString refusal = QStringLiteral("the settings are read-only");
+    await(app.db().run([refusal](Connection& c) {
+        for (const char* table : {"app_settings", "user_profiles"}) {
+            c.customStatement(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, "
+                                             "'%2'); END")
+                                  .arg(QLatin1String(table), refusal));
+        }
+    }));
+    const qint64 revision = row().revision;
+    const struct {
+        const char* card;
+        std::function<void(SettingsScreenTest&)> press;
+    } cases[] = {
+        {"coachCard", [](SettingsScreenTest& t) { t.click(t.find(QStringLiteral("coachSwitch"))); }},
+        {"accessibilityCard", [](SettingsScreenTest& t) { t.click(t.find(QStringLiteral("reduceMotion"))); }},
+        {"accessibilityCard", [](SettingsScreenTest& t) { t.click(t.find(QStringLiteral("chart_okabeIto"))); }},
+        {"accessibilityCard", [](SettingsScreenTest& t) { t.click(t.find(QStringLiteral("useSystemTextScale"))); }},
+        {"appearanceCard", [](SettingsScreenTest& t) { t.clickSegment(QStringLiteral("themeMode"), 0); }},
+        {"appearanceCard",
+         [](SettingsScreenTest& t) { t.click(t.find(QStringLiteral("swatch_") + TvlThemes::all().at(1).id())); }},
+        {"modeCard", [](SettingsScreenTest& t) { t.click(t.find(QStringLiteral("mode_advanced"))); }},
+        {"unitsCard", [](SettingsScreenTest& t) { t.clickSegment(QStringLiteral("unitSystem"), 1); }},
+    };
+    OverlayHost& host = OverlayHost::of(window.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        delete host.currentSnackBar();
+        QWidget* card = find(QString::fromLatin1(c.card));
+        c.press(*this);
+        EXPECT_FALSE(card->isEnabled());  // until the write answers
+        ASSERT_TRUE(waitUntil([&] { return host.currentSnackBar() != nullptr; }));
+        EXPECT_EQ(host.currentSnackBar()->findChild<QLabel*>(QStringLiteral("snackBarMessage"))->text(), refusal);
+        EXPECT_TRUE(card->isEnabled());
+    }
+    settle();
+    EXPECT_EQ(row().revision, revision);
+    EXPECT_FALSE(find<SwitchRow>(QStringLiteral("coachSwitch"))->isChecked());  // the stored value stays on show
+    EXPECT_EQ(find<SegmentedButton>(QStringLiteral("unitSystem"))->selectedIndex(), 0);
+}
+
 TEST_F(SettingsScreenTest, AnUnreadableSettingsRowReplacesTheListWithItsError) {
     await(app.db().run([](Connection& c) {
         c.customStatement(QStringLiteral("DELETE FROM app_settings"), {}, {QStringLiteral("app_settings")});

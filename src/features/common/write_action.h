@@ -1,0 +1,106 @@
+#pragma once
+
+// The one way a screen runs a write it starts. The controls that started it are disabled while it runs and enabled
+// again when it ends; a failure shows in the window's snack bar with the error's own message; a success may call
+// back. Nothing throws at the caller and no failure is dropped, also when the screen was closed meanwhile.
+//
+//     runAction(OverlayHost::of(this), {button}, [repo] { return repo->save(); }, [this] { close(); });
+
+#include "platform/futures.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <type_traits>
+
+namespace tvl {
+
+class OverlayHost;
+
+// The controls an action disables while it runs. A container disables every child with it.
+class ActionControls {
+public:
+    ActionControls() = default;
+    ActionControls(std::initializer_list<QWidget*> controls) : controls_(controls) {}
+    explicit ActionControls(QList<QWidget*> controls) : controls_(std::move(controls)) {}
+    const QList<QWidget*>& controls() const { return controls_; }
+
+private:
+    QList<QWidget*> controls_;
+};
+
+namespace detail {
+
+// One running action's hold on its controls. Several actions may hold one control; it is enabled again when the
+// last of them ends, and only if it was enabled when the first began. A control that had the keyboard focus gets
+// it back unless the focus went somewhere else meanwhile.
+class RunningAction {
+public:
+    RunningAction(OverlayHost& host, const ActionControls& controls);
+    ~RunningAction();
+    RunningAction(const RunningAction&) = delete;
+    RunningAction& operator=(const RunningAction&) = delete;
+
+    // Give the controls back (once); a failure is also logged and shown.
+    void succeeded();
+    void failed(std::exception_ptr error);
+
+private:
+    void release();
+
+    QPointer<OverlayHost> host_;
+    QList<QPointer<QWidget>> held_;
+    QPointer<QWidget> focused_;
+    QPointer<QWidget> focusMovedTo_;
+    bool released_ = false;
+};
+
+}  // namespace detail
+
+// Runs `start` (which returns a QFuture<T>) with `controls` disabled. When the future finishes, on the UI thread,
+// the controls are enabled again (those still there), then `onSuccess` is called with the result (nothing for a
+// void future), or the failure is shown in `host`'s snack bar. A `start` that throws counts as a failed future; a
+// future cancelled without an error only gives the controls back. `onSuccess` must guard what it touches.
+template <class Start, class OnSuccess = std::nullptr_t>
+void runAction(OverlayHost& host, const ActionControls& controls, Start&& start, OnSuccess onSuccess = nullptr) {
+    using Future = std::invoke_result_t<Start>;
+    using T = FutureValueOf<Future>;
+    auto running = std::make_shared<detail::RunningAction>(host, controls);
+    Future future = futureFrom(std::forward<Start>(start));
+    // The application is the watcher's parent, so the end is seen even when every control is gone by then.
+    auto* watcher = new QFutureWatcher<T>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, running, onSuccess = std::move(onSuccess)]() mutable {
+                         watcher->deleteLater();
+                         QFuture<T> f = watcher->future();
+                         try {
+                             f.waitForFinished();  // rethrows the write's error
+                         } catch (...) {
+                             running->failed(std::current_exception());
+                             return;
+                         }
+                         running->succeeded();
+                         if constexpr (!std::is_same_v<OnSuccess, std::nullptr_t>) {
+                             if (f.isCanceled()) return;
+                             try {
+                                 if constexpr (std::is_void_v<T>) {
+                                     onSuccess();
+                                 } else {
+                                     if (f.resultCount() > 0) onSuccess(f.result());
+                                 }
+                             } catch (...) {
+                                 running->failed(std::current_exception());
+                             }
+                         }
+                     });
+    watcher->setFuture(future);
+}
+
+}  // namespace tvl
