@@ -6,6 +6,7 @@
 #include "features/settings/lock_gate.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/theme_host.h"
+#include "system_tables.g.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

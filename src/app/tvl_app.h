@@ -9,6 +9,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
+#include "system_tables.g.h"
 
 #include <QPointer>
 

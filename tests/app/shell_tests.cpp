@@ -8,6 +8,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/ui_resources.h"
+#include "tvl_enums.g.h"
 
 #include <QTest>
 #include <QToolButton>

@@ -9,6 +9,7 @@
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
 #include "support/food_pack.h"
+#include "system_tables.g.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -329,9 +330,9 @@ TEST_F(Frame, TheTextScaleOverrideIsAppliedClampedAndCleared) {
 
 TEST_F(Frame, ThemeChoicesTakeEffectWithoutARestart) {
     ThemeHost& host = ThemeHost::instance();
-    write([](SettingsRepository& r) { return r.setThemeMode(QStringLiteral("dark")); });
+    write([](SettingsRepository& r) { return r.setThemeMode(ThemeMode::dark); });
     ASSERT_TRUE(waitUntil([&] { return host.palette().isDark; }));
-    write([](SettingsRepository& r) { return r.setThemeMode(QStringLiteral("light")); });
+    write([](SettingsRepository& r) { return r.setThemeMode(ThemeMode::light); });
     ASSERT_TRUE(waitUntil([&] { return !host.palette().isDark; }));
     write([](SettingsRepository& r) { return r.setHighContrast(true); });
     EXPECT_TRUE(waitUntil([&] {

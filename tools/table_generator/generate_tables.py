@@ -372,7 +372,7 @@ def value_text(col, expr):
     if k == "int":
         return "QString::number(%s)" % expr
     if k == "real":
-        return "realText(%s)" % expr
+        return "shortestRealText(%s)" % expr
     if k == "bool":
         return "boolText(%s)" % expr
     if k == "enum":
@@ -461,7 +461,8 @@ def emit_area(area, tables, out_dir):
          "#include <optional>\n\n",
          "namespace tvl {\n\n"]
     c = [HEADER_NOTE, '#include "%s.g.h"\n\n' % area,
-         '#include "platform/sql/value_text.h"\n\n',
+         '#include "platform/sql/value_text.h"\n',
+         '#include "platform/text/number_format.h"\n\n',
          "namespace tvl {\n\n"]
     for t in tables:
         emit_row(t, h, c)
@@ -478,7 +479,8 @@ def emit_row(t, h, c):
     h.append("struct %s {\n" % t.row)
     for col in t.columns:
         h.append("    %s %s;\n" % (col.row_type, col.member))
-    h.append("\n    bool operator==(const %s&) const = default;\n" % t.row)
+    # Compared column by column with sameValue, so that a row holding NaN equals its own copy.
+    h.append("\n    bool operator==(const %s& other) const;\n" % t.row)
     h.append("    QString toString() const;\n")
     h.append("    FieldList toJson() const;\n")
     h.append("};\n")
@@ -502,6 +504,8 @@ def emit_row(t, h, c):
             val = json_value(col, col.member)
         js.append('        {QStringLiteral("%s"), %s},\n' % (col.field, val))
     c.append("FieldList %s::toJson() const {\n    return FieldList{\n%s    };\n}\n\n" % (t.row, "".join(js)))
+    same = " &&\n           ".join("sameValue(%s, other.%s)" % (col.member, col.member) for col in t.columns)
+    c.append("bool %s::operator==(const %s& other) const {\n    return %s;\n}\n\n" % (t.row, t.row, same))
     c.append("size_t qHash(const %s& row, size_t seed) noexcept {\n    QtPrivate::QHashCombine hash;\n"
              % t.row)
     for col in t.columns:
@@ -599,10 +603,13 @@ def emit_table(t, h, c):
 
 
 def emit_database(registry, tables_by_cls, areas, out_dir):
-    h = [HEADER_NOTE, "#pragma once\n\n"]
-    for area in areas:
-        h.append('#include "%s.g.h"\n' % area)
-    h.append("\n#include <memory>\n#include <mutex>\n\nnamespace tvl {\n\n")
+    # Only declarations of the table classes: a file that uses a table includes its area's header, so a change to
+    # one area's declarations recompiles only what uses that area.
+    h = [HEADER_NOTE, "#pragma once\n\n#include <QList>\n\n#include <memory>\n#include <mutex>\n\n"
+         "namespace tvl {\n\nclass TableInfo;\n"]
+    for t in registry:
+        h.append("class %s;\n" % t.table_class)
+    h.append("\n")
     h.append("// The database's table objects, one per table, each created on first access and kept.\n")
     h.append("class GeneratedTvlDatabase {\npublic:\n    GeneratedTvlDatabase();\n"
              "    virtual ~GeneratedTvlDatabase();\n"
@@ -615,7 +622,10 @@ def emit_database(registry, tables_by_cls, areas, out_dir):
     h.append("private:\n    struct Tables;\n    mutable std::once_flag once_;\n"
              "    mutable std::unique_ptr<Tables> tables_;\n    const Tables& tables() const;\n};\n\n"
              "}  // namespace tvl\n")
-    c = [HEADER_NOTE, '#include "tvl_database.g.h"\n\nnamespace tvl {\n\n']
+    c = [HEADER_NOTE, '#include "tvl_database.g.h"\n\n']
+    for area in areas:
+        c.append('#include "%s.g.h"\n' % area)
+    c.append("\nnamespace tvl {\n\n")
     c.append("struct GeneratedTvlDatabase::Tables {\n")
     for t in registry:
         c.append("    struct Slot%s {\n        std::once_flag once;\n        std::unique_ptr<%s> table;\n"

@@ -1,8 +1,9 @@
 #include "data/repositories/attachment_store.h"
 
 #include "data/database/tables/common.h"
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 #include "platform/files/private_files.h"
+#include "system_tables.g.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

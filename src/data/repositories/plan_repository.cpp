@@ -1,6 +1,7 @@
 #include "data/repositories/plan_repository.h"
 
 #include "data/database/tables/common.h"
+#include "training_tables.g.h"
 
 #include <QHash>
 

@@ -8,6 +8,7 @@
 #include "data/repositories/profile_repository.h"
 #include "domain/training/plate_math.h"
 #include "domain/training/set_structure.h"
+#include "training_tables.g.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,6 +1,8 @@
 #include "data/seed/content_installer.h"
 
 #include "data/repositories/data_packs.h"
+#include "platform/text/error_text.h"
+#include "system_tables.g.h"
 
 #include <QElapsedTimer>
 
@@ -24,22 +26,10 @@ ContentProblem problemOf(std::exception_ptr error) {
     }
 }
 
-QString messageOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const TvlError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 // The failure of `library`'s install, read after its transaction rolled back.
 ContentInstallFailure failureOf(const QString& library, const QString& packKey, std::exception_ptr error,
                                 Connection& c, const TvlDatabase& db) {
-    ContentInstallFailure failure{library, problemOf(error), messageOf(error), std::nullopt};
+    ContentInstallFailure failure{library, problemOf(error), errorText(error), std::nullopt};
     try {
         const std::optional<DataPack> pack = findDataPack(c, db, packKey);
         if (pack && pack->installed) failure.installedVersion = pack->version;

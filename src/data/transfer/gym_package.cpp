@@ -2,7 +2,7 @@
 
 #include "data/transfer/imported_text.h"
 #include "data/transfer/package_checksum.h"
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 #include "platform/ordered_set.h"
 
 #include <nlohmann/json.hpp>

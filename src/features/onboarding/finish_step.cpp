@@ -1,9 +1,10 @@
 #include "features/onboarding/finish_step.h"
 
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 #include "domain/units/units.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "features/onboarding/tint_box.h"
+#include "tvl_enums.g.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "features/onboarding/profile_step.h"
 
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 #include "domain/units/units.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "platform/ui/chips.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/segmented_button.h"
+#include "tvl_enums.g.h"
 
 #include <QCalendarWidget>
 #include <QEvent>

@@ -3,6 +3,7 @@
 // Step 3: the name (required), units, height in the chosen units, date of birth and sex.
 
 #include "features/onboarding/framed_step.h"
+#include "tvl_enums.g.h"
 
 #include <QList>
 

@@ -5,6 +5,7 @@
 #include "platform/ui/section_label.h"
 #include "platform/ui/switch_row.h"
 #include "platform/ui/theme_host.h"
+#include "system_tables.g.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

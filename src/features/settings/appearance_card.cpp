@@ -1,16 +1,26 @@
 #include "features/settings/appearance_card.h"
 
+#include "core/theme/theme_mode.h"
 #include "core/theme/tvl_themes.h"
 #include "features/settings/settings_widgets.h"
 #include "features/settings/theme_swatch.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/segmented_button.h"
+#include "system_tables.g.h"
 
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tvl {
+
+namespace {
+
+// The segments in the order they are shown.
+constexpr ThemeMode kModes[] = {ThemeMode::light, ThemeMode::dark, ThemeMode::system};
+constexpr int kModeCount = 3;
+
+}  // namespace
 
 AppearanceCard::AppearanceCard(QWidget* parent, SettingsRepository& repo) : TvlCard(parent), repo_(repo) {
     setObjectName(QStringLiteral("appearanceCard"));
@@ -24,9 +34,8 @@ AppearanceCard::AppearanceCard(QWidget* parent, SettingsRepository& repo) : TvlC
     mode_->addSegment(QStringLiteral("Dark"));
     mode_->addSegment(QStringLiteral("System"));
     QObject::connect(mode_, &SegmentedButton::changed, this, [this] {
-        static const QString keys[] = {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("system")};
         const int i = mode_->selectedIndex();
-        if (i >= 0) fireAndForget(repo_.setThemeMode(keys[i]), this);
+        if (i >= 0 && i < kModeCount) fireAndForget(repo_.setThemeMode(kModes[i]), this);
     });
     l->addWidget(mode_, 0, Qt::AlignLeft);
     l->addSpacing(16);
@@ -60,11 +69,11 @@ AppearanceCard::AppearanceCard(QWidget* parent, SettingsRepository& repo) : TvlC
 
 void AppearanceCard::display(const AppSetting& row) {
     const QSignalBlocker block(mode_);
-    const QString& m = row.themeMode;
-    mode_->setSelected(m == QStringLiteral("light")    ? 0
-                       : m == QStringLiteral("dark")   ? 1
-                       : m == QStringLiteral("system") ? 2
-                                                       : -1);
+    const std::optional<ThemeMode> stored = parseThemeMode(row.themeMode);
+    int selected = -1;
+    for (int i = 0; i < kModeCount; ++i)
+        if (stored == kModes[i]) selected = i;
+    mode_->setSelected(selected);
     mode_->update();
     shownName_ = row.themeName;
     for (ThemeSwatch* swatch : swatches_) swatch->setChecked(swatch->spec().id() == row.themeName);

@@ -8,6 +8,7 @@
 #include "state/profile/profile_providers.h"
 #include "state/security/lock_providers.h"
 #include "state/settings/settings_providers.h"
+#include "system_tables.g.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,9 +2,12 @@
 
 #include "features/settings/settings_screen.h"
 #include "features/settings/settings_widgets.h"
+#include "domain/body/profile_summary.h"
 #include "platform/ui/card.h"
+#include "profile_tables.g.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -48,12 +51,30 @@ ProfileCard::ProfileCard(QWidget* parent, std::function<void()> onEdit) : QWidge
     display(std::nullopt, 0);
 }
 
+namespace {
+
+ProfileFacts factsOf(const UserProfile& profile, int activeEntries) {
+    ProfileFacts facts;
+    facts.heightCm = profile.heightCm;
+    if (profile.birthDate) facts.birthDate = QDateTime::fromMSecsSinceEpoch(*profile.birthDate).date();
+    switch (profile.sex) {
+        case SexValue::male: facts.sex = StatedSex::male; break;
+        case SexValue::female: facts.sex = StatedSex::female; break;
+        case SexValue::unspecified: facts.sex = StatedSex::unspecified; break;
+    }
+    facts.units = profile.unitSystem == UnitSystemValue::usCustomary ? UnitSystem::usCustomary : UnitSystem::metric;
+    facts.activeHealthEntries = activeEntries;
+    return facts;
+}
+
+}  // namespace
+
 void ProfileCard::display(const std::optional<UserProfile>& profile, int activeEntries) {
     empty_->setVisible(!profile);
     filled_->setVisible(profile.has_value());
     if (!profile) return;
     name_->setText(profile->displayName);
-    summary_->setText(profileSummary(*profile, activeEntries, QDate::currentDate()));
+    summary_->setText(profileSummary(factsOf(*profile, activeEntries), QDate::currentDate()));
 }
 
 }  // namespace tvl

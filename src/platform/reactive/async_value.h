@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/text/error_text.h"
 
 #include <QString>
 
@@ -24,7 +25,7 @@ public:
     static AsyncValue error(std::exception_ptr e) {
         AsyncValue a;
         a.error_ = e ? e : std::make_exception_ptr(StateError(QStringLiteral("Unknown error")));
-        a.errorText_ = describe(a.error_);
+        a.errorText_ = ::tvl::errorText(a.error_);
         return a;
     }
 
@@ -47,18 +48,6 @@ public:
     }
 
 private:
-    static QString describe(std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const TvlError& ex) {
-            return ex.message();
-        } catch (const std::exception& ex) {
-            return QString::fromUtf8(ex.what());
-        } catch (...) {
-            return QStringLiteral("Unknown error");
-        }
-    }
-
     std::optional<T> data_;
     std::exception_ptr error_;
     QString errorText_;

@@ -1,4 +1,5 @@
 #include "support/temp_database.h"
+#include "system_tables.g.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,12 @@
+#include "platform/sql/value_text.h"
+#include "profile_tables.g.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +210,31 @@ TEST_F(Mapping, RowRecordTextFormAndEquality) {
     EXPECT_NE(other, row);
     EXPECT_EQ(row.toJson().first().first, QStringLiteral("uuid"));
     EXPECT_EQ(row.toJson().at(6).second.toString(), QStringLiteral("individual"));
+}
+
+TEST(RowEquality, ARowHoldingNaNEqualsItsCopyAndHashesAlike) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    MeasurementRecord row{};
+    row.value = nan;
+    row.valueSecondary = -nan;  // another NaN bit pattern
+    MeasurementRecord copy = row;
+    copy.valueSecondary = nan;
+    EXPECT_EQ(copy, row);
+    EXPECT_EQ(qHash(copy), qHash(row));
+    copy.value = 80;
+    EXPECT_NE(copy, row);
+    copy = row;
+    copy.valueSecondary = std::nullopt;
+    EXPECT_NE(copy, row);
+
+    UserProfilesCompanion a;
+    a.heightCm = nan;
+    EXPECT_EQ(a, a);
+    UserProfilesCompanion absent;
+    EXPECT_NE(a, absent);
+    EXPECT_EQ(Value<QList<double>>(QList<double>{1.0, nan}), Value<QList<double>>(QList<double>{1.0, nan}));
+    EXPECT_NE(Value<QList<double>>(QList<double>{1.0, nan}), Value<QList<double>>(QList<double>{nan, nan}));
+    EXPECT_EQ(hashValue(0.0), hashValue(-0.0));
 }
 
 TEST_F(Mapping, UnknownEnumNameOrNullInNonNullableColumnFailsTheRead) {

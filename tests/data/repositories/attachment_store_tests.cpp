@@ -2,6 +2,7 @@
 #include "data/database/tables/common.h"
 #include "platform/errors.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,6 +1,7 @@
 #include "data/repositories/plan_repository.h"
 #include "data/database/tables/common.h"
 #include "support/temp_database.h"
+#include "training_tables.g.h"
 
 #include <QSet>
 #include <QThread>

@@ -5,6 +5,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/segmented_button.h"
 #include "platform/ui/ui_resources.h"
+#include "tvl_enums.g.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

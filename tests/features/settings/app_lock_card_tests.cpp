@@ -6,6 +6,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/switch_row.h"
 #include "platform/ui/ui_resources.h"
+#include "system_tables.g.h"
 
 #include <QLabel>
 #include <QLineEdit>

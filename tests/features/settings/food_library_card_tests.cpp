@@ -11,6 +11,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
+#include "nutrition_tables.g.h"
 
 #include <QCoreApplication>
 #include <QFile>
