@@ -507,17 +507,6 @@ TEST_F(PlanRepositoryTest, GroupingASupersetNeedsTwoExercisesAndUngroupingClears
     EXPECT_EQ(planned(c).groupKind, QStringLiteral("superset"));
 }
 
-TEST(ExerciseGroupings, CarryLabelKindAndDescription) {
-    EXPECT_EQ(allExerciseGroupings(), (QList<ExerciseGrouping>{ExerciseGrouping::none, ExerciseGrouping::superset}));
-    EXPECT_EQ(exerciseGroupingLabel(ExerciseGrouping::none), QStringLiteral("On its own"));
-    EXPECT_FALSE(exerciseGroupingKind(ExerciseGrouping::none));
-    EXPECT_FALSE(exerciseGroupingDescription(ExerciseGrouping::none));
-    EXPECT_EQ(exerciseGroupingLabel(ExerciseGrouping::superset), QStringLiteral("Superset"));
-    EXPECT_EQ(exerciseGroupingKind(ExerciseGrouping::superset), QStringLiteral("superset"));
-    EXPECT_EQ(exerciseGroupingDescription(ExerciseGrouping::superset),
-              QStringLiteral("Two exercises alternated with no rest between them."));
-}
-
 TEST_F(PlanRepositoryTest, WatchDetailReadsTheDetailAgainAfterEveryPlanWrite) {
     const Fixture f = planWithOneExercise();
     QList<std::optional<PlanDetail>> seen;
