@@ -1,5 +1,6 @@
 #include "features/onboarding/profile_step.h"
 
+#include "data/database/tvl_database.h"
 #include "domain/units/number_format.h"
 #include "domain/units/units.h"
 #include "features/onboarding/onboarding_widgets.h"
@@ -80,8 +81,19 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
     name_->setObjectName(QStringLiteral("nameField"));
     name_->setPlaceholderText(QStringLiteral("What should we call you?"));
     name_->setAccessibleName(QStringLiteral("Name"));
+    // No more than the profile's name column holds, or the finish would fail to save it.
+    name_->setMaxLength(UserProfilesTable::kDisplayNameLength.maximum);
     name_->setText(draft.displayName);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) { controller_.setDisplayName(t); });
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // The cut at the cap may fall inside a surrogate pair; half a character would not read back.
+        if (t.size() == name_->maxLength() && t.back().isHighSurrogate()) {
+            name_->setText(t.chopped(1));
+            return controller_.setDisplayName(name_->text());
+        }
+        controller_.setDisplayName(t);
+    });
+    // The keyboard's "next" action: on to the units.
+    connect(name_, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     column_->addWidget(name_);
     column_->addSpacing(24);
 
