@@ -190,6 +190,11 @@ class Column:
         return cpp_ident(self.field)
 
     @property
+    def length_constant(self):
+        """The table class's constant that names this column's length bounds, for fields that must cap input."""
+        return "k" + self.field[0].upper() + self.field[1:] + "Length"
+
+    @property
     def handle(self):
         """The column handle's member name on the table class, kept clear of TableInfo's own members."""
         return self.field + "_" if self.field in TABLE_MEMBERS or self.field in CPP_KEYWORDS else self.field
@@ -553,7 +558,11 @@ def emit_table(t, h, c):
     h.append("// Describes \"%s\" to the SQL layer: columns, definition, validation, row mapping.\n" % t.sql)
     h.append("class %s final : public TableInfo {\npublic:\n" % t.table_class)
     h.append("    using Row = %s;\n    using Companion = %s;\n" % (t.row, t.companion))
-    h.append("    static constexpr const char* kName = %s;\n\n" % ascii_lit(t.sql))
+    h.append("    static constexpr const char* kName = %s;\n" % ascii_lit(t.sql))
+    for col in t.columns:
+        if col.length:
+            h.append("    static constexpr ColumnLength %s{%d, %d};\n" % ((col.length_constant,) + col.length))
+    h.append("\n")
     h.append("    explicit %s(const void* owner = nullptr, std::optional<QString> alias = std::nullopt);\n"
              % t.table_class)
     h.append("    %s createAlias(const QString& alias) const;\n\n" % t.table_class)
@@ -572,7 +581,7 @@ def emit_table(t, h, c):
     for col in t.columns:
         length = "std::nullopt"
         if col.length:
-            length = "ColumnLength{%d, %d}" % col.length
+            length = "%s::%s" % (t.table_class, col.length_constant)
         default = "QStringLiteral(%s)" % ascii_lit(col.default) if col.default is not None else "QString()"
         enum_values = "EnumNames<%s>::names()" % col.enum if col.kind == "enum" else "{}"
         specs.append("        ColumnSpec{QStringLiteral(\"%s\"), QStringLiteral(\"%s\"), %s, %s, %s, %s, %s, %s},\n"

@@ -134,11 +134,11 @@ QFuture<bool> AppLock::verify(const QString& passphrase, const std::optional<QSt
     const std::optional<StoredParams> parsed = parseParams(*params);
     if (!parsed) return QtFuture::makeReadyFuture(false);
     const StoredParams p = *parsed;
-    // A failed read counts as a wrong passphrase; the continuation runs on the pool, away from the UI thread.
+    // A failed read is no answer about the passphrase: its SecureStorageError reaches the caller. The hash runs on
+    // the pool, away from the UI thread.
     return storage_->read(verifierKey)
         .then(QtFuture::Launch::Async,
-              [passphrase, p](std::optional<QString> stored) { return stored && check(passphrase, p, *stored); })
-        .onFailed([] { return false; });
+              [passphrase, p](std::optional<QString> stored) { return stored && check(passphrase, p, *stored); });
 }
 
 }  // namespace tvl

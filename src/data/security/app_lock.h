@@ -53,7 +53,8 @@ public:
     // A fresh salt and the verifier of `passphrase`; writes nothing. The hash runs on a worker thread.
     QFuture<DerivedLock> derive(const QString& passphrase) const;
     // True when `passphrase` with `params` gives the verifier held in secure storage. Every malformed or
-    // out-of-bounds input, a missing verifier and a failed storage read give false. Hashes on a worker thread.
+    // out-of-bounds input and a missing verifier give false. A store that cannot be read fails the future with its
+    // SecureStorageError instead: that says nothing about the passphrase. Hashes on a worker thread.
     QFuture<bool> verify(const QString& passphrase, const std::optional<QString>& params) const;
 
     // Argon2id (RFC 9106) of the UTF-8 passphrase; throws std::invalid_argument when the hash refuses the values.

@@ -11,7 +11,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/segmented_button.h"
-#include "tvl_enums.g.h"
+#include "profile_tables.g.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -81,8 +81,19 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
     name_->setObjectName(QStringLiteral("nameField"));
     name_->setPlaceholderText(QStringLiteral("What should we call you?"));
     name_->setAccessibleName(QStringLiteral("Name"));
+    // No more than the profile's name column holds, or the finish would fail to save it.
+    name_->setMaxLength(UserProfilesTable::kDisplayNameLength.maximum);
     name_->setText(draft.displayName);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) { controller_.setDisplayName(t); });
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // The cut at the cap may fall inside a surrogate pair; half a character would not read back.
+        if (t.size() == name_->maxLength() && t.back().isHighSurrogate()) {
+            name_->setText(t.chopped(1));
+            return controller_.setDisplayName(name_->text());
+        }
+        controller_.setDisplayName(t);
+    });
+    // The keyboard's "next" action: on to the units.
+    connect(name_, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     column_->addWidget(name_);
     column_->addSpacing(24);
 

@@ -395,6 +395,13 @@ void TvlDialog::keyPressEvent(QKeyEvent* event) {
     ModalLayer::keyPressEvent(event);
 }
 
+bool TvlDialog::event(QEvent* event) {
+    // The content's size changed while shown (an error text appeared under an entry): fit the panel to it again,
+    // so nothing in it is cut off.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) layoutPanel();
+    return ModalLayer::event(event);
+}
+
 void TvlDialog::layoutPanel() {
     QWidget* box = panel();
     const int maxW = std::max(0, std::min(maxWidth, width() - 2 * kWindowMargin));

@@ -90,6 +90,7 @@ public:
 protected:
     void layoutPanel() override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class OverlayHost;

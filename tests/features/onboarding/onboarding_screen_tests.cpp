@@ -6,8 +6,11 @@
 #include "platform/ui/segmented_button.h"
 #include "platform/ui/ui_resources.h"
 #include "tvl_enums.g.h"
+#include "profile_tables.g.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +120,50 @@ TEST_F(OnboardingScreenTest, WalksThroughTheSteps) {
     EXPECT_FALSE(screen->backButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !draft().saving; }));
     ASSERT_TRUE(waitUntil([&] { return !app.scope().read(needsOnboardingProvider); }));
+}
+
+TEST_F(OnboardingScreenTest, TheNameFieldHoldsWhatTheProfileCanStoreAndEnterMovesOn) {
+    press(screen->primaryButton());
+    press(screen->primaryButton());
+    auto* name = find<QLineEdit>("nameField");
+    const int cap = UserProfilesTable::kDisplayNameLength.maximum;
+    const QString face = QStringLiteral("\U0001F600");  // two UTF-16 units
+    const std::pair<QString, QString> cases[] = {
+        {QString(cap + 10, QLatin1Char('a')), QString(cap, QLatin1Char('a'))},
+        // The cap falls between the two halves of the last character, which is left out whole.
+        {QString(cap - 1, QLatin1Char('b')) + face, QString(cap - 1, QLatin1Char('b'))},
+        {QString(cap - 2, QLatin1Char('c')) + face, QString(cap - 2, QLatin1Char('c')) + face},
+    };
+    for (const auto& [pasted, kept] : cases) {
+        name->setFocus();
+        name->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(name->text(), kept) << pasted.size();
+        EXPECT_EQ(draft().displayName, kept) << pasted.size();
+    }
+
+    type(name, QString(cap + 5, QLatin1Char('z')));
+    EXPECT_EQ(draft().displayName.size(), cap);
+    QTest::keyClick(name, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(draft().step, OnboardingStep::profile) << "Enter neither submits nor advances";
+    QWidget* focused = QApplication::focusWidget();
+    auto* units = find<SegmentedButton>("unitsChoice");
+    EXPECT_TRUE(focused && (focused == units || units->isAncestorOf(focused)))
+        << (focused ? focused->objectName().toStdString() : "no focus");
+
+    // A name at the cap is saved.
+    for (int i = 0; i < 3; ++i) press(screen->primaryButton());
+    ASSERT_EQ(draft().step, OnboardingStep::finish);
+    QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !draft().saving; }));
+    EXPECT_FALSE(draft().errorMessage.has_value());
+    const std::optional<UserProfile> saved =
+        await(app.scope().read(profileRepositoryProvider)->readPrimary());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->displayName, QString(cap, QLatin1Char('z')));
 }
 
 TEST_F(OnboardingScreenTest, HeightsFollowTheUnitSystem) {
