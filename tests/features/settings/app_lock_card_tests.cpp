@@ -304,8 +304,10 @@ TEST_F(AppLockUiTest, ChangingAsksForTheCurrentLockFirst) {
     press(dialog(), QStringLiteral("Set it"));
     ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("Lock set."); }));
     auto lock = app.scope().read(appLockProvider);
-    EXPECT_TRUE(await(lock->verify(QStringLiteral("new one"), row().appLockKdfParams)));
-    EXPECT_FALSE(await(lock->verify(QStringLiteral("old one"), row().appLockKdfParams)));
+    // The stored row, not the settings stream, which may not have delivered the write yet.
+    const std::optional<QString> params = await(app.settings().read()).appLockKdfParams;
+    EXPECT_TRUE(await(lock->verify(QStringLiteral("new one"), params)));
+    EXPECT_FALSE(await(lock->verify(QStringLiteral("old one"), params)));
 }
 
 TEST_F(AppLockUiTest, NoLockIsSetWithoutAWorkingSecureStoreAndTheDialogSaysWhy) {
