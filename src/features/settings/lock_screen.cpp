@@ -2,6 +2,7 @@
 
 #include "features/settings/lock_flows.h"
 #include "features/settings/settings_widgets.h"
+#include "platform/ui/button.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/theme_host.h"
 #include "state/profile/profile_providers.h"
@@ -57,16 +58,15 @@ LockScreen::LockScreen(ProviderScope& scope, std::optional<QString> params, QWid
     error_->hide();
     column->addWidget(error_);
     column->addSpacing(8);
-    unlock_ = new QPushButton(QStringLiteral("Unlock"), block);
+    unlock_ = new TvlButton(QStringLiteral("Unlock"), TvlButton::Variant::filled, block);
     unlock_->setObjectName(QStringLiteral("unlockButton"));
     column->addWidget(unlock_);
     recoveryText_ =
         styledLabel(QString(), block, "lockRecoveryText", &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
     recoveryText_->hide();
     column->addWidget(recoveryText_);
-    recovery_ = new QPushButton(block);
+    recovery_ = new TvlButton(QString(), TvlButton::Variant::outlined, block);
     recovery_->setObjectName(QStringLiteral("lockRecoveryButton"));
-    recovery_->setProperty("tvlVariant", QStringLiteral("outlined"));
     recovery_->hide();
     column->addWidget(recovery_);
     outer->addWidget(block, 0, Qt::AlignHCenter);

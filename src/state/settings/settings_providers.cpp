@@ -54,6 +54,11 @@ const Provider<bool> alwaysShowFocusProvider("alwaysShowFocusProvider", [](Ref& 
     return row && row->alwaysShowFocus;
 });
 
+const Provider<bool> reduceMotionProvider("reduceMotionProvider", [](Ref& ref) {
+    const auto& row = settingsRow(ref);
+    return row && row->reduceMotion;
+});
+
 const Provider<ThemeMode> themeModeProvider("themeModeProvider", [](Ref& ref) {
     const auto& row = settingsRow(ref);
     if (row && row->themeMode == QStringLiteral("light")) return ThemeMode::light;
