@@ -4,6 +4,7 @@
 
 #include "data/seed/exercise_seed_loader.h"
 #include "fuzz_support.h"
+#include "system_tables.g.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The application frame (themes, text scale, focus outline) and the root view that decides what the window
-// shows.
+// The application frame (themes, text scale, focus outline, the motion switch) and the root view that decides what
+// the window shows.
 
 #include "app/startup_pages.h"
 #include "platform/ui/consumer_widget.h"

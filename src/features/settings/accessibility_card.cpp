@@ -2,6 +2,7 @@
 
 #include "core/theme/tvl_theme.h"
 #include "features/settings/settings_widgets.h"
+#include "platform/ui/button.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/switch_row.h"
 #include "platform/ui/theme_host.h"
@@ -102,9 +103,8 @@ AccessibilityCard::AccessibilityCard(QWidget* parent, SettingsRepository& repo) 
     value_->setObjectName(QStringLiteral("textScaleValue"));
     value_->setWordWrap(false);
     value_->setMinimumWidth(QFontMetrics(value_->font()).horizontalAdvance(QStringLiteral("200%")) + 4);
-    auto* system = new QPushButton(QStringLiteral("Use system"), this);
+    auto* system = new TvlButton(QStringLiteral("Use system"), TvlButton::Variant::text, this);
     system->setObjectName(QStringLiteral("useSystemTextScale"));
-    system->setProperty("tvlVariant", QStringLiteral("text"));
     QObject::connect(system, &QPushButton::clicked, this,
                      [this] { fireAndForget(repo_.setTextScaleOverride(std::nullopt), this); });
     row->addWidget(slider_, 1);

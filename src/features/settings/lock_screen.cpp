@@ -2,6 +2,7 @@
 
 #include "features/settings/lock_flows.h"
 #include "features/settings/settings_widgets.h"
+#include "platform/ui/button.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/theme_host.h"
 #include "state/security/lock_providers.h"
@@ -63,16 +64,15 @@ LockScreen::LockScreen(ProviderScope& scope, std::optional<QString> params, QWid
     wait_->hide();
     column->addWidget(wait_);
     column->addSpacing(8);
-    unlock_ = new QPushButton(QStringLiteral("Unlock"), block);
+    unlock_ = new TvlButton(QStringLiteral("Unlock"), TvlButton::Variant::filled, block);
     unlock_->setObjectName(QStringLiteral("unlockButton"));
     column->addWidget(unlock_);
     noticeText_ =
         styledLabel(QString(), block, "lockRecoveryText", &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
     noticeText_->hide();
     column->addWidget(noticeText_);
-    noticeButton_ = new QPushButton(block);
+    noticeButton_ = new TvlButton(QString(), TvlButton::Variant::outlined, block);
     noticeButton_->setObjectName(QStringLiteral("lockRecoveryButton"));
-    noticeButton_->setProperty("tvlVariant", QStringLiteral("outlined"));
     noticeButton_->hide();
     column->addWidget(noticeButton_);
     // Full width inside side margins that resizeEvent sets: a block placed by alignment would get the height of

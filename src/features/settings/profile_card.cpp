@@ -3,6 +3,7 @@
 #include "features/settings/settings_screen.h"
 #include "features/settings/settings_widgets.h"
 #include "domain/body/profile_summary.h"
+#include "platform/ui/button.h"
 #include "platform/ui/card.h"
 #include "profile_tables.g.h"
 
@@ -39,7 +40,7 @@ ProfileCard::ProfileCard(QWidget* parent, std::function<void()> onEdit) : QWidge
     texts->addWidget(name_);
     texts->addWidget(summary_);
     row->addLayout(texts, 1);
-    auto* edit = new QPushButton(QStringLiteral("Edit"), filled_);
+    auto* edit = new TvlButton(QStringLiteral("Edit"), TvlButton::Variant::filled, filled_);
     edit->setObjectName(QStringLiteral("profileEdit"));
     QObject::connect(edit, &QPushButton::clicked, this, [onEdit] { onEdit(); });
     row->addWidget(edit, 0, Qt::AlignVCenter);

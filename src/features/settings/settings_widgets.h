@@ -1,8 +1,9 @@
 #pragma once
 
-// Pieces the settings cards share: small help texts, named labels, secret entries, sub-headings, outlined buttons with a glyph, radio entries,
-// and writes whose failure the card does not report.
+// Pieces the settings cards share: small help texts, named labels, secret entries, sub-headings, outlined buttons
+// with a glyph, radio entries, and writes whose failure the card does not report.
 
+#include "platform/ui/button.h"
 #include "platform/ui/text_style.h"
 #include "platform/when_done.h"
 
@@ -12,7 +13,6 @@
 
 class QButtonGroup;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
@@ -34,8 +34,8 @@ QLineEdit* secretEntry(QWidget* parent, const char* name, const QString& accessi
 // A sub-heading inside a card ("COLOUR SCHEME").
 SectionLabel* heading(const QString& text, QWidget* parent);
 
-// A button in the outlined variant with an 18 px glyph before its text, repainted when the theme changes.
-QPushButton* outlinedButton(const QString& text, QStringView glyph, QWidget* parent);
+// A button in the outlined variant with a glyph before its text.
+TvlButton* outlinedButton(const QString& text, QStringView glyph, QWidget* parent);
 
 // A card with 12 px padding and no spacing between its children.
 TvlCard* makeCard(const char* name, QWidget* parent);

@@ -55,6 +55,11 @@ const Provider<bool> alwaysShowFocusProvider("alwaysShowFocusProvider", [](Ref& 
     return row && row->alwaysShowFocus;
 });
 
+const Provider<bool> reduceMotionProvider("reduceMotionProvider", [](Ref& ref) {
+    const auto& row = settingsRow(ref);
+    return row && row->reduceMotion;
+});
+
 const Provider<ThemeMode> themeModeProvider("themeModeProvider", [](Ref& ref) {
     const auto& row = settingsRow(ref);
     return (row ? parseThemeMode(row->themeMode) : std::nullopt).value_or(ThemeMode::system);

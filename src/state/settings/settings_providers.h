@@ -31,6 +31,8 @@ extern const Provider<std::optional<WorkspaceMode>> storedWorkspaceModeProvider;
 extern const Provider<bool> canSwitchWorkspaceProvider;
 extern const NotifierProvider<ActiveWorkspaceNotifier> activeWorkspaceProvider;
 extern const Provider<bool> alwaysShowFocusProvider;
+// Whether the user asked for reduced motion; false while there is no settings row.
+extern const Provider<bool> reduceMotionProvider;
 extern const Provider<ThemeMode> themeModeProvider;
 extern const Provider<TvlThemeSpec> themeSpecProvider;
 extern const Provider<bool> highContrastProvider;
