@@ -17,6 +17,10 @@ QString shownText(const QObject* object) {
     if (const auto* b = qobject_cast<const QAbstractButton*>(object)) return b->text();
     if (const auto* l = qobject_cast<const QLabel*>(object)) return l->text();
     if (const auto* e = qobject_cast<const QLineEdit*>(object)) return e->text();
+    // A kit widget that paints its own text names itself by it (a list tile by its title).
+    if (const auto* w = qobject_cast<const QWidget*>(object); w && !w->accessibleName().isEmpty()) {
+        return w->accessibleName();
+    }
     return object->property("text").toString();
 }
 

@@ -30,7 +30,7 @@ public:
 };
 
 namespace detail {
-// The text a widget shows: a button's, a label's, a line edit's, or its "text" property.
+// The text a widget shows: a button's, a label's, a line edit's, else its accessible name or its "text" property.
 QString shownText(const QObject* object);
 // "type "name"" for messages; the object name, or the class when it has none.
 QString nameOf(const QObject* object);

@@ -100,7 +100,6 @@ public:
     RangeCalendar* calendar() const { return calendar_; }
 
 private:
-    void restyle();
     void showPicks();
 
     QLabel* headline_;

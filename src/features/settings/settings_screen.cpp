@@ -70,11 +70,8 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent) : Consumer
     error_->hide();
     scroll_->hide();
 
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
-        applyTextStyle(*error_, tvlText().bodyMedium, tvlPalette().text);
-        update();
-    });
-    applyTextStyle(*error_, tvlText().bodyMedium, tvlPalette().text);
+    followTextStyle(*error_, &TvlTextTheme::bodyMedium, &TvlPalette::text);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
     rebuild();
 }
 
