@@ -6,6 +6,7 @@
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,6 +35,35 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 
 bool isActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// Whether the user's last press was a key or a mouse button, for focus the program moves. Watching starts with the
+// first button.
+class InputWatcher final : public QObject {
+public:
+    static InputWatcher& instance() {
+        static InputWatcher* watcher = [] {
+            auto* w = new InputWatcher();  // lives as long as the application it watches
+            QCoreApplication::instance()->installEventFilter(w);
+            return w;
+        }();
+        return *watcher;
+    }
+    bool lastWasKeyboard() const { return keyboard_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress: keyboard_ = true; break;
+            case QEvent::MouseButtonPress:
+            case QEvent::TouchBegin: keyboard_ = false; break;
+            default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool keyboard_ = false;
+};
+
 }  // namespace
 
 // The colours of one variant in one state. `hovered` is the container under the mouse; transparent containers are
@@ -53,6 +83,7 @@ TvlButton::TvlButton(const QString& text, Variant variant, QWidget* parent)
       variant_(variant),
       hoverAnimation_(new QVariantAnimation(this)),
       spinner_(Motion::loop(this, kSpinMs, spin_)) {
+    InputWatcher::instance();
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -188,10 +219,12 @@ void TvlButton::syncSpinner() { Motion::keepLooping(*spinner_, busy_ && isVisibl
 void TvlButton::focusInEvent(QFocusEvent* event) {
     switch (event->reason()) {
         case Qt::MouseFocusReason: keyboardFocus_ = false; break;
-        // Coming back to the window or from a popup keeps whatever brought the focus here first.
-        case Qt::ActiveWindowFocusReason:
-        case Qt::PopupFocusReason: break;
-        default: keyboardFocus_ = true; break;
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason: keyboardFocus_ = true; break;
+        // Focus moved by the program (a dialog focusing its first button, the window coming back) shows the ring
+        // when the user was last on the keyboard, as after Enter on the control that opened the dialog.
+        default: keyboardFocus_ = InputWatcher::instance().lastWasKeyboard(); break;
     }
     QPushButton::focusInEvent(event);
 }

@@ -4,7 +4,8 @@
 // chains and tests treat it as one; only the painting and the size are its own.
 //
 // States: hover fades a state layer in (over Motion::duration), a press darkens it at once, the keyboard focus draws
-// a ring (only when the focus came from the keyboard, not from a click), and a disabled button is greyed. A busy
+// a ring (only when the focus came from the keyboard: Tab, a key on the button, or focus the program moved while the
+// user was on the keyboard; not from a click), and a disabled button is greyed. A busy
 // button shows a spinner in place of its glyph and ignores clicks and keys until it is no longer busy; it keeps the
 // focus, so the user does not lose their place. QPushButton's own QIcon is not painted: a glyph is set with
 // setGlyph(), so it takes the variant's colours.

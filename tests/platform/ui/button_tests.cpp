@@ -148,6 +148,14 @@ TEST_F(ButtonTest, TheFocusRingShowsForTheKeyboardOnly) {
         b->setFocus(Qt::TabFocusReason);
         EXPECT_TRUE(b->showsFocusRing());
         EXPECT_EQ(b->grab().toImage(), ringed);
+        // Focus the program moves (a dialog focusing its first button) rings only after the keyboard was used.
+        QTest::mouseClick(other_, Qt::LeftButton);
+        b->setFocus(Qt::OtherFocusReason);
+        EXPECT_FALSE(b->showsFocusRing());
+        QTest::keyClick(other_, Qt::Key_Shift);
+        other_->setFocus(Qt::OtherFocusReason);
+        b->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(b->showsFocusRing());
     }
 }
 
