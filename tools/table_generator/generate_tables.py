@@ -552,6 +552,16 @@ def emit_companion(t, h, c):
                      '{ return %s; });\n' % (sep, col.field, member, value_text(col, "v")))
     c.append("QString %s::toString() const {\n    QString s = QStringLiteral(\"%s(\");\n%s"
              "    s += QLatin1Char(')');\n    return s;\n}\n\n" % (t.companion, t.companion, "".join(parts)))
+    # The same text with every value capped, for validation messages.
+    capped = []
+    for i, col in enumerate(t.columns + [Column("rowid", "int")]):
+        sep = "" if i == 0 else ", "
+        capped.append('    s += QStringLiteral("%s%s: ");\n    s += presenceText(c.%s, [](const auto& v) '
+                      '{ return cappedText(%s, kMessageValueLength); });\n' % (sep, col.field, col.member,
+                                                                             value_text(col, "v")))
+    c.append("namespace {\nQString cappedText%s(const %s& c) {\n    QString s = QStringLiteral(\"%s(\");\n%s"
+             "    s += QLatin1Char(')');\n    return s;\n}\n}  // namespace\n\n"
+             % (t.cls, t.companion, t.companion, "".join(capped)))
 
 
 def emit_table(t, h, c):
@@ -608,7 +618,7 @@ def emit_table(t, h, c):
              % (t.table_class, t.companion))
     c.append("void %s::ensureValid(const %s& companion, bool isInserting) const {\n"
              "    TableInfo::ensureValidColumns(companion.toColumns(), isInserting, [&] { return "
-             "companion.toString(); });\n}\n\n" % (t.table_class, t.companion))
+             "cappedText%s(companion); });\n}\n\n" % (t.table_class, t.companion, t.cls))
 
 
 def emit_database(registry, tables_by_cls, areas, out_dir):

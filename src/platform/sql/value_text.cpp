@@ -4,6 +4,13 @@
 
 namespace tvl {
 
+QString cappedText(const QString& text, qsizetype max) {
+    if (max < 0 || text.size() <= max) return text;
+    qsizetype cut = max;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QStringLiteral("\u2026 (%1 characters)").arg(text.size());
+}
+
 QString setText(const QStringList& items) {
     return QLatin1Char('{') + items.join(QStringLiteral(", ")) + QLatin1Char('}');
 }

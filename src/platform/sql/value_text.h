@@ -11,6 +11,11 @@
 namespace tvl {
 
 inline QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+// At most `max` characters of `text` (a character never split in two); a longer text is cut there and ends in
+// "… (N characters)". Messages show values this way, so a failure never carries a whole note or row.
+QString cappedText(const QString& text, qsizetype max);
+inline constexpr qsizetype kMessageValueLength = 40;
+
 // "{a, b}"
 QString setText(const QStringList& items);
 // "[1.0, 2.5]": each as shortestRealText

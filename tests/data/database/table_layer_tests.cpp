@@ -128,6 +128,19 @@ TEST_F(Validation, UuidLengthIsCheckedBeforeAnySql) {
     EXPECT_EQ(rowCount(QStringLiteral("data_packs")), before);
 }
 
+TEST_F(Validation, MessagesCapEveryValueAtAFewDozenCharacters) {
+    const QString name(1000000, QLatin1Char('n'));
+    const QString face = QStringLiteral("\U0001F600");  // two UTF-16 units; never split
+    const auto companion = DataPacksCompanion::insert(QStringLiteral("short"), 1, 1, QString(39, QLatin1Char('k')) + face,
+                                                      name, QStringLiteral("exercise"), QStringLiteral("1"));
+    const QString message = failureOf([&](Connection& conn) { conn.insert(db.dataPacks(), companion); });
+    EXPECT_LT(message.size(), 2000);
+    EXPECT_TRUE(message.contains(QString(kMessageValueLength, QLatin1Char('n')) +
+                                 QStringLiteral("\u2026 (1000000 characters)")));
+    EXPECT_TRUE(message.contains(QString(39, QLatin1Char('k')) + QStringLiteral("\u2026 (41 characters)")));
+    EXPECT_TRUE(message.contains(QStringLiteral("uuid: Must at least be 36 characters long.")));
+}
+
 TEST_F(Validation, MissingRequiredValuesAreRefusedOnInsertOnly) {
     AuditEventsCompanion companion;
     companion.createdAt = 1;

@@ -133,7 +133,10 @@ TEST_F(OnboardingScreenTest, TheNameFieldHoldsWhatTheProfileCanStoreAndEnterMove
         << (focused ? focused->objectName().toStdString() : "no focus");
 
     // A name at the cap is saved.
-    for (int step = 4; step <= 6; ++step) pressTo(screen->primaryButton(), step);
+    for (int step = 4; step <= 6; ++step) {
+        ASSERT_TRUE(waitUntil([&] { return screen->primaryButton()->isEnabled(); })) << "at step " << step - 1;
+        pressTo(screen->primaryButton(), step);
+    }
     ASSERT_EQ(draft().step, OnboardingStep::finish);
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !draft().saving; }));
