@@ -5,7 +5,9 @@
 #include "features/onboarding/onboarding_screen.h"
 #include "features/settings/lock_gate.h"
 #include "platform/ui/focus_ring.h"
+#include "platform/ui/motion.h"
 #include "platform/ui/theme_host.h"
+#include "system_tables.g.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -113,8 +115,11 @@ void TvlApp::rebuild() {
     const TvlTheme& dark = watch(darkThemeProvider);
     const ThemeMode mode = watch(themeModeProvider);
     const bool focus = watch(alwaysShowFocusProvider);
+    const bool reduceMotion = watch(reduceMotionProvider);
     const AsyncValue<AppSetting>& settings = watch(settingsProvider);
 
+    // Before the theme: a change of both at once then skips the cross-fade too.
+    Motion::setEnabled(!reduceMotion);
     const bool useDark = mode == ThemeMode::dark || (mode == ThemeMode::system && platformPrefersDark());
     ThemeHost& host = ThemeHost::instance();
     host.apply(useDark ? dark : light, !first_);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The application frame (themes, text scale, focus outline) and the root view that decides what the window
-// shows.
+// The application frame (themes, text scale, focus outline, the motion switch) and the root view that decides what
+// the window shows.
 
 #include "app/startup_pages.h"
 #include "platform/ui/consumer_widget.h"
@@ -9,6 +9,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
+#include "system_tables.g.h"
 
 #include <QPointer>
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <exception>
 #include <stdexcept>
 
 namespace tvl {
@@ -51,8 +50,5 @@ private:
     int code_;
     QString statement_;
 };
-
-// The user-facing text of a caught failure: a TvlError's message, another exception's what(), or "Unknown error".
-QString describeError(std::exception_ptr error);
 
 }  // namespace tvl

@@ -13,6 +13,7 @@
 #include "state/profile/profile_providers.h"
 #include "state/security/lock_providers.h"
 #include "state/settings/settings_providers.h"
+#include "training_tables.g.h"
 
 #include <QDir>
 #include <QFile>

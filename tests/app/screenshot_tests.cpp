@@ -14,6 +14,7 @@
 #include "state/security/lock_providers.h"
 #include "state/services/platform_providers.h"
 #include "support/temp_database.h"
+#include "tvl_enums.g.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -123,7 +124,7 @@ TEST_F(Screenshots, ShellInWideAndNarrowWindows) {
 TEST_F(Screenshots, LightThemeAndCoachWorkspace) {
     skipOnboarding();
     ProviderScope& scope = *bootstrap_->scope();
-    scope.read(settingsRepositoryProvider)->setThemeMode(QStringLiteral("light")).waitForFinished();
+    scope.read(settingsRepositoryProvider)->setThemeMode(ThemeMode::light).waitForFinished();
     scope.read(settingsRepositoryProvider)->setWorkspaceMode(WorkspaceMode::both).waitForFinished();
     ASSERT_TRUE(waitUntil([&] { return scope.read(themeModeProvider) == ThemeMode::light; }));
     resizeTo(1440, 900);

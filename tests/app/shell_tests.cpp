@@ -1,5 +1,6 @@
 #include "app/navigation/adaptive_shell.h"
 #include "support/app_fixture.h"
+#include "support/widget_fixture.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/bottom_navigation_bar.h"
 #include "platform/ui/breakpoint.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/ui_resources.h"
+#include "tvl_enums.g.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -45,37 +47,48 @@ protected:
         shell = new HomeShell(app.scope(), window.get());
         shell->resize(window->size());
         window->show();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void resizeTo(int width) {
         window->resize(width, 800);
         shell->resize(window->size());
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
+    // Writes a setting and waits until the scope has it and, when given, until `shown` holds on screen.
     template <class F>
-    void write(F f) {
+    void write(F f, const std::function<bool()>& shown = {}) {
         const qint64 before = app.scope().read(settingsProvider).value().revision;
         await(f(app.settings()));
         ASSERT_TRUE(waitUntil([&] {
             const auto& s = app.scope().read(settingsProvider);
             return s.hasData() && s.value().revision > before;
         }));
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        if (shown) {
+            ASSERT_TRUE(waitUntil(shown));
+        }
     }
     AdaptiveShell* adaptive() const { return shell->adaptiveShell(); }
     QString title() const { return adaptive()->appBar()->title(); }
-    // Picks a destination the way a user would, by its label in the rail.
+    // Picks a destination the way a user would, by its label in the rail, and waits until the rail shows it picked.
     void pickInRail(const QString& label) {
         NavigationRail* rail = adaptive()->rail();
         for (int i = 0; i < rail->count(); ++i) {
             if (rail->items()[i].label == label) {
-                QTest::mouseClick(rail->itemWidget(i), Qt::LeftButton);
-                QCoreApplication::processEvents();
+                click(rail->itemWidget(i));
+                ASSERT_TRUE(waitUntil([&] { return rail->selectedIndex() == i && title() == label; }))
+                    << "shows " << title().toStdString();
                 return;
             }
         }
         FAIL() << "no rail entry " << label.toStdString();
+    }
+    // Clicks a row of the open More sheet and waits until the sheet has closed on `key`.
+    void pickInMoreSheet(const QString& row, const QString& key) {
+        const QList<ModalLayer*> layers = OverlayHost::of(window.get()).modalLayers();
+        ASSERT_EQ(layers.size(), 1);
+        click(byText<ListTile>(layers.first(), row));
+        EXPECT_TRUE(waitUntil([&] { return shell->shownKey() == key; })) << shell->shownKey().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return OverlayHost::of(window.get()).modalLayers().isEmpty(); }));
     }
     QStringList moreSheetRows() const {
         QStringList out;
@@ -130,16 +143,10 @@ TEST_F(Shell, StartsAtTodayAndPicksDestinations) {
 
 TEST_F(Shell, TheMoreSheetListsTheOverflowAndSettingsOnce) {
     open(500, 800);
-    QTest::mouseClick(adaptive()->bottomBar()->itemWidget(4), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    click(adaptive()->bottomBar()->itemWidget(4));
+    ASSERT_TRUE(waitUntil([&] { return !OverlayHost::of(window.get()).modalLayers().isEmpty(); }));
     EXPECT_EQ(moreSheetRows(), (QStringList{"Tools", "Reports", "Knowledge", "Settings"}));
-    auto layers = OverlayHost::of(window.get()).modalLayers();
-    ASSERT_EQ(layers.size(), 1);
-    QList<ListTile*> tiles = layers.first()->findChildren<ListTile*>();
-    QTest::mouseClick(tiles[1], Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shell->shownKey(), QStringLiteral("reports"));
-    EXPECT_TRUE(waitUntil([&] { return OverlayHost::of(window.get()).modalLayers().isEmpty(); }));
+    pickInMoreSheet(QStringLiteral("Reports"), QStringLiteral("reports"));
 }
 
 TEST_F(Shell, TheCoachWorkspaceStartsAtItsDashboardAndSettingsLeadHome) {
@@ -149,13 +156,10 @@ TEST_F(Shell, TheCoachWorkspaceStartsAtItsDashboardAndSettingsLeadHome) {
     EXPECT_EQ(title(), QStringLiteral("Dashboard"));
     // The coach sheet ends with the fixed Settings row.
     adaptive()->showMoreSheet();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !OverlayHost::of(window.get()).modalLayers().isEmpty(); }));
     EXPECT_EQ(moreSheetRows(), (QStringList{"Services & Plans", "Leads", "Documents & Forms", "Inventory", "Settings"}));
-    QList<ListTile*> tiles = OverlayHost::of(window.get()).modalLayers().first()->findChildren<ListTile*>();
-    QTest::mouseClick(tiles.last(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    pickInMoreSheet(QStringLiteral("Settings"), QStringLiteral("settings"));
     EXPECT_EQ(app.scope().read(activeWorkspaceProvider), Workspace::individual);
-    EXPECT_EQ(shell->shownKey(), QStringLiteral("settings"));
     EXPECT_EQ(title(), QStringLiteral("Settings"));
 }
 
@@ -165,20 +169,30 @@ TEST_F(Shell, SwitchingWorkspacesLandsOnTheFirstDestination) {
     pickInRail(QStringLiteral("Progress"));
     auto* header = adaptive()->findChild<SectionLabel*>(QStringLiteral("railWorkspace"));
     EXPECT_EQ(header->text(), QStringLiteral("INDIVIDUAL"));
-    auto* appBarSwitch = adaptive()->findChild<QToolButton*>(QStringLiteral("appBarSwitch"));
+    // The app bar's actions are made anew when the shell rebuilds; the one to click is the switch on screen.
+    QToolButton* appBarSwitch = nullptr;
+    auto shownSwitch = [&] {
+        appBarSwitch = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            for (QToolButton* b : adaptive()->findChildren<QToolButton*>(QStringLiteral("appBarSwitch"))) {
+                if (b->isVisible()) appBarSwitch = b;
+            }
+            return appBarSwitch != nullptr;
+        }));
+    };
+    shownSwitch();
     ASSERT_NE(appBarSwitch, nullptr);
     EXPECT_EQ(appBarSwitch->toolTip(), QStringLiteral("Switch to coaching"));
     EXPECT_EQ(adaptive()->findChild<QToolButton*>(QStringLiteral("railSwitch"))->toolTip(),
               QStringLiteral("Switch to coaching workspace"));
-    QTest::mouseClick(appBarSwitch, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shell->shownKey(), QStringLiteral("coach_dashboard"));
+    click(appBarSwitch);
+    ASSERT_TRUE(waitUntil([&] { return shell->shownKey() == QStringLiteral("coach_dashboard"); }));
     EXPECT_EQ(header->text(), QStringLiteral("COACH"));
-    appBarSwitch = adaptive()->findChild<QToolButton*>(QStringLiteral("appBarSwitch"));
+    shownSwitch();
+    ASSERT_NE(appBarSwitch, nullptr);
     EXPECT_EQ(appBarSwitch->toolTip(), QStringLiteral("Switch to your own training"));
-    QTest::mouseClick(appBarSwitch, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shell->shownKey(), QStringLiteral("today"));
+    click(appBarSwitch);
+    EXPECT_TRUE(waitUntil([&] { return shell->shownKey() == QStringLiteral("today"); }));
 
     // A compact rail shows only the mark and the switch.
     resizeTo(800);
@@ -201,7 +215,9 @@ TEST_F(Shell, ADestinationTheModeNoLongerListsStaysOnScreen) {
     pickInRail(QStringLiteral("Gyms & Equipment"));
     EXPECT_EQ(shell->shownKey(), QStringLiteral("gym"));
     QWidget* screen = adaptive()->body();
-    write([](SettingsRepository& r) { return r.setExperienceMode(QStringLiteral("lite")); });
+    // The lite mode lists five destinations: the rail has caught up once it shows them.
+    write([](SettingsRepository& r) { return r.setExperienceMode(QStringLiteral("lite")); },
+          [&] { return adaptive()->rail()->count() == 5; });
     EXPECT_EQ(shell->shownKey(), QStringLiteral("gym"));
     EXPECT_EQ(adaptive()->body(), screen);  // the same screen, not rebuilt
     EXPECT_EQ(adaptive()->rail()->count(), 5);

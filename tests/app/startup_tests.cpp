@@ -5,10 +5,13 @@
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
 #include "support/app_fixture.h"
+#include "platform/ui/motion.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
 #include "support/food_pack.h"
+#include "system_tables.g.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -298,7 +301,10 @@ protected:
         ASSERT_TRUE(scope.settingsLoaded());
         ASSERT_TRUE(waitUntil([&] { return app_->root()->shown() != RootView::splash; }));
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override {
+        window.reset();
+        Motion::setEnabled(true);  // the switch is process-wide
+    }
 
     template <class F>
     void write(F f) {
@@ -329,9 +335,9 @@ TEST_F(Frame, TheTextScaleOverrideIsAppliedClampedAndCleared) {
 
 TEST_F(Frame, ThemeChoicesTakeEffectWithoutARestart) {
     ThemeHost& host = ThemeHost::instance();
-    write([](SettingsRepository& r) { return r.setThemeMode(QStringLiteral("dark")); });
+    write([](SettingsRepository& r) { return r.setThemeMode(ThemeMode::dark); });
     ASSERT_TRUE(waitUntil([&] { return host.palette().isDark; }));
-    write([](SettingsRepository& r) { return r.setThemeMode(QStringLiteral("light")); });
+    write([](SettingsRepository& r) { return r.setThemeMode(ThemeMode::light); });
     ASSERT_TRUE(waitUntil([&] { return !host.palette().isDark; }));
     write([](SettingsRepository& r) { return r.setHighContrast(true); });
     EXPECT_TRUE(waitUntil([&] {
@@ -368,6 +374,20 @@ TEST_F(Frame, TheFocusOutlineFollowsTheSettingAndSitsOverDialogs) {
     write([](SettingsRepository& r) { return r.setAlwaysShowFocus(false); });
     ASSERT_TRUE(waitUntil([&] { return !ring->isListening(); }));
     EXPECT_FALSE(ring->focusRect().has_value());
+}
+
+TEST_F(Frame, TheReducedMotionSettingTurnsTheKitsAnimationsOffAndOn) {
+    ASSERT_TRUE(Motion::enabled());
+    OverlayHost& overlays = OverlayHost::of(window.get());
+    for (bool reduce : {true, false}) {
+        SCOPED_TRACE(reduce);
+        write([reduce](SettingsRepository& r) { return r.setReduceMotion(reduce); });
+        ASSERT_TRUE(waitUntil([&] { return Motion::enabled() == !reduce; }));
+        // A sheet opened now is in place at once only without motion.
+        BottomSheet* sheet = overlays.showBottomSheet(new QLabel(QStringLiteral("Sheet")));
+        EXPECT_EQ(sheet->slide() == 1.0, reduce);
+        sheet->close();
+    }
 }
 
 }  // namespace

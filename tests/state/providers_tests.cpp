@@ -2,6 +2,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
+#include "profile_tables.g.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST_F(Providers, StoredTextsMapToTheirValuesOrDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.experience);
         writeAndWait([&](SettingsRepository& r) { return r.setExperienceMode(QString::fromLatin1(c.experience)); });
-        writeAndWait([&](SettingsRepository& r) { return r.setThemeMode(QString::fromLatin1(c.themeMode)); });
+        writeAndWait([&](SettingsRepository&) { return app.storeThemeModeText(QString::fromLatin1(c.themeMode)); });
         EXPECT_EQ(scope.read(experienceModeProvider), c.mode);
         EXPECT_EQ(scope.read(themeModeProvider), c.theme);
     }

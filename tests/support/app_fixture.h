@@ -25,6 +25,13 @@ public:
     ManualClock& clock() { return *clock_; }
     ScriptedPlatformServices& services() { return *services_; }
     SettingsRepository& settings() { return *scope_.read(settingsRepositoryProvider); }
+    // Stores `text` as the theme mode exactly as given, as another version of the program might have left it.
+    QFuture<void> storeThemeModeText(const QString& text) {
+        return db().run([text](Connection& c) {
+            c.customStatement(QStringLiteral("UPDATE app_settings SET theme_mode = ?, revision = revision + 1"),
+                              {SqlValue(text)}, {QStringLiteral("app_settings")});
+        });
+    }
     // Waits until the settings row has arrived in the scope.
     bool settingsLoaded() {
         return waitUntil([this] { return !scope_.read(settingsProvider).isLoading(); });

@@ -190,6 +190,11 @@ class Column:
         return cpp_ident(self.field)
 
     @property
+    def length_constant(self):
+        """The table class's constant that names this column's length bounds, for fields that must cap input."""
+        return "k" + self.field[0].upper() + self.field[1:] + "Length"
+
+    @property
     def handle(self):
         """The column handle's member name on the table class, kept clear of TableInfo's own members."""
         return self.field + "_" if self.field in TABLE_MEMBERS or self.field in CPP_KEYWORDS else self.field
@@ -372,7 +377,7 @@ def value_text(col, expr):
     if k == "int":
         return "QString::number(%s)" % expr
     if k == "real":
-        return "realText(%s)" % expr
+        return "shortestRealText(%s)" % expr
     if k == "bool":
         return "boolText(%s)" % expr
     if k == "enum":
@@ -461,7 +466,8 @@ def emit_area(area, tables, out_dir):
          "#include <optional>\n\n",
          "namespace tvl {\n\n"]
     c = [HEADER_NOTE, '#include "%s.g.h"\n\n' % area,
-         '#include "platform/sql/value_text.h"\n\n',
+         '#include "platform/sql/value_text.h"\n',
+         '#include "platform/text/number_format.h"\n\n',
          "namespace tvl {\n\n"]
     for t in tables:
         emit_row(t, h, c)
@@ -478,7 +484,8 @@ def emit_row(t, h, c):
     h.append("struct %s {\n" % t.row)
     for col in t.columns:
         h.append("    %s %s;\n" % (col.row_type, col.member))
-    h.append("\n    bool operator==(const %s&) const = default;\n" % t.row)
+    # Compared column by column with sameValue, so that a row holding NaN equals its own copy.
+    h.append("\n    bool operator==(const %s& other) const;\n" % t.row)
     h.append("    QString toString() const;\n")
     h.append("    FieldList toJson() const;\n")
     h.append("};\n")
@@ -502,6 +509,8 @@ def emit_row(t, h, c):
             val = json_value(col, col.member)
         js.append('        {QStringLiteral("%s"), %s},\n' % (col.field, val))
     c.append("FieldList %s::toJson() const {\n    return FieldList{\n%s    };\n}\n\n" % (t.row, "".join(js)))
+    same = " &&\n           ".join("sameValue(%s, other.%s)" % (col.member, col.member) for col in t.columns)
+    c.append("bool %s::operator==(const %s& other) const {\n    return %s;\n}\n\n" % (t.row, t.row, same))
     c.append("size_t qHash(const %s& row, size_t seed) noexcept {\n    QtPrivate::QHashCombine hash;\n"
              % t.row)
     for col in t.columns:
@@ -543,13 +552,27 @@ def emit_companion(t, h, c):
                      '{ return %s; });\n' % (sep, col.field, member, value_text(col, "v")))
     c.append("QString %s::toString() const {\n    QString s = QStringLiteral(\"%s(\");\n%s"
              "    s += QLatin1Char(')');\n    return s;\n}\n\n" % (t.companion, t.companion, "".join(parts)))
+    # The same text with every value capped, for validation messages.
+    capped = []
+    for i, col in enumerate(t.columns + [Column("rowid", "int")]):
+        sep = "" if i == 0 else ", "
+        capped.append('    s += QStringLiteral("%s%s: ");\n    s += presenceText(c.%s, [](const auto& v) '
+                      '{ return cappedText(%s, kMessageValueLength); });\n' % (sep, col.field, col.member,
+                                                                             value_text(col, "v")))
+    c.append("namespace {\nQString cappedText%s(const %s& c) {\n    QString s = QStringLiteral(\"%s(\");\n%s"
+             "    s += QLatin1Char(')');\n    return s;\n}\n}  // namespace\n\n"
+             % (t.cls, t.companion, t.companion, "".join(capped)))
 
 
 def emit_table(t, h, c):
     h.append("// Describes \"%s\" to the SQL layer: columns, definition, validation, row mapping.\n" % t.sql)
     h.append("class %s final : public TableInfo {\npublic:\n" % t.table_class)
     h.append("    using Row = %s;\n    using Companion = %s;\n" % (t.row, t.companion))
-    h.append("    static constexpr const char* kName = %s;\n\n" % ascii_lit(t.sql))
+    h.append("    static constexpr const char* kName = %s;\n" % ascii_lit(t.sql))
+    for col in t.columns:
+        if col.length:
+            h.append("    static constexpr ColumnLength %s{%d, %d};\n" % ((col.length_constant,) + col.length))
+    h.append("\n")
     h.append("    explicit %s(const void* owner = nullptr, std::optional<QString> alias = std::nullopt);\n"
              % t.table_class)
     h.append("    %s createAlias(const QString& alias) const;\n\n" % t.table_class)
@@ -568,7 +591,7 @@ def emit_table(t, h, c):
     for col in t.columns:
         length = "std::nullopt"
         if col.length:
-            length = "ColumnLength{%d, %d}" % col.length
+            length = "%s::%s" % (t.table_class, col.length_constant)
         default = "QStringLiteral(%s)" % ascii_lit(col.default) if col.default is not None else "QString()"
         enum_values = "EnumNames<%s>::names()" % col.enum if col.kind == "enum" else "{}"
         specs.append("        ColumnSpec{QStringLiteral(\"%s\"), QStringLiteral(\"%s\"), %s, %s, %s, %s, %s, %s},\n"
@@ -595,14 +618,17 @@ def emit_table(t, h, c):
              % (t.table_class, t.companion))
     c.append("void %s::ensureValid(const %s& companion, bool isInserting) const {\n"
              "    TableInfo::ensureValidColumns(companion.toColumns(), isInserting, [&] { return "
-             "companion.toString(); });\n}\n\n" % (t.table_class, t.companion))
+             "cappedText%s(companion); });\n}\n\n" % (t.table_class, t.companion, t.cls))
 
 
 def emit_database(registry, tables_by_cls, areas, out_dir):
-    h = [HEADER_NOTE, "#pragma once\n\n"]
-    for area in areas:
-        h.append('#include "%s.g.h"\n' % area)
-    h.append("\n#include <memory>\n#include <mutex>\n\nnamespace tvl {\n\n")
+    # Only declarations of the table classes: a file that uses a table includes its area's header, so a change to
+    # one area's declarations recompiles only what uses that area.
+    h = [HEADER_NOTE, "#pragma once\n\n#include <QList>\n\n#include <memory>\n#include <mutex>\n\n"
+         "namespace tvl {\n\nclass TableInfo;\n"]
+    for t in registry:
+        h.append("class %s;\n" % t.table_class)
+    h.append("\n")
     h.append("// The database's table objects, one per table, each created on first access and kept.\n")
     h.append("class GeneratedTvlDatabase {\npublic:\n    GeneratedTvlDatabase();\n"
              "    virtual ~GeneratedTvlDatabase();\n"
@@ -615,7 +641,10 @@ def emit_database(registry, tables_by_cls, areas, out_dir):
     h.append("private:\n    struct Tables;\n    mutable std::once_flag once_;\n"
              "    mutable std::unique_ptr<Tables> tables_;\n    const Tables& tables() const;\n};\n\n"
              "}  // namespace tvl\n")
-    c = [HEADER_NOTE, '#include "tvl_database.g.h"\n\nnamespace tvl {\n\n']
+    c = [HEADER_NOTE, '#include "tvl_database.g.h"\n\n']
+    for area in areas:
+        c.append('#include "%s.g.h"\n' % area)
+    c.append("\nnamespace tvl {\n\n")
     c.append("struct GeneratedTvlDatabase::Tables {\n")
     for t in registry:
         c.append("    struct Slot%s {\n        std::once_flag once;\n        std::unique_ptr<%s> table;\n"

@@ -162,26 +162,15 @@ QString TvlTheme::styleSheet(double scale) const {
     rule(QStringLiteral("QLabel[tvlRole=\"helper\"]"), f(t.bodySmall.withColor(p.textSubtle)));
     rule(QStringLiteral("QLabel[tvlRole=\"error\"]"), f(t.bodySmall.withColor(p.danger)));
 
-    // Buttons: filled (the default push button), outlined, text and icon buttons.
-    rule(QStringLiteral("QPushButton"),
+    // Push buttons of Qt's own dialogs look like the kit's filled button, which paints itself and is left out
+    // (".QPushButton" matches the class itself, not its subclasses); then icon buttons.
+    rule(QStringLiteral(".QPushButton"),
          QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px; min-height: 48px; "
                         "min-width: 64px; padding: 0 20px; %3")
              .arg(css(p.accent), css(p.onAccent), f(t.labelLarge, false)));
-    rule(QStringLiteral("QPushButton:hover"), QStringLiteral("background: %1;").arg(css(p.accentStrong)));
-    rule(QStringLiteral("QPushButton:disabled"),
+    rule(QStringLiteral(".QPushButton:hover"), QStringLiteral("background: %1;").arg(css(p.accentStrong)));
+    rule(QStringLiteral(".QPushButton:disabled"),
          QStringLiteral("background: %1; color: %2;").arg(css(p.border), css(p.textSubtle)));
-    rule(QStringLiteral("QPushButton[tvlVariant=\"outlined\"]"),
-         QStringLiteral("background: transparent; color: %1; border: 1px solid %2;")
-             .arg(css(p.text), css(p.borderStrong)));
-    rule(QStringLiteral("QPushButton[tvlVariant=\"outlined\"]:hover"),
-         QStringLiteral("background: %1;").arg(css(withAlpha(p.text, 0.06))));
-    rule(QStringLiteral("QPushButton[tvlVariant=\"text\"]"),
-         QStringLiteral("background: transparent; color: %1; min-width: 48px; padding: 0 12px;").arg(css(p.accent)));
-    rule(QStringLiteral("QPushButton[tvlVariant=\"text\"]:hover"),
-         QStringLiteral("background: %1;").arg(css(withAlpha(p.accent, 0.10))));
-    rule(QStringLiteral("QPushButton[tvlVariant=\"outlined\"]:disabled, QPushButton[tvlVariant=\"text\"]:disabled"),
-         QStringLiteral("background: transparent; color: %1; border-color: %2;")
-             .arg(css(p.textSubtle), css(p.border)));
     rule(QStringLiteral("QToolButton"),
          QStringLiteral("background: transparent; color: %1; border: none; border-radius: 24px; min-width: 48px; "
                         "min-height: 48px;")

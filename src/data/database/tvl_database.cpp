@@ -1,6 +1,11 @@
 #include "data/database/tvl_database.h"
 
 #include "platform/files/private_files.h"
+#include "coaching_tables.g.h"
+#include "nutrition_tables.g.h"
+#include "profile_tables.g.h"
+#include "system_tables.g.h"
+#include "training_tables.g.h"
 
 #include <QDir>
 #include <QFile>

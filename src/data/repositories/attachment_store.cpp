@@ -1,8 +1,9 @@
 #include "data/repositories/attachment_store.h"
 
 #include "data/database/tables/common.h"
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 #include "platform/files/private_files.h"
+#include "system_tables.g.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tvl {
 
@@ -117,6 +119,18 @@ QFuture<T> onWorker(F work) {
     });
 }
 
+// The reader that decides by the bytes which format they are. Qt asks the ICO reader before the TGA reader, and
+// the ICO reader's look at the first four bytes takes every uncompressed TGA picture (two zero bytes, then type
+// 2), which it then cannot decode; so the TGA reader's own check of the header and the TrueVision footer goes
+// first.
+void openReader(std::optional<QImageReader>& reader, QBuffer& buffer) {
+    reader.emplace(&buffer, QByteArrayLiteral("tga"));
+    if (reader->canRead()) return;
+    buffer.seek(0);
+    reader.emplace(&buffer);
+    reader->setDecideFormatFromContent(true);
+}
+
 // Everything one import needs, copied so the work owns nothing of the caller.
 struct ImportJob {
     TvlDatabase* db;
@@ -180,8 +194,9 @@ EncodedImage encodeForStorage(const EncodeRequest& request) {
     QBuffer buffer;
     buffer.setData(request.bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    std::optional<QImageReader> chosen;
+    openReader(chosen, buffer);
+    QImageReader& reader = *chosen;
     reader.setAutoTransform(true);
     reader.setAllocationLimit(AttachmentStore::kDecodeAllocationLimitMb);
     // The reader that recognised the bytes is the one that decodes them; only raster formats may. An SVG would

@@ -9,6 +9,7 @@
 #include "data/database/tvl_database.h"
 #include "data/repositories/profile_repository.h"
 #include "platform/errors.h"
+#include "system_tables.g.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -1,4 +1,5 @@
 #include "data/repositories/audit_log.h"
+#include "system_tables.g.h"
 
 
 namespace tvl {

@@ -1,4 +1,5 @@
 #include "data/repositories/data_packs.h"
+#include "system_tables.g.h"
 
 namespace tvl {
 

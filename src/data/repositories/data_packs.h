@@ -4,6 +4,7 @@
 // to be (re)installed. A pack's row has a name-based uuid of "pack:" + its key, so one key never gets two rows.
 
 #include "data/database/tvl_database.h"
+#include "system_tables.g.h"
 
 #include <optional>
 

@@ -2,6 +2,7 @@
 
 #include "data/database/tables/common.h"
 #include "platform/ordered_set.h"
+#include "training_tables.g.h"
 
 #include <QHash>
 

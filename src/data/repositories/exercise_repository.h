@@ -6,6 +6,7 @@
 
 #include "data/database/tvl_database.h"
 #include "data/repositories/profile_repository.h"
+#include "training_tables.g.h"
 
 #include <QFuture>
 #include <QList>

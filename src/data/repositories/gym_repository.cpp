@@ -1,6 +1,7 @@
 #include "data/repositories/gym_repository.h"
 
 #include "data/database/tables/common.h"
+#include "training_tables.g.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "data/database/tvl_database.h"
 #include "data/repositories/profile_repository.h"
 #include "data/transfer/gym_package.h"
+#include "training_tables.g.h"
 
 #include <QFuture>
 #include <QHash>

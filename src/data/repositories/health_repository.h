@@ -6,6 +6,7 @@
 #include "data/repositories/profile_repository.h"
 #include "domain/health/health_entry.h"
 #include "domain/health/medication_schedule.h"
+#include "profile_tables.g.h"
 
 #include <QDateTime>
 #include <QMap>

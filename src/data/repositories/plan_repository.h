@@ -6,8 +6,10 @@
 
 #include "data/database/tvl_database.h"
 #include "data/repositories/profile_repository.h"
+#include "domain/training/exercise_grouping.h"
 #include "domain/training/plate_math.h"
 #include "domain/training/set_structure.h"
+#include "training_tables.g.h"
 
 #include <QFuture>
 #include <QList>
@@ -17,17 +19,6 @@
 #include <optional>
 
 namespace tvl {
-
-// How planned exercises can be tied together.
-enum class ExerciseGrouping { none, superset };
-
-// Every grouping, in the order a picker lists them.
-QList<ExerciseGrouping> allExerciseGroupings();
-// "On its own", "Superset".
-QString exerciseGroupingLabel(ExerciseGrouping grouping);
-// The text stored in `group_kind`: none for `none`, "superset" for a superset.
-std::optional<QString> exerciseGroupingKind(ExerciseGrouping grouping);
-std::optional<QString> exerciseGroupingDescription(ExerciseGrouping grouping);
 
 // One planned set as it travels between the edit-sets sheet, generateSets and replaceSets. It carries no set
 // number: its position in the list gives it one.

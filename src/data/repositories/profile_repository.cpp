@@ -1,4 +1,5 @@
 #include "data/repositories/profile_repository.h"
+#include "profile_tables.g.h"
 
 #include <QUuid>
 

@@ -4,6 +4,7 @@
 // and the writing of readings: at most one per profile, measurement and local calendar day.
 
 #include "data/database/tvl_database.h"
+#include "profile_tables.g.h"
 
 #include <QDateTime>
 #include <QFuture>

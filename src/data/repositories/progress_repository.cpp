@@ -1,4 +1,5 @@
 #include "data/repositories/progress_repository.h"
+#include "profile_tables.g.h"
 
 namespace tvl {
 

@@ -9,6 +9,7 @@
 #include "data/repositories/profile_repository.h"
 #include "domain/progress/series.h"
 #include "domain/time/date_range.h"
+#include "profile_tables.g.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -1,4 +1,5 @@
 #include "data/repositories/progression_repository.h"
+#include "training_tables.g.h"
 
 #include <algorithm>
 

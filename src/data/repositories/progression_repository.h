@@ -6,6 +6,7 @@
 
 #include "data/database/tvl_database.h"
 #include "domain/training/progression.h"
+#include "tvl_enums.g.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,6 +1,7 @@
 #include "data/repositories/settings_repository.h"
 
 #include "data/database/tables/common.h"
+#include "system_tables.g.h"
 
 namespace tvl {
 
@@ -58,9 +59,9 @@ QFuture<void> SettingsRepository::setWorkspaceMode(WorkspaceMode mode) {
     return db_->run([repo = *this, mode](Connection& c) { repo.setWorkspaceModeIn(c, mode); });
 }
 
-QFuture<void> SettingsRepository::setThemeMode(const QString& mode) {
+QFuture<void> SettingsRepository::setThemeMode(ThemeMode mode) {
     AppSettingsCompanion f;
-    f.themeMode = mode;
+    f.themeMode = themeModeName(mode);
     return touch(f);
 }
 

@@ -3,7 +3,9 @@
 // The only reader and writer of the one settings row. Every setter writes its own columns, raises `revision` by
 // one and stamps `updated_at`; no value is checked here, the readers map unknown texts to their defaults.
 
+#include "core/theme/theme_mode.h"
 #include "data/database/tvl_database.h"
+#include "system_tables.g.h"
 
 #include <QFuture>
 
@@ -22,7 +24,7 @@ public:
 
     QFuture<void> completeOnboarding();
     QFuture<void> setWorkspaceMode(WorkspaceMode mode);
-    QFuture<void> setThemeMode(const QString& mode);
+    QFuture<void> setThemeMode(ThemeMode mode);
     QFuture<void> setThemeName(const QString& id);
     QFuture<void> setExperienceMode(const QString& key);
     QFuture<void> setTextScaleOverride(std::optional<double> scale);

@@ -1,6 +1,8 @@
 #include "data/repositories/workout_media_repository.h"
 
 #include "data/database/tables/common.h"
+#include "system_tables.g.h"
+#include "training_tables.g.h"
 
 namespace tvl {
 

@@ -7,6 +7,7 @@
 #include "data/database/tvl_database.h"
 #include "data/repositories/attachment_store.h"
 #include "data/repositories/profile_repository.h"
+#include "training_tables.g.h"
 
 #include <QByteArray>
 #include <QFuture>

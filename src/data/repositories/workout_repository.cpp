@@ -3,6 +3,7 @@
 #include "data/database/tables/common.h"
 #include "domain/body/energy_expenditure.h"
 #include "domain/training/one_rep_max.h"
+#include "training_tables.g.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,6 @@
 namespace tvl {
 
 namespace {
-
-const QString kMaxWeight = QStringLiteral("maxWeight");
-const QString kMaxReps = QStringLiteral("maxReps");
-const QString kMaxVolume = QStringLiteral("maxVolume");
-const QString kEstimatedOneRm = QStringLiteral("estimatedOneRm");
 
 QString searchTextFor(const std::optional<QString>& name) {
     return normaliseForSearch(name ? *name : QStringLiteral("workout"));
@@ -99,7 +95,7 @@ std::optional<double> estimateEnergy(Connection& c, const TvlDatabase& db, const
 
 // A best of one kind as the session reached it, with the set behind it where the kind keeps one.
 struct Candidate {
-    QString kind;
+    RecordKind kind;
     double value;
     std::optional<double> contextLoadKg;
     std::optional<qint64> contextReps;
@@ -128,11 +124,11 @@ QList<Candidate> candidatesOf(const SessionExercise& exercise) {
         }
     }
     QList<Candidate> out = {
-        {kMaxWeight, maxLoad, std::nullopt, std::nullopt},
-        {kMaxReps, static_cast<double>(maxReps), std::nullopt, std::nullopt},
-        {kMaxVolume, exercise.volumeKg(), std::nullopt, std::nullopt},
+        {RecordKind::maxWeight, maxLoad, std::nullopt, std::nullopt},
+        {RecordKind::maxReps, static_cast<double>(maxReps), std::nullopt, std::nullopt},
+        {RecordKind::maxVolume, exercise.volumeKg(), std::nullopt, std::nullopt},
     };
-    if (bestSet && bestOneRm > 0) out.append({kEstimatedOneRm, bestOneRm, bestSet->loadKg, bestSet->reps});
+    if (bestSet && bestOneRm > 0) out.append({RecordKind::estimatedOneRm, bestOneRm, bestSet->loadKg, bestSet->reps});
     return out;
 }
 
@@ -152,17 +148,17 @@ QList<NewRecord> recordPersonalRecords(Connection& c, const TvlDatabase& db, con
             const std::optional<PersonalRecord> stored =
                 c.select(t)
                     .where(t.profileUuid.equals(profileUuid) && t.exerciseUuid.equals(exerciseUuid) &&
-                           t.recordKind.equals(candidate.kind) && t.deletedAt.isNull())
+                           t.recordKind.equals(recordKindName(candidate.kind)) && t.deletedAt.isNull())
                     .orderBy({t.value.desc()})
                     .limit(1)
                     .getSingleOrNull();
             if (stored && !(stored->value < candidate.value)) continue;
             const std::optional<double> previous =
                 stored ? std::optional<double>(stored->value) : std::optional<double>();
-            const QString unit = candidate.kind == kMaxReps ? QStringLiteral("reps") : QStringLiteral("kg");
+            const RecordUnit unit = unitOf(candidate.kind);
             PersonalRecordsCompanion row = PersonalRecordsCompanion::insert(
-                uuids(), now, now, profileUuid, exerciseUuid, candidate.kind, candidate.value, now);
-            row.unit = unit;
+                uuids(), now, now, profileUuid, exerciseUuid, recordKindName(candidate.kind), candidate.value, now);
+            row.unit = recordUnitName(unit);
             row.contextLoadKg = candidate.contextLoadKg;
             row.contextReps = candidate.contextReps;
             row.previousValue = previous;

@@ -6,6 +6,8 @@
 
 #include "data/database/tvl_database.h"
 #include "data/repositories/profile_repository.h"
+#include "domain/training/record_kind.h"
+#include "training_tables.g.h"
 
 #include <QFuture>
 #include <QList>
@@ -50,11 +52,11 @@ struct SessionDetail {
 
 // One personal record the session end set.
 struct NewRecord {
-    QString kind;                         // "maxWeight", "maxReps", "maxVolume" or "estimatedOneRm"
+    RecordKind kind = RecordKind::maxWeight;
     double value = 0;
     std::optional<double> previousValue;  // the stored best it beat; none when there was no record of the kind
     QString exerciseName;                 // the exercise's name when the session ended
-    QString unit;                         // "reps" for "maxReps", else "kg"
+    RecordUnit unit = RecordUnit::kg;
 
     friend bool operator==(const NewRecord&, const NewRecord&) = default;
 };

@@ -13,14 +13,6 @@ namespace tvl {
 
 namespace {
 
-struct StoredParams {
-    QByteArray salt;
-    int memoryKiB = 19456;
-    int iterations = 2;
-    int parallelism = 1;
-    int hashLength = 32;
-};
-
 // Reads an optional integer key; false when it is present but not an integer inside [lo, hi].
 bool boundedInt(const nlohmann::json& object, const char* key, int lo, int hi, int& out) {
     auto it = object.find(key);
@@ -47,33 +39,13 @@ std::optional<QByteArray> decodeBase64(const QString& text) {
     return *result;
 }
 
-// The parameter text as verify() accepts it, or none when any part of it is malformed or out of bounds.
-std::optional<StoredParams> parseParams(const QString& text) {
-    const nlohmann::json json = nlohmann::json::parse(text.toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    auto salt = json.find("salt");
-    if (salt == json.end() || !salt->is_string()) return std::nullopt;
-    StoredParams p;
-    const auto decoded = decodeBase64(QString::fromStdString(salt->get<std::string>()));
-    if (!decoded || decoded->size() < AppLock::minSaltLength || decoded->size() > AppLock::maxSaltLength) {
-        return std::nullopt;
-    }
-    p.salt = *decoded;
-    if (!boundedInt(json, "memoryKiB", AppLock::minMemoryKiB, AppLock::maxMemoryKiB, p.memoryKiB) ||
-        !boundedInt(json, "iterations", AppLock::minIterations, AppLock::maxIterations, p.iterations) ||
-        !boundedInt(json, "parallelism", AppLock::minParallelism, AppLock::maxParallelism, p.parallelism) ||
-        !boundedInt(json, "hashLength", AppLock::minHashLength, AppLock::maxHashLength, p.hashLength)) {
-        return std::nullopt;
-    }
-    return p;
-}
-
-bool check(const QString& passphrase, const StoredParams& p, const QString& storedVerifier) {
-    const auto expected = decodeBase64(storedVerifier);
+bool check(const QString& passphrase, const AppLockParams& p, const QString& storedVerifier) {
+    const auto expected = AppLock::decodeVerifier(storedVerifier);
     if (!expected) return false;
     try {
-        const QByteArray actual = AppLock::hash(passphrase, p.salt, p.memoryKiB, p.iterations, p.parallelism,
-                                                p.hashLength);
+        const AppLockCost& cost = p.cost;
+        const QByteArray actual =
+            AppLock::hash(passphrase, p.salt, cost.memoryKiB, cost.iterations, cost.parallelism, cost.hashLength);
         return AppLock::constantTimeEquals(actual, *expected);
     } catch (const std::exception&) {
         return false;
@@ -81,6 +53,38 @@ bool check(const QString& passphrase, const StoredParams& p, const QString& stor
 }
 
 }  // namespace
+
+std::optional<AppLockParams> AppLock::parseParams(const QString& text) {
+    const nlohmann::json json = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    auto salt = json.find("salt");
+    if (salt == json.end() || !salt->is_string()) return std::nullopt;
+    AppLockParams p;
+    const auto decoded = decodeBase64(QString::fromStdString(salt->get<std::string>()));
+    if (!decoded || decoded->size() < minSaltLength || decoded->size() > maxSaltLength) return std::nullopt;
+    p.salt = *decoded;
+    AppLockCost& cost = p.cost;
+    if (!boundedInt(json, "memoryKiB", minMemoryKiB, maxMemoryKiB, cost.memoryKiB) ||
+        !boundedInt(json, "iterations", minIterations, maxIterations, cost.iterations) ||
+        !boundedInt(json, "parallelism", minParallelism, maxParallelism, cost.parallelism) ||
+        !boundedInt(json, "hashLength", minHashLength, maxHashLength, cost.hashLength)) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+QString AppLock::paramsText(const AppLockParams& params) {
+    nlohmann::ordered_json json;
+    json["algorithm"] = "argon2id";
+    json["memoryKiB"] = params.cost.memoryKiB;
+    json["iterations"] = params.cost.iterations;
+    json["parallelism"] = params.cost.parallelism;
+    json["hashLength"] = params.cost.hashLength;
+    json["salt"] = params.salt.toBase64().toStdString();
+    return QString::fromStdString(json.dump());
+}
+
+std::optional<QByteArray> AppLock::decodeVerifier(const QString& text) { return decodeBase64(text); }
 
 AppLock::AppLock(std::shared_ptr<SecureStorage> storage, std::function<int()> randomByte)
     : storage_(std::move(storage)), randomByte_(std::move(randomByte)) {
@@ -118,27 +122,20 @@ QFuture<DerivedLock> AppLock::derive(const QString& passphrase) const {
     return QtConcurrent::run([passphrase, salt, cost] {
         const QByteArray out = hash(passphrase, salt, cost.memoryKiB, cost.iterations, cost.parallelism,
                                     cost.hashLength);
-        nlohmann::ordered_json json;
-        json["algorithm"] = "argon2id";
-        json["memoryKiB"] = cost.memoryKiB;
-        json["iterations"] = cost.iterations;
-        json["parallelism"] = cost.parallelism;
-        json["hashLength"] = cost.hashLength;
-        json["salt"] = salt.toBase64().toStdString();
-        return DerivedLock{QString::fromStdString(json.dump()), QString::fromLatin1(out.toBase64())};
+        return DerivedLock{paramsText({salt, cost}), QString::fromLatin1(out.toBase64())};
     });
 }
 
 QFuture<bool> AppLock::verify(const QString& passphrase, const std::optional<QString>& params) const {
     if (!params) return QtFuture::makeReadyFuture(false);
-    const std::optional<StoredParams> parsed = parseParams(*params);
+    const std::optional<AppLockParams> parsed = parseParams(*params);
     if (!parsed) return QtFuture::makeReadyFuture(false);
-    const StoredParams p = *parsed;
-    // A failed read counts as a wrong passphrase; the continuation runs on the pool, away from the UI thread.
+    const AppLockParams p = *parsed;
+    // A failed read is no answer about the passphrase: its SecureStorageError reaches the caller. The hash runs on
+    // the pool, away from the UI thread.
     return storage_->read(verifierKey)
         .then(QtFuture::Launch::Async,
-              [passphrase, p](std::optional<QString> stored) { return stored && check(passphrase, p, *stored); })
-        .onFailed([] { return false; });
+              [passphrase, p](std::optional<QString> stored) { return stored && check(passphrase, p, *stored); });
 }
 
 }  // namespace tvl

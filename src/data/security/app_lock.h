@@ -27,6 +27,16 @@ struct AppLockCost {
     int iterations = 2;
     int parallelism = 1;
     int hashLength = 32;
+
+    bool operator==(const AppLockCost&) const = default;
+};
+
+// What the stored parameter text holds: the salt and the cost the verifier was made with.
+struct AppLockParams {
+    QByteArray salt;
+    AppLockCost cost;
+
+    bool operator==(const AppLockParams&) const = default;
 };
 
 class AppLock {
@@ -53,8 +63,18 @@ public:
     // A fresh salt and the verifier of `passphrase`; writes nothing. The hash runs on a worker thread.
     QFuture<DerivedLock> derive(const QString& passphrase) const;
     // True when `passphrase` with `params` gives the verifier held in secure storage. Every malformed or
-    // out-of-bounds input, a missing verifier and a failed storage read give false. Hashes on a worker thread.
+    // out-of-bounds input and a missing verifier give false. A store that cannot be read fails the future with its
+    // SecureStorageError instead: that says nothing about the passphrase. Hashes on a worker thread.
     QFuture<bool> verify(const QString& passphrase, const std::optional<QString>& params) const;
+
+    // The parameter text as verify() takes it: a JSON object with a base64 "salt" and, each optional, the integer
+    // costs "memoryKiB", "iterations", "parallelism" and "hashLength" (defaults those of AppLockCost); other
+    // members are ignored. None when the text is not such an object or a value lies outside the limits above.
+    static std::optional<AppLockParams> parseParams(const QString& text);
+    // The compact JSON derive() writes, "algorithm" first and the salt last.
+    static QString paramsText(const AppLockParams& params);
+    // The bytes of a stored verifier, or none when it is not strict base64.
+    static std::optional<QByteArray> decodeVerifier(const QString& text);
 
     // Argon2id (RFC 9106) of the UTF-8 passphrase; throws std::invalid_argument when the hash refuses the values.
     static QByteArray hash(const QString& passphrase, const QByteArray& salt, int memoryKiB = 19456,

@@ -1,6 +1,8 @@
 #include "data/seed/content_installer.h"
 
 #include "data/repositories/data_packs.h"
+#include "platform/text/error_text.h"
+#include "system_tables.g.h"
 
 #include <sqlite3.h>
 
@@ -25,7 +27,7 @@ ContentProblem problemOf(std::exception_ptr error) {
 // The failure of `library`'s install, read after its transaction rolled back.
 ContentInstallFailure failureOf(const QString& library, const QString& packKey, std::exception_ptr error,
                                 Connection& c, const TvlDatabase& db) {
-    ContentInstallFailure failure{library, problemOf(error), describeError(error), std::nullopt};
+    ContentInstallFailure failure{library, problemOf(error), errorText(error), std::nullopt};
     try {
         const std::optional<DataPack> pack = findDataPack(c, db, packKey);
         if (pack && pack->installed) failure.installedVersion = pack->version;

@@ -3,6 +3,8 @@
 #include "data/database/tables/common.h"
 #include "data/repositories/audit_log.h"
 #include "data/repositories/data_packs.h"
+#include "system_tables.g.h"
+#include "training_tables.g.h"
 
 #include <QFile>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "data/transfer/imported_text.h"
 #include "data/transfer/package_checksum.h"
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 #include "platform/ordered_set.h"
 
 #include <nlohmann/json.hpp>
@@ -138,9 +138,13 @@ QDateTime readGeneratedAt(const Json* value, const QDateTime& readAt) {
             const QDate day = QDate::fromString(raw, Qt::ISODate);
             if (day.isValid()) when = day.startOfDay();
         }
-        if (when.isValid()) return when.toUTC();
+        // Only a time the format can write again: its text has four-digit years, and a time near either end read
+        // with a time-zone offset can lie beyond them in UTC.
+        const QDateTime utc = when.toUTC();
+        if (when.isValid() && utc.date().year() >= 1 && utc.date().year() <= 9999) return utc;
     }
-    // Missing, null, unparsable, or neither text nor null: the package is still read, dated when it was read.
+    // Missing, null, unparsable, outside the years 1 to 9999 in UTC, or neither text nor null: the package is still
+    // read, dated when it was read.
     return readAt.toUTC();
 }
 

@@ -1,6 +1,6 @@
 #include "domain/training/plate_math.h"
 
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 
 #include <QStringList>
 
@@ -14,13 +14,11 @@ namespace {
 // 1e12 kg), which would otherwise fill memory one plate at a time; such a loading simply falls short.
 constexpr int kMaxPlatesPerSide = 1000;
 
-QString realText(double value) { return shortestRealText(value); }
-
 }  // namespace
 
 QString PlateStock::toString() const {
     return QStringLiteral("PlateStock(%1 kg, pairs: %2)")
-        .arg(realText(kg), pairs ? QString::number(*pairs) : QStringLiteral("null"));
+        .arg(shortestRealText(kg), pairs ? QString::number(*pairs) : QStringLiteral("null"));
 }
 
 bool BarLoading::isExact() const { return std::abs(totalKg - targetKg) < kPlateToleranceKg; }
@@ -32,9 +30,9 @@ bool BarLoading::barTooHeavy() const { return perSide.isEmpty() && barKg > targe
 QString BarLoading::toString() const {
     QStringList plates;
     plates.reserve(perSide.size());
-    for (double plate : perSide) plates.append(realText(plate));
+    for (double plate : perSide) plates.append(shortestRealText(plate));
     return QStringLiteral("BarLoading(%1 kg = bar %2 + (%3))")
-        .arg(realText(totalKg), realText(barKg), plates.join(QStringLiteral(", ")));
+        .arg(shortestRealText(totalKg), shortestRealText(barKg), plates.join(QStringLiteral(", ")));
 }
 
 QList<PlateStock> PlateMath::normalise(const QList<double>& plateSizesKg) {

@@ -1,6 +1,6 @@
 #include "domain/training/set_structure.h"
 
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 
 #include <algorithm>
 #include <cmath>

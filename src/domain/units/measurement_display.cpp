@@ -1,6 +1,6 @@
 #include "domain/units/measurement_display.h"
 
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 
 #include <utility>
 

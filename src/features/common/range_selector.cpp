@@ -319,12 +319,9 @@ RangePickerPanel::RangePickerPanel(QDate today, std::optional<DateRange> initial
     column->addWidget(calendar_, 0, Qt::AlignHCenter);
     if (initial && initial->from()) calendar_->setPicks(*initial->from(), initial->to());
     connect(calendar_, &RangeCalendar::picksChanged, this, &RangePickerPanel::showPicks);
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, &RangePickerPanel::restyle);
-    restyle();
+    followTextStyle(*headline_, &TvlTextTheme::titleMedium, &TvlPalette::text);
     showPicks();
 }
-
-void RangePickerPanel::restyle() { applyTextStyle(*headline_, tvlText().titleMedium, tvlPalette().text); }
 
 void RangePickerPanel::showPicks() {
     std::optional<QDate> lo = calendar_->start(), hi = calendar_->end();

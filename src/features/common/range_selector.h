@@ -96,7 +96,6 @@ public:
     RangeCalendar* calendar() const { return calendar_; }
 
 private:
-    void restyle();
     void showPicks();
 
     QLabel* headline_;

@@ -1,7 +1,7 @@
 #include "features/common/write_action.h"
 
-#include "platform/errors.h"
 #include "platform/log_failure.h"
+#include "platform/text/error_text.h"
 #include "platform/ui/overlay_host.h"
 
 #include <QApplication>
@@ -68,7 +68,7 @@ void RunningAction::failed(std::exception_ptr error) {
     } catch (...) {
         logFailure("A write");
     }
-    if (host_) host_->showSnackBar(describeError(error));
+    if (host_) host_->showSnackBar(errorText(error));
 }
 
 }  // namespace tvl::detail

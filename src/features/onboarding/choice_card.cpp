@@ -2,6 +2,7 @@
 
 #include "core/theme/tvl_theme.h"
 #include "features/onboarding/onboarding_widgets.h"
+#include "platform/ui/motion.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -29,16 +30,12 @@ ChoiceCard::ChoiceCard(const QString& glyph, const QString& title, const QString
     setMinimumHeight(76);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* anim = new QVariantAnimation(this);
-    anim->setDuration(160);
     connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         look_ = v.toDouble();
         update();
     });
     connect(this, &QAbstractButton::toggled, this, [this, anim](bool on) {
-        anim->stop();
-        anim->setStartValue(look_);
-        anim->setEndValue(on ? 1.0 : 0.0);
-        anim->start();
+        Motion::animate(*anim, look_, on ? 1.0 : 0.0, 160);
     });
 }
 

@@ -1,9 +1,10 @@
 #include "features/onboarding/finish_step.h"
 
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 #include "domain/units/units.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "features/onboarding/tint_box.h"
+#include "tvl_enums.g.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,14 +28,14 @@ QString workspaceSummary(WorkspaceMode mode) {
 FinishStep::FinishStep(QWidget* parent)
     : FramedStep(QStringLiteral("Ready when you are"),
                  QStringLiteral("Here's what will be set up. Nothing is saved until you finish."), parent) {
-    const TvlPalette& p = theme().palette();
     for (const char* label : {"Name", "Workspace", "Units", "Height", "Measurements"}) {
         auto* row = new QHBoxLayout();
         row->setSpacing(0);
-        auto* l = textLabel(QString::fromLatin1(label), theme().text().bodyMedium, p.textMuted, this);
+        auto* l =
+            textLabel(QString::fromLatin1(label), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this);
         l->setFixedWidth(140);
         row->addWidget(l, 0, Qt::AlignTop);
-        auto* v = textLabel(QString(), theme().text().bodyMedium, p.text, this,
+        auto* v = textLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
                             QStringLiteral("summary_") + QString::fromLatin1(label));
         row->addWidget(v, 1);
         values_.append(v);
@@ -44,11 +45,11 @@ FinishStep::FinishStep(QWidget* parent)
     column_->addSpacing(12);
     auto* notice = new TintBox([] { return theme().palette().surfaceSunken; },
                                [] { return theme().palette().border; }, 1, 10, this);
-    QHBoxLayout* inner = iconTextRow(QStringLiteral("info_outline"), p.textMuted, 20,
+    QHBoxLayout* inner = iconTextRow(QStringLiteral("info_outline"), &TvlPalette::textMuted, 20,
                                      QStringLiteral("Tarvolin is a planning, tracking and educational tool. It is "
                                                     "not a medical device and does not provide medical advice. "
                                                     "Talk to a qualified professional about your own health."),
-                                     p.textMuted, notice);
+                                     &TvlPalette::textMuted, notice);
     inner->setContentsMargins(14, 12, 14, 12);
     notice->setLayout(inner);
     column_->addWidget(notice);

@@ -8,13 +8,13 @@
 namespace tvl {
 
 FramedStep::FramedStep(const QString& title, const QString& subtitle, QWidget* parent) : OnboardingStepView(parent) {
-    const TvlPalette& p = theme().palette();
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    column_->addWidget(textLabel(title, theme().text().headlineSmall, p.text, this, QStringLiteral("stepTitle")));
+    column_->addWidget(
+        textLabel(title, &TvlTextTheme::headlineSmall, &TvlPalette::text, this, QStringLiteral("stepTitle")));
     column_->addSpacing(8);
-    column_->addWidget(textLabel(subtitle, theme().text().bodyLarge, p.textMuted, this,
+    column_->addWidget(textLabel(subtitle, &TvlTextTheme::bodyLarge, &TvlPalette::textMuted, this,
                                  QStringLiteral("stepSubtitle")));
     column_->addSpacing(24);
 }

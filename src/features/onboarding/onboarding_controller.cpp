@@ -1,6 +1,7 @@
 #include "features/onboarding/onboarding_controller.h"
 
 #include "platform/when_done.h"
+#include "profile_tables.g.h"
 #include "state/services/platform_providers.h"
 
 #include <QPromise>

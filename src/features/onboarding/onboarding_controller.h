@@ -7,6 +7,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
+#include "tvl_enums.g.h"
 
 #include <QDateTime>
 #include <QFuture>

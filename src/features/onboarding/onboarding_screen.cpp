@@ -14,19 +14,16 @@
 #include "platform/ui/breakpoint.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
+#include "platform/ui/motion.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -49,7 +46,6 @@ OnboardingStepView* createStep(const OnboardingDraft& d, OnboardingController& c
 
 OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
     setObjectName(QStringLiteral("onboardingScreen"));
-    const TvlPalette& p = theme().palette();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -64,7 +60,8 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
     headerRow->addWidget(createBrandMark(QStringLiteral(":/assets/brand/tvl_mark_48.png"), 24, 22, header));
     productName_ = new SectionLabel(QStringLiteral("TARVOLIN"), header);
     headerRow->addWidget(productName_, 1);
-    stepCount_ = textLabel(QString(), theme().text().labelMedium, p.textMuted, header, QStringLiteral("stepCount"));
+    stepCount_ =
+        textLabel(QString(), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, header, QStringLiteral("stepCount"));
     stepCount_->setWordWrap(false);
     headerRow->addWidget(stepCount_);
     headerColumn->addLayout(headerRow);
@@ -99,8 +96,9 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
     auto* bannerRow = new QHBoxLayout(errorBanner_);
     bannerRow->setContentsMargins(14, 10, 14, 10);
     bannerRow->setSpacing(10);
-    bannerRow->addWidget(glyphLabel(QStringLiteral("error_outline"), p.danger, 20, errorBanner_), 0, Qt::AlignTop);
-    errorText_ = textLabel(kOnboardingSaveFailedMessage, theme().text().bodyMedium, p.text, errorBanner_);
+    bannerRow->addWidget(glyphLabel(QStringLiteral("error_outline"), &TvlPalette::danger, 20, errorBanner_), 0,
+                         Qt::AlignTop);
+    errorText_ = textLabel(kOnboardingSaveFailedMessage, &TvlTextTheme::bodyMedium, &TvlPalette::text, errorBanner_);
     bannerRow->addWidget(errorText_, 1);
     auto* bannerHolder = new QHBoxLayout();
     bannerHolder->setContentsMargins(16, 0, 16, 12);
@@ -120,15 +118,13 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
     auto* nav = new QHBoxLayout();
     nav->setContentsMargins(16, 12, 16, 12);
     nav->setSpacing(8);
-    back_ = new QPushButton(QStringLiteral("Back"), navBar_);
+    back_ = new TvlButton(QStringLiteral("Back"), TvlButton::Variant::text, navBar_);
     back_->setObjectName(QStringLiteral("backButton"));
-    back_->setProperty("tvlVariant", QStringLiteral("text"));
-    skip_ = new QPushButton(QStringLiteral("Skip for now"), navBar_);
+    back_->setGlyph(icon(u"arrow_back"));
+    skip_ = new TvlButton(QStringLiteral("Skip for now"), TvlButton::Variant::text, navBar_);
     skip_->setObjectName(QStringLiteral("skipButton"));
-    skip_->setProperty("tvlVariant", QStringLiteral("text"));
-    primary_ = new QPushButton(navBar_);
+    primary_ = new TvlButton(QString(), TvlButton::Variant::filled, navBar_);
     primary_->setObjectName(QStringLiteral("primaryButton"));
-    primary_->setLayoutDirection(Qt::RightToLeft);  // the arrow or check after the text
     nav->addWidget(back_);
     nav->addStretch(1);
     nav->addWidget(skip_);
@@ -136,12 +132,6 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
     navColumn->addLayout(nav);
     column->addWidget(navBar_);
 
-    spinner_ = new QTimer(this);
-    spinner_->setInterval(50);
-    connect(spinner_, &QTimer::timeout, this, [this] {
-        spinnerAngle_ = (spinnerAngle_ + 30) % 360;
-        updateSpinner();
-    });
     connect(back_, &QPushButton::clicked, this, [this] { controller().back(); });
     connect(skip_, &QPushButton::clicked, this, [this] { controller().next(); });
     connect(primary_, &QPushButton::clicked, this, [this] {
@@ -152,7 +142,7 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
             controller().next();
         }
     });
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, &OnboardingScreen::restyle);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
     rebuild();
 }
 
@@ -170,6 +160,7 @@ void OnboardingScreen::rebuild() {
     back_->setEnabled(!d.saving);
     skip_->setVisible(d.step == OnboardingStep::measurements);
     skip_->setEnabled(!d.saving);
+    // The arrow or check after the text; a spinner in its place while the last step saves.
     const bool finish = d.step == OnboardingStep::finish;
     if (finish) {
         primary_->setText(d.saving ? QStringLiteral("Saving\u2026") : QStringLiteral("Finish setup"));
@@ -178,12 +169,8 @@ void OnboardingScreen::rebuild() {
         primary_->setText(QStringLiteral("Continue"));
         primary_->setEnabled(d.canAdvance());
     }
-    if (d.saving && finish) {
-        if (!spinner_->isActive()) spinner_->start();
-    } else {
-        spinner_->stop();
-    }
-    restyle();
+    primary_->setGlyph(icon(finish ? u"check" : u"arrow_forward"), TvlButton::GlyphSide::trailing);
+    primary_->setBusy(finish && d.saving);
 }
 
 void OnboardingScreen::showStep(const OnboardingDraft& d) {
@@ -195,50 +182,10 @@ void OnboardingScreen::showStep(const OnboardingDraft& d) {
         old->hide();
         old->deleteLater();
         // The new step fades in over the old one's place.
-        auto* effect = new QGraphicsOpacityEffect(stepView_);
-        stepView_->setGraphicsEffect(effect);
-        auto* fade = new QPropertyAnimation(effect, "opacity", stepView_);
-        fade->setDuration(160);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        QPointer<OnboardingStepView> view(stepView_);
-        connect(fade, &QPropertyAnimation::finished, stepView_, [view] {
-            if (view) view->setGraphicsEffect(nullptr);
-        });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        Motion::fadeIn(stepView_, 160);
     }
     stepView_->show();
     scroll_->verticalScrollBar();
-}
-
-void OnboardingScreen::updateSpinner() {
-    const TvlPalette& p = theme().palette();
-    const qreal dpr = devicePixelRatioF();
-    QPixmap pm(QSize(16, 16) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(p.textSubtle, 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRectF(1, 1, 14, 14), -spinnerAngle_ * 16, 270 * 16);
-    painter.end();
-    primary_->setIcon(QIcon(pm));
-}
-
-void OnboardingScreen::restyle() {
-    const TvlPalette& p = theme().palette();
-    const OnboardingDraft& d = read(onboardingProvider);
-    if (d.step == OnboardingStep::finish) {
-        if (d.saving) {
-            updateSpinner();
-        } else {
-            primary_->setIcon(qicon(icon(u"check"), p.onAccent));
-        }
-    } else {
-        primary_->setIcon(qicon(icon(u"arrow_forward"), primary_->isEnabled() ? p.onAccent : p.textSubtle));
-    }
-    back_->setIcon(qicon(icon(u"arrow_back"), p.accent));
-    update();
 }
 
 void OnboardingScreen::resizeEvent(QResizeEvent* event) {

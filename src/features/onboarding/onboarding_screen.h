@@ -5,14 +5,13 @@
 
 #include "features/onboarding/onboarding_controller.h"
 #include "features/onboarding/onboarding_step_view.h"
+#include "platform/ui/button.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QPointer>
 
 class QLabel;
-class QPushButton;
 class QScrollArea;
-class QTimer;
 
 namespace tvl {
 
@@ -24,9 +23,9 @@ public:
     explicit OnboardingScreen(ProviderScope& scope, QWidget* parent = nullptr);
 
     OnboardingStepView* stepView() const { return stepView_; }
-    QPushButton* backButton() const { return back_; }
-    QPushButton* skipButton() const { return skip_; }
-    QPushButton* primaryButton() const { return primary_; }
+    TvlButton* backButton() const { return back_; }
+    TvlButton* skipButton() const { return skip_; }
+    TvlButton* primaryButton() const { return primary_; }
 
 protected:
     void rebuild() override;
@@ -36,8 +35,6 @@ protected:
 private:
     OnboardingController& controller() { return notifier(onboardingProvider); }
     void showStep(const OnboardingDraft& draft);
-    void restyle();
-    void updateSpinner();
 
     QLabel* stepCount_;
     LinearProgress* progress_;
@@ -48,11 +45,9 @@ private:
     QWidget* errorBanner_;
     QLabel* errorText_;
     QWidget* navBar_;
-    QPushButton* back_;
-    QPushButton* skip_;
-    QPushButton* primary_;
-    QTimer* spinner_;
-    int spinnerAngle_ = 0;
+    TvlButton* back_;
+    TvlButton* skip_;
+    TvlButton* primary_;
     QLabel* productName_;
 };
 

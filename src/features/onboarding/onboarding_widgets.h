@@ -1,7 +1,8 @@
 #pragma once
 
-// Pieces the onboarding screen and its steps share. Their fonts and colours are taken once, when a step is built.
+// Pieces the onboarding screen and its steps share. Their fonts and colours follow the theme.
 
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QString>
@@ -14,11 +15,11 @@ namespace tvl {
 inline const ThemeHost& theme() { return ThemeHost::instance(); }
 
 // A word-wrapped plain-text label in `style` and `colour`, named `name` when one is given.
-QLabel* textLabel(const QString& text, const TvlTextStyle& style, const QColor& colour, QWidget* parent,
+QLabel* textLabel(const QString& text, TextStyleRole style, ColorRole colour, QWidget* parent,
                   const QString& name = {});
 
 // An icon beside a wrapped small-body text, the icon at the top of the text.
-QHBoxLayout* iconTextRow(const QString& glyph, const QColor& glyphColour, int glyphPx, const QString& text,
-                         const QColor& textColour, QWidget* parent);
+QHBoxLayout* iconTextRow(const QString& glyph, ColorRole glyphColour, int glyphPx, const QString& text,
+                         ColorRole textColour, QWidget* parent);
 
 }  // namespace tvl

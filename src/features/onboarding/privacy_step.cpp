@@ -13,12 +13,11 @@ PrivacyStep::PrivacyStep(QWidget* parent)
                                 "and there is no setting that changes that \u2014 nothing here to decide, and "
                                 "nothing to remember to turn off."),
                  parent) {
-    const TvlPalette& p = theme().palette();
-    column_->addLayout(iconTextRow(QStringLiteral("shield"), p.accent, 24,
+    column_->addLayout(iconTextRow(QStringLiteral("shield"), &TvlPalette::accent, 24,
                                    QStringLiteral("There is no analytics, no telemetry and no crash reporting. "
                                                   "Your measurements, health information and client records "
                                                   "never leave this device on their own."),
-                                   p.text, this));
+                                   &TvlPalette::text, this));
 }
 
 }  // namespace tvl

@@ -1,8 +1,9 @@
 #include "features/onboarding/profile_step.h"
 
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 #include "domain/units/units.h"
 #include "features/onboarding/onboarding_widgets.h"
+#include "platform/ui/button.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icons.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/segmented_button.h"
+#include "profile_tables.g.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -18,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -34,7 +35,7 @@ class SuffixPlacer final : public QObject {
 public:
     SuffixPlacer(NumberField* field, const QString& suffix) : QObject(field), field_(field) {
         label_ = plainLabel(suffix, field);
-        setTextColour(*label_, theme().palette().textMuted);
+        followTextStyle(*label_, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         field->setTextMargins(0, 0, label_->sizeHint().width() + 8, 0);
         field->installEventFilter(this);
@@ -73,15 +74,25 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
                                 "exist."),
                  parent),
       controller_(controller) {
-    const TvlPalette& p = theme().palette();
-    column_->addWidget(textLabel(QStringLiteral("Name"), theme().text().bodyMedium, p.textMuted, this));
+    column_->addWidget(textLabel(QStringLiteral("Name"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this));
     column_->addSpacing(6);
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("nameField"));
     name_->setPlaceholderText(QStringLiteral("What should we call you?"));
     name_->setAccessibleName(QStringLiteral("Name"));
+    // No more than the profile's name column holds, or the finish would fail to save it.
+    name_->setMaxLength(UserProfilesTable::kDisplayNameLength.maximum);
     name_->setText(draft.displayName);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) { controller_.setDisplayName(t); });
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // The cut at the cap may fall inside a surrogate pair; half a character would not read back.
+        if (t.size() == name_->maxLength() && t.back().isHighSurrogate()) {
+            name_->setText(t.chopped(1));
+            return controller_.setDisplayName(name_->text());
+        }
+        controller_.setDisplayName(t);
+    });
+    // The keyboard's "next" action: on to the units.
+    connect(name_, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     column_->addWidget(name_);
     column_->addSpacing(24);
 
@@ -129,10 +140,9 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
 
     column_->addWidget(new SectionLabel(QStringLiteral("DATE OF BIRTH"), this));
     column_->addSpacing(8);
-    birth_ = new QPushButton(this);
+    birth_ = new TvlButton(QString(), TvlButton::Variant::outlined, this);
     birth_->setObjectName(QStringLiteral("birthDateButton"));
-    birth_->setProperty("tvlVariant", QStringLiteral("outlined"));
-    birth_->setIcon(qicon(icon(u"calendar_today"), p.text));
+    birth_->setGlyph(icon(u"calendar_today"));
     connect(birth_, &QPushButton::clicked, this, [this] { pickBirthDate(); });
     column_->addWidget(birth_, 0, Qt::AlignLeft);
     column_->addSpacing(24);
@@ -143,7 +153,7 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
         QStringLiteral("Used only as an input to the calorie and body-composition equations, which were derived "
                        "on sex-stratified samples. Leave it unspecified and those particular estimates are simply "
                        "not shown."),
-        theme().text().bodySmall, p.textMuted, this));
+        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
     column_->addSpacing(10);
     auto* chipsHolder = new QWidget(this);
     auto* flow = new FlowLayout(chipsHolder, 8, 8);

@@ -3,13 +3,14 @@
 // Step 3: the name (required), units, height in the chosen units, date of birth and sex.
 
 #include "features/onboarding/framed_step.h"
+#include "tvl_enums.g.h"
+#include "platform/ui/button.h"
 
 #include <QList>
 
 #include <utility>
 
 class QLineEdit;
-class QPushButton;
 
 namespace tvl {
 
@@ -36,7 +37,7 @@ private:
     NumberField* cm_;
     NumberField* feet_;
     NumberField* inches_;
-    QPushButton* birth_;
+    TvlButton* birth_;
     ChipGroup* chips_;
     QList<std::pair<TvlChip*, SexValue>> sexChips_;
 };

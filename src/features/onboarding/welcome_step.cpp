@@ -15,19 +15,18 @@
 namespace tvl {
 
 WelcomeStep::WelcomeStep(QWidget* parent) : OnboardingStepView(parent) {
-    const TvlPalette& p = theme().palette();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(createBrandMark(QStringLiteral(":/assets/brand/tvl_mark_256.png"), 120, 96, this), 0,
                       Qt::AlignHCenter);
     column->addSpacing(24);
-    column->addWidget(textLabel(QStringLiteral("Welcome to Tarvolin"), theme().text().headlineMedium, p.text, this,
-                                QStringLiteral("stepTitle")));
+    column->addWidget(textLabel(QStringLiteral("Welcome to Tarvolin"), &TvlTextTheme::headlineMedium,
+                                &TvlPalette::text, this, QStringLiteral("stepTitle")));
     column->addSpacing(8);
     column->addWidget(
         textLabel(QStringLiteral("Training, nutrition, progress and coaching in one place \u2014 free, and yours."),
-                  theme().text().bodyLarge, p.textMuted, this));
+                  &TvlTextTheme::bodyLarge, &TvlPalette::textMuted, this));
     column->addSpacing(28);
     const std::tuple<const char*, const char*, const char*> points[] = {
         {"offline_bolt", "Works offline", "No account, no subscription, no server. Everything runs on this device."},
@@ -44,12 +43,13 @@ WelcomeStep::WelcomeStep(QWidget* parent) : OnboardingStepView(parent) {
         box->setFixedSize(36, 36);
         auto* inner = new QVBoxLayout(box);
         inner->setContentsMargins(6, 6, 6, 6);
-        inner->addWidget(glyphLabel(QString::fromLatin1(glyph), p.accent, 24, box));
+        inner->addWidget(glyphLabel(QString::fromLatin1(glyph), &TvlPalette::accent, 24, box));
         row->addWidget(box, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
-        texts->addWidget(textLabel(QString::fromUtf8(title), theme().text().titleMedium, p.text, this));
-        texts->addWidget(textLabel(QString::fromUtf8(text), theme().text().bodyMedium, p.textMuted, this));
+        texts->addWidget(textLabel(QString::fromUtf8(title), &TvlTextTheme::titleMedium, &TvlPalette::text, this));
+        texts->addWidget(
+            textLabel(QString::fromUtf8(text), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this));
         row->addLayout(texts, 1);
         column->addLayout(row);
         column->addSpacing(20);

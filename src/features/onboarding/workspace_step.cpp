@@ -1,6 +1,7 @@
 #include "features/onboarding/workspace_step.h"
 
 #include "features/onboarding/choice_card.h"
+#include "tvl_enums.g.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/onboarding/framed_step.h"
+#include "tvl_enums.g.h"
 
 #include <QList>
 

@@ -2,9 +2,11 @@
 
 #include "core/theme/tvl_theme.h"
 #include "features/settings/settings_widgets.h"
+#include "platform/ui/button.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/switch_row.h"
 #include "platform/ui/theme_host.h"
+#include "system_tables.g.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -105,9 +107,8 @@ AccessibilityCard::AccessibilityCard(QWidget* parent, std::shared_ptr<SettingsRe
     value_->setObjectName(QStringLiteral("textScaleValue"));
     value_->setWordWrap(false);
     value_->setMinimumWidth(QFontMetrics(value_->font()).horizontalAdvance(QStringLiteral("200%")) + 4);
-    auto* system = new QPushButton(QStringLiteral("Use system"), this);
+    auto* system = new TvlButton(QStringLiteral("Use system"), TvlButton::Variant::text, this);
     system->setObjectName(QStringLiteral("useSystemTextScale"));
-    system->setProperty("tvlVariant", QStringLiteral("text"));
     QObject::connect(system, &QPushButton::clicked, this,
                      [this] {
                          writeFromCard(this, [repo = repo_] { return repo->setTextScaleOverride(std::nullopt); });

@@ -2,6 +2,7 @@
 
 #include "features/settings/lock_flows.h"
 #include "features/settings/settings_widgets.h"
+#include "platform/ui/button.h"
 #include "platform/ui/card.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
@@ -67,9 +68,8 @@ AppLockCard::AppLockCard(ProviderScope& scope, QWidget* parent) : ConsumerWidget
     pickerColumn->addWidget(chipsBox);
     column->addWidget(picker_);
 
-    change_ = new QPushButton(QStringLiteral("Change it"), card);
+    change_ = new TvlButton(QStringLiteral("Change it"), TvlButton::Variant::outlined, card);
     change_->setObjectName(QStringLiteral("changeLockButton"));
-    change_->setProperty("tvlVariant", QStringLiteral("outlined"));
     column->addWidget(change_, 0, Qt::AlignLeft);
 
     note_ = styledLabel(

@@ -1,16 +1,26 @@
 #include "features/settings/appearance_card.h"
 
+#include "core/theme/theme_mode.h"
 #include "core/theme/tvl_themes.h"
 #include "features/settings/settings_widgets.h"
 #include "features/settings/theme_swatch.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/segmented_button.h"
+#include "system_tables.g.h"
 
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tvl {
+
+namespace {
+
+// The segments in the order they are shown.
+constexpr ThemeMode kModes[] = {ThemeMode::light, ThemeMode::dark, ThemeMode::system};
+constexpr int kModeCount = 3;
+
+}  // namespace
 
 AppearanceCard::AppearanceCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo)
     : TvlCard(parent), repo_(std::move(repo)) {
@@ -25,15 +35,14 @@ AppearanceCard::AppearanceCard(QWidget* parent, std::shared_ptr<SettingsReposito
     mode_->addSegment(QStringLiteral("Dark"));
     mode_->addSegment(QStringLiteral("System"));
     QObject::connect(mode_, &SegmentedButton::changed, this, [this] {
-        static const QString keys[] = {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("system")};
         const int i = mode_->selectedIndex();
-        if (i < 0) return;
+        if (i < 0 || i >= kModeCount) return;
         // The segments show the stored mode only; the stream selects the new one once the write lands.
         {
             const QSignalBlocker block(mode_);
             mode_->setSelected(shownMode_);
         }
-        writeFromCard(this, [repo = repo_, key = keys[i]] { return repo->setThemeMode(key); });
+        writeFromCard(this, [repo = repo_, mode = kModes[i]] { return repo->setThemeMode(mode); });
     });
     l->addWidget(mode_, 0, Qt::AlignLeft);
     l->addSpacing(16);
@@ -67,11 +76,10 @@ AppearanceCard::AppearanceCard(QWidget* parent, std::shared_ptr<SettingsReposito
 
 void AppearanceCard::display(const AppSetting& row) {
     const QSignalBlocker block(mode_);
-    const QString& m = row.themeMode;
-    shownMode_ = m == QStringLiteral("light")    ? 0
-                 : m == QStringLiteral("dark")   ? 1
-                 : m == QStringLiteral("system") ? 2
-                                                 : -1;
+    const std::optional<ThemeMode> stored = parseThemeMode(row.themeMode);
+    shownMode_ = -1;
+    for (int i = 0; i < kModeCount; ++i)
+        if (stored == kModes[i]) shownMode_ = i;
     mode_->setSelected(shownMode_);
     mode_->update();
     shownName_ = row.themeName;

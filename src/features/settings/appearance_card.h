@@ -5,6 +5,7 @@
 
 #include "data/repositories/settings_repository.h"
 #include "platform/ui/card.h"
+#include "system_tables.g.h"
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 
 #include "features/settings/settings_widgets.h"
 #include "platform/ui/switch_row.h"
+#include "system_tables.g.h"
 
 #include <QSignalBlocker>
 #include <QVBoxLayout>

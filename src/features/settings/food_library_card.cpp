@@ -1,5 +1,6 @@
 #include "features/settings/food_library_card.h"
 
+#include "platform/text/number_format.h"
 #include "platform/ui/card.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
@@ -18,14 +19,6 @@ namespace tvl {
 namespace {
 
 constexpr int kIconPx = 20;
-
-// 1234567 -> "1,234,567", whatever the locale.
-QString grouped(qint64 value) {
-    const bool negative = value < 0;
-    QString digits = QString::number(negative ? -value : value);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
-    return negative ? QLatin1Char('-') + digits : digits;
-}
 
 QString availableDetail(qint64 bytes) {
     QString text = QStringLiteral("USDA Foundation Foods, SR Legacy, FNDDS survey foods and branded products, plus "
@@ -173,7 +166,7 @@ void FoodPacksCard::display(const AsyncValue<FoodLibraryStatus>& status) {
     }
     const bool available = status.hasData() && status.value().attached;
     if (available) {
-        count_->setText(grouped(status.value().foodCount) + QStringLiteral(" foods, searchable now"));
+        count_->setText(formatGrouped(status.value().foodCount) + QStringLiteral(" foods, searchable now"));
         detail_->setText(availableDetail(status.value().bytesOnDisk));
         card_->setAccessibleName(QStringLiteral("Food library: ") + count_->text());
     } else if (problem) {

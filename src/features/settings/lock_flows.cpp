@@ -8,6 +8,7 @@
 #include "state/profile/profile_providers.h"
 #include "state/security/lock_providers.h"
 #include "state/settings/settings_providers.h"
+#include "system_tables.g.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -16,10 +17,22 @@ namespace tvl {
 
 namespace {
 
-const QString kUnavailable =
-    QStringLiteral("This device has no secure storage for the lock, so a lock cannot be set.");
+const QString kWhatToDo = QStringLiteral(
+    "Make sure the system keyring is running and unlocked (on Linux, GNOME Keyring or KWallet), then try again.");
+const QString kCannotSet =
+    QStringLiteral("Secure storage is not available on this computer, so a lock cannot be set. ") + kWhatToDo;
 const QString kSaveFailed = QStringLiteral("The lock could not be saved. Nothing was changed.");
 const QString kNotCurrent = QStringLiteral("That is not the current lock.");
+
+bool isUnavailable(std::exception_ptr e) {
+    try {
+        if (e) std::rethrow_exception(e);
+    } catch (const SecureStorageError& error) {
+        return error.unavailable();
+    } catch (...) {
+    }
+    return false;
+}
 
 std::optional<QString> storedParams(ProviderScope& scope) {
     const std::optional<AppSetting>& row = scope.read(settingsProvider).valueOrNull();
@@ -30,45 +43,46 @@ void snack(const QPointer<QWidget>& anchor, const QString& message) {
     if (anchor) OverlayHost::of(anchor).showSnackBar(message);
 }
 
+// Deletes what a lock leaves in secure storage beside the settings. A failed delete leaves a verifier that matches
+// no lock and is replaced by the next, or a count of wrong tries that the next right passphrase clears.
+void forgetStored(ProviderScope& scope, bool verifierToo) {
+    QObject* app = QCoreApplication::instance();
+    if (verifierToo) {
+        whenDone(scope.read(secureStorageProvider)->remove(AppLock::verifierKey), app, [] {}, [](std::exception_ptr) {});
+    }
+    whenDone(scope.read(lockThrottleProvider)->clear(), app, [] {}, [](std::exception_ptr) {});
+}
+
 // Stores `derived` as the lock: the verifier first, then the switch with the parameters, so the settings never
 // name a lock whose verifier was not written. When the settings write fails, the verifier that was there before
-// is put back, so an existing lock still opens with its old passphrase.
-void storeLock(ProviderScope& scope, const DerivedLock& derived, QPointer<QWidget> anchor,
-               std::function<void(bool)> done) {
+// is put back, so an existing lock still opens with its old passphrase. `finished` gets none once the lock is
+// stored, or the reason it is not.
+void storeLock(ProviderScope& scope, const DerivedLock& derived,
+               std::function<void(const std::optional<QString>&)> finished) {
     std::shared_ptr<SecureStorage> storage = scope.read(secureStorageProvider);
     std::shared_ptr<SettingsRepository> settings = scope.read(settingsRepositoryProvider);
     QObject* ctx = scope.context();
-    auto fail = [anchor, done](std::exception_ptr e) {
-        bool unavailable = false;
-        try {
-            if (e) std::rethrow_exception(e);
-        } catch (const SecureStorageError& error) {
-            unavailable = error.unavailable();
-        } catch (...) {
-        }
-        snack(anchor, unavailable ? kUnavailable : kSaveFailed);
-        done(false);
-    };
+    auto fail = [finished](std::exception_ptr e) { finished(isUnavailable(e) ? kCannotSet : kSaveFailed); };
     whenDone(
         storage->read(AppLock::verifierKey), ctx,
-        [storage, settings, derived, anchor, done, fail, ctx](std::optional<QString> previous) {
+        [&scope, storage, settings, derived, finished, fail, ctx](std::optional<QString> previous) {
             whenDone(
                 storage->write(AppLock::verifierKey, derived.verifier), ctx,
-                [storage, settings, derived, anchor, done, previous, ctx] {
+                [&scope, storage, settings, derived, finished, previous, ctx] {
                     whenDone(
                         settings->setAppLock(true, derived.params), ctx,
-                        [anchor, done] {
-                            snack(anchor, QStringLiteral("Lock set."));
-                            done(true);
+                        [&scope, finished] {
+                            // A new lock starts with no wrong tries behind it.
+                            forgetStored(scope, false);
+                            finished(std::nullopt);
                         },
-                        [storage, previous, anchor, done](std::exception_ptr) {
+                        [storage, previous, finished](std::exception_ptr) {
                             if (previous) {
                                 storage->write(AppLock::verifierKey, *previous);
                             } else {
                                 storage->remove(AppLock::verifierKey);
                             }
-                            snack(anchor, kSaveFailed);
-                            done(false);
+                            finished(kSaveFailed);
                         });
                 },
                 fail);
@@ -79,26 +93,42 @@ void storeLock(ProviderScope& scope, const DerivedLock& derived, QPointer<QWidge
 
 }  // namespace
 
+QString cannotCheckText(std::exception_ptr error) {
+    if (isUnavailable(error)) {
+        return QStringLiteral("Secure storage is not available, so the passphrase cannot be checked. ") + kWhatToDo;
+    }
+    return QStringLiteral("Secure storage did not hand over the stored key, so the passphrase cannot be checked. "
+                          "Allow access if the keyring asks for it, then try again.");
+}
+
 void runSetLock(ProviderScope& scope, QWidget* anchorWidget, bool askCurrent, std::function<void(bool)> done) {
     QPointer<QWidget> anchor(anchorWidget);
     if (!done) done = [](bool) {};
-    if (!scope.read(secureStorageProvider)->isAvailable()) {
-        snack(anchor, kUnavailable);
-        done(false);
-        return;
-    }
     auto askNew = [&scope, anchor, done] {
-        if (!anchor) return;
-        openSetLockDialog(anchor, [&scope, anchor, done](std::optional<QString> passphrase) {
-            if (!passphrase || passphrase->length() < 4 || !anchor) return done(false);
-            whenDone(
-                scope.read(appLockProvider)->derive(*passphrase), scope.context(),
-                [&scope, anchor, done](DerivedLock derived) { storeLock(scope, derived, anchor, done); },
-                [anchor, done](std::exception_ptr) {
-                    snack(anchor, kSaveFailed);
-                    done(false);
-                });
-        });
+        if (!anchor) return done(false);
+        // A store already known to be missing is said at once; "Set it" still tries again, as the keyring may have
+        // been started meanwhile.
+        const QString notice = scope.read(secureStorageProvider)->isAvailable() ? QString() : kCannotSet;
+        openSetLockDialog(
+            anchor, notice,
+            [&scope, anchor, done](const QString& passphrase, SetLockReply reply) {
+                if (!anchor) {
+                    reply(std::nullopt);
+                    return done(false);
+                }
+                whenDone(
+                    scope.read(appLockProvider)->derive(passphrase), scope.context(),
+                    [&scope, anchor, done, reply](DerivedLock derived) {
+                        storeLock(scope, derived, [anchor, done, reply](const std::optional<QString>& error) {
+                            reply(error);
+                            if (error) return;
+                            snack(anchor, QStringLiteral("Lock set."));
+                            done(true);
+                        });
+                    },
+                    [reply](std::exception_ptr) { reply(kSaveFailed); });
+            },
+            [done] { done(false); });
     };
     if (!askCurrent) return askNew();
     openConfirmLockDialog(
@@ -114,8 +144,8 @@ void runSetLock(ProviderScope& scope, QWidget* anchorWidget, bool askCurrent, st
                     }
                     askNew();
                 },
-                [anchor, done](std::exception_ptr) {
-                    snack(anchor, kNotCurrent);
+                [anchor, done](std::exception_ptr e) {
+                    snack(anchor, cannotCheckText(e));
                     done(false);
                 });
         });
@@ -133,18 +163,15 @@ void runRemoveLock(ProviderScope& scope, QWidget* anchorWidget) {
                 scope.read(appLockProvider)->verify(*current, storedParams(scope)), anchor.data(),
                 [&scope, anchor](bool ok) {
                     if (!ok) return snack(anchor, kNotCurrent);
-                    std::shared_ptr<SecureStorage> storage = scope.read(secureStorageProvider);
                     whenDone(
                         scope.read(settingsRepositoryProvider)->setAppLock(false, std::nullopt), scope.context(),
-                        [storage, anchor] {
-                            // A verifier left behind by a failed delete matches no lock and is replaced by the next.
-                            whenDone(storage->remove(AppLock::verifierKey), QCoreApplication::instance(),
-                                     [] {}, [](std::exception_ptr) {});
+                        [&scope, anchor] {
+                            forgetStored(scope, true);
                             snack(anchor, QStringLiteral("Lock removed."));
                         },
                         [anchor](std::exception_ptr) { snack(anchor, QStringLiteral("The lock could not be removed.")); });
                 },
-                [anchor](std::exception_ptr) { snack(anchor, kNotCurrent); });
+                [anchor](std::exception_ptr e) { snack(anchor, cannotCheckText(e)); });
         });
 }
 

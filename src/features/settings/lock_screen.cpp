@@ -2,21 +2,26 @@
 
 #include "features/settings/lock_flows.h"
 #include "features/settings/settings_widgets.h"
+#include "platform/ui/button.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/theme_host.h"
-#include "state/profile/profile_providers.h"
 #include "state/security/lock_providers.h"
-#include "state/settings/settings_providers.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tvl {
 
 namespace {
+
+constexpr int kMaxWidth = 360;
+constexpr int kMinSide = 16;
 
 // The lock icon, painted so that it follows the palette.
 class LockIcon final : public QWidget {
@@ -37,13 +42,12 @@ protected:
 }  // namespace
 
 LockScreen::LockScreen(ProviderScope& scope, std::optional<QString> params, QWidget* parent)
-    : QWidget(parent), scope_(scope), params_(std::move(params)) {
+    : QWidget(parent), scope_(scope), throttle_(scope.read(lockThrottleProvider)), params_(std::move(params)) {
     setObjectName(QStringLiteral("lockScreen"));
     setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->addStretch(1);
+    outer_ = new QVBoxLayout(this);
+    outer_->addStretch(1);
     auto* block = new QWidget(this);
-    block->setMaximumWidth(360);
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -56,28 +60,50 @@ LockScreen::LockScreen(ProviderScope& scope, std::optional<QString> params, QWid
     error_ = styledLabel(QString(), block, "lockError", &TvlTextTheme::bodySmall, &TvlPalette::danger);
     error_->hide();
     column->addWidget(error_);
+    wait_ = styledLabel(QString(), block, "lockWait", &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
+    wait_->hide();
+    column->addWidget(wait_);
     column->addSpacing(8);
-    unlock_ = new QPushButton(QStringLiteral("Unlock"), block);
+    unlock_ = new TvlButton(QStringLiteral("Unlock"), TvlButton::Variant::filled, block);
     unlock_->setObjectName(QStringLiteral("unlockButton"));
     column->addWidget(unlock_);
-    recoveryText_ =
+    noticeText_ =
         styledLabel(QString(), block, "lockRecoveryText", &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
-    recoveryText_->hide();
-    column->addWidget(recoveryText_);
-    recovery_ = new QPushButton(block);
-    recovery_->setObjectName(QStringLiteral("lockRecoveryButton"));
-    recovery_->setProperty("tvlVariant", QStringLiteral("outlined"));
-    recovery_->hide();
-    column->addWidget(recovery_);
-    outer->addWidget(block, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
+    noticeText_->hide();
+    column->addWidget(noticeText_);
+    noticeButton_ = new TvlButton(QString(), TvlButton::Variant::outlined, block);
+    noticeButton_->setObjectName(QStringLiteral("lockRecoveryButton"));
+    noticeButton_->hide();
+    column->addWidget(noticeButton_);
+    // Full width inside side margins that resizeEvent sets: a block placed by alignment would get the height of
+    // its widest wrap and cut off the last lines of a long message.
+    outer_->addWidget(block);
+    outer_->addStretch(1);
+
+    // Counts the wait down; each tick reads the throttle's clock, so a late or early tick never shows a wrong time.
+    waitTimer_ = new QTimer(this);
+    waitTimer_->setObjectName(QStringLiteral("lockWaitTimer"));
+    waitTimer_->setInterval(1000);
+    connect(waitTimer_, &QTimer::timeout, this, [this] { tick(); });
 
     connect(unlock_, &QPushButton::clicked, this, [this] { attempt(); });
     connect(entry_, &QLineEdit::returnPressed, this, [this] { attempt(); });
-    connect(recovery_, &QPushButton::clicked, this, [this] { recover(); });
+    connect(noticeButton_, &QPushButton::clicked, this, [this] { act(); });
     restyle();
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] { restyle(); });
     entry_->setFocus();
+
+    // A wait left from before a restart shows at once. When the record cannot be read now, the next attempt reads
+    // it again before checking, so a store that was out of reach for a moment does not wipe the count.
+    whenDone(
+        throttle_->load(), this,
+        [this](LockThrottleRecord record) {
+            if (throttleLoaded_) return;
+            record_ = record;
+            throttleLoaded_ = true;
+            if (!checking_ && throttle_->remainingMs(record_) > 0) startWait();
+        },
+        [](std::exception_ptr) {});
     checkRecoverable();
 }
 
@@ -92,81 +118,150 @@ void LockScreen::showEvent(QShowEvent* event) {
     entry_->setFocus();
 }
 
+void LockScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int column = std::min(kMaxWidth, std::max(0, width() - 2 * kMinSide));
+    const int side = (width() - column) / 2;
+    outer_->setContentsMargins(side, kMinSide, width() - column - side, kMinSide);
+}
+
 void LockScreen::restyle() {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, tvlPalette().background);
     setPalette(pal);
 }
 
-void LockScreen::setChecking(bool checking) {
-    checking_ = checking;
-    entry_->setEnabled(!checking);
-    unlock_->setEnabled(!checking);
-    unlock_->setText(checking ? QStringLiteral("Checking…") : QStringLiteral("Unlock"));
+void LockScreen::updateControls() {
+    const bool busy = checking_ || waiting_;
+    entry_->setEnabled(!busy);
+    unlock_->setEnabled(!busy);
+    unlock_->setText(checking_ ? QStringLiteral("Checking…") : QStringLiteral("Unlock"));
+    noticeButton_->setEnabled(!busy);
 }
 
 void LockScreen::attempt() {
-    if (checking_) return;
-    setChecking(true);
+    if (checking_ || waiting_) return;
+    checking_ = true;
     error_->clear();
     error_->hide();
+    if (notice_ == Notice::storageFailed) showNotice(Notice::none, QString());
+    updateControls();
+    const QString passphrase = entry_->text();
+    if (throttleLoaded_) return check(passphrase);
     whenDone(
-        scope_.read(appLockProvider)->verify(entry_->text(), params_), this, [this](bool ok) { finish(ok); },
-        [this](std::exception_ptr) { finish(false); });
+        throttle_->load(), this,
+        [this, passphrase](LockThrottleRecord record) {
+            record_ = record;
+            throttleLoaded_ = true;
+            check(passphrase);
+        },
+        [this](std::exception_ptr e) { storageFailed(e); });
+}
+
+void LockScreen::check(const QString& passphrase) {
+    if (throttle_->remainingMs(record_) > 0) {
+        checking_ = false;
+        return startWait();
+    }
+    whenDone(
+        scope_.read(appLockProvider)->verify(passphrase, params_), this, [this](bool ok) { finish(ok); },
+        [this](std::exception_ptr e) { storageFailed(e); });
 }
 
 void LockScreen::finish(bool ok) {
     if (ok) {
+        if (record_.failures > 0) {
+            whenDone(throttle_->clear(), QCoreApplication::instance(), [] {}, [](std::exception_ptr) {});
+        }
         scope_.notifier(lockedProvider).unlock();
         return;
     }
-    setChecking(false);
+    checking_ = false;
     ++failures_;
     entry_->clear();
     error_->setText(QStringLiteral("That is not it. (%1)").arg(failures_));
     error_->show();
+    record_ = throttle_->afterFailure(record_);
+    // Kept even when this screen is gone by the time the write ends.
+    whenDone(throttle_->save(record_), QCoreApplication::instance(), [] {}, [](std::exception_ptr) {});
+    if (throttle_->remainingMs(record_) > 0) return startWait();
+    updateControls();
     entry_->setFocus();
 }
 
-void LockScreen::checkRecoverable() {
-    std::shared_ptr<SecureStorage> storage = scope_.read(secureStorageProvider);
-    if (!storage->isAvailable()) return offerRecovery(false);
-    if (!params_) return offerRecovery(true);
-    whenDone(
-        storage->read(AppLock::verifierKey), this,
-        [this](std::optional<QString> stored) {
-            if (!stored) offerRecovery(true);
-        },
-        [this](std::exception_ptr e) {
-            try {
-                if (e) std::rethrow_exception(e);
-            } catch (const SecureStorageError& error) {
-                if (error.unavailable()) offerRecovery(false);
-            } catch (...) {
-            }
-        });
+// Neither right nor wrong: the typed text stays for the next try and nothing is counted.
+void LockScreen::storageFailed(std::exception_ptr error) {
+    checking_ = false;
+    showNotice(Notice::storageFailed, cannotCheckText(error));
+    updateControls();
+    entry_->setFocus();
 }
 
-void LockScreen::offerRecovery(bool canSetNew) {
-    canSetNew_ = canSetNew;
-    recoveryText_->setText(
-        canSetNew ? QStringLiteral("No key for this lock is stored on this device, so it cannot be checked. "
-                                   "Set a new PIN or passphrase to go on.")
-                  : QStringLiteral("This device has no secure storage, so the lock cannot be checked here."));
-    recovery_->setText(canSetNew ? QStringLiteral("Set a new lock") : QStringLiteral("Turn the lock off"));
-    recoveryText_->show();
-    recovery_->show();
+void LockScreen::startWait() {
+    waiting_ = true;
+    updateControls();
+    waitTimer_->start();
+    tick();
 }
 
-void LockScreen::recover() {
-    ProviderScope& scope = scope_;
-    QPointer<LockScreen> self(this);
-    if (!canSetNew_) {
-        whenDone(
-            scope.read(settingsRepositoryProvider)->setAppLock(false, std::nullopt), scope.context(),
-            [&scope] { scope.notifier(lockedProvider).unlock(); }, [](std::exception_ptr) {});
+void LockScreen::tick() {
+    const qint64 remaining = throttle_->remainingMs(record_);
+    if (remaining <= 0) {
+        waitTimer_->stop();
+        waiting_ = false;
+        wait_->clear();
+        wait_->hide();
+        updateControls();
+        entry_->setFocus();
         return;
     }
+    wait_->setText(QStringLiteral("Too many tries. Try again in %1 s.").arg((remaining + 999) / 1000));
+    wait_->show();
+}
+
+void LockScreen::checkRecoverable() {
+    if (!params_) return showNotice(Notice::noKey, QString());
+    whenDone(
+        scope_.read(secureStorageProvider)->read(AppLock::verifierKey), this,
+        [this](std::optional<QString> stored) {
+            if (!stored) {
+                showNotice(Notice::noKey, QString());
+            } else if (notice_ == Notice::storageFailed) {
+                showNotice(Notice::none, QString());
+            }
+        },
+        [this](std::exception_ptr e) { showNotice(Notice::storageFailed, cannotCheckText(e)); });
+}
+
+void LockScreen::showNotice(Notice notice, const QString& text) {
+    notice_ = notice;
+    switch (notice) {
+    case Notice::none:
+        noticeText_->clear();
+        noticeButton_->setText(QString());
+        break;
+    case Notice::noKey:
+        noticeText_->setText(QStringLiteral("No key for this lock is stored on this device, so it cannot be checked. "
+                                            "Set a new PIN or passphrase to go on."));
+        noticeButton_->setText(QStringLiteral("Set a new lock"));
+        break;
+    case Notice::storageFailed:
+        noticeText_->setText(text);
+        noticeButton_->setText(QStringLiteral("Try again"));
+        break;
+    }
+    noticeText_->setVisible(notice != Notice::none);
+    noticeButton_->setVisible(notice != Notice::none);
+}
+
+void LockScreen::act() {
+    if (notice_ == Notice::storageFailed) {
+        // With a passphrase typed, check it again; without one, find out whether the store answers now.
+        if (entry_->text().isEmpty()) return checkRecoverable();
+        return attempt();
+    }
+    if (notice_ != Notice::noKey) return;
+    ProviderScope& scope = scope_;
     runSetLock(scope, this, false, [&scope](bool stored) {
         if (stored) scope.notifier(lockedProvider).unlock();
     });

@@ -2,6 +2,7 @@
 
 #include "features/settings/settings_widgets.h"
 #include "state/settings/experience_mode.h"
+#include "system_tables.g.h"
 
 #include <QButtonGroup>
 #include <QVBoxLayout>

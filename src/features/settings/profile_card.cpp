@@ -2,8 +2,12 @@
 
 #include "features/settings/settings_screen.h"
 #include "features/settings/settings_widgets.h"
+#include "domain/body/profile_summary.h"
+#include "platform/ui/button.h"
 #include "platform/ui/card.h"
+#include "profile_tables.g.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,7 +39,7 @@ ProfileCard::ProfileCard(QWidget* parent, std::function<void()> onEdit) : QWidge
     texts->addWidget(name_);
     texts->addWidget(summary_);
     row->addLayout(texts, 1);
-    auto* edit = new QPushButton(QStringLiteral("Edit"), filled_);
+    auto* edit = new TvlButton(QStringLiteral("Edit"), TvlButton::Variant::filled, filled_);
     edit->setObjectName(QStringLiteral("profileEdit"));
     QObject::connect(edit, &QPushButton::clicked, this, [onEdit] { onEdit(); });
     row->addWidget(edit, 0, Qt::AlignVCenter);
@@ -47,12 +51,30 @@ ProfileCard::ProfileCard(QWidget* parent, std::function<void()> onEdit) : QWidge
     display(std::nullopt, 0, QDate());
 }
 
+namespace {
+
+ProfileFacts factsOf(const UserProfile& profile, int activeEntries) {
+    ProfileFacts facts;
+    facts.heightCm = profile.heightCm;
+    if (profile.birthDate) facts.birthDate = QDateTime::fromMSecsSinceEpoch(*profile.birthDate).date();
+    switch (profile.sex) {
+        case SexValue::male: facts.sex = StatedSex::male; break;
+        case SexValue::female: facts.sex = StatedSex::female; break;
+        case SexValue::unspecified: facts.sex = StatedSex::unspecified; break;
+    }
+    facts.units = profile.unitSystem == UnitSystemValue::usCustomary ? UnitSystem::usCustomary : UnitSystem::metric;
+    facts.activeHealthEntries = activeEntries;
+    return facts;
+}
+
+}  // namespace
+
 void ProfileCard::display(const std::optional<UserProfile>& profile, int activeEntries, const QDate& today) {
     empty_->setVisible(!profile);
     filled_->setVisible(profile.has_value());
     if (!profile) return;
     name_->setText(profile->displayName);
-    summary_->setText(profileSummary(*profile, activeEntries, today));
+    summary_->setText(profileSummary(factsOf(*profile, activeEntries), today));
 }
 
 }  // namespace tvl

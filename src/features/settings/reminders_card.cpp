@@ -19,10 +19,7 @@ RemindersCard::RemindersCard(QWidget* parent) : TvlCard(parent) {
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     contentLayout()->addWidget(text_);
-    restyle();
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, &RemindersCard::restyle);
+    followTextStyle(*text_, &TvlTextTheme::labelSmall, &TvlPalette::textMuted);
 }
-
-void RemindersCard::restyle() { applyTextStyle(*text_, tvlText().labelSmall, tvlPalette().textMuted); }
 
 }  // namespace tvl

@@ -15,7 +15,6 @@ public:
     explicit RemindersCard(QWidget* parent = nullptr);
 
 private:
-    void restyle();
     QLabel* text_;
 };
 

@@ -5,12 +5,14 @@
 #include "platform/ui/overlay_host.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace tvl {
 
-void openSetLockDialog(QWidget* anchor, std::function<void(std::optional<QString>)> done) {
+void openSetLockDialog(QWidget* anchor, const QString& notice, std::function<void(const QString&, SetLockReply)> submit,
+                       std::function<void()> cancelled) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("setLockContent"));
     auto* column = new QVBoxLayout(content);
@@ -27,8 +29,8 @@ void openSetLockDialog(QWidget* anchor, std::function<void(std::optional<QString
                                   &TvlPalette::textMuted));
     QLineEdit* second = secretEntry(content, "againEntry", QStringLiteral("Again"));
     column->addWidget(second);
-    QLabel* error = styledLabel(QString(), content, "setLockError", &TvlTextTheme::bodySmall, &TvlPalette::danger);
-    error->hide();
+    QLabel* error = styledLabel(notice, content, "setLockError", &TvlTextTheme::bodySmall, &TvlPalette::danger);
+    error->setVisible(!notice.isEmpty());
     column->addWidget(error);
     column->addSpacing(8);
     column->addWidget(styledLabel(
@@ -43,7 +45,14 @@ void openSetLockDialog(QWidget* anchor, std::function<void(std::optional<QString
     dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [guard] {
         if (guard) guard->close();
     });
-    dialog->addButton(QStringLiteral("Set it"), TvlDialog::Role::primary, [guard, first, second, error] {
+    auto busy = [guard, first, second](bool on) {
+        if (!guard) return;
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second)}) w->setEnabled(!on);
+        for (QPushButton* b : guard->buttons()) b->setEnabled(!on);
+        guard->setDismissible(!on);
+    };
+    dialog->addButton(QStringLiteral("Set it"), TvlDialog::Role::primary,
+                      [guard, first, second, error, busy, submit = std::move(submit)] {
         if (!guard) return;
         QString message;
         if (first->text().length() < 4) {
@@ -51,15 +60,28 @@ void openSetLockDialog(QWidget* anchor, std::function<void(std::optional<QString
         } else if (second->text() != first->text()) {
             message = QStringLiteral("Those do not match.");
         }
-        if (message.isEmpty()) {
-            guard->close(QVariant(first->text()));
+        if (!message.isEmpty()) {
+            error->setText(message);
+            error->show();
             return;
         }
-        error->setText(message);
-        error->show();
+        error->hide();
+        busy(true);
+        submit(first->text(), [guard, error, busy](const std::optional<QString>& failure) {
+            if (!guard) return;
+            if (!failure) {
+                guard->close(QVariant(true));
+                return;
+            }
+            busy(false);
+            error->setText(*failure);
+            error->show();
+            // The primary button again, so Enter tries once more.
+            guard->buttons().last()->setFocus(Qt::OtherFocusReason);
+        });
     });
-    QObject::connect(dialog, &ModalLayer::finished, dialog, [done = std::move(done)](const QVariant& result) {
-        done(result.isValid() ? std::optional<QString>(result.toString()) : std::nullopt);
+    QObject::connect(dialog, &ModalLayer::finished, dialog, [cancelled = std::move(cancelled)](const QVariant& result) {
+        if (!result.isValid() && cancelled) cancelled();
     });
     first->setFocus();
 }

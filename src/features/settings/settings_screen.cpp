@@ -20,6 +20,8 @@
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/settings/settings_providers.h"
+#include "profile_tables.g.h"
+#include "system_tables.g.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -30,59 +32,6 @@
 #include <cmath>
 
 namespace tvl {
-
-namespace {
-
-// Halves away from zero, unlike the printf rounding behind QString::number.
-QString fixed(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    return QString::number(std::round(value * scale) / scale, 'f', decimals);
-}
-
-}  // namespace
-
-QString formatByteSize(qint64 bytes) {
-    constexpr qint64 kb = 1024;
-    constexpr qint64 mb = kb * 1024;
-    constexpr qint64 gb = mb * 1024;
-    const double n = static_cast<double>(bytes);
-    if (bytes < kb) return QString::number(bytes) + QStringLiteral(" B");
-    if (bytes < mb) return fixed(n / kb, 0) + QStringLiteral(" KB");
-    if (bytes >= gb) return fixed(n / gb, 2) + QStringLiteral(" GB");
-    return fixed(n / mb, 1) + QStringLiteral(" MB");
-}
-
-int ageInYears(const QDate& birth, const QDate& today) {
-    const bool hadBirthday =
-        birth.month() < today.month() || (birth.month() == today.month() && today.day() >= birth.day());
-    return today.year() - birth.year() - (hadBirthday ? 0 : 1);
-}
-
-QString profileSummary(const UserProfile& profile, int activeHealthEntries, const QDate& today) {
-    QStringList parts;
-    if (profile.heightCm) {
-        if (profile.unitSystem == UnitSystemValue::usCustomary) {
-            const FeetInches fi = Length(*profile.heightCm).roundedFeetInches();
-            parts << QString::number(fi.feet) + QStringLiteral("' ") + QString::number(fi.inches, 'f', 1) +
-                         QLatin1Char('"');
-        } else {
-            parts << QString::number(UnitRounding::toPlaces(*profile.heightCm), 'f', 1) + QStringLiteral(" cm");
-        }
-    }
-    if (profile.birthDate) {
-        const QDate birth = QDateTime::fromMSecsSinceEpoch(*profile.birthDate).date();
-        parts << QString::number(ageInYears(birth, today)) + QStringLiteral(" years");
-    }
-    switch (profile.sex) {
-        case SexValue::male: parts << QStringLiteral("Male"); break;
-        case SexValue::female: parts << QStringLiteral("Female"); break;
-        case SexValue::unspecified: parts << QStringLiteral("Sex not stated"); break;
-    }
-    if (activeHealthEntries > 0)
-        parts << QString::number(activeHealthEntries) + QStringLiteral(" medical ") +
-                     (activeHealthEntries == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
-    return parts.join(QStringLiteral(" \u00b7 "));
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 
@@ -122,11 +71,8 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent) : Consumer
     error_->hide();
     scroll_->hide();
 
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
-        applyTextStyle(*error_, tvlText().bodyMedium, tvlPalette().text);
-        update();
-    });
-    applyTextStyle(*error_, tvlText().bodyMedium, tvlPalette().text);
+    followTextStyle(*error_, &TvlTextTheme::bodyMedium, &TvlPalette::text);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
     rebuild();
 }
 

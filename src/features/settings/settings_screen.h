@@ -28,13 +28,6 @@ namespace tvl {
 class LinearProgress;
 
 
-// "512 B", "1024 KB", "1.0 MB", "1.00 GB": binary steps, halves rounded away from zero.
-QString formatByteSize(qint64 bytes);
-// Whole years from `birth` to `today`; a 29 February birthday counts from 1 March in other years.
-int ageInYears(const QDate& birth, const QDate& today);
-// The profile card's second line: height, age, sex and the number of active medical entries, joined by " · ".
-QString profileSummary(const UserProfile& profile, int activeHealthEntries, const QDate& today);
-
 class SettingsScreen final : public ConsumerWidget {
     Q_OBJECT
 public:

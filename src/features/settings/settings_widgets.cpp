@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -42,15 +41,9 @@ SectionLabel* heading(const QString& text, QWidget* parent) {
     return label;
 }
 
-QPushButton* outlinedButton(const QString& text, QStringView glyph, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setProperty("tvlVariant", QStringLiteral("outlined"));
-    auto paintGlyph = [button, glyph = glyph.toString()] {
-        button->setIcon(qicon(icon(glyph), tvlPalette().text));
-        button->setIconSize(QSize(18, 18));
-    };
-    paintGlyph();
-    QObject::connect(&ThemeHost::instance(), &ThemeHost::changed, button, paintGlyph);
+TvlButton* outlinedButton(const QString& text, QStringView glyph, QWidget* parent) {
+    auto* button = new TvlButton(text, TvlButton::Variant::outlined, parent);
+    button->setGlyph(icon(glyph));
     return button;
 }
 

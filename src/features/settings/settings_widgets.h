@@ -4,6 +4,7 @@
 // with a glyph, radio entries, and the writes a card starts.
 
 #include "features/common/write_action.h"
+#include "platform/ui/button.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 
@@ -11,7 +12,6 @@
 
 class QButtonGroup;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
@@ -33,8 +33,8 @@ QLineEdit* secretEntry(QWidget* parent, const char* name, const QString& accessi
 // A sub-heading inside a card ("COLOUR SCHEME").
 SectionLabel* heading(const QString& text, QWidget* parent);
 
-// A button in the outlined variant with an 18 px glyph before its text, repainted when the theme changes.
-QPushButton* outlinedButton(const QString& text, QStringView glyph, QWidget* parent);
+// A button in the outlined variant with a glyph before its text.
+TvlButton* outlinedButton(const QString& text, QStringView glyph, QWidget* parent);
 
 // A card with 12 px padding and no spacing between its children.
 TvlCard* makeCard(const char* name, QWidget* parent);

@@ -2,7 +2,8 @@
 
 #include "features/settings/settings_screen.h"
 #include "features/settings/settings_widgets.h"
-#include "platform/errors.h"
+#include "platform/text/error_text.h"
+#include "platform/text/number_format.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ void StorageCard::measure() {
         store_->bytesOnDisk(), this, [this](qint64 bytes) { size_->setText(formatByteSize(bytes)); },
         [this](std::exception_ptr e) {
             size_->setText(QStringLiteral("\u2014"));
-            showStatus(QStringLiteral("Could not measure the folder: ") + describeError(e));
+            showStatus(QStringLiteral("Could not measure the folder: ") + errorText(e));
         });
 }
 
@@ -86,7 +87,7 @@ void StorageCard::sweep() {
         [this](std::exception_ptr e) {
             busy_ = false;
             clear_->setEnabled(true);
-            showStatus(QStringLiteral("The clean-up stopped: ") + describeError(e));
+            showStatus(QStringLiteral("The clean-up stopped: ") + errorText(e));
             measure();
         });
 }

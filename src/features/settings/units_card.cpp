@@ -2,6 +2,7 @@
 
 #include "features/settings/settings_widgets.h"
 #include "platform/ui/segmented_button.h"
+#include "profile_tables.g.h"
 
 #include <QSignalBlocker>
 #include <QVBoxLayout>

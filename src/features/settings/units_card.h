@@ -4,6 +4,7 @@
 
 #include "data/repositories/profile_repository.h"
 #include "platform/ui/card.h"
+#include "profile_tables.g.h"
 
 #include <functional>
 #include <optional>

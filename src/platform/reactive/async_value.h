@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/text/error_text.h"
 
 #include <QString>
 
@@ -24,7 +25,7 @@ public:
     static AsyncValue error(std::exception_ptr e) {
         AsyncValue a;
         a.error_ = e ? e : std::make_exception_ptr(StateError(QStringLiteral("Unknown error")));
-        a.errorText_ = describeError(a.error_);
+        a.errorText_ = ::tvl::errorText(a.error_);
         return a;
     }
 

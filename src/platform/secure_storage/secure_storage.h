@@ -29,7 +29,8 @@ class SecureStorage {
 public:
     virtual ~SecureStorage() = default;
 
-    // False once the store is known to be missing; a caller must not rely on it for a secret then.
+    // False while the last operation found the store missing (no keychain service, none reachable); a caller must
+    // not rely on it for a secret then. A later operation that reaches the store makes it true again.
     virtual bool isAvailable() const = 0;
     // The stored text, or none when nothing is stored under the key.
     virtual QFuture<std::optional<QString>> read(const QString& key) = 0;
@@ -42,7 +43,17 @@ public:
 // The system keychain through QtKeychain. Values are never written to a plain-text fallback.
 class KeychainSecureStorage final : public SecureStorage {
 public:
+    // What a failed keychain job means to the program.
+    enum class Failure {
+        nothingStored,  // no value under the key
+        unavailable,    // no keychain service, none that can be reached, or one that keeps every entry from us
+        refused,        // the service is there but did not do this one operation
+    };
+
     explicit KeychainSecureStorage(QString service = QStringLiteral("Tarvolin"));
+
+    // Sorts a QtKeychain error code (QKeychain::Error, never NoError) with its message.
+    static Failure classify(int keychainError, const QString& message);
 
     bool isAvailable() const override;
     QFuture<std::optional<QString>> read(const QString& key) override;
@@ -51,7 +62,7 @@ public:
 
 private:
     QString service_;
-    // Set when a job reported that the platform has no keychain service.
+    // Set when the last job found no keychain service to talk to.
     std::shared_ptr<bool> missing_;
 };
 
@@ -64,6 +75,12 @@ public:
     QFuture<void> remove(const QString& key) override;
 
     void setAvailable(bool available) { available_ = available; }
+    // Reads fail while isAvailable() still says true, as the keychain does before a job has found it missing.
+    // `unavailable` says how the failure reads.
+    void setFailReads(bool fail, bool unavailable) {
+        failReads_ = fail;
+        readsUnavailable_ = unavailable;
+    }
     void setFailWrites(bool fail) { failWrites_ = fail; }
     void setFailRemoves(bool fail) { failRemoves_ = fail; }
     const QHash<QString, QString>& values() const { return values_; }
@@ -72,6 +89,8 @@ public:
 private:
     QHash<QString, QString> values_;
     bool available_ = true;
+    bool failReads_ = false;
+    bool readsUnavailable_ = false;
     bool failWrites_ = false;
     bool failRemoves_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/sql/sql_value.h"
 
 #include "platform/sql/value_text.h"
+#include "platform/text/number_format.h"
 
 namespace tvl {
 
@@ -25,7 +26,7 @@ double SqlValue::toReal() const {
 QString SqlValue::toText() const {
     if (isText()) return text();
     if (isInteger()) return QString::number(integer());
-    if (isReal()) return realText(real());
+    if (isReal()) return shortestRealText(real());
     return QString();
 }
 

@@ -1,18 +1,14 @@
 #include "platform/sql/value_text.h"
 
-#include <charconv>
-#include <cmath>
+#include "platform/text/number_format.h"
 
 namespace tvl {
 
-QString realText(double value) {
-    if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    QString text = QString::fromLatin1(buf, int(res.ptr - buf));
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
-    return text;
+QString cappedText(const QString& text, qsizetype max) {
+    if (max < 0 || text.size() <= max) return text;
+    qsizetype cut = max;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QStringLiteral("\u2026 (%1 characters)").arg(text.size());
 }
 
 QString setText(const QStringList& items) {
@@ -22,7 +18,7 @@ QString setText(const QStringList& items) {
 QString listText(const QList<double>& items) {
     QStringList parts;
     parts.reserve(items.size());
-    for (double d : items) parts << realText(d);
+    for (double d : items) parts << shortestRealText(d);
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/state_layer.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QButtonGroup>
@@ -20,11 +21,6 @@ constexpr int kPadding = 12;     // label to the rounded end
 constexpr int kIconPadding = 8;  // glyph to the rounded end
 constexpr int kGap = 8;          // glyph to label
 constexpr int kVerticalPadding = 4;
-
-// Text advances are fractional; a box sized to the rounded advance would elide its own label.
-int textWidth(const QFont& font, const QString& text) {
-    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
-}
 
 }  // namespace
 

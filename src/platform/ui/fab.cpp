@@ -2,6 +2,7 @@
 
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/state_layer.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QPainter>
@@ -17,11 +18,6 @@ constexpr int kStart = 16;  // edge to icon
 constexpr int kEnd = 20;    // label to edge
 constexpr int kGap = 12;    // icon to label
 constexpr int kGlyph = 24;
-
-// Text advances are fractional; a box sized to the rounded advance would elide its own label.
-int textWidth(const QFont& font, const QString& text) {
-    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/ui/labels.h"
 
 #include "platform/ui/icons.h"
+#include "platform/ui/theme_host.h"
 
 #include <QLabel>
 
@@ -23,6 +24,14 @@ QLabel* glyphLabel(const QString& glyph, const QColor& colour, int px, QWidget* 
     auto* label = new QLabel(parent);
     label->setFixedSize(px, px);
     label->setPixmap(iconPixmap(icon(glyph), colour, px, parent ? parent->devicePixelRatioF() : 1.0));
+    return label;
+}
+
+QLabel* glyphLabel(const QString& glyph, ColorRole colour, int px, QWidget* parent) {
+    QLabel* label = glyphLabel(glyph, tvlPalette().*colour, px, parent);
+    QObject::connect(&ThemeHost::instance(), &ThemeHost::changed, label, [label, glyph = icon(glyph), colour, px] {
+        label->setPixmap(iconPixmap(glyph, tvlPalette().*colour, px, label->devicePixelRatioF()));
+    });
     return label;
 }
 

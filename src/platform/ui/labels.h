@@ -3,6 +3,8 @@
 // Small makers for standard labels: plain text (a label never guesses rich text from a user's data), a text colour,
 // and an icon glyph.
 
+#include "platform/ui/text_style.h"
+
 #include <QColor>
 #include <QString>
 
@@ -19,5 +21,7 @@ void setTextColour(QWidget& widget, const QColor& colour);
 
 // A px by px label showing the icon glyph named `glyph` in `colour`, at the parent's device pixel ratio.
 QLabel* glyphLabel(const QString& glyph, const QColor& colour, int px, QWidget* parent);
+// The same in a colour of the applied palette, painted again whenever the theme changes.
+QLabel* glyphLabel(const QString& glyph, ColorRole colour, int px, QWidget* parent);
 
 }  // namespace tvl

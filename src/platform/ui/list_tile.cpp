@@ -70,6 +70,8 @@ ListTile::ListTile(TvlIcon leading, const QString& title, const QString& subtitl
     text->addWidget(title_);
     text->addWidget(subtitle_);
     row_->addLayout(text, 1);
+    followTextStyle(*title_, &TvlTextTheme::bodyLarge, &TvlPalette::text, &TvlPalette::textSubtle);
+    followTextStyle(*subtitle_, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, &TvlPalette::textSubtle);
 
     restyle();
     setTitle(title);
@@ -117,9 +119,6 @@ void ListTile::setTrailing(QWidget* widget) {
 }
 
 void ListTile::restyle() {
-    const TvlPalette& p = tvlPalette();
-    applyTextStyle(*title_, tvlText().bodyLarge, p.text);
-    applyTextStyle(*subtitle_, tvlText().bodySmall, p.textMuted);
     // A one-line tile is 56 high at the normal text size, as the row height of the lists around it.
     setMinimumHeight(ThemeHost::instance().scaled(56));
 }

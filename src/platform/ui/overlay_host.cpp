@@ -1,6 +1,7 @@
 #include "platform/ui/overlay_host.h"
 
 #include "platform/log_failure.h"
+#include "platform/ui/motion.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
@@ -25,7 +26,6 @@ namespace tvl {
 
 namespace {
 
-constexpr int kScrimFadeMs = 150;
 constexpr double kScrimOpacity = 0.5;
 constexpr int kDialogPadding = 24;
 constexpr int kDialogMinWidth = 280;
@@ -34,14 +34,14 @@ constexpr int kSheetPadding = 24;
 constexpr int kHandleArea = 28;    // the handle sits 12 from the top with 12 below it
 constexpr int kSnackMinWidth = 344;
 
-// Text advances are fractional; a box sized to the rounded advance would elide its own label.
-int textWidth(const QFont& font, const QString& text) {
-    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
-}
-
-QColor scrimColor() {
-    const std::optional<TvlTheme> theme = ThemeHost::instance().theme();
-    return theme ? theme->colorScheme().scrim : TvlTheme::fromPalette(tvlPalette()).colorScheme().scrim;
+TvlButton::Variant variantOf(TvlDialog::Role role) {
+    switch (role) {
+        case TvlDialog::Role::primary: return TvlButton::Variant::filled;
+        case TvlDialog::Role::secondary: return TvlButton::Variant::outlined;
+        case TvlDialog::Role::text: return TvlButton::Variant::text;
+        case TvlDialog::Role::danger: return TvlButton::Variant::danger;
+    }
+    return TvlButton::Variant::filled;
 }
 
 void runGuarded(const std::function<void()>& f) {
@@ -149,21 +149,19 @@ public:
         label_->setContentsMargins(0, 8, 0, 8);
         row->addWidget(label_, 1);
         if (!actionLabel.isEmpty()) {
-            action_ = new QPushButton(actionLabel, this);
+            action_ = new TvlButton(actionLabel, TvlButton::Variant::text, this);
             action_->setObjectName(QStringLiteral("snackBarAction"));
-            action_->setProperty("tvlVariant", QStringLiteral("text"));
-            action_->setStyleSheet(QStringLiteral("QPushButton { min-height: 36px; }"));
+            action_->setCompact(true);
             row->addWidget(action_, 0, Qt::AlignVCenter);
         }
-        restyle();
+        followTextStyle(*label_, &TvlTextTheme::bodyMedium, &TvlPalette::text, &TvlPalette::textSubtle);
         connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
-            restyle();
             update();
             updateGeometry();
         });
     }
 
-    QPushButton* action() const { return action_; }
+    TvlButton* action() const { return action_; }
 
     // As wide as the message on one line, within the bar's limits.
     int naturalWidth() const {
@@ -183,10 +181,8 @@ protected:
     }
 
 private:
-    void restyle() { applyTextStyle(*label_, tvlText().bodyMedium, tvlPalette().text, tvlPalette().textSubtle); }
-
     QLabel* label_ = nullptr;
-    QPushButton* action_ = nullptr;
+    TvlButton* action_ = nullptr;
 };
 
 }  // namespace
@@ -198,9 +194,6 @@ ModalLayer::ModalLayer(QWidget* window, int radius, bool squareBottom)
     panel_->setObjectName(QStringLiteral("overlayPanel"));
     setFocusPolicy(Qt::ClickFocus);
     fade_ = new QVariantAnimation(this);
-    fade_->setDuration(kScrimFadeMs);
-    fade_->setStartValue(0.0);
-    fade_->setEndValue(kScrimOpacity);
     connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         scrimOpacity_ = v.toDouble();
         update();
@@ -223,7 +216,7 @@ void ModalLayer::open() {
     show();
     raise();
     focusFirst();
-    fade_->start();
+    Motion::animate(*fade_, 0.0, kScrimOpacity, scrimFadeMs);
 }
 
 void ModalLayer::close(const QVariant& result) {
@@ -288,7 +281,7 @@ bool ModalLayer::event(QEvent* event) {
 
 void ModalLayer::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QColor c = scrimColor();
+    QColor c = ThemeHost::instance().colorScheme().scrim;
     c.setAlphaF(static_cast<float>(scrimOpacity_));
     painter.fillRect(rect(), c);
 }
@@ -329,6 +322,7 @@ TvlDialog::TvlDialog(QWidget* window, QWidget* content, const QString& title)
         title_->setObjectName(QStringLiteral("dialogTitle"));
         title_->setTextFormat(Qt::PlainText);
         title_->setWordWrap(true);
+        followTextStyle(*title_, &TvlTextTheme::titleLarge, &TvlPalette::text, &TvlPalette::textSubtle);
         column->addWidget(title_);
         column->addSpacing(16);
     }
@@ -336,15 +330,9 @@ TvlDialog::TvlDialog(QWidget* window, QWidget* content, const QString& title)
         content_->setParent(panel());
         column->addWidget(content_, 1);
     }
-    restyle();
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, &TvlDialog::restyle);
 }
 
-void TvlDialog::restyle() {
-    if (title_) applyTextStyle(*title_, tvlText().titleLarge, tvlPalette().text, tvlPalette().textSubtle);
-}
-
-QPushButton* TvlDialog::addButton(const QString& text, Role role, std::function<void()> onClick) {
+TvlButton* TvlDialog::addButton(const QString& text, Role role, std::function<void()> onClick) {
     auto* column = static_cast<QVBoxLayout*>(panel()->layout());
     if (!actions_) {
         column->addSpacing(24);
@@ -353,12 +341,9 @@ QPushButton* TvlDialog::addButton(const QString& text, Role role, std::function<
         actions_->addStretch(1);
         column->addLayout(actions_);
     }
-    auto* button = new QPushButton(text, panel());
+    auto* button = new TvlButton(text, variantOf(role), panel());
     const int index = static_cast<int>(buttons_.size());
     button->setObjectName(QStringLiteral("dialogButton_%1").arg(index));
-    if (role == Role::secondary) button->setProperty("tvlVariant", QStringLiteral("outlined"));
-    if (role == Role::text) button->setProperty("tvlVariant", QStringLiteral("text"));
-    button->setProperty("tvlDialogRole", static_cast<int>(role));
     actions_->addWidget(button);
     buttons_.append(button);
     connect(button, &QPushButton::clicked, this, [this, index, onClick = std::move(onClick)] {
@@ -382,8 +367,8 @@ void TvlDialog::keyPressEvent(QKeyEvent* event) {
         if (focused && isAncestorOf(focused)) {
             focused->click();
         } else {
-            for (QPushButton* b : buttons_) {
-                if (b->property("tvlDialogRole").toInt() == static_cast<int>(Role::primary) && b->isEnabled()) {
+            for (TvlButton* b : buttons_) {
+                if (b->variant() == variantOf(Role::primary) && b->isEnabled()) {
                     b->click();
                     break;
                 }
@@ -393,6 +378,13 @@ void TvlDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     ModalLayer::keyPressEvent(event);
+}
+
+bool TvlDialog::event(QEvent* event) {
+    // The content's size changed while shown (an error text appeared under an entry): fit the panel to it again,
+    // so nothing in it is cut off.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) layoutPanel();
+    return ModalLayer::event(event);
 }
 
 void TvlDialog::layoutPanel() {
@@ -438,7 +430,6 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content, const BottomSheetOpt
     column->addWidget(body_, 1);
 
     slider_ = new QVariantAnimation(this);
-    slider_->setDuration(slideMs);
     slider_->setEasingCurve(QEasingCurve::OutCubic);
     connect(slider_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         slide_ = v.toDouble();
@@ -465,10 +456,7 @@ void BottomSheet::layoutPanel() {
 }
 
 void BottomSheet::animateSlide(double to) {
-    slider_->stop();
-    slider_->setStartValue(slide_);
-    slider_->setEndValue(to);
-    slider_->start();
+    Motion::animate(*slider_, slide_, to, slideMs);
 }
 
 void BottomSheet::dragBy(int dy) {
@@ -538,7 +526,7 @@ void OverlayHost::showSnackBar(const QString& message, const SnackBarOptions& op
     hideSnackBar();
     auto* bar = new SnackBar(window_, message, options.actionLabel);
     snackBar_ = bar;
-    if (QPushButton* action = bar->action()) {
+    if (TvlButton* action = bar->action()) {
         connect(action, &QPushButton::clicked, this, [this, bar, run = options.action] {
             runGuarded(run);
             if (snackBar_ == bar) hideSnackBar();
@@ -552,6 +540,7 @@ void OverlayHost::showSnackBar(const QString& message, const SnackBarOptions& op
     placeSnackBar();
     bar->show();
     bar->raise();
+    Motion::fadeIn(bar, snackBarFadeMs);
     Q_EMIT layerAdded(bar);
 }
 

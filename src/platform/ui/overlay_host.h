@@ -4,6 +4,8 @@
 // Keeping them in the window lets a window-wide overlay (the keyboard focus outline) stay on top of them: every
 // layer announces itself through OverlayHost::layerAdded so such an overlay can raise itself again.
 
+#include "platform/ui/button.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -12,7 +14,6 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class QHBoxLayout;
 class QVariantAnimation;
 
@@ -25,6 +26,8 @@ class OverlayHost;
 class ModalLayer : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int scrimFadeMs = 150;
+
     ~ModalLayer() override;
 
     // Escape and a click on the scrim dismiss the layer (finished with an invalid result) unless turned off.
@@ -77,12 +80,14 @@ private:
 class TvlDialog final : public ModalLayer {
     Q_OBJECT
 public:
-    enum class Role { primary, secondary, text };
+    // primary: filled, pressed by Enter anywhere in the dialog. secondary: outlined. text: a text button. danger:
+    // filled in the danger colour; Enter does not press it unless it has the focus.
+    enum class Role { primary, secondary, text, danger };
 
-    // A button in the action row (filled, outlined or text). Without `onClick` the button closes the dialog with
-    // its index in the row as the result; with it, `onClick` decides and calls close() itself.
-    QPushButton* addButton(const QString& text, Role role, std::function<void()> onClick = {});
-    QList<QPushButton*> buttons() const { return buttons_; }
+    // A button in the action row. Without `onClick` the button closes the dialog with its index in the row as the
+    // result; with it, `onClick` decides and calls close() itself.
+    TvlButton* addButton(const QString& text, Role role, std::function<void()> onClick = {});
+    QList<TvlButton*> buttons() const { return buttons_; }
     QWidget* content() const { return content_; }
 
     static constexpr int maxWidth = 560;
@@ -90,16 +95,16 @@ public:
 protected:
     void layoutPanel() override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class OverlayHost;
     TvlDialog(QWidget* window, QWidget* content, const QString& title);
-    void restyle();
 
     QWidget* content_;
     QLabel* title_ = nullptr;
     QHBoxLayout* actions_ = nullptr;
-    QList<QPushButton*> buttons_;
+    QList<TvlButton*> buttons_;
 };
 
 struct BottomSheetOptions {
@@ -163,6 +168,7 @@ public:
 
     static constexpr int snackBarMargin = 16;
     static constexpr int snackBarMaxWidth = 560;
+    static constexpr int snackBarFadeMs = 150;
 
 Q_SIGNALS:
     // After a layer (modal or snack bar) was shown and raised.

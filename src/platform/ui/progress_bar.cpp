@@ -1,5 +1,6 @@
 #include "platform/ui/progress_bar.h"
 
+#include "platform/ui/motion.h"
 #include "platform/ui/theme_host.h"
 
 #include <QPainter>
@@ -16,16 +17,12 @@ LinearProgress::LinearProgress(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("linearProgress"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(tr("Progress"));
-    sweep_ = new QVariantAnimation(this);
-    sweep_->setStartValue(0.0);
-    sweep_->setEndValue(1.0);
-    sweep_->setDuration(sweepMs);
-    sweep_->setLoopCount(-1);
-    connect(sweep_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        phase_ = v.toDouble();
+    sweep_ = Motion::loop(this, sweepMs, phase_);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
+    connect(&Motion::instance(), &Motion::changed, this, [this] {
+        syncAnimation();
         update();
     });
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
 }
 
 void LinearProgress::setValue(std::optional<double> fraction) {
@@ -53,15 +50,7 @@ void LinearProgress::hideEvent(QHideEvent* event) {
     syncAnimation();
 }
 
-void LinearProgress::syncAnimation() {
-    const bool run = isIndeterminate() && isVisible();
-    if (run && sweep_->state() != QAbstractAnimation::Running) {
-        sweep_->start();
-    } else if (!run && sweep_->state() != QAbstractAnimation::Stopped) {
-        sweep_->stop();
-        phase_ = 0;
-    }
-}
+void LinearProgress::syncAnimation() { Motion::keepLooping(*sweep_, isIndeterminate() && isVisible()); }
 
 void LinearProgress::paintEvent(QPaintEvent*) {
     const TvlPalette& p = tvlPalette();
@@ -80,9 +69,10 @@ void LinearProgress::paintEvent(QPaintEvent*) {
         return;
     }
     // The segment is 40% of the track; it enters at the left and leaves at the right once per loop, easing in
-    // and out so the sweep reads as motion rather than a jump back.
+    // and out so the sweep reads as motion rather than a jump back. Without motion it stands in the middle.
     const qreal seg = track.width() * 0.4;
-    const qreal eased = 0.5 - 0.5 * std::cos(phase_ * std::numbers::pi);
+    const double phase = Motion::enabled() ? phase_ : 0.5;
+    const qreal eased = 0.5 - 0.5 * std::cos(phase * std::numbers::pi);
     const qreal left = -seg + eased * (track.width() + seg);
     painter.drawRoundedRect(QRectF(left, 0, seg, track.height()), r, r);
 }

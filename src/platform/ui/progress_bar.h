@@ -1,7 +1,8 @@
 #pragma once
 
 // A thin progress bar. With a fraction it fills that share of its track; without one it is indeterminate and a
-// segment sweeps along the track. The sweep runs only while the bar is visible, so a hidden page costs nothing.
+// segment sweeps along the track. The sweep runs only while the bar is visible, so a hidden page costs nothing, and
+// only while motion is on; without it the segment stands still in the middle.
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ public:
     void setValue(std::optional<double> fraction);
     std::optional<double> value() const { return value_; }
     bool isIndeterminate() const { return !value_.has_value(); }
-    // Whether the sweep is running now (indeterminate and visible).
+    // Whether the sweep is running now (indeterminate, visible and motion on).
     bool isAnimating() const;
 
     QSize sizeHint() const override;

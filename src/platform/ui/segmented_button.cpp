@@ -1,5 +1,6 @@
 #include "platform/ui/segmented_button.h"
 
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QAbstractButton>
@@ -17,11 +18,6 @@ namespace {
 constexpr int kPadding = 12;
 constexpr int kGap = 8;
 constexpr int kGlyph = 18;
-
-// Text advances are fractional; a box sized to the rounded advance would elide its own label.
-int textWidth(const QFont& font, const QString& text) {
-    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
-}
 
 // Takes a segment's clicks; the segmented button paints everything itself.
 class SegmentHit final : public QAbstractButton {

@@ -1,6 +1,7 @@
 #include "platform/ui/switch_row.h"
 
 #include "platform/ui/click_tracker.h"
+#include "platform/ui/motion.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
@@ -35,7 +36,6 @@ TvlSwitch::TvlSwitch(QWidget* parent) : QAbstractButton(parent), animation_(new 
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setObjectName(QStringLiteral("switch"));
-    animation_->setDuration(animationMs);
     animation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         position_ = v.toDouble();
@@ -48,9 +48,7 @@ TvlSwitch::TvlSwitch(QWidget* parent) : QAbstractButton(parent), animation_(new 
             update();
             return;
         }
-        animation_->setStartValue(position_);
-        animation_->setEndValue(on ? 1.0 : 0.0);
-        animation_->start();
+        Motion::animate(*animation_, position_, on ? 1.0 : 0.0, animationMs);
     });
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
 }
@@ -128,17 +126,12 @@ SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* par
     row->addWidget(switch_, 0, Qt::AlignVCenter);
 
     connect(switch_, &QAbstractButton::toggled, this, &SwitchRow::toggled);
-    restyle();
+    followTextStyle(*title_, &TvlTextTheme::bodyLarge, &TvlPalette::text, &TvlPalette::textSubtle);
+    followTextStyle(*subtitle_, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, &TvlPalette::textSubtle);
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
-        restyle();
         updateGeometry();
         update();
     });
-}
-
-void SwitchRow::restyle() {
-    applyTextStyle(*title_, tvlText().bodyLarge, tvlPalette().text, tvlPalette().textSubtle);
-    applyTextStyle(*subtitle_, tvlText().bodySmall, tvlPalette().textMuted, tvlPalette().textSubtle);
 }
 
 void SwitchRow::setTitle(const QString& title) {

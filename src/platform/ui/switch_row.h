@@ -62,8 +62,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void restyle();
-
     QLabel* title_;
     QLabel* subtitle_;
     TvlSwitch* switch_;

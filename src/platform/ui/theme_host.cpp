@@ -1,5 +1,7 @@
 #include "platform/ui/theme_host.h"
 
+#include "platform/ui/motion.h"
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -61,12 +63,17 @@ const TvlTextTheme& ThemeHost::text() const {
     return theme_ ? theme_->textTheme() : fallback;
 }
 
+const TvlColorScheme& ThemeHost::colorScheme() const {
+    static const TvlColorScheme fallback = TvlTheme::fromPalette(fallbackPalette()).colorScheme();
+    return theme_ ? theme_->colorScheme() : fallback;
+}
+
 int ThemeHost::scaled(double px) const { return static_cast<int>(std::lround(px * textScale_)); }
 
 void ThemeHost::push(bool animate) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app) {
-        if (animate) {
+        if (animate && Motion::enabled()) {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (w->isVisible() && !w->size().isEmpty() && w->isWindow() && !w->inherits("QMenu")) crossFade(w);
             }

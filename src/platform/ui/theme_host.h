@@ -30,6 +30,7 @@ public:
     // The applied theme's palette, or the fallback palette before any theme was applied.
     const TvlPalette& palette() const;
     const TvlTextTheme& text() const;
+    const TvlColorScheme& colorScheme() const;
     std::optional<TvlTheme> theme() const { return theme_; }
     double textScale() const { return textScale_; }
     // The style's font at the current text scale.

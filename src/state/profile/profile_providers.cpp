@@ -1,6 +1,7 @@
 #include "state/profile/profile_providers.h"
 
 #include "state/database/database_providers.h"
+#include "profile_tables.g.h"
 
 namespace tvl {
 

@@ -6,6 +6,7 @@
 #include "data/repositories/profile_repository.h"
 #include "domain/units/units.h"
 #include "platform/reactive/provider_scope.h"
+#include "profile_tables.g.h"
 
 #include <memory>
 

@@ -11,6 +11,11 @@ const Provider<std::shared_ptr<AppLock>> appLockProvider("appLockProvider", [](R
     return std::make_shared<AppLock>(ref.watch(secureStorageProvider));
 });
 
+const Provider<std::shared_ptr<LockThrottle>> lockThrottleProvider("lockThrottleProvider", [](Ref& ref) {
+    return std::make_shared<LockThrottle>(ref.watch(secureStorageProvider),
+                                          [clock = ref.watch(clockProvider)] { return clock->nowMs(); });
+});
+
 const NotifierProvider<LockState> lockedProvider("lockedProvider");
 
 }  // namespace tvl

@@ -3,6 +3,7 @@
 // The app lock's state: the verifier's store, the lock itself and whether the program is locked now.
 
 #include "data/security/app_lock.h"
+#include "data/security/lock_throttle.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/secure_storage/secure_storage.h"
 
@@ -22,6 +23,9 @@ public:
 // override the services, or this provider alone.
 extern const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider;
 extern const Provider<std::shared_ptr<AppLock>> appLockProvider;
+// The slow-down after wrong tries, over the same store and clockProvider's wall clock; tests give it a clock of
+// their own.
+extern const Provider<std::shared_ptr<LockThrottle>> lockThrottleProvider;
 extern const NotifierProvider<LockState> lockedProvider;
 
 }  // namespace tvl

@@ -1,6 +1,7 @@
 #include "state/settings/settings_providers.h"
 
 #include "state/database/database_providers.h"
+#include "system_tables.g.h"
 
 namespace tvl {
 
@@ -54,11 +55,14 @@ const Provider<bool> alwaysShowFocusProvider("alwaysShowFocusProvider", [](Ref& 
     return row && row->alwaysShowFocus;
 });
 
+const Provider<bool> reduceMotionProvider("reduceMotionProvider", [](Ref& ref) {
+    const auto& row = settingsRow(ref);
+    return row && row->reduceMotion;
+});
+
 const Provider<ThemeMode> themeModeProvider("themeModeProvider", [](Ref& ref) {
     const auto& row = settingsRow(ref);
-    if (row && row->themeMode == QStringLiteral("light")) return ThemeMode::light;
-    if (row && row->themeMode == QStringLiteral("dark")) return ThemeMode::dark;
-    return ThemeMode::system;
+    return (row ? parseThemeMode(row->themeMode) : std::nullopt).value_or(ThemeMode::system);
 });
 
 const Provider<TvlThemeSpec> themeSpecProvider("themeSpecProvider", [](Ref& ref) {

@@ -2,16 +2,16 @@
 
 // The settings row and everything derived from it: experience mode, workspaces, focus, theme and palette.
 
+#include "core/theme/theme_mode.h"
 #include "core/theme/tvl_theme.h"
 #include "data/repositories/settings_repository.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/settings/experience_mode.h"
+#include "system_tables.g.h"
 
 #include <memory>
 
 namespace tvl {
-
-enum class ThemeMode { system, light, dark };
 
 // Holds the active workspace. Its starting state follows the stored workspace mode (coach gives coach, anything
 // else individual); it is computed again only when that stored mode changes, so a change of any other setting
@@ -31,6 +31,8 @@ extern const Provider<std::optional<WorkspaceMode>> storedWorkspaceModeProvider;
 extern const Provider<bool> canSwitchWorkspaceProvider;
 extern const NotifierProvider<ActiveWorkspaceNotifier> activeWorkspaceProvider;
 extern const Provider<bool> alwaysShowFocusProvider;
+// Whether the user asked for reduced motion; false while there is no settings row.
+extern const Provider<bool> reduceMotionProvider;
 extern const Provider<ThemeMode> themeModeProvider;
 extern const Provider<TvlThemeSpec> themeSpecProvider;
 extern const Provider<bool> highContrastProvider;

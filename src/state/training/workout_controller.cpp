@@ -6,6 +6,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
+#include "training_tables.g.h"
 
 #include <QPromise>
 

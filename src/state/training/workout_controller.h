@@ -11,6 +11,7 @@
 #include "platform/reactive/provider_scope.h"
 #include "state/training/rest_timer.h"
 #include "state/training/training_providers.h"
+#include "training_tables.g.h"
 
 #include <QFuture>
 #include <QList>

@@ -1,4 +1,7 @@
 #include "support/temp_database.h"
+#include "nutrition_tables.g.h"
+#include "profile_tables.g.h"
+#include "system_tables.g.h"
 
 #include <QDir>
 #include <QMap>

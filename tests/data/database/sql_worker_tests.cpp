@@ -1,4 +1,6 @@
+#include "platform/text/error_text.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -239,7 +241,7 @@ TEST(SqlWorker, TheLastOwnerLettingGoOnTheWorkerEndsTheDatabaseCleanly) {
         QObject context;
         QString error;
         WatchSubscription sub = watched.listen(
-            &context, [](const qint64&) {}, [&](std::exception_ptr e) { error = describeError(e); });
+            &context, [](const qint64&) {}, [&](std::exception_ptr e) { error = errorText(e); });
         EXPECT_TRUE(test::waitUntil([&] { return error == QStringLiteral("The database is closed"); }))
             << error.toStdString();
     }

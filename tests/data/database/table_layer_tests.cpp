@@ -1,7 +1,12 @@
+#include "platform/sql/value_text.h"
+#include "profile_tables.g.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,19 @@ TEST_F(Validation, UuidLengthIsCheckedBeforeAnySql) {
     EXPECT_EQ(rowCount(QStringLiteral("data_packs")), before);
 }
 
+TEST_F(Validation, MessagesCapEveryValueAtAFewDozenCharacters) {
+    const QString name(1000000, QLatin1Char('n'));
+    const QString face = QStringLiteral("\U0001F600");  // two UTF-16 units; never split
+    const auto companion = DataPacksCompanion::insert(QStringLiteral("short"), 1, 1, QString(39, QLatin1Char('k')) + face,
+                                                      name, QStringLiteral("exercise"), QStringLiteral("1"));
+    const QString message = failureOf([&](Connection& conn) { conn.insert(db.dataPacks(), companion); });
+    EXPECT_LT(message.size(), 2000);
+    EXPECT_TRUE(message.contains(QString(kMessageValueLength, QLatin1Char('n')) +
+                                 QStringLiteral("\u2026 (1000000 characters)")));
+    EXPECT_TRUE(message.contains(QString(39, QLatin1Char('k')) + QStringLiteral("\u2026 (41 characters)")));
+    EXPECT_TRUE(message.contains(QStringLiteral("uuid: Must at least be 36 characters long.")));
+}
+
 TEST_F(Validation, MissingRequiredValuesAreRefusedOnInsertOnly) {
     AuditEventsCompanion companion;
     companion.createdAt = 1;
@@ -205,6 +223,31 @@ TEST_F(Mapping, RowRecordTextFormAndEquality) {
     EXPECT_NE(other, row);
     EXPECT_EQ(row.toJson().first().first, QStringLiteral("uuid"));
     EXPECT_EQ(row.toJson().at(6).second.toString(), QStringLiteral("individual"));
+}
+
+TEST(RowEquality, ARowHoldingNaNEqualsItsCopyAndHashesAlike) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    MeasurementRecord row{};
+    row.value = nan;
+    row.valueSecondary = -nan;  // another NaN bit pattern
+    MeasurementRecord copy = row;
+    copy.valueSecondary = nan;
+    EXPECT_EQ(copy, row);
+    EXPECT_EQ(qHash(copy), qHash(row));
+    copy.value = 80;
+    EXPECT_NE(copy, row);
+    copy = row;
+    copy.valueSecondary = std::nullopt;
+    EXPECT_NE(copy, row);
+
+    UserProfilesCompanion a;
+    a.heightCm = nan;
+    EXPECT_EQ(a, a);
+    UserProfilesCompanion absent;
+    EXPECT_NE(a, absent);
+    EXPECT_EQ(Value<QList<double>>(QList<double>{1.0, nan}), Value<QList<double>>(QList<double>{1.0, nan}));
+    EXPECT_NE(Value<QList<double>>(QList<double>{1.0, nan}), Value<QList<double>>(QList<double>{nan, nan}));
+    EXPECT_EQ(hashValue(0.0), hashValue(-0.0));
 }
 
 TEST_F(Mapping, UnknownEnumNameOrNullInNonNullableColumnFailsTheRead) {

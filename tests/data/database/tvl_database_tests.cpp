@@ -1,5 +1,7 @@
 #include "support/file_permissions.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
+#include "training_tables.g.h"
 
 #include <QDir>
 #include <QFile>

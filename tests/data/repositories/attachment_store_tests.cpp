@@ -2,6 +2,7 @@
 #include "data/database/tables/common.h"
 #include "platform/errors.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -391,6 +392,47 @@ TEST_F(AttachmentImportTest, EveryAcceptedFormatThisQtCanWriteIsRead) {
         ++width;  // a new size for each, so no two are the same stored picture
         const Attachment row = import(encoded(picture(width, 16), format.constData()));
         EXPECT_EQ(row.widthPx, width);
+    }
+}
+
+// An uncompressed TGA picture of `width` x `height` pixels in one colour, with the TrueVision footer Qt's reader
+// asks for: its first bytes (two zeros, then type 2) are also what the ICO reader looks for.
+QByteArray tgaPicture(quint8 width, quint8 height, bool alpha) {
+    const quint8 depth = alpha ? 32 : 24;
+    // No id or colour map, type 2, origin at 0,0; width, height, bits per pixel, then the descriptor (alpha bits,
+    // rows top to bottom).
+    QByteArray tga("\0\0\x02\0\0\0\0\0\0\0\0\0", 12);
+    tga += char(width);
+    tga += '\0';
+    tga += char(height);
+    tga += '\0';
+    tga += char(depth);
+    tga += char(alpha ? 0x28 : 0x20);
+    for (int i = 0; i < width * height; ++i) tga += alpha ? QByteArray("\x10\x20\xf0\x80", 4) : QByteArray("\x10\x20\xf0");
+    tga += QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
+    return tga;
+}
+
+// Formats this Qt only reads never pass through the round trip above.
+TEST_F(AttachmentImportTest, PicturesOfFormatsQtOnlyReadsAreToldByTheirBytes) {
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QSize size;
+        const char* mimeType;
+    } cases[] = {
+        {"a GIF with a transparent colour",
+         QByteArray::fromHex("47494638396102000200810000ff000000ff000000ffffffff21f90401000003002c000000000200020000"
+                             "0203443405003b"),
+         QSize(2, 2), "image/png"},
+        {"an opaque TGA", tgaPicture(3, 2, false), QSize(3, 2), "image/jpeg"},
+        {"a TGA with half-transparent pixels", tgaPicture(2, 5, true), QSize(2, 5), "image/png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EncodedImage stored = encodeForStorage({c.bytes, 100, 80});
+        EXPECT_EQ(QSize(stored.width, stored.height), c.size);
+        EXPECT_EQ(stored.mimeType, QString::fromLatin1(c.mimeType));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "domain/planning/plan_templates.h"
 #include "support/temp_database.h"
+#include "training_tables.g.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "data/database/tables/common.h"
 #include "support/temp_database.h"
+#include "training_tables.g.h"
 
 #include <QObject>
 #include <QUuid>

@@ -2,6 +2,8 @@
 
 #include "data/database/tables/common.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
+#include "training_tables.g.h"
 
 #include <QDir>
 #include <QFile>

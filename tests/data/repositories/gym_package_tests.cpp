@@ -348,7 +348,10 @@ TEST(GymPackage, EntriesAndSetsAreReadLeniently) {
 }
 
 TEST(GymPackage, GeneratedAtFallsBackToTheTimeOfReading) {
-    for (const Json& value : {Json(nullptr), Json("yesterday"), Json(42), Json::object()}) {
+    // The last three are times that lie outside the years 1 to 9999 once in UTC, which no package could say again.
+    for (const Json& value : {Json(nullptr), Json("yesterday"), Json(42), Json::object(),
+                              Json("9999-12-31T23:59:59.999-14:00"), Json("9999-12-31T23:59:59.9999999Z"),
+                              Json("0001-01-01T10:00:00+14:00")}) {
         Json doc = package(namedGym(), Json::array(), false);
         doc["generatedAt"] = value;
         EXPECT_EQ(GymPayload::decode(bytesOf(doc), kReadAt).generatedAt, kReadAt) << value.dump();

@@ -1,6 +1,7 @@
 #include "data/repositories/plan_repository.h"
 #include "data/database/tables/common.h"
 #include "support/temp_database.h"
+#include "training_tables.g.h"
 
 #include <QSet>
 #include <QUuid>
@@ -504,17 +505,6 @@ TEST_F(PlanRepositoryTest, GroupingASupersetNeedsTwoExercisesAndUngroupingClears
     EXPECT_FALSE(planned(b).groupKey || planned(b).groupKind);
     EXPECT_EQ(planned(c).groupKey, second);
     EXPECT_EQ(planned(c).groupKind, QStringLiteral("superset"));
-}
-
-TEST(ExerciseGroupings, CarryLabelKindAndDescription) {
-    EXPECT_EQ(allExerciseGroupings(), (QList<ExerciseGrouping>{ExerciseGrouping::none, ExerciseGrouping::superset}));
-    EXPECT_EQ(exerciseGroupingLabel(ExerciseGrouping::none), QStringLiteral("On its own"));
-    EXPECT_FALSE(exerciseGroupingKind(ExerciseGrouping::none));
-    EXPECT_FALSE(exerciseGroupingDescription(ExerciseGrouping::none));
-    EXPECT_EQ(exerciseGroupingLabel(ExerciseGrouping::superset), QStringLiteral("Superset"));
-    EXPECT_EQ(exerciseGroupingKind(ExerciseGrouping::superset), QStringLiteral("superset"));
-    EXPECT_EQ(exerciseGroupingDescription(ExerciseGrouping::superset),
-              QStringLiteral("Two exercises alternated with no rest between them."));
 }
 
 TEST_F(PlanRepositoryTest, WatchDetailReadsTheDetailAgainAfterEveryPlanWrite) {

@@ -2,6 +2,7 @@
 #include "data/repositories/progress_repository.h"
 #include "domain/body/measurement_guidance.h"
 #include "support/temp_database.h"
+#include "profile_tables.g.h"
 
 #include <QHash>
 

@@ -1,6 +1,7 @@
 #include "data/repositories/profile_repository.h"
 #include "data/repositories/progress_repository.h"
 #include "support/temp_database.h"
+#include "profile_tables.g.h"
 
 
 #include <gtest/gtest.h>

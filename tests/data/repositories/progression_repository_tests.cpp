@@ -1,5 +1,6 @@
 #include "data/repositories/progression_repository.h"
 #include "support/temp_database.h"
+#include "training_tables.g.h"
 
 #include <QUuid>
 

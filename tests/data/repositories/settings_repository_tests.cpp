@@ -1,5 +1,6 @@
 #include "data/repositories/settings_repository.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
 
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 #include "data/repositories/workout_media_repository.h"
 #include "data/database/tables/common.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
+#include "training_tables.g.h"
 
 #include <QBuffer>
 #include <QDir>

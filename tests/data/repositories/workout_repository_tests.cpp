@@ -1,5 +1,7 @@
 #include "data/repositories/workout_repository.h"
 #include "support/temp_database.h"
+#include "profile_tables.g.h"
+#include "training_tables.g.h"
 
 #include <QObject>
 #include <QUuid>
@@ -674,16 +676,16 @@ TEST_F(Workouts, FirstSessionRecordsEveryKindAndLaterOnesOnlyWhatTheyBeat) {
     const QList<NewRecord> first = await(repo.endSession(s.uuid, std::nullopt));
 
     const QList<NewRecord> expected = {
-        {QStringLiteral("maxWeight"), 100, std::nullopt, QStringLiteral("Bench press"), QStringLiteral("kg")},
-        {QStringLiteral("maxReps"), 8, std::nullopt, QStringLiteral("Bench press"), QStringLiteral("reps")},
-        {QStringLiteral("maxVolume"), 1140, std::nullopt, QStringLiteral("Bench press"), QStringLiteral("kg")},
-        {QStringLiteral("estimatedOneRm"), 100.0 * (1.0 + 5.0 / 30.0), std::nullopt, QStringLiteral("Bench press"),
-         QStringLiteral("kg")},
-        {QStringLiteral("maxWeight"), 140, std::nullopt, QStringLiteral("Squat"), QStringLiteral("kg")},
-        {QStringLiteral("maxReps"), 3, std::nullopt, QStringLiteral("Squat"), QStringLiteral("reps")},
-        {QStringLiteral("maxVolume"), 420, std::nullopt, QStringLiteral("Squat"), QStringLiteral("kg")},
-        {QStringLiteral("estimatedOneRm"), 140.0 * (1.0 + 3.0 / 30.0), std::nullopt, QStringLiteral("Squat"),
-         QStringLiteral("kg")},
+        {RecordKind::maxWeight, 100, std::nullopt, QStringLiteral("Bench press"), RecordUnit::kg},
+        {RecordKind::maxReps, 8, std::nullopt, QStringLiteral("Bench press"), RecordUnit::reps},
+        {RecordKind::maxVolume, 1140, std::nullopt, QStringLiteral("Bench press"), RecordUnit::kg},
+        {RecordKind::estimatedOneRm, 100.0 * (1.0 + 5.0 / 30.0), std::nullopt, QStringLiteral("Bench press"),
+         RecordUnit::kg},
+        {RecordKind::maxWeight, 140, std::nullopt, QStringLiteral("Squat"), RecordUnit::kg},
+        {RecordKind::maxReps, 3, std::nullopt, QStringLiteral("Squat"), RecordUnit::reps},
+        {RecordKind::maxVolume, 420, std::nullopt, QStringLiteral("Squat"), RecordUnit::kg},
+        {RecordKind::estimatedOneRm, 140.0 * (1.0 + 3.0 / 30.0), std::nullopt, QStringLiteral("Squat"),
+         RecordUnit::kg},
     };
     EXPECT_EQ(first, expected);
 
@@ -702,7 +704,9 @@ TEST_F(Workouts, FirstSessionRecordsEveryKindAndLaterOnesOnlyWhatTheyBeat) {
             EXPECT_FALSE(r.contextLoadKg);
             EXPECT_FALSE(r.contextReps);
         }
-        EXPECT_EQ(r.unit, r.recordKind == QStringLiteral("maxReps") ? QStringLiteral("reps") : QStringLiteral("kg"));
+        const std::optional<RecordKind> kind = parseRecordKind(r.recordKind);
+        ASSERT_TRUE(kind) << r.recordKind.toStdString();
+        EXPECT_EQ(r.unit, recordUnitName(unitOf(*kind)));
     }
 
     // Equal to the stored bests: nothing.
@@ -710,12 +714,12 @@ TEST_F(Workouts, FirstSessionRecordsEveryKindAndLaterOnesOnlyWhatTheyBeat) {
     // Half a kilogram heavier on the top set: a new maximum weight, volume and estimate, not reps.
     const QList<NewRecord> heavier = endWith(bench, {{80, 8}, {100.5, 5}});
     ASSERT_EQ(heavier.size(), 3);
-    EXPECT_EQ(heavier[0].kind, QStringLiteral("maxWeight"));
+    EXPECT_EQ(heavier[0].kind, RecordKind::maxWeight);
     EXPECT_EQ(heavier[0].value, 100.5);
     EXPECT_EQ(heavier[0].previousValue, 100.0);
-    EXPECT_EQ(heavier[1].kind, QStringLiteral("maxVolume"));
+    EXPECT_EQ(heavier[1].kind, RecordKind::maxVolume);
     EXPECT_EQ(heavier[1].previousValue, 1140.0);
-    EXPECT_EQ(heavier[2].kind, QStringLiteral("estimatedOneRm"));
+    EXPECT_EQ(heavier[2].kind, RecordKind::estimatedOneRm);
     // The history is kept: old rows are never rewritten.
     EXPECT_EQ(rows(db().personalRecords()).size(), 11);
 
@@ -737,10 +741,10 @@ TEST_F(Workouts, RecordsOfAnotherProfileOrADeletedRecordDoNotCount) {
     }));
     const QList<NewRecord> records = endWith(ex, {{200, 1}});
     ASSERT_EQ(records.size(), 4);
-    EXPECT_EQ(records[0].kind, QStringLiteral("maxWeight"));
+    EXPECT_EQ(records[0].kind, RecordKind::maxWeight);
     EXPECT_FALSE(records[0].previousValue);
     // A single is the tested maximum.
-    EXPECT_EQ(records[3].kind, QStringLiteral("estimatedOneRm"));
+    EXPECT_EQ(records[3].kind, RecordKind::estimatedOneRm);
     EXPECT_EQ(records[3].value, 200);
 }
 
@@ -789,15 +793,15 @@ TEST_F(Workouts, TheEstimatedMaximumTakesTheFirstBestSet) {
         const QString ex = exercise(QString::fromUtf8(c.what));
         const QList<NewRecord> records = endWith(ex, c.sets);
         ASSERT_GE(records.size(), 3) << c.what;
-        EXPECT_EQ(records[0].kind, QStringLiteral("maxWeight")) << c.what;
-        EXPECT_EQ(records[1].kind, QStringLiteral("maxReps")) << c.what;
-        EXPECT_EQ(records[2].kind, QStringLiteral("maxVolume")) << c.what;
+        EXPECT_EQ(records[0].kind, RecordKind::maxWeight) << c.what;
+        EXPECT_EQ(records[1].kind, RecordKind::maxReps) << c.what;
+        EXPECT_EQ(records[2].kind, RecordKind::maxVolume) << c.what;
         if (!c.value) {
             EXPECT_EQ(records.size(), 3) << c.what;
             continue;
         }
         ASSERT_EQ(records.size(), 4) << c.what;
-        EXPECT_EQ(records[3].kind, QStringLiteral("estimatedOneRm")) << c.what;
+        EXPECT_EQ(records[3].kind, RecordKind::estimatedOneRm) << c.what;
         EXPECT_DOUBLE_EQ(records[3].value, *c.value) << c.what;
         std::optional<PersonalRecord> row;
         for (const PersonalRecord& r : rows(db().personalRecords())) {
@@ -821,12 +825,12 @@ TEST_F(Workouts, TheSameExerciseTwiceIsComparedWithWhatItsFirstEntryWrote) {
 
     const QList<NewRecord> records = await(repo.endSession(s.uuid, std::nullopt));
     ASSERT_EQ(records.size(), 7);
-    EXPECT_EQ(records[4].kind, QStringLiteral("maxReps"));
+    EXPECT_EQ(records[4].kind, RecordKind::maxReps);
     EXPECT_EQ(records[4].value, 6);
     EXPECT_EQ(records[4].previousValue, 5.0);
-    EXPECT_EQ(records[5].kind, QStringLiteral("maxVolume"));
+    EXPECT_EQ(records[5].kind, RecordKind::maxVolume);
     EXPECT_EQ(records[5].previousValue, 500.0);
-    EXPECT_EQ(records[6].kind, QStringLiteral("estimatedOneRm"));
+    EXPECT_EQ(records[6].kind, RecordKind::estimatedOneRm);
     EXPECT_DOUBLE_EQ(*records[6].previousValue, 100.0 * (1.0 + 5.0 / 30.0));
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tvl {
 namespace {
 
@@ -85,15 +87,42 @@ TEST_F(AppLockTest, MalformedOrMissingInputNeverVerifies) {
         EXPECT_FALSE(await(lock.verify(QStringLiteral("1234"), params))) << params.value_or(QStringLiteral("<none>")).toStdString();
     }
 
-    // The same good parameters fail once the verifier is gone, is not base64, or the store cannot be read.
+    // The same good parameters fail once the verifier is gone or is not base64.
     const QString good = QStringLiteral("{\"salt\":\"%1\"}").arg(s);
     storage->write(AppLock::verifierKey, QStringLiteral("%%%"));
     EXPECT_FALSE(await(lock.verify(QStringLiteral("1234"), good)));
     storage->remove(AppLock::verifierKey);
     EXPECT_FALSE(await(lock.verify(QStringLiteral("1234"), good)));
+}
+
+TEST_F(AppLockTest, AStoreThatCannotBeReadGivesNoAnswerAboutThePassphrase) {
+    const QByteArray salt("0123456789abcdef");
     storeVerifier(QStringLiteral("1234"), salt, 19456, 2, 1, 32);
-    storage->setAvailable(false);
-    EXPECT_FALSE(await(lock.verify(QStringLiteral("1234"), good)));
+    const QString good = QStringLiteral("{\"salt\":\"%1\"}").arg(saltText(salt));
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        bool unavailable;
+    };
+    const Case cases[] = {
+        {"store missing", [this] { storage->setAvailable(false); }, true},
+        {"reads out of reach", [this] { storage->setFailReads(true, true); }, true},
+        {"a read refused", [this] { storage->setFailReads(true, false); }, false},
+    };
+    for (const Case& c : cases) {
+        c.breakIt();
+        for (const QString& passphrase : {QStringLiteral("1234"), QStringLiteral("wrong")}) {
+            try {
+                const bool answer = await(lock.verify(passphrase, good));
+                ADD_FAILURE() << c.what << ": answered " << answer;
+            } catch (const SecureStorageError& error) {
+                EXPECT_EQ(error.unavailable(), c.unavailable) << c.what;
+            }
+        }
+        storage->setAvailable(true);
+        storage->setFailReads(false, false);
+        EXPECT_TRUE(await(lock.verify(QStringLiteral("1234"), good))) << c.what;
+    }
 }
 
 TEST_F(AppLockTest, AStoredVerifierOfAnotherLengthNeverVerifies) {

@@ -1,5 +1,5 @@
 #include "domain/units/measurement_display.h"
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 
 #include <gtest/gtest.h>
 

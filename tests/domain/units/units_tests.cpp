@@ -1,4 +1,4 @@
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 #include "domain/units/units.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "features/onboarding/onboarding_controller.h"
 #include "support/app_fixture.h"
+#include "profile_tables.g.h"
+#include "system_tables.g.h"
 
 #include <gtest/gtest.h>
 

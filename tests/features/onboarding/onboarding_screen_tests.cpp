@@ -1,12 +1,15 @@
 #include "features/onboarding/onboarding_screen.h"
 #include "support/app_fixture.h"
+#include "support/widget_fixture.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/number_field.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/segmented_button.h"
-#include "platform/ui/ui_resources.h"
+#include "profile_tables.g.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,98 +23,78 @@ namespace {
 
 using namespace test;
 
-class OnboardingScreenTest : public ::testing::Test {
+class OnboardingScreenTest : public WindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(initUiResources());
+        WindowTest::SetUp();
         ASSERT_TRUE(app.settingsLoaded());
-        window = std::make_unique<QWidget>();
-        window->resize(900, 800);
-        screen = new OnboardingScreen(app.scope(), window.get());
-        screen->resize(window->size());
-        window->show();
-        settle();
+        screen = new OnboardingScreen(app.scope(), window_.get());
+        screen->resize(900, 800);
+        ASSERT_TRUE(showWindow(900, 800));
     }
-    void TearDown() override { window.reset(); }
 
-    void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    void press(QPushButton* b) {
-        ASSERT_TRUE(b->isVisible());
-        ASSERT_TRUE(b->isEnabled()) << b->text().toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        settle();
+    QString stepCount() { return byName<QLabel>(screen, QStringLiteral("stepCount"))->text(); }
+    // Presses `b` and waits until the screen shows step `step` of six.
+    void pressTo(QPushButton* b, int step) {
+        click(b);
+        ASSERT_TRUE(waitUntil([&] { return stepCount() == QStringLiteral("Step %1 of 6").arg(step); }))
+            << "still at " << stepCount().toStdString();
     }
     template <class W>
     W* find(const char* name) {
-        return screen->stepView()->findChild<W*>(QString::fromLatin1(name));
-    }
-    QString label(const char* name) { return screen->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
-    void type(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-        settle();
+        return byName<W>(screen->stepView(), QString::fromLatin1(name));
     }
     const OnboardingDraft& draft() { return app.scope().read(onboardingProvider); }
 
     AppScope app;
-    std::unique_ptr<QWidget> window;
     OnboardingScreen* screen = nullptr;
 };
 
 TEST_F(OnboardingScreenTest, WalksThroughTheSteps) {
-    EXPECT_EQ(label("stepCount"), QStringLiteral("Step 1 of 6"));
+    EXPECT_EQ(stepCount(), QStringLiteral("Step 1 of 6"));
     EXPECT_FALSE(screen->backButton()->isVisible());
     EXPECT_EQ(screen->primaryButton()->text(), QStringLiteral("Continue"));
-    press(screen->primaryButton());
+    pressTo(screen->primaryButton(), 2);
 
-    EXPECT_EQ(label("stepCount"), QStringLiteral("Step 2 of 6"));
-    QTest::mouseClick(find<QAbstractButton>("workspace_coach"), Qt::LeftButton);
-    settle();
+    // The clicked card checks itself at once; the screen unchecks the other one when it has caught up.
+    click(find<QAbstractButton>("workspace_coach"));
+    EXPECT_TRUE(waitUntil([&] {
+        return find<QAbstractButton>("workspace_coach")->isChecked() &&
+               !find<QAbstractButton>("workspace_individual")->isChecked();
+    }));
     EXPECT_EQ(draft().workspaceMode, WorkspaceMode::coach);
-    EXPECT_TRUE(find<QAbstractButton>("workspace_coach")->isChecked());
-    EXPECT_FALSE(find<QAbstractButton>("workspace_individual")->isChecked());
-    press(screen->primaryButton());
+    pressTo(screen->primaryButton(), 3);
 
-    EXPECT_EQ(label("stepCount"), QStringLiteral("Step 3 of 6"));
     EXPECT_FALSE(screen->primaryButton()->isEnabled());
-    type(find<QLineEdit>("nameField"), QStringLiteral("   "));
+    typeText(find<QLineEdit>("nameField"), QStringLiteral("   "));
+    ASSERT_TRUE(waitUntil([&] { return draft().displayName == QStringLiteral("   "); }));
     EXPECT_FALSE(screen->primaryButton()->isEnabled());
-    type(find<QLineEdit>("nameField"), QStringLiteral(" Ada "));
-    EXPECT_TRUE(screen->primaryButton()->isEnabled());
+    typeText(find<QLineEdit>("nameField"), QStringLiteral(" Ada "));
+    ASSERT_TRUE(waitUntil([&] { return screen->primaryButton()->isEnabled(); }));
     EXPECT_EQ(draft().displayName, QStringLiteral(" Ada "));
-    QTest::mouseClick(find<QAbstractButton>("sex_female"), Qt::LeftButton);
-    settle();
-    EXPECT_EQ(draft().sex, SexValue::female);
-    press(screen->primaryButton());
+    click(find<QAbstractButton>("sex_female"));
+    ASSERT_TRUE(waitUntil([&] { return draft().sex == SexValue::female; }));
+    pressTo(screen->primaryButton(), 4);
 
-    EXPECT_EQ(label("stepCount"), QStringLiteral("Step 4 of 6"));
     ASSERT_TRUE(screen->skipButton()->isVisible());
     auto* bodyFat = find<QCheckBox>("measure_body_fat");
     QTest::mouseClick(bodyFat, Qt::LeftButton, {}, QPoint(8, bodyFat->height() / 2));
-    settle();
-    EXPECT_TRUE(draft().enabledMeasurementKeys.contains(QStringLiteral("body_fat")));
-    press(screen->skipButton());
+    ASSERT_TRUE(waitUntil([&] { return draft().enabledMeasurementKeys.contains(QStringLiteral("body_fat")); }));
+    pressTo(screen->skipButton(), 5);
     EXPECT_EQ(draft().step, OnboardingStep::privacy);
     EXPECT_TRUE(draft().enabledMeasurementKeys.contains(QStringLiteral("body_fat")));
-    press(screen->primaryButton());
+    pressTo(screen->primaryButton(), 6);
 
     EXPECT_EQ(screen->primaryButton()->text(), QStringLiteral("Finish setup"));
-    EXPECT_EQ(screen->stepView()->findChild<QLabel*>(QStringLiteral("summary_Name"))->text(), QStringLiteral("Ada"));
-    EXPECT_EQ(screen->stepView()->findChild<QLabel*>(QStringLiteral("summary_Measurements"))->text(),
-              QStringLiteral("6 selected"));
-    EXPECT_EQ(screen->stepView()->findChild<QLabel*>(QStringLiteral("summary_Height"))->text(),
-              QStringLiteral("Not set"));
-    EXPECT_EQ(screen->stepView()->findChild<QLabel*>(QStringLiteral("summary_Workspace"))->text(),
-              QStringLiteral("Coaching"));
+    EXPECT_EQ(find<QLabel>("summary_Name")->text(), QStringLiteral("Ada"));
+    EXPECT_EQ(find<QLabel>("summary_Measurements")->text(), QStringLiteral("6 selected"));
+    EXPECT_EQ(find<QLabel>("summary_Height")->text(), QStringLiteral("Not set"));
+    EXPECT_EQ(find<QLabel>("summary_Workspace")->text(), QStringLiteral("Coaching"));
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
     EXPECT_TRUE(draft().saving);
     QCoreApplication::sendPostedEvents(screen, QEvent::MetaCall);  // the screen's rebuild, not the save's result
     EXPECT_EQ(screen->primaryButton()->text(), QStringLiteral("Saving\u2026"));
+    EXPECT_TRUE(screen->primaryButton()->isBusy());
     EXPECT_FALSE(screen->primaryButton()->isEnabled());
     EXPECT_FALSE(screen->backButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !draft().saving; }));
@@ -124,87 +107,184 @@ TEST_F(OnboardingScreenTest, AFailedSaveSaysWhyAndLetsTheUserTryAgain) {
     controller.next();
     controller.setDisplayName(QStringLiteral("Di"));
     while (draft().step != OnboardingStep::finish) controller.next();
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return stepCount() == QStringLiteral("Step 6 of 6"); }));
     await(app.db().run([](Connection& c) {
         c.customStatement(QStringLiteral("CREATE TRIGGER refuse_onboarding BEFORE UPDATE OF onboarding_complete ON "
                                          "app_settings BEGIN SELECT RAISE(ABORT, 'the disk is read-only'); END"));
     }));
-    press(screen->primaryButton());
-    OverlayHost& host = OverlayHost::of(window.get());
+    click(screen->primaryButton());
+    OverlayHost& host = OverlayHost::of(window_.get());
     ASSERT_TRUE(waitUntil([&] { return host.currentSnackBar() != nullptr; }));
-    EXPECT_EQ(host.currentSnackBar()->findChild<QLabel*>(QStringLiteral("snackBarMessage"))->text(),
+    EXPECT_EQ(byName<QLabel>(host.currentSnackBar(), QStringLiteral("snackBarMessage"))->text(),
               QStringLiteral("the disk is read-only"));
-    settle();
-    EXPECT_TRUE(screen->findChild<QWidget*>(QStringLiteral("onboardingError"))->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return byName<QWidget>(screen, QStringLiteral("onboardingError"))->isVisible(); }));
     for (QPushButton* b : {screen->primaryButton(), screen->backButton()})
-        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return b->isEnabled(); })) << b->text().toStdString();
     EXPECT_EQ(screen->primaryButton()->text(), QStringLiteral("Finish setup"));
     EXPECT_TRUE(app.scope().read(needsOnboardingProvider));
 
     await(app.db().run([](Connection& c) { c.customStatement(QStringLiteral("DROP TRIGGER refuse_onboarding")); }));
-    press(screen->primaryButton());
+    click(screen->primaryButton());
     ASSERT_TRUE(waitUntil([&] { return !app.scope().read(needsOnboardingProvider); }));
 }
 
-TEST_F(OnboardingScreenTest, HeightsFollowTheUnitSystem) {
-    press(screen->primaryButton());
-    press(screen->primaryButton());
+TEST_F(OnboardingScreenTest, TheNameFieldHoldsWhatTheProfileCanStoreAndEnterMovesOn) {
+    pressTo(screen->primaryButton(), 2);
+    pressTo(screen->primaryButton(), 3);
+    auto* name = find<QLineEdit>("nameField");
+    const int cap = UserProfilesTable::kDisplayNameLength.maximum;
+    const QString face = QStringLiteral("\U0001F600");  // two UTF-16 units
+    const std::pair<QString, QString> cases[] = {
+        {QString(cap + 10, QLatin1Char('a')), QString(cap, QLatin1Char('a'))},
+        // The cap falls between the two halves of the last character, which is left out whole.
+        {QString(cap - 1, QLatin1Char('b')) + face, QString(cap - 1, QLatin1Char('b'))},
+        {QString(cap - 2, QLatin1Char('c')) + face, QString(cap - 2, QLatin1Char('c')) + face},
+    };
+    for (const auto& [pasted, kept] : cases) {
+        name->setFocus();
+        name->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+        pressKey(name, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(name->text(), kept) << pasted.size();
+        EXPECT_TRUE(waitUntil([&] { return draft().displayName == kept; })) << pasted.size();
+    }
+
+    name->selectAll();
+    typeText(name, QString(cap + 5, QLatin1Char('z')));
+    EXPECT_TRUE(waitUntil([&] { return draft().displayName.size() == cap; }));
+    pressKey(name, Qt::Key_Return);
+    EXPECT_EQ(draft().step, OnboardingStep::profile) << "Enter neither submits nor advances";
+    QWidget* focused = QApplication::focusWidget();
     auto* units = find<SegmentedButton>("unitsChoice");
-    ASSERT_NE(units, nullptr);
+    EXPECT_TRUE(focused && (focused == units || units->isAncestorOf(focused)))
+        << (focused ? focused->objectName().toStdString() : "no focus");
+
+    // A name at the cap is saved.
+    for (int step = 4; step <= 6; ++step) {
+        ASSERT_TRUE(waitUntil([&] { return screen->primaryButton()->isEnabled(); })) << "at step " << step - 1;
+        pressTo(screen->primaryButton(), step);
+    }
+    ASSERT_EQ(draft().step, OnboardingStep::finish);
+    QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !draft().saving; }));
+    EXPECT_FALSE(draft().errorMessage.has_value());
+    const std::optional<UserProfile> saved =
+        await(app.scope().read(profileRepositoryProvider)->readPrimary());
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->displayName, QString(cap, QLatin1Char('z')));
+}
+
+TEST_F(OnboardingScreenTest, HeightsFollowTheUnitSystem) {
+    pressTo(screen->primaryButton(), 2);
+    pressTo(screen->primaryButton(), 3);
+    auto* units = find<SegmentedButton>("unitsChoice");
     EXPECT_EQ(units->selectedIndex(), 0);  // a fresh draft is in US units
-    units->setSelected(1);
-    settle();
+    // Picks a unit system and waits until the fields for it are shown.
+    auto pick = [&](int index, const char* field) {
+        units->setSelected(index);
+        ASSERT_TRUE(waitUntil([&] { return find<QLineEdit>(field)->isVisible(); })) << field;
+    };
+    pick(1, "heightCm");
     EXPECT_EQ(draft().unitSystem, UnitSystemValue::metric);
-    type(find<QLineEdit>("heightCm"), QStringLiteral("180"));
+    typeText(find<QLineEdit>("heightCm"), QStringLiteral("180"));
     EXPECT_EQ(draft().heightCm, 180.0);
-    units->setSelected(0);
-    settle();
+    pick(0, "heightFeet");
     EXPECT_EQ(find<QLineEdit>("heightFeet")->text(), QStringLiteral("5"));
     EXPECT_EQ(find<QLineEdit>("heightInches")->text(), QStringLiteral("10.9"));
-    units->setSelected(1);
-    settle();
+    pick(1, "heightCm");
     EXPECT_EQ(find<QLineEdit>("heightCm")->text(), QStringLiteral("180.0"));
 
     const std::tuple<const char*, const char*, std::optional<double>> us[] = {
         {"5", "", 152.4}, {"", "", std::nullopt}, {"5", "10", 177.8}};
-    units->setSelected(0);
-    settle();
+    pick(0, "heightFeet");
     for (const auto& [feet, inches, cm] : us) {
-        type(find<QLineEdit>("heightFeet"), QString::fromLatin1(feet));
-        type(find<QLineEdit>("heightInches"), QString::fromLatin1(inches));
+        typeText(find<QLineEdit>("heightFeet"), QString::fromLatin1(feet));
+        typeText(find<QLineEdit>("heightInches"), QString::fromLatin1(inches));
         ASSERT_EQ(draft().heightCm.has_value(), cm.has_value()) << feet << "/" << inches;
         if (cm) {
             EXPECT_NEAR(*draft().heightCm, *cm, 1e-9);
         }
     }
-    units->setSelected(1);
-    settle();
+    pick(1, "heightCm");
     for (const char* text : {"0", "1.2.3"}) {
         find<QLineEdit>("heightCm")->setText(QString::fromLatin1(text));
         Q_EMIT find<QLineEdit>("heightCm")->textEdited(QString::fromLatin1(text));
-        settle();
         EXPECT_FALSE(draft().heightCm.has_value()) << text;
     }
 }
 
 TEST_F(OnboardingScreenTest, TheBirthDateIsPickedInAnInWindowDialog) {
-    press(screen->primaryButton());
-    press(screen->primaryButton());
+    pressTo(screen->primaryButton(), 2);
+    pressTo(screen->primaryButton(), 3);
     auto* button = find<QPushButton>("birthDateButton");
     EXPECT_EQ(button->text(), QStringLiteral("Optional \u2014 used for age-based estimates"));
-    QTest::mouseClick(button, Qt::LeftButton);
-    settle();
-    auto* calendar = window->findChild<QCalendarWidget*>(QStringLiteral("birthDateCalendar"));
-    ASSERT_NE(calendar, nullptr);
+    click(button);
+    auto* calendar = byName<QCalendarWidget>(window_.get(), QStringLiteral("birthDateCalendar"));
     EXPECT_EQ(calendar->selectedDate(), QDate(app.clock().today().year() - 30, 1, 1));
     EXPECT_EQ(calendar->maximumDate(), app.clock().today());
     calendar->setSelectedDate(QDate(1990, 4, 7));
-    auto* dialog = window->findChild<TvlDialog*>(QStringLiteral("birthDateDialog"));
-    ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(dialog->buttons().last(), Qt::LeftButton);
-    settle();
+    click(byText<QPushButton>(byName<TvlDialog>(window_.get(), QStringLiteral("birthDateDialog")),
+                              QStringLiteral("OK")));
+    ASSERT_TRUE(
+        waitUntil([&] { return find<QPushButton>("birthDateButton")->text() == QStringLiteral("1990-04-07"); }));
     EXPECT_EQ(draft().birthDate->date(), QDate(1990, 4, 7));
-    EXPECT_EQ(find<QPushButton>("birthDateButton")->text(), QStringLiteral("1990-04-07"));
+}
+
+// The palette roles onboarding draws text in; a label's colour names its role.
+const std::pair<const char*, QColor TvlPalette::*> kTextRoles[] = {
+    {"text", &TvlPalette::text},         {"textMuted", &TvlPalette::textMuted},
+    {"textSubtle", &TvlPalette::textSubtle}, {"accent", &TvlPalette::accent},
+    {"danger", &TvlPalette::danger},
+};
+
+TEST_F(OnboardingScreenTest, EveryStepsLabelsAndGlyphsFollowTheTheme) {
+    const TvlPalette dark = buildPalette(TvlThemes::byId(std::nullopt), true);
+    const TvlPalette light = buildPalette(TvlThemes::byId(std::nullopt), false);
+    // Built under the dark theme, switched to light and back, on every step.
+    auto check = [&](int step) {
+        SCOPED_TRACE(step);
+        QList<QLabel*> texts, glyphs;
+        QList<QColor TvlPalette::*> roles;
+        QList<QImage> pictures;
+        for (QLabel* label : screen->findChildren<QLabel*>()) {
+            if (!label->isVisible()) continue;
+            if (!label->pixmap().isNull()) {
+                glyphs << label;
+                pictures << label->pixmap().toImage();
+                continue;
+            }
+            if (label->text().isEmpty()) continue;
+            label->ensurePolished();
+            const QColor shown = label->palette().color(QPalette::WindowText);
+            auto role = std::find_if(std::begin(kTextRoles), std::end(kTextRoles),
+                                     [&](const auto& r) { return dark.*r.second == shown; });
+            ASSERT_NE(role, std::end(kTextRoles)) << label->text().toStdString() << " is not in a palette colour";
+            texts << label;
+            roles << role->second;
+        }
+        ASSERT_FALSE(texts.isEmpty());
+        applyTheme(false);
+        for (int i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i]->palette().color(QPalette::WindowText), light.*roles[i])
+                << texts[i]->text().left(40).toStdString();
+        }
+        for (int i = 0; i < glyphs.size(); ++i) EXPECT_NE(glyphs[i]->pixmap().toImage(), pictures[i]) << i;
+        applyTheme(true);
+        for (int i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i]->palette().color(QPalette::WindowText), dark.*roles[i]);
+        }
+    };
+    check(1);
+    pressTo(screen->primaryButton(), 2);
+    check(2);
+    pressTo(screen->primaryButton(), 3);
+    check(3);
+    typeText(find<QLineEdit>("nameField"), QStringLiteral("Ada"));
+    ASSERT_TRUE(waitUntil([&] { return screen->primaryButton()->isEnabled(); }));
+    for (int step = 4; step <= 6; ++step) {
+        pressTo(screen->primaryButton(), step);
+        check(step);
+    }
 }
 
 }  // namespace

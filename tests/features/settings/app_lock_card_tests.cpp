@@ -6,13 +6,17 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/switch_row.h"
 #include "platform/ui/ui_resources.h"
+#include "system_tables.g.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tvl {
 namespace {
@@ -25,6 +29,8 @@ protected:
         ASSERT_TRUE(initUiResources());
         app.scope().override(
             secureStorageProvider.overrideWithValue(std::static_pointer_cast<SecureStorage>(storage)));
+        app.scope().override(
+            lockThrottleProvider.overrideWithValue(std::make_shared<LockThrottle>(storage, [this] { return wall; })));
         ASSERT_TRUE(app.settingsLoaded());
         window = std::make_unique<QWidget>();
         window->resize(800, 700);
@@ -48,6 +54,7 @@ protected:
             },
             window.get(), [this] { return now; });
         gate->resize(window->size());
+        gate->show();  // a gate made again, as after a restart, joins a window already shown
         window->show();
         QCoreApplication::processEvents();
         return gate;
@@ -80,11 +87,34 @@ protected:
         return {};
     }
     bool locked() { return app.scope().read(lockedProvider); }
+    template <class W>
+    static W* part(QWidget* in, const char* name) {
+        auto* w = in->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Types into the lock screen's entry, presses Unlock and waits until the check has ended.
+    void tryUnlock(QWidget* screen, const QString& passphrase) {
+        type("lockEntry", passphrase, screen);
+        press(screen, QStringLiteral("Unlock"));
+        ASSERT_TRUE(waitUntil([&] {
+            return !locked() || part<QPushButton>(screen, "unlockButton")->text() == QStringLiteral("Unlock");
+        }));
+    }
+    // One tick of the lock screen's countdown.
+    static void tick(QWidget* screen) {
+        QMetaObject::invokeMethod(part<QTimer>(screen, "lockWaitTimer"), "timeout");
+    }
+    std::optional<LockThrottleRecord> storedThrottle() {
+        const auto text = storage->value(LockThrottle::storageKey);
+        return text ? LockThrottle::fromText(*text) : std::nullopt;
+    }
 
     AppScope app;
     std::shared_ptr<InMemorySecureStorage> storage = std::make_shared<InMemorySecureStorage>();
     std::unique_ptr<QWidget> window;
-    qint64 now = 0;
+    qint64 now = 0;                     // the gate's monotonic clock
+    qint64 wall = 1'700'000'000'000;  // the throttle's wall clock
     int built = 0;
 };
 
@@ -227,6 +257,19 @@ TEST_F(AppLockUiTest, RemovingAsksForTheCurrentLockAndKeepsTheTimeout) {
     EXPECT_TRUE(row().appLockEnabled);
     EXPECT_TRUE(storage->value(AppLock::verifierKey).has_value());
 
+    // A store out of reach cannot tell whether the passphrase is right; it says so, and the lock stays.
+    storage->setFailReads(true, true);
+    QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
+    type("confirmLockEntry", QStringLiteral("secret"), dialog());
+    press(dialog(), QStringLiteral("Confirm"));
+    ASSERT_TRUE(waitUntil([&] {
+        return snack().startsWith(QStringLiteral("Secure storage is not available, so the passphrase cannot be checked."));
+    })) << snack().toStdString();
+    EXPECT_TRUE(row().appLockEnabled);
+    storage->setFailReads(false, false);
+
+    await(storage->write(LockThrottle::storageKey, LockThrottle::toText({3, wall})));
     QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dialog() != nullptr; }));
     type("confirmLockEntry", QStringLiteral("secret"), dialog());
@@ -236,6 +279,8 @@ TEST_F(AppLockUiTest, RemovingAsksForTheCurrentLockAndKeepsTheTimeout) {
     EXPECT_FALSE(row().appLockKdfParams.has_value());
     EXPECT_EQ(row().appLockTimeoutSeconds, 900);
     EXPECT_TRUE(waitUntil([&] { return !storage->value(AppLock::verifierKey).has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return !storage->value(LockThrottle::storageKey).has_value(); }))
+        << "removing the lock forgets its wrong tries";
     ASSERT_TRUE(waitUntil([&] { return !card->lockSwitch()->isChecked(); }));
 }
 
@@ -259,31 +304,195 @@ TEST_F(AppLockUiTest, ChangingAsksForTheCurrentLockFirst) {
     press(dialog(), QStringLiteral("Set it"));
     ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("Lock set."); }));
     auto lock = app.scope().read(appLockProvider);
-    EXPECT_TRUE(await(lock->verify(QStringLiteral("new one"), row().appLockKdfParams)));
-    EXPECT_FALSE(await(lock->verify(QStringLiteral("old one"), row().appLockKdfParams)));
+    // The stored row, not the settings stream, which may not have delivered the write yet.
+    const std::optional<QString> params = await(app.settings().read()).appLockKdfParams;
+    EXPECT_TRUE(await(lock->verify(QStringLiteral("new one"), params)));
+    EXPECT_FALSE(await(lock->verify(QStringLiteral("old one"), params)));
 }
 
-TEST_F(AppLockUiTest, NoLockIsSetWithoutAWorkingSecureStore) {
+TEST_F(AppLockUiTest, NoLockIsSetWithoutAWorkingSecureStoreAndTheDialogSaysWhy) {
     auto* card = new AppLockCard(app.scope(), window.get());
     window->show();
     QCoreApplication::processEvents();
+    const QString cannotSet = QStringLiteral("Secure storage is not available on this computer, so a lock cannot be set.");
+    auto error = [this] { return part<QLabel>(dialog(), "setLockError"); };
+    auto setItEnabled = [this] { return qobject_cast<TvlDialog*>(dialog())->buttons().last()->isEnabled(); };
+    auto submit = [&] {
+        type("newLockEntry", QStringLiteral("abcd"), dialog());
+        type("againEntry", QStringLiteral("abcd"), dialog());
+        press(dialog(), QStringLiteral("Set it"));
+        ASSERT_TRUE(waitUntil([&] { return !dialog() || setItEnabled(); }));
+    };
 
+    // A store already known to be missing: said as the dialog opens, and again after a try.
     storage->setAvailable(false);
     QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
-    EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(snack(), QStringLiteral("This device has no secure storage for the lock, so a lock cannot be set."));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(error()->isVisible());
+    EXPECT_TRUE(error()->text().startsWith(cannotSet)) << error()->text().toStdString();
+    submit();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(error()->text().startsWith(cannotSet));
+    press(dialog(), QStringLiteral("Cancel"));
+    ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }));
 
-    // A store that refuses the write leaves the settings without a lock.
+    // A store found out of reach only when the lock is stored: the reason appears under the entries, and the
+    // dialog grows to show all of it.
     storage->setAvailable(true);
-    storage->setFailWrites(true);
+    storage->setFailReads(true, true);
     QTest::mouseClick(card->lockSwitch(), Qt::LeftButton);
-    type("newLockEntry", QStringLiteral("abcd"), dialog());
-    type("againEntry", QStringLiteral("abcd"), dialog());
-    press(dialog(), QStringLiteral("Set it"));
-    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("The lock could not be saved. Nothing was changed."); }));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_FALSE(error()->isVisible());
+    QWidget* panel = qobject_cast<ModalLayer*>(dialog())->panel();
+    const int before = panel->height();
+    submit();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(error()->text().startsWith(cannotSet)) << error()->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return panel->height() > before; }));
+    EXPECT_GE(panel->height(), panel->heightForWidth(panel->width()));
+    EXPECT_GE(error()->height(), error()->heightForWidth(error()->width()));
+    EXPECT_LE(error()->mapTo(panel, QPoint(0, error()->height())).y(), panel->height());
+
+    // A store that refuses the write.
+    storage->setFailReads(false, false);
+    storage->setFailWrites(true);
+    submit();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(error()->text(), QStringLiteral("The lock could not be saved. Nothing was changed."));
     QCoreApplication::processEvents();
     EXPECT_FALSE(row().appLockEnabled);
     EXPECT_FALSE(row().appLockKdfParams.has_value());
+    EXPECT_FALSE(storage->value(AppLock::verifierKey).has_value());
+
+    // Once the store works, the same dialog sets the lock.
+    storage->setFailWrites(false);
+    submit();
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("Lock set."); }));
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(row().appLockEnabled);
+}
+
+TEST_F(AppLockUiTest, AStoreThatCannotBeReadIsNeverAWrongPassphrase) {
+    const QString unavailable =
+        QStringLiteral("Secure storage is not available, so the passphrase cannot be checked.");
+    const QString refused =
+        QStringLiteral("Secure storage did not hand over the stored key, so the passphrase cannot be checked.");
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        const QString& notice;
+    };
+    const Case cases[] = {
+        {"store missing", [this] { storage->setAvailable(false); }, unavailable},
+        {"reads out of reach", [this] { storage->setFailReads(true, true); }, unavailable},
+        {"a read refused", [this] { storage->setFailReads(true, false); }, refused},
+    };
+    setLock(QStringLiteral("open sesame"));
+    TvlLockGate* gate = makeGate();
+    tryUnlock(gate->lockScreen(), QStringLiteral("open sesame"));
+    ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        app.scope().notifier(lockedProvider).lock();
+        ASSERT_TRUE(waitUntil([&] { return gate->lockScreen() != nullptr; }));
+        QWidget* screen = gate->lockScreen();
+        auto* notice = part<QLabel>(screen, "lockRecoveryText");
+        auto* retry = part<QPushButton>(screen, "lockRecoveryButton");
+        // Found out as the screen comes up, before any try.
+        ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }));
+        EXPECT_TRUE(notice->text().startsWith(c.notice)) << notice->text().toStdString();
+        EXPECT_EQ(retry->text(), QStringLiteral("Try again"));
+        EXPECT_TRUE(waitUntil([&] { return notice->height() >= notice->heightForWidth(notice->width()); }))
+            << "the whole message shows";
+
+        for (int i = 0; i < 7; ++i) tryUnlock(screen, QStringLiteral("open sesame"));
+        EXPECT_TRUE(locked());
+        EXPECT_TRUE(part<QLabel>(screen, "lockError")->text().isEmpty()) << "no try was counted as wrong";
+        EXPECT_TRUE(notice->text().startsWith(c.notice));
+        EXPECT_EQ(part<QLineEdit>(screen, "lockEntry")->text(), QStringLiteral("open sesame"));
+        EXPECT_TRUE(part<QLineEdit>(screen, "lockEntry")->isEnabled()) << "no slow-down either";
+        EXPECT_FALSE(storage->value(LockThrottle::storageKey).has_value());
+
+        QTest::mouseClick(retry, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return retry->isEnabled(); }));
+        EXPECT_TRUE(locked()) << "still out of reach";
+
+        storage->setAvailable(true);
+        storage->setFailReads(false, false);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
+        EXPECT_FALSE(locked());
+    }
+}
+
+TEST_F(AppLockUiTest, WrongTriesSlowDownAndTheWaitOutlastsARestart) {
+    setLock(QStringLiteral("right one"));
+    TvlLockGate* gate = makeGate();
+    QWidget* screen = gate->lockScreen();
+    auto* entry = part<QLineEdit>(screen, "lockEntry");
+    auto* unlock = part<QPushButton>(screen, "unlockButton");
+    auto* wait = part<QLabel>(screen, "lockWait");
+    auto waiting = [&] { return !entry->isEnabled() && !unlock->isEnabled() && wait->isVisible(); };
+    auto free = [&] { return entry->isEnabled() && unlock->isEnabled() && !wait->isVisible(); };
+
+    for (int i = 1; i <= 4; ++i) {
+        tryUnlock(screen, QStringLiteral("wrong"));
+        EXPECT_TRUE(free()) << i;
+    }
+    tryUnlock(screen, QStringLiteral("wrong"));
+    EXPECT_EQ(part<QLabel>(screen, "lockError")->text(), QStringLiteral("That is not it. (5)"));
+    EXPECT_TRUE(waiting());
+    EXPECT_EQ(wait->text(), QStringLiteral("Too many tries. Try again in 1 s."));
+    EXPECT_TRUE(part<QTimer>(screen, "lockWaitTimer")->isActive());
+    EXPECT_EQ(storedThrottle(), (LockThrottleRecord{5, wall}));
+    wall += 999;
+    tick(screen);
+    EXPECT_TRUE(waiting());
+    wall += 1;
+    tick(screen);
+    EXPECT_TRUE(free());
+    EXPECT_FALSE(part<QTimer>(screen, "lockWaitTimer")->isActive());
+
+    tryUnlock(screen, QStringLiteral("wrong"));
+    EXPECT_EQ(wait->text(), QStringLiteral("Too many tries. Try again in 2 s."));
+    wall += 1000;
+    tick(screen);
+    EXPECT_EQ(wait->text(), QStringLiteral("Too many tries. Try again in 1 s."));
+    EXPECT_TRUE(waiting());
+    wall += 1000;
+    tick(screen);
+    EXPECT_TRUE(free());
+
+    tryUnlock(screen, QStringLiteral("wrong"));
+    EXPECT_EQ(part<QLabel>(screen, "lockError")->text(), QStringLiteral("That is not it. (7)"));
+    EXPECT_EQ(wait->text(), QStringLiteral("Too many tries. Try again in 4 s."));
+    EXPECT_EQ(storedThrottle(), (LockThrottleRecord{7, wall}));
+
+    // A restart 1.5 s later: the wait goes on where it was.
+    delete gate;
+    wall += 1500;
+    gate = makeGate();
+    screen = gate->lockScreen();
+    ASSERT_NE(screen, nullptr);
+    entry = part<QLineEdit>(screen, "lockEntry");
+    unlock = part<QPushButton>(screen, "unlockButton");
+    wait = part<QLabel>(screen, "lockWait");
+    ASSERT_TRUE(waitUntil(waiting));
+    EXPECT_EQ(wait->text(), QStringLiteral("Too many tries. Try again in 3 s."));
+    wall += 2500;
+    tick(screen);
+    ASSERT_TRUE(free());
+
+    // The next wrong try waits 8 s; a right one clears the count.
+    tryUnlock(screen, QStringLiteral("wrong"));
+    EXPECT_EQ(part<QLabel>(screen, "lockError")->text(), QStringLiteral("That is not it. (1)"));
+    EXPECT_EQ(wait->text(), QStringLiteral("Too many tries. Try again in 8 s."));
+    wall += 8000;
+    tick(screen);
+    tryUnlock(screen, QStringLiteral("right one"));
+    ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return !storage->value(LockThrottle::storageKey).has_value(); }));
 }
 
 TEST_F(AppLockUiTest, ALockWithoutAVerifierOffersANewLock) {

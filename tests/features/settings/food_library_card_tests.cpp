@@ -1,18 +1,17 @@
 #include "features/settings/food_library_card.h"
 
 #include "support/app_fixture.h"
+#include "support/widget_fixture.h"
 #include "core/theme/tvl_theme.h"
 #include "data/database/tables/common.h"
 #include "features/settings/settings_screen.h"
 #include "platform/errors.h"
 #include "platform/ui/progress_bar.h"
-#include "platform/ui/theme_host.h"
-#include "platform/ui/ui_resources.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
+#include "nutrition_tables.g.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -24,10 +23,6 @@ namespace tvl {
 namespace {
 
 using namespace test;
-
-void applyTheme(bool dark) {
-    ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark)), false);
-}
 
 const QString kIntro = QStringLiteral("USDA Foundation Foods, SR Legacy, FNDDS survey foods and branded products, plus "
                                       "anything you have added yourself. ");
@@ -46,20 +41,11 @@ void writeLibrary(const QString& path, int foods) {
                             SqlValue(QStringLiteral("Food %1").arg(i))});
 }
 
-class FoodPacksCardTest : public ::testing::Test {
+class FoodPacksCardTest : public WidgetTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(initUiResources());
-        applyTheme(true);
-    }
-    void settle() {
-        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-    }
     template <class W = QWidget>
     static W* child(QWidget* card, const char* name) {
-        W* w = card->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return byName<W>(card, QString::fromLatin1(name));
     }
     // What the card shows: "loading", "available: <count> | <detail>" or "problem: <text>".
     static QString shown(FoodPacksCard* card) {
@@ -145,8 +131,8 @@ TEST_F(FoodPacksCardTest, CountsOwnFoodsAndLibraryFoodsWithoutTheirCopies) {
     EXPECT_EQ(status.error, QStringLiteral("ignored"));
 
     FoodPacksCard card(scope);
-    settle();
-    EXPECT_TRUE(shown(&card).startsWith(QStringLiteral("available: 6 foods, searchable now | ")));
+    const QString expected = QStringLiteral("available: 6 foods, searchable now | ");
+    EXPECT_TRUE(waitUntil([&] { return shown(&card).startsWith(expected); })) << shown(&card).toStdString();
 }
 
 TEST_F(FoodPacksCardTest, WithoutTheLibraryOnlyOwnFoodsCountAndThePreparationErrorShows) {
@@ -160,8 +146,7 @@ TEST_F(FoodPacksCardTest, WithoutTheLibraryOnlyOwnFoodsCountAndThePreparationErr
         foodLibraryErrorProvider.overrideWithValue(QStringLiteral("The food library could not be prepared: full")));
     FoodPacksCard card(scope);
     EXPECT_EQ(shown(&card), QStringLiteral("loading"));
-    ASSERT_TRUE(waitUntil([&] { return !scope.read(foodLibraryStatusProvider).isLoading(); }));
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return shown(&card) != QStringLiteral("loading"); }));
     EXPECT_EQ(scope.read(foodLibraryStatusProvider).value(),
               (FoodLibraryStatus{false, 0, 0, QStringLiteral("The food library could not be prepared: full")}));
     EXPECT_EQ(shown(&card), QStringLiteral("problem: The food library could not be prepared: full"));
@@ -176,16 +161,14 @@ TEST_F(FoodPacksCardTest, SitsInTheSettingsScreensFoodLibrariesSection) {
     auto* screen = new SettingsScreen(app.scope(), &window);
     layout->addWidget(screen);
     window.show();
-    settle();
-    auto* slot = screen->findChild<QWidget*>(QStringLiteral("foodPacksCardSlot"));
-    ASSERT_NE(slot, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* slot = byName(screen, QStringLiteral("foodPacksCardSlot"));
     EXPECT_TRUE(slot->isVisibleTo(screen));
     auto* card = slot->findChild<FoodPacksCard*>();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisibleTo(screen));
     // Below the privacy card.
-    QWidget* privacy = screen->findChild<QWidget*>(QStringLiteral("privacyCard"));
-    ASSERT_NE(privacy, nullptr);
+    QWidget* privacy = byName(screen, QStringLiteral("privacyCard"));
     EXPECT_GT(slot->mapTo(screen, QPoint()).y(), privacy->mapTo(screen, QPoint()).y());
 }
 

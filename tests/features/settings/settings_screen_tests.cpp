@@ -9,6 +9,7 @@
 #include "platform/ui/switch_row.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
+#include "system_tables.g.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -148,7 +149,7 @@ TEST_F(SettingsScreenTest, ThemeModeSegmentsFollowTheStoredModeAndWriteIt) {
     EXPECT_EQ(app.scope().read(themeModeProvider), ThemeMode::light);
     EXPECT_EQ(find<SegmentedButton>(QStringLiteral("themeMode"))->selectedIndex(), 0);
 
-    await(app.settings().setThemeMode(QStringLiteral("sepia")));
+    await(app.storeThemeModeText(QStringLiteral("sepia")));
     waitForRevision(before + 2);
     EXPECT_EQ(find<SegmentedButton>(QStringLiteral("themeMode"))->selectedIndex(), -1);
 }
@@ -443,52 +444,6 @@ TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-
-TEST(SettingsFormatting, ByteSizesStepAtBinaryBoundaries) {
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "0 B"},          {1023, "1023 B"},       {1024, "1 KB"},          {1535, "1 KB"},
-        {1536, "2 KB"},      {1048575, "1024 KB"},   {1048576, "1.0 MB"},     {1572864, "1.5 MB"},
-        {1073741823, "1024.0 MB"}, {1073741824, "1.00 GB"}, {5905580032, "5.50 GB"},
-    };
-    for (const auto& [bytes, expected] : cases)
-        EXPECT_EQ(formatByteSize(bytes), QString::fromLatin1(expected)) << bytes;
-}
-
-TEST(SettingsFormatting, AgeCountsWholeYearsAndLeapDayBirthdaysFromMarchFirst) {
-    const struct {
-        QDate birth, today;
-        int age;
-    } cases[] = {
-        {QDate(1990, 6, 15), QDate(2026, 6, 14), 35},
-        {QDate(1990, 6, 15), QDate(2026, 6, 15), 36},
-        {QDate(1990, 6, 15), QDate(2026, 5, 31), 35},
-        {QDate(1990, 6, 15), QDate(2026, 7, 1), 36},
-        {QDate(2000, 2, 29), QDate(2027, 2, 28), 26},
-        {QDate(2000, 2, 29), QDate(2027, 3, 1), 27},
-        {QDate(2000, 2, 29), QDate(2028, 2, 29), 28},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ageInYears(c.birth, c.today), c.age) << c.birth.toString(Qt::ISODate).toStdString() << " "
-                                                        << c.today.toString(Qt::ISODate).toStdString();
-}
-
-TEST(SettingsFormatting, ProfileSummaryJoinsWhatApplies) {
-    UserProfile p{};
-    p.displayName = QStringLiteral("Sam");
-    p.sex = SexValue::unspecified;
-    p.unitSystem = UnitSystemValue::metric;
-    const QDate today(2026, 3, 1);
-    EXPECT_EQ(profileSummary(p, 0, today), QStringLiteral("Sex not stated"));
-
-    p.heightCm = 180;
-    p.birthDate = QDateTime(QDate(2000, 2, 29), QTime(12, 0)).toMSecsSinceEpoch();
-    p.sex = SexValue::male;
-    EXPECT_EQ(profileSummary(p, 1, today), QString::fromUtf8("180.0 cm · 26 years · Male · 1 medical entry"));
-    p.unitSystem = UnitSystemValue::usCustomary;
-    EXPECT_EQ(profileSummary(p, 3, today), QString::fromUtf8("5' 10.9\" · 26 years · Male · 3 medical entries"));
-    p.heightCm = 182.8;  // rounds to a whole six feet, never 5' 12.0"
-    EXPECT_EQ(profileSummary(p, 0, today), QString::fromUtf8("6' 0.0\" · 26 years · Male"));
-}
 
 TEST_F(SettingsScreenTest, SectionsStackWithoutOverlapAndHoldTheirCards) {
     for (const int width : {1440, 500}) {

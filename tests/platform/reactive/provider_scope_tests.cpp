@@ -1,5 +1,6 @@
 #include "platform/reactive/provider_scope.h"
 #include "support/temp_database.h"
+#include "system_tables.g.h"
 
 #include <QPromise>
 

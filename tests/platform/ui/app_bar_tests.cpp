@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "support/log_capture.h"
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -16,7 +16,7 @@
 namespace tvl {
 namespace {
 
-class AppBarTest : public UiTest {
+class AppBarTest : public test::WidgetTest {
 protected:
     static void showAt(AppBar& bar, int width) {
         bar.resize(width, bar.sizeHint().height());

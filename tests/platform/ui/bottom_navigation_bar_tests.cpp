@@ -1,6 +1,6 @@
 #include "platform/ui/bottom_navigation_bar.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,11 +21,11 @@ QList<NavItem> fourItems() {
     };
 }
 
-class BottomNavigationBarTest : public UiWindowTest {
+class BottomNavigationBarTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        UiWindowTest::SetUp();
-        applyGraphite(false);
+        test::WindowTest::SetUp();
+        applyTheme(false);
         auto* column = new QVBoxLayout(window_.get());
         column->setContentsMargins(0, 0, 0, 0);
         column->addStretch();

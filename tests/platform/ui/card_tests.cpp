@@ -1,6 +1,6 @@
 #include "platform/ui/card.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -12,7 +12,7 @@
 namespace tvl {
 namespace {
 
-using TvlCardTest = UiTest;
+using TvlCardTest = test::WidgetTest;
 
 TEST_F(TvlCardTest, ContentSitsInsideThePadding) {
     TvlCard card;

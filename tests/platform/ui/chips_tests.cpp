@@ -1,6 +1,6 @@
 #include "platform/ui/chips.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
@@ -11,10 +11,10 @@
 namespace tvl {
 namespace {
 
-class ChipTest : public UiWindowTest {
+class ChipTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        UiWindowTest::SetUp();
+        test::WindowTest::SetUp();
         row_ = new QHBoxLayout(window_.get());
         ASSERT_TRUE(showWindow(800, 600));
     }

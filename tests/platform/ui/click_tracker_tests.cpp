@@ -1,6 +1,6 @@
 #include "platform/ui/click_tracker.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,7 +13,7 @@ namespace tvl {
 namespace {
 
 // A plain widget made a button by a tracker, inside a parent that records the mouse presses passed on to it.
-class ClickTrackerTest : public UiWindowTest {
+class ClickTrackerTest : public test::WindowTest {
 protected:
     class Parent final : public QWidget {
     public:
@@ -24,7 +24,7 @@ protected:
     };
 
     void SetUp() override {
-        UiWindowTest::SetUp();
+        test::WindowTest::SetUp();
         parent_ = new Parent;
         parent_->setParent(window_.get());
         parent_->setGeometry(0, 0, 300, 200);

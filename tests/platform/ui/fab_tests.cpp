@@ -1,6 +1,6 @@
 #include "platform/ui/fab.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,7 +10,7 @@
 namespace tvl {
 namespace {
 
-using ExtendedFabTest = UiTest;
+using ExtendedFabTest = test::WidgetTest;
 
 TEST_F(ExtendedFabTest, ClicksByMouseEnterAndSpace) {
     ExtendedFab fab(icon(u"add"), QStringLiteral("Add meal"));

@@ -1,6 +1,6 @@
 #include "platform/ui/icon_button.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,7 +10,7 @@
 namespace tvl {
 namespace {
 
-using IconButtonTest = UiTest;
+using IconButtonTest = test::WidgetTest;
 
 TEST_F(IconButtonTest, TooltipNamesTheButtonForScreenReaders) {
     IconButton button(icon(u"search"), QStringLiteral("Search"));

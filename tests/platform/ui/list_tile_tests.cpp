@@ -1,7 +1,7 @@
 #include "platform/ui/list_tile.h"
 
 #include "platform/ui/icon_button.h"
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -15,10 +15,10 @@
 namespace tvl {
 namespace {
 
-class ListTileTest : public UiWindowTest {
+class ListTileTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        UiWindowTest::SetUp();
+        test::WindowTest::SetUp();
         column_ = new QVBoxLayout(window_.get());
         column_->setContentsMargins(0, 0, 0, 0);
         column_->setSpacing(0);

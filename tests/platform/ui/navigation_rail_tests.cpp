@@ -1,7 +1,7 @@
 #include "platform/ui/navigation_rail.h"
 
 #include "platform/ui/icon_button.h"
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -27,11 +27,11 @@ QList<NavItem> fiveItems() {
 }
 
 // The rail inside a window of a chosen height, the way a main window gives it the full height of its left edge.
-class NavigationRailTest : public UiWindowTest {
+class NavigationRailTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        UiWindowTest::SetUp();
-        applyGraphite(true);
+        test::WindowTest::SetUp();
+        applyTheme(true);
         auto* row = new QHBoxLayout(window_.get());
         row->setContentsMargins(0, 0, 0, 0);
         rail_ = new NavigationRail(window_.get());

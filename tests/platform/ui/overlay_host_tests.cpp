@@ -1,7 +1,7 @@
 #include "platform/ui/overlay_host.h"
 
 #include "support/log_capture.h"
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,10 +17,10 @@
 namespace tvl {
 namespace {
 
-class OverlayHostTest : public UiWindowTest {
+class OverlayHostTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        UiWindowTest::SetUp();
+        test::WindowTest::SetUp();
         auto* column = new QVBoxLayout(window_.get());
         before_ = new QLineEdit(window_.get());
         before_->setObjectName(QStringLiteral("before"));
@@ -104,11 +104,15 @@ TEST_F(OverlayHostTest, ButtonWithCallbackLeavesClosingToIt) {
 
 TEST_F(OverlayHostTest, ButtonRolesPickTheButtonVariant) {
     TvlDialog* dialog = host().showDialog(message(QStringLiteral("x")));
-    EXPECT_FALSE(dialog->addButton(QStringLiteral("a"), TvlDialog::Role::primary)->property("tvlVariant").isValid());
-    EXPECT_EQ(dialog->addButton(QStringLiteral("b"), TvlDialog::Role::secondary)->property("tvlVariant").toString(),
-              QStringLiteral("outlined"));
-    EXPECT_EQ(dialog->addButton(QStringLiteral("c"), TvlDialog::Role::text)->property("tvlVariant").toString(),
-              QStringLiteral("text"));
+    const std::pair<TvlDialog::Role, TvlButton::Variant> cases[] = {
+        {TvlDialog::Role::primary, TvlButton::Variant::filled},
+        {TvlDialog::Role::secondary, TvlButton::Variant::outlined},
+        {TvlDialog::Role::text, TvlButton::Variant::text},
+        {TvlDialog::Role::danger, TvlButton::Variant::danger},
+    };
+    for (const auto& [role, variant] : cases) {
+        EXPECT_EQ(dialog->addButton(QStringLiteral("b"), role)->variant(), variant) << static_cast<int>(role);
+    }
     dialog->close();
 }
 
@@ -205,6 +209,19 @@ TEST_F(OverlayHostTest, EnterPressesTheFilledButton) {
     dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary);
     QSignalSpy finished(dialog, &ModalLayer::finished);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).value<QVariant>(), QVariant(1));
+}
+
+TEST_F(OverlayHostTest, EnterLeavesADangerButtonAloneUntilItHasTheFocus) {
+    TvlDialog* dialog = host().showDialog(twoFields());
+    dialog->addButton(QStringLiteral("Keep"), TvlDialog::Role::text);
+    TvlButton* erase = dialog->addButton(QStringLiteral("Delete"), TvlDialog::Role::danger);
+    QSignalSpy finished(dialog, &ModalLayer::finished);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // in a field
+    EXPECT_EQ(finished.size(), 0);
+    erase->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(erase, Qt::Key_Return);
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(0).value<QVariant>(), QVariant(1));
 }
@@ -379,9 +396,9 @@ TEST_F(OverlayHostTest, SnackBarActionRunsAndTheWindowStaysUsable) {
     QTest::mouseClick(windowButton_, Qt::LeftButton);
     EXPECT_EQ(under.size(), 1);
 
-    auto* action = bar->findChild<QPushButton*>(QStringLiteral("snackBarAction"));
+    auto* action = bar->findChild<TvlButton*>(QStringLiteral("snackBarAction"));
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->property("tvlVariant").toString(), QStringLiteral("text"));
+    EXPECT_EQ(action->variant(), TvlButton::Variant::text);
     QTest::mouseClick(action, Qt::LeftButton);
     EXPECT_EQ(undos, 1);
     EXPECT_EQ(host().currentSnackBar(), nullptr);

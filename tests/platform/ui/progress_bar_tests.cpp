@@ -1,6 +1,6 @@
 #include "platform/ui/progress_bar.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QTest>
 
@@ -12,7 +12,7 @@
 namespace tvl {
 namespace {
 
-using LinearProgressTest = UiTest;
+using LinearProgressTest = test::WidgetTest;
 
 TEST_F(LinearProgressTest, ValueClampsToTheUnitRange) {
     const std::pair<double, double> cases[] = {

@@ -1,6 +1,6 @@
 #include "platform/ui/section_label.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QTest>
 
@@ -11,7 +11,7 @@
 namespace tvl {
 namespace {
 
-using SectionLabelTest = UiTest;
+using SectionLabelTest = test::WidgetTest;
 
 TEST_F(SectionLabelTest, KeepsItsSpacedBoldSmallFontUnderTheApplicationStyleSheet) {
     SectionLabel label(QStringLiteral("TODAY"));

@@ -1,6 +1,6 @@
 #include "platform/ui/segmented_button.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>
@@ -13,10 +13,10 @@
 namespace tvl {
 namespace {
 
-class SegmentedButtonTest : public UiTest {
+class SegmentedButtonTest : public test::WidgetTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
+        test::WidgetTest::SetUp();
         button_ = std::make_unique<SegmentedButton>();
         button_->addSegment(QStringLiteral("Day"));
         button_->addSegment(QStringLiteral("Week"), icon(u"calendar_today"));

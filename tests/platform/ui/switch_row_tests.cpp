@@ -1,6 +1,6 @@
 #include "platform/ui/switch_row.h"
 
-#include "ui_fixture.h"
+#include "support/widget_fixture.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -14,10 +14,10 @@
 namespace tvl {
 namespace {
 
-class SwitchRowTest : public UiWindowTest {
+class SwitchRowTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        UiWindowTest::SetUp();
+        test::WindowTest::SetUp();
         auto* column = new QVBoxLayout(window_.get());
         row_ = new SwitchRow(QStringLiteral("Show calories"), QStringLiteral("On the day view"), window_.get());
         other_ = new SwitchRow(QStringLiteral("Second"), {}, window_.get());

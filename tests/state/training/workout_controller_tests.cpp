@@ -2,6 +2,8 @@
 
 #include "data/database/tables/common.h"
 #include "support/app_fixture.h"
+#include "profile_tables.g.h"
+#include "training_tables.g.h"
 
 #include <QUuid>
 

@@ -2,6 +2,7 @@
 
 #include "platform/ordered_set.h"
 #include "platform/sql/value_text.h"
+#include "platform/text/number_format.h"
 
 #include <QUuid>
 
@@ -100,7 +101,7 @@ QList<double> DoubleListConverter::fromSql(const QString& text) {
 QString DoubleListConverter::toSql(const QList<double>& values) {
     QStringList parts;
     parts.reserve(values.size());
-    for (double v : values) parts << realText(v);
+    for (double v : values) parts << shortestRealText(v);
     return parts.join(QLatin1Char(','));
 }
 

@@ -1,4 +1,4 @@
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 
 #include <algorithm>
 #include <array>
@@ -131,6 +131,25 @@ QString shortestRealText(double value) {
         text += QLatin1String(".0");
     }
     return text;
+}
+
+QString formatGrouped(qint64 value) {
+    // The magnitude as unsigned, so that the smallest qint64 has one too.
+    const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    QString digits = QString::number(magnitude);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString formatByteSize(qint64 bytes) {
+    constexpr qint64 kb = 1024;
+    constexpr qint64 mb = kb * 1024;
+    constexpr qint64 gb = mb * 1024;
+    const double n = static_cast<double>(bytes);
+    if (bytes < kb) return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes < mb) return formatFixed(n / kb, 0) + QStringLiteral(" KB");
+    if (bytes >= gb) return formatFixed(n / gb, 2) + QStringLiteral(" GB");
+    return formatFixed(n / mb, 1) + QStringLiteral(" MB");
 }
 
 }  // namespace tvl

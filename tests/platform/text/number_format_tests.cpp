@@ -1,4 +1,4 @@
-#include "domain/units/number_format.h"
+#include "platform/text/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +181,24 @@ TEST(NumberFormat, ShortestRoundTripText) {
             EXPECT_EQ(shortestRoundTrip(value).toDouble(), value) << shortest;
         }
     }
+}
+
+TEST(NumberFormat, ByteSizesStepAtBinaryBoundaries) {
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0 B"},          {1023, "1023 B"},       {1024, "1 KB"},          {1535, "1 KB"},
+        {1536, "2 KB"},      {1048575, "1024 KB"},   {1048576, "1.0 MB"},     {1572864, "1.5 MB"},
+        {1073741823, "1024.0 MB"}, {1073741824, "1.00 GB"}, {5905580032, "5.50 GB"},
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(formatByteSize(bytes), QString::fromLatin1(expected)) << bytes;
+}
+
+TEST(NumberFormat, GroupedPutsCommasBetweenThousands) {
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1000, "-1,000"}, {1234567, "1,234,567"}, {-999999, "-999,999"},
+        {std::numeric_limits<qint64>::min(), "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(formatGrouped(value), QString::fromLatin1(expected)) << value;
 }
 
 }  // namespace

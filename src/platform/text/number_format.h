@@ -46,4 +46,10 @@ QString shortestRoundTrip(double value);
 // "1e+21" are unchanged.
 QString shortestRealText(double value);
 
+// A whole number with "," between groups of three digits: "1,234,567", "-1,000", "999".
+QString formatGrouped(qint64 value);
+
+// A size in bytes in binary steps, halves away from zero: "512 B", "1024 KB", "1.0 MB", "1.00 GB".
+QString formatByteSize(qint64 bytes);
+
 }  // namespace tvl

@@ -1,0 +1,100 @@
+#include "platform/ui/row_delegate.h"
+
+#include "platform/ui/state_layer.h"
+#include "platform/ui/text_style.h"
+#include "platform/ui/theme_host.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tvl {
+
+namespace {
+
+constexpr int kGap = 16;                // headline to trailing text
+constexpr int kLineGap = 2;             // headline to supporting line
+constexpr double kTrailingShare = 0.4;  // of the row's text width, at the most
+
+struct Fonts {
+    QFont headline, supporting, trailing;
+};
+
+Fonts fonts() {
+    const ThemeHost& host = ThemeHost::instance();
+    return {host.font(tvlText().bodyLarge), host.font(tvlText().bodySmall), host.font(tvlText().bodyMedium)};
+}
+
+}  // namespace
+
+RowDelegate::RowDelegate(QObject* parent) : QAbstractItemDelegate(parent) {
+    // Every row's height follows the text scale.
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] { Q_EMIT sizeHintChanged(QModelIndex()); });
+}
+
+RowDelegate::Texts RowDelegate::fitted(const QModelIndex& index, int width) {
+    const Fonts f = fonts();
+    const QString trailing = index.data(trailingRole).toString();
+    const int inner = std::max(0, width - 2 * horizontalPadding);
+    int trailingW = 0;
+    Texts out;
+    if (!trailing.isEmpty()) {
+        trailingW = std::min(textWidth(f.trailing, trailing), static_cast<int>(inner * kTrailingShare));
+        out.trailing = QFontMetrics(f.trailing).elidedText(trailing, Qt::ElideRight, trailingW);
+    }
+    const int room = std::max(0, inner - (trailingW > 0 ? trailingW + kGap : 0));
+    out.headline = QFontMetrics(f.headline).elidedText(index.data(headlineRole).toString(), Qt::ElideRight, room);
+    out.supporting = QFontMetrics(f.supporting).elidedText(index.data(supportingRole).toString(), Qt::ElideRight, room);
+    return out;
+}
+
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    const ThemeHost& host = ThemeHost::instance();
+    int h = 2 * verticalPadding + host.lineHeight(tvlText().bodyLarge);
+    if (!index.data(supportingRole).toString().isEmpty()) h += kLineGap + host.lineHeight(tvlText().bodySmall);
+    // No width of its own: a list view stretches its rows to the viewport, and the texts are elided to that, so a
+    // long headline never makes the list scroll sideways.
+    return {2 * horizontalPadding, std::max(h, host.scaled(minHeight))};
+}
+
+void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const TvlPalette& p = tvlPalette();
+    const ThemeHost& host = ThemeHost::instance();
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (option.state & QStyle::State_Selected) {
+        paintStateLayer(*painter, box, radius, p.accent, p.isDark ? 0.22 : 0.14);
+    }
+    if (enabled && (option.state & QStyle::State_MouseOver)) paintStateLayer(*painter, box, radius, p.text, 0.05);
+    if (option.state & QStyle::State_HasFocus) paintFocusRing(*painter, box.adjusted(1, 1, -1, -1), radius, p.accent);
+
+    const Fonts f = fonts();
+    const Texts t = fitted(index, option.rect.width());
+    const QRect inner = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const int headH = host.lineHeight(tvlText().bodyLarge);
+    const int subH = t.supporting.isEmpty() ? 0 : kLineGap + host.lineHeight(tvlText().bodySmall);
+    const int top = inner.top() + std::max(0, (inner.height() - headH - subH) / 2);
+    const QColor main = enabled ? p.text : p.textSubtle;
+    const QColor muted = enabled ? p.textMuted : p.textSubtle;
+
+    painter->setFont(f.headline);
+    painter->setPen(main);
+    painter->drawText(QRect(inner.left(), top, inner.width(), headH), Qt::AlignLeft | Qt::AlignVCenter, t.headline);
+    if (!t.supporting.isEmpty()) {
+        painter->setFont(f.supporting);
+        painter->setPen(muted);
+        painter->drawText(QRect(inner.left(), top + headH + kLineGap, inner.width(), subH - kLineGap),
+                          Qt::AlignLeft | Qt::AlignVCenter, t.supporting);
+    }
+    if (!t.trailing.isEmpty()) {
+        painter->setFont(f.trailing);
+        painter->setPen(muted);
+        painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, t.trailing);
+    }
+    painter->restore();
+}
+
+}  // namespace tvl

@@ -1,0 +1,113 @@
+#include "platform/ui/motion.h"
+
+#include "core/theme/tvl_theme.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/switch_row.h"
+#include "platform/ui/theme_host.h"
+#include "support/widget_fixture.h"
+
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tvl {
+namespace {
+
+class MotionTest : public test::WindowTest {
+public:
+    void SetUp() override {
+        test::WindowTest::SetUp();
+        column_ = new QVBoxLayout(window_.get());
+        switch_ = new TvlSwitch(window_.get());
+        progress_ = new LinearProgress(window_.get());
+        column_->addWidget(switch_);
+        column_->addWidget(progress_);
+        column_->addStretch(1);
+        ASSERT_TRUE(showWindow(600, 500, true));
+    }
+    void TearDown() override {
+        applyTheme(true);
+        test::WindowTest::TearDown();
+    }
+    OverlayHost& host() { return OverlayHost::of(window_.get()); }
+    QWidget* window() const { return window_.get(); }
+    // The other brightness, faded in as the program does it.
+    static void switchThemeAnimated() {
+        const bool dark = !tvlPalette().isDark;
+        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark)), true);
+    }
+
+    QVBoxLayout* column_ = nullptr;
+    TvlSwitch* switch_ = nullptr;
+    LinearProgress* progress_ = nullptr;
+};
+
+// Each transition of the kit: `start` begins it, `atEnd` tells whether it already shows its final state.
+struct Transition {
+    const char* name;
+    std::function<void(MotionTest&)> start;
+    std::function<bool(MotionTest&)> atEnd;
+};
+
+const Transition kTransitions[] = {
+    {"switch thumb", [](MotionTest& t) { t.switch_->toggle(); },
+     [](MotionTest& t) { return t.switch_->thumbPosition() == (t.switch_->isChecked() ? 1.0 : 0.0); }},
+    {"bottom sheet", [](MotionTest& t) { t.host().showBottomSheet(new QLabel(QStringLiteral("Sheet"))); },
+     [](MotionTest& t) {
+         auto* sheet = static_cast<BottomSheet*>(t.host().modalLayers().last());
+         return sheet->slide() == 1.0 && sheet->scrimOpacity() == 0.5;
+     }},
+    {"dialog scrim", [](MotionTest& t) { t.host().showDialog(new QLabel(QStringLiteral("Dialog"))); },
+     [](MotionTest& t) { return t.host().modalLayers().last()->scrimOpacity() == 0.5; }},
+    {"snack bar", [](MotionTest& t) { t.host().showSnackBar(QStringLiteral("Saved")); },
+     [](MotionTest& t) { return t.host().currentSnackBar()->graphicsEffect() == nullptr; }},
+    {"theme cross-fade", [](MotionTest&) { MotionTest::switchThemeAnimated(); },
+     [](MotionTest& t) { return t.window()->findChild<QWidget*>(QStringLiteral("themeCrossFade")) == nullptr; }},
+};
+
+TEST_F(MotionTest, WithMotionOffEveryTransitionEndsAtOnce) {
+    for (bool on : {false, true}) {
+        Motion::setEnabled(on);
+        for (const Transition& t : kTransitions) {
+            SCOPED_TRACE(std::string(t.name) + (on ? " with motion" : " without motion"));
+            t.start(*this);
+            // With motion the transition is under way, and it ends on its own.
+            EXPECT_EQ(t.atEnd(*this), !on);
+            EXPECT_TRUE(test::waitUntil([&] { return t.atEnd(*this); }, 3000));
+        }
+        for (ModalLayer* layer : host().modalLayers()) layer->close();
+    }
+}
+
+TEST_F(MotionTest, LoopsStopWhileMotionIsOffAndRunAgainAfter) {
+    progress_->setValue(std::nullopt);
+    ASSERT_TRUE(progress_->isAnimating());
+    QSignalSpy changed(&Motion::instance(), &Motion::changed);
+    Motion::setEnabled(false);
+    Motion::setEnabled(false);  // no change, no signal
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_FALSE(progress_->isAnimating());
+    // The still segment stays visible in the middle of the track.
+    progress_->resize(200, 4);
+    const QImage still = progress_->grab().toImage();
+    EXPECT_EQ(still.pixelColor(100, 2), tvlPalette().accent);
+    Motion::setEnabled(true);
+    EXPECT_TRUE(progress_->isAnimating());
+}
+
+TEST(MotionDuration, IsZeroWhileOff) {
+    Motion::setEnabled(false);
+    EXPECT_EQ(Motion::duration(200), 0);
+    Motion::setEnabled(true);
+    EXPECT_EQ(Motion::duration(200), 200);
+}
+
+}  // namespace
+}  // namespace tvl

@@ -1,0 +1,154 @@
+#include "platform/ui/row_list_view.h"
+
+#include "platform/ui/list_model.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/text_style.h"
+#include "support/widget_fixture.h"
+
+#include <QPainter>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+struct Entry {
+    QString id;
+    QString headline, supporting, trailing;
+    bool operator==(const Entry&) const = default;
+};
+
+using EntryModel = WatchedListModel<Entry>;
+
+std::unique_ptr<EntryModel> entryModel() {
+    return std::make_unique<EntryModel>([](const Entry& e) { return e.id; },
+                                        [](const Entry& e, int role) -> QVariant {
+                                            switch (role) {
+                                                case RowDelegate::headlineRole: return e.headline;
+                                                case RowDelegate::supportingRole: return e.supporting;
+                                                case RowDelegate::trailingRole: return e.trailing;
+                                                default: return {};
+                                            }
+                                        });
+}
+
+const StreamProvider<QList<Entry>> failingEntriesProvider("failingEntriesProvider", [](Ref&) {
+    return Stream<QList<Entry>>{
+        [](QObject*, std::function<void(const QList<Entry>&)>, std::function<void(std::exception_ptr)> onError) {
+            onError(std::make_exception_ptr(StateError(QStringLiteral("The exercises could not be read"))));
+            return std::shared_ptr<void>();
+        }};
+});
+
+class RowListTest : public test::WindowTest {
+protected:
+    QModelIndex indexOf(const Entry& e) {
+        model_->setRows({e});
+        return model_->index(0);
+    }
+    // The row painted `width` wide in `state`.
+    QImage paintRow(const QModelIndex& index, QStyle::State state, int width = 360) {
+        QStyleOptionViewItem option;
+        option.state = state;
+        const QSize size(width, delegate_.sizeHint(option, index).height());
+        option.rect = QRect(QPoint(0, 0), size);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(tvlPalette().background);
+        QPainter painter(&image);
+        delegate_.paint(&painter, option, index);
+        return image;
+    }
+
+    std::unique_ptr<EntryModel> model_ = entryModel();
+    RowDelegate delegate_;
+};
+
+TEST_F(RowListTest, TextsAreElidedToTheRowAndTheTrailingTextKeepsItsShare) {
+    const QString longText = QStringLiteral("Barbell back squat with a pause at the bottom of every repetition");
+    struct Case {
+        const char* name;
+        Entry entry;
+        int width;
+        bool headlineWhole;
+    };
+    const Case cases[] = {
+        {"short texts fit", {"a", "Squat", "Legs", "5 x 5"}, 360, true},
+        {"a long headline is cut", {"b", longText, "Legs", "5 x 5"}, 360, false},
+        {"markup stays literal", {"c", "<b>Squat</b>", {}, {}}, 360, true},
+        {"a long trailing text takes at most its share", {"d", "Squat", {}, longText}, 360, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QModelIndex index = indexOf(c.entry);
+        const RowDelegate::Texts t = RowDelegate::fitted(index, c.width);
+        const ThemeHost& host = ThemeHost::instance();
+        const int inner = c.width - 2 * RowDelegate::horizontalPadding;
+        const int trailingW = t.trailing.isEmpty() ? 0 : textWidth(host.font(tvlText().bodyMedium), t.trailing);
+        EXPECT_LE(trailingW, inner * 0.4 + 1);
+        const int room = inner - (trailingW > 0 ? trailingW + 16 : 0);
+        EXPECT_LE(QFontMetrics(host.font(tvlText().bodyLarge)).horizontalAdvance(t.headline), room);
+        EXPECT_EQ(t.headline == c.entry.headline, c.headlineWhole) << t.headline.toStdString();
+        if (!c.headlineWhole) {
+            EXPECT_TRUE(t.headline.endsWith(QChar(0x2026)));
+        }
+    }
+}
+
+TEST_F(RowListTest, RowHeightsHoldTheirLinesAtEveryTextScale) {
+    for (double scale : {1.0, 2.0}) {
+        ThemeHost::instance().setTextScaleOverride(scale);
+        const ThemeHost& host = ThemeHost::instance();
+        const int one = delegate_.sizeHint({}, indexOf({"a", "Squat", {}, "5 x 5"})).height();
+        const int two = delegate_.sizeHint({}, indexOf({"a", "Squat", "Legs", "5 x 5"})).height();
+        EXPECT_GE(one, host.scaled(RowDelegate::minHeight)) << scale;
+        EXPECT_GE(two, 2 * RowDelegate::verticalPadding + host.lineHeight(tvlText().bodyLarge) +
+                           host.lineHeight(tvlText().bodySmall))
+            << scale;
+        EXPECT_GE(two, one) << scale;
+    }
+}
+
+TEST_F(RowListTest, EveryStateLooksDifferent) {
+    const QModelIndex index = indexOf({"a", "Squat", "Legs", "5 x 5"});
+    const std::pair<const char*, QStyle::State> states[] = {
+        {"normal", QStyle::State_Enabled},
+        {"hover", QStyle::State_Enabled | QStyle::State_MouseOver},
+        {"selected", QStyle::State_Enabled | QStyle::State_Selected},
+        {"focus", QStyle::State_Enabled | QStyle::State_HasFocus},
+        {"disabled", QStyle::State_None},
+    };
+    QList<QImage> seen;
+    for (const auto& [name, state] : states) {
+        const QImage image = paintRow(index, state);
+        for (int i = 0; i < seen.size(); ++i) EXPECT_NE(image, seen[i]) << name << " looks like " << states[i].first;
+        seen.append(image);
+    }
+}
+
+TEST_F(RowListTest, TheViewSaysWhyItHasNoRows) {
+    RowListView view(window_.get());
+    view.setEmptyText(QStringLiteral("No exercises yet"));
+    // Any model: only the empty text.
+    QStandardItemModel plain;
+    view.setModel(&plain);
+    EXPECT_EQ(view.placeholderText(), QStringLiteral("No exercises yet"));
+
+    auto model = entryModel();
+    view.setModel(model.get());
+    EXPECT_EQ(view.placeholderText(), QStringLiteral("Loading\u2026"));
+    model->setRows({});
+    EXPECT_EQ(view.placeholderText(), QStringLiteral("No exercises yet"));
+    model->setRows({{"a", "Squat", {}, {}}});
+    EXPECT_EQ(view.placeholderText(), QString());
+    ProviderScope scope;
+    model->follow(scope, failingEntriesProvider);
+    EXPECT_EQ(view.placeholderText(), QString());  // the rows from before stay
+    model->setRows({});
+    model->follow(scope, failingEntriesProvider);
+    EXPECT_EQ(view.placeholderText(), QStringLiteral("The exercises could not be read"));
+    model->stopListening();  // before the scope goes
+}
+
+}  // namespace
+}  // namespace tvl
