@@ -3,6 +3,7 @@
 #include "data/database/tables/common.h"
 #include "data/repositories/audit_log.h"
 #include "data/repositories/data_packs.h"
+#include "platform/utf8_text.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,7 +25,7 @@ using Json = nlohmann::ordered_json;
 
 const QString kBuiltin = QStringLiteral("builtin");
 
-QString text(const Json& j) { return QString::fromStdString(j.get_ref<const std::string&>()); }
+QString text(const Json& j) { return textFromUtf8(j.get_ref<const std::string&>()); }
 
 
 [[noreturn]] void malformed(const QString& where, const QString& problem) {
@@ -431,7 +432,7 @@ void Installer::insertResearch(const Json& notes) {
     QList<ResearchNoteSourcesCompanion> links;
     QSet<QString> seenSources;
     for (auto it = notes.begin(); it != notes.end(); ++it) {
-        const QString noteKey = QString::fromStdString(it.key());
+        const QString noteKey = textFromUtf8(it.key());
         const Entry note(it.value(), QStringLiteral("evidenceNotes.") + noteKey);
         const QList<Entry> cited = note.optionalObjects("sources");
         if (cited.isEmpty()) continue;  // a note without literature is not installed
