@@ -5,6 +5,7 @@
 #include "data/seed/exercise_seed_loader.h"
 #include "fuzz_support.h"
 #include "system_tables.g.h"
+#include "platform/future_result.h"
 
 #include <QTemporaryDir>
 
@@ -37,11 +38,11 @@ public:
     }
     SeedInstallResult installAgain(const QByteArray& bytes) {
         ExerciseSeedLoader loader(db_, [bytes](const QString&) { return bytes; });
-        return loader.installIfNeeded().result();
+        return tvl::resultOf(loader.installIfNeeded());
     }
 
     qint64 count(const QString& query) {
-        return db_.run([query](Connection& c) { return c.selectValue(query).toInteger(); }).result();
+        return tvl::resultOf(db_.run([query](Connection& c) { return c.selectValue(query).toInteger(); }));
     }
     qint64 builtInExercises() {
         return count(QStringLiteral("SELECT COUNT(*) FROM exercises WHERE provenance = 'builtin'"));

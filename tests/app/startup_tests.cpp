@@ -368,8 +368,7 @@ TEST_F(Frame, TheFocusOutlineFollowsTheSettingAndSitsOverDialogs) {
     auto* layer = new QWidget(window.get());
     layer->setGeometry(window->rect());
     layer->show();
-    QTest::qWait(10);
-    EXPECT_EQ(window->children().last(), ring);
+    EXPECT_TRUE(waitUntil([&] { return window->children().last() == ring; }));
 
     write([](SettingsRepository& r) { return r.setAlwaysShowFocus(false); });
     ASSERT_TRUE(waitUntil([&] { return !ring->isListening(); }));

@@ -1,6 +1,7 @@
 #include "data/food_library/food_library.h"
 
 #include "platform/files/private_files.h"
+#include "platform/utf8_text.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -122,7 +123,7 @@ bool nestingWithin(const QByteArray& text, int maxDepth) {
 }
 
 QString textOf(const Json& value) {
-    return QString::fromStdString(value.get<std::string>());
+    return textFromUtf8(value.get_ref<const std::string&>());
 }
 
 // Makes sure what was written reaches the disk before the file is renamed into place: a library file of the right

@@ -4,6 +4,7 @@
 #include "platform/text/number_format.h"
 #include "platform/files/private_files.h"
 #include "system_tables.g.h"
+#include "platform/future_result.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -142,11 +143,10 @@ struct ImportJob {
         const QString hash = sha256Hex(stored.bytes);
         TvlDatabase* database = db;
 
-        const std::optional<Attachment> existing =
-            db->run([database, hash](Connection& c) {
-                  const AttachmentsTable& t = database->attachments();
-                  return c.select(t).where(t.contentHash.equals(hash)).limit(1).getSingleOrNull();
-              }).result();
+        const std::optional<Attachment> existing = resultOf(db->run([database, hash](Connection& c) {
+            const AttachmentsTable& t = database->attachments();
+            return c.select(t).where(t.contentHash.equals(hash)).limit(1).getSingleOrNull();
+        }));
         if (existing) {
             const QString file = store.fileFor(existing->relativePath);
             if (!QFileInfo::exists(file)) writeFile(store, file, stored.bytes);
@@ -162,21 +162,19 @@ struct ImportJob {
 
         const QString uuid = uuids();
         const std::optional<QString> label = AttachmentStore::safeLabel(originalName);
-        return db
-            ->run([database, uuid, hash, relative, label, stored](Connection& c) {
-                const AttachmentsTable& t = database->attachments();
-                const qint64 now = database->clock().nowMs();
-                AttachmentsCompanion row = AttachmentsCompanion::insert(uuid, now, now, hash, relative, stored.mimeType,
-                                                                        stored.bytes.size(), QStringLiteral("image"));
-                row.originalName = Value<QString>(label);
-                row.widthPx = qint64{stored.width};
-                row.heightPx = qint64{stored.height};
-                // Two imports of one new picture may overlap; the unique index on the hash keeps one row, and
-                // both callers get that row.
-                c.insertOrIgnore(t, row);
-                return c.select(t).where(t.contentHash.equals(hash)).getSingle();
-            })
-            .result();
+        return resultOf(db->run([database, uuid, hash, relative, label, stored](Connection& c) {
+            const AttachmentsTable& t = database->attachments();
+            const qint64 now = database->clock().nowMs();
+            AttachmentsCompanion row = AttachmentsCompanion::insert(uuid, now, now, hash, relative, stored.mimeType,
+                                                                    stored.bytes.size(), QStringLiteral("image"));
+            row.originalName = Value<QString>(label);
+            row.widthPx = qint64{stored.width};
+            row.heightPx = qint64{stored.height};
+            // Two imports of one new picture may overlap; the unique index on the hash keeps one row, and both
+            // callers get that row.
+            c.insertOrIgnore(t, row);
+            return c.select(t).where(t.contentHash.equals(hash)).getSingle();
+        }));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "data/security/app_lock.h"
 
+#include "platform/utf8_text.h"
+
 #include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -60,7 +62,7 @@ std::optional<AppLockParams> AppLock::parseParams(const QString& text) {
     auto salt = json.find("salt");
     if (salt == json.end() || !salt->is_string()) return std::nullopt;
     AppLockParams p;
-    const auto decoded = decodeBase64(QString::fromStdString(salt->get<std::string>()));
+    const auto decoded = decodeBase64(textFromUtf8(salt->get_ref<const std::string&>()));
     if (!decoded || decoded->size() < minSaltLength || decoded->size() > maxSaltLength) return std::nullopt;
     p.salt = *decoded;
     AppLockCost& cost = p.cost;

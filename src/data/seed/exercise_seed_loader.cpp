@@ -5,6 +5,7 @@
 #include "data/repositories/data_packs.h"
 #include "system_tables.g.h"
 #include "training_tables.g.h"
+#include "platform/utf8_text.h"
 
 #include <QFile>
 #include <QHash>
@@ -25,7 +26,7 @@ using Json = nlohmann::ordered_json;
 
 const QString kBuiltin = QStringLiteral("builtin");
 
-QString text(const Json& j) { return QString::fromStdString(j.get_ref<const std::string&>()); }
+QString text(const Json& j) { return textFromUtf8(j.get_ref<const std::string&>()); }
 
 
 [[noreturn]] void malformed(const QString& where, const QString& problem) {
@@ -432,7 +433,7 @@ void Installer::insertResearch(const Json& notes) {
     QList<ResearchNoteSourcesCompanion> links;
     QSet<QString> seenSources;
     for (auto it = notes.begin(); it != notes.end(); ++it) {
-        const QString noteKey = QString::fromStdString(it.key());
+        const QString noteKey = textFromUtf8(it.key());
         const Entry note(it.value(), QStringLiteral("evidenceNotes.") + noteKey);
         const QList<Entry> cited = note.optionalObjects("sources");
         if (cited.isEmpty()) continue;  // a note without literature is not installed

@@ -4,6 +4,7 @@
 #include "data/transfer/package_checksum.h"
 #include "platform/text/number_format.h"
 #include "platform/ordered_set.h"
+#include "platform/utf8_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +34,7 @@ const Json* member(const Json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-QString text(const Json& value) { return QString::fromStdString(value.get_ref<const std::string&>()); }
+QString text(const Json& value) { return textFromUtf8(value.get_ref<const std::string&>()); }
 
 // The text rule: missing or null gives nothing (or a refusal when required); anything but text, or more than the
 // limit before trimming, is refused; the text without control characters and trimmed, with an empty result

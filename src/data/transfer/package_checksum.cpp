@@ -1,5 +1,7 @@
 #include "data/transfer/package_checksum.h"
 
+#include "platform/utf8_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QCryptographicHash>
@@ -96,7 +98,7 @@ void writeObject(QString& out, const nlohmann::ordered_json& object, bool skipCh
     members.reserve(object.size());
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (skipChecksum && it.key() == "checksum") continue;
-        members.emplace_back(QString::fromStdString(it.key()), &it.value());
+        members.emplace_back(textFromUtf8(it.key()), &it.value());
     }
     // QString's ordering compares UTF-16 code units, with a prefix first.
     std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -133,7 +135,7 @@ void write(QString& out, const nlohmann::ordered_json& value) {
         case Type::number_unsigned: out += QString::number(value.get<quint64>()); return;
         case Type::number_float: appendReal(out, value.get<double>()); return;
         case Type::boolean: out += value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false"); return;
-        case Type::string: appendString(out, QString::fromStdString(value.get_ref<const std::string&>())); return;
+        case Type::string: appendString(out, textFromUtf8(value.get_ref<const std::string&>())); return;
         case Type::binary: appendString(out, QString::fromStdString(value.dump())); return;
     }
 }
@@ -160,7 +162,7 @@ ChecksumResult verifyChecksum(const nlohmann::ordered_json& document) {
     const auto it = document.find("checksum");
     if (it == document.end() || it->is_null()) return ChecksumResult::absent;
     if (!it->is_string()) return ChecksumResult::mismatch;
-    const QString given = QString::fromStdString(it->get_ref<const std::string&>()).toLower();
+    const QString given = textFromUtf8(it->get_ref<const std::string&>()).toLower();
     return given == checksumOf(document) ? ChecksumResult::matches : ChecksumResult::mismatch;
 }
 

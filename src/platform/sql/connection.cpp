@@ -1,5 +1,7 @@
 #include "platform/sql/connection.h"
 
+#include "platform/utf8_text.h"
+
 #include <sqlite3.h>
 
 namespace tvl {
@@ -44,7 +46,7 @@ SqlValue columnValue(sqlite3_stmt* stmt, int i) {
         case SQLITE_NULL: return SqlValue();
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            return SqlValue(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+            return SqlValue(textFromUtf8(QByteArrayView(text, sqlite3_column_bytes(stmt, i))));
         }
     }
 }

@@ -98,6 +98,21 @@ TEST(SqlWorker, AFailingJobsExceptionReachesTheCaller) {
     EXPECT_EQ(await(temp.db().run([](Connection&) { return 1; })), 1);
 }
 
+// Texts come back exactly as bound. A U+FEFF at the start is the case to watch: Qt's UTF-8 reading takes it for a
+// byte-order mark and drops it, at the start only.
+TEST(SqlWorker, TextsReadBackExactly) {
+    test::TempDatabase temp;
+    const QString feff(QChar(0xFEFF));
+    const QString cases[] = {QString(),       feff,         feff + QStringLiteral("Gym"), feff + feff + QStringLiteral("x"),
+                             QStringLiteral("a") + feff,    QStringLiteral("Übung 🏋")};
+    for (const QString& text : cases) {
+        const QString read = await(temp.db().run([text](Connection& c) {
+            return c.selectValue(QStringLiteral("SELECT ?"), {SqlValue(text)}).text();
+        }));
+        EXPECT_EQ(read, text) << read.size() << " of " << text.size() << " code units";
+    }
+}
+
 TEST(SqlWorker, ATransactionThatThrowsLeavesNothingWritten) {
     test::TempDatabase temp;
     TvlDatabase& db = temp.db();

@@ -325,6 +325,25 @@ TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
               QStringLiteral("That package has an empty name."));
 }
 
+// U+FEFF is no control character and no white space: it stays in a text like any other, wherever it stands, and
+// the checksum covers it.
+TEST(GymPackage, AZeroWidthNoBreakSpaceIsKeptAtTheStartOfATextToo) {
+    const QString feff(QChar(0xFEFF));
+    const Json gym = Json{{"name", (feff + QStringLiteral("Iron")).toStdString()},
+                          {"amenities", Json::array({(feff + QStringLiteral("b")).toStdString(),
+                                                     (QStringLiteral("\u007f") + feff + QStringLiteral("b")).toStdString(),
+                                                     "b"})}};
+    const GymPayload p = GymPayload::decode(bytesOf(package(gym)), kReadAt);
+    EXPECT_EQ(p.name, feff + QStringLiteral("Iron"));
+    // The second item is the first once its DEL is gone.
+    EXPECT_EQ(p.amenities, (QStringList{feff + QStringLiteral("b"), QStringLiteral("b")}));
+    const GymPayload again = GymPayload::decode(p.encode(), kReadAt);
+    EXPECT_EQ(again.name, p.name);
+    EXPECT_EQ(again.amenities, (QStringList{QStringLiteral("b"), feff + QStringLiteral("b")}));  // written sorted
+    EXPECT_NE(checksumOf(package(gym, Json::array(), false)), checksumOf(package(namedGym("Iron"), Json::array(), false)));
+    EXPECT_EQ(canonicalJson(Json((feff + QStringLiteral("x")).toStdString())), QLatin1Char('"') + feff + QStringLiteral("x\""));
+}
+
 TEST(GymPackage, EntriesAndSetsAreReadLeniently) {
     const Json gym = Json::parse(R"({"name": " Iron  ", "description": "  ", "website": " w ",
         "amenities": [" sauna", "sauna ", 4, "", "Pool"], "tags": "not a list"})");

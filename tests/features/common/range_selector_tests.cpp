@@ -6,6 +6,7 @@
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
 #include "state/services/platform_providers.h"
+#include "support/temp_database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -64,10 +66,7 @@ protected:
     }
     RangeCalendar* calendar() { return openDialog()->findChild<RangeCalendar*>(); }
     QPushButton* useButton() { return openDialog()->findChild<QPushButton*>(QStringLiteral("rangePickerUse")); }
-    void settle() {
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
+    void settle() { QCoreApplication::processEvents(); }
     void clickDay(QDate day) {
         const QRect r = calendar()->dayRect(day);
         ASSERT_FALSE(r.isEmpty()) << day.toString(Qt::ISODate).toStdString();
@@ -324,7 +323,11 @@ TEST_F(RangeSelectorTest, Screenshots) {
         ASSERT_NE(openDialog(), nullptr);
         clickDay(QDate(2026, 12, 2));
         clickDay(QDate(2026, 12, 9));
-        QTest::qWait(300);  // the scrim fades in
+        // The scrim has faded in.
+        ASSERT_TRUE(test::waitUntil([&] {
+            const auto* fade = openDialog()->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+            return fade && fade->state() == QAbstractAnimation::Stopped;
+        }));
         ASSERT_TRUE(
             window_.grab().save(QDir(dir).filePath(QStringLiteral("range_picker_") + theme + QStringLiteral(".png"))));
         QTest::mouseClick(useButton(), Qt::LeftButton);

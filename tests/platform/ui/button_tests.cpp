@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -205,7 +206,11 @@ TEST_F(ButtonTest, TheBusySpinnerTurnsOnlyWhileMotionIsOn) {
 
     Motion::setEnabled(false);
     const QImage still = b->grab().toImage();
-    QTest::qWait(100);
+    // The spinner turns only by its animation.
+    const QList<QVariantAnimation*> loops = b->findChildren<QVariantAnimation*>();
+    ASSERT_FALSE(loops.isEmpty());
+    for (const QVariantAnimation* loop : loops) EXPECT_EQ(loop->state(), QAbstractAnimation::Stopped);
+    QCoreApplication::processEvents();
     EXPECT_EQ(b->grab().toImage(), still);
 }
 

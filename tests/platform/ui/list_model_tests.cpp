@@ -244,10 +244,20 @@ TEST_F(WatchedQueryModel, AFailedQueryKeepsTheRowsAndSaysWhy) {
     EXPECT_EQ(keysOf(model->rows()), QStringList{"a"});
     EXPECT_EQ(status.size(), 2);
 
-    // Stopping leaves the rows as they are.
+    // Stopping leaves the rows as they are. A second model on the table sees the delete, and a query of the
+    // stopped one would have been answered before its own.
     model->stopListening();
+    std::unique_ptr<ItemModel> witness(makeModel());
+    witness->listenTo(db().watch<QList<Item>>({QStringLiteral("kit_items")}, [](Connection& c) {
+        QList<Item> out;
+        for (const ResultRow& r : c.customSelect(QStringLiteral("SELECT id, title FROM kit_items"))) {
+            out.append({r.readText(QStringLiteral("id")), r.readText(QStringLiteral("title"))});
+        }
+        return out;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] { return witness->rowCount() == 1; }));
     write(QStringLiteral("DELETE FROM kit_items"));
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitUntil([&] { return witness->rowCount() == 0; }));
     EXPECT_EQ(model->rowCount(), 1);
 }
 
