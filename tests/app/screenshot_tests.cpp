@@ -12,6 +12,7 @@
 #include "features/onboarding/onboarding_controller.h"
 #include "features/settings/settings_screen.h"
 #include "platform/services/scripted_platform_services.h"
+#include "platform/ui/app_conventions.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
 #include "state/security/lock_providers.h"
@@ -38,6 +39,8 @@ using test::waitUntil;
 class Screenshots : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As the program starts: its conventions and kit style, then the fonts.
+        applyAppConventions();
         ASSERT_TRUE(initUiResources());
         QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
         start();
@@ -147,6 +150,7 @@ TEST_F(Screenshots, EveryOnboardingStepAndTheDatePicker) {
 }
 
 TEST(StartupFailureScreenshots, TheFailurePageInBothThemesAndSizes) {
+    applyAppConventions();
     ASSERT_TRUE(initUiResources());
     QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
     QTemporaryDir assets, support, data;
