@@ -1,19 +1,31 @@
 #include "app/bootstrap.h"
+#include "app/data_folder.h"
 #include "app/main_window.h"
+#include "app/single_instance.h"
 #include "platform/ui/app_conventions.h"
 #include "platform/ui/ui_resources.h"
+#include "state/database/database_providers.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvolin"));
-    QApplication::setOrganizationName(QStringLiteral("Tarvolin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvolin"));
     tvl::applyAppConventions();
     tvl::initUiResources();
+    tvl::applyAppIdentity();
+
+    const QString dataDirectory = tvl::defaultSupportDirectory();
+    tvl::adoptNestedDataFolder(dataDirectory);
+    tvl::SingleInstance instance(dataDirectory);
+    switch (instance.claim()) {
+        case tvl::SingleInstance::Claim::first: break;
+        case tvl::SingleInstance::Claim::forwarded: return 0;
+        case tvl::SingleInstance::Claim::alreadyRunning: tvl::tellAlreadyRunning(); return 0;
+    }
 
     tvl::MainWindow window(new tvl::Bootstrap(tvl::Bootstrap::Options{}));
+    QObject::connect(&instance, &tvl::SingleInstance::activationRequested, &window,
+                     [&window] { tvl::bringForward(&window); });
     window.present();
     return app.exec();
 }

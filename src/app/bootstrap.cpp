@@ -1,5 +1,6 @@
 #include "app/bootstrap.h"
 
+#include "app/splash_theme.h"
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
 #include "data/food_library/food_library.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -25,6 +27,9 @@ namespace tvl {
 FoodLibraryPreparation prepareFoodLibrary(const QString& assetRoot, const QString& supportDirectory,
                                           const std::function<void(double)>& onProgress) {
     FoodLibraryPreparation out;
+    // A build that comes without the food pack is not a failure: there is no library to prepare, and the settings
+    // card says that only the user's own foods can be searched.
+    if (!QFileInfo(assetRoot + QLatin1Char('/') + FoodLibrary::packDirectory).isDir()) return out;
     try {
         FoodLibrary library(assetRoot, supportDirectory);
         if (library.isAssembled()) {
@@ -47,9 +52,13 @@ Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), option
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    // No settings exist yet: the default theme, dark when the platform is.
-    ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), platformPrefersDark())),
-                                false);
+    // The settings are not read yet: the theme the window last showed, else the default theme, dark when the
+    // platform is.
+    const std::optional<SplashTheme> last = readSplashTheme(options_.supportDirectory);
+    ThemeHost::instance().apply(
+        last ? last->theme()
+             : TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), platformPrefersDark())),
+        false);
     splash_ = new SplashPage(this);
     splash_->setObjectName(QStringLiteral("bootSplash"));
     splash_->setBarLabel(QStringLiteral("Preparing the food library"));
@@ -101,6 +110,12 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
     scope_->override(foodLibraryErrorProvider.overrideWithValue(preparation_.libraryError));
     scope_->override(assetRootProvider.overrideWithValue(options_.assetRoot));
     if (options_.configureScope) options_.configureScope(*scope_);
+    // Every theme the window takes once the settings are read is remembered for the next start's splash.
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        if (!scope_ || !scope_->read(settingsProvider).hasData()) return;
+        writeSplashTheme(options_.supportDirectory,
+                         {scope_->read(themeSpecProvider).id(), tvlPalette().isDark, scope_->read(highContrastProvider)});
+    });
     app_ = new TvlApp(*scope_, this);
     layout()->addWidget(app_);
     splash_->hide();

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "platform/ui/brand_mark.h"
+
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -8,6 +10,7 @@ namespace tvl {
 MainWindow::MainWindow(QWidget* content, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tarvolin"));
+    setWindowIcon(brandIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setWindowState(Qt::WindowNoState);

@@ -3,6 +3,6 @@ file(GLOB_RECURSE TVL_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/
      ${CMAKE_CURRENT_SOURCE_DIR}/app/*.h)
 add_library(tvl_app STATIC ${TVL_APP_SOURCES})
 target_include_directories(tvl_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tvl_app PUBLIC ${TVL_FEATURE_LIBRARIES} tvl_food_library Qt6::Widgets Qt6::Concurrent)
+target_link_libraries(tvl_app PUBLIC ${TVL_FEATURE_LIBRARIES} tvl_food_library Qt6::Widgets Qt6::Concurrent Qt6::Network)
 target_precompile_headers(tvl_app PRIVATE ${TVL_PCH_HEADERS} <QWidget> <QPainter>)
 target_link_libraries(tarvolin PRIVATE tvl_app)

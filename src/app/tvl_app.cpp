@@ -122,8 +122,10 @@ void TvlApp::rebuild() {
     Motion::setEnabled(!reduceMotion);
     const bool useDark = mode == ThemeMode::dark || (mode == ThemeMode::system && platformPrefersDark());
     ThemeHost& host = ThemeHost::instance();
-    host.apply(useDark ? dark : light, !first_);
-    first_ = false;
+    // Only a change the user makes fades: the theme that arrives with the settings row at start replaces the
+    // splash's at once.
+    host.apply(useDark ? dark : light, themeSettled_);
+    themeSettled_ = !settings.isLoading();
     // The override replaces the platform's text scale only while a row is loaded that sets one.
     host.setTextScaleOverride(settings.hasData() ? settings.value().textScaleOverride : std::nullopt);
     if (ring_) ring_->setAlwaysShow(focus);

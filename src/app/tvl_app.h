@@ -60,7 +60,8 @@ protected:
 private:
     Root* root_;
     QPointer<FocusRing> ring_;
-    bool first_ = true;
+    // Whether the settings row had been read when the theme was last applied.
+    bool themeSettled_ = false;
 };
 
 }  // namespace tvl

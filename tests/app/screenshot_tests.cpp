@@ -4,11 +4,15 @@
 #include "app/bootstrap.h"
 #include "app/main_window.h"
 #include "app/navigation/adaptive_shell.h"
+#include "app/startup_pages.h"
 #include "app/tvl_app.h"
+#include "core/theme/tvl_theme.h"
+#include "platform/ui/theme_host.h"
 #include "data/security/app_lock.h"
 #include "features/onboarding/onboarding_controller.h"
 #include "features/settings/settings_screen.h"
 #include "platform/services/scripted_platform_services.h"
+#include "platform/ui/app_conventions.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
 #include "state/security/lock_providers.h"
@@ -17,6 +21,9 @@
 #include "tvl_enums.g.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -32,8 +39,18 @@ using test::waitUntil;
 class Screenshots : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As the program starts: its conventions and kit style, then the fonts.
+        applyAppConventions();
         ASSERT_TRUE(initUiResources());
         QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
+        start();
+        ASSERT_TRUE(waitUntil([this] { return root() && root()->shown() == RootView::onboarding; }, 10000));
+    }
+
+    // Starts the program on the data folder; with `blocked` the database's file name is taken by a folder, so the
+    // start-up ends on the failure page.
+    void start(bool blocked = false) {
+        if (blocked) QDir(data_.path()).mkpath(QStringLiteral("tarvolin.sqlite"));
         Bootstrap::Options options;
         options.assetRoot = assets_.path();
         options.supportDirectory = support_.path();
@@ -50,8 +67,16 @@ protected:
         window_->present();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         ASSERT_TRUE(waitUntil([this] { return bootstrap_->isReady(); }));
-        ASSERT_TRUE(waitUntil([this] { return root() && root()->shown() == RootView::onboarding; }, 10000));
     }
+
+    // Stores the theme mode and waits until the window shows it.
+    void useTheme(ThemeMode mode) {
+        ProviderScope& scope = *bootstrap_->scope();
+        scope.read(settingsRepositoryProvider)->setThemeMode(mode).waitForFinished();
+        ASSERT_TRUE(waitUntil([&] { return scope.read(themeModeProvider) == mode; }));
+        ASSERT_TRUE(waitUntil([&] { return tvlPalette().isDark == (mode == ThemeMode::dark); }));
+    }
+    static QString themeName(bool dark) { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
     Root* root() const { return window_->findChild<Root*>(); }
 
@@ -83,22 +108,89 @@ protected:
     std::unique_ptr<MainWindow> window_;
 };
 
-TEST_F(Screenshots, EveryOnboardingStep) {
-    resizeTo(1024, 760);
+// The sizes every screen is looked at in.
+const QSize kSizes[] = {{1440, 900}, {500, 800}};
+
+QString sizeName(const QSize& size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+
+TEST_F(Screenshots, EveryOnboardingStepAndTheDatePicker) {
     ProviderScope& scope = *bootstrap_->scope();
     OnboardingController& controller = scope.notifier(onboardingProvider);
     const char* names[] = {"welcome", "workspace", "profile", "measurements", "privacy", "finish"};
-    for (int i = 0; i < kOnboardingStepCount; ++i) {
-        ASSERT_EQ(static_cast<int>(scope.read(onboardingProvider).step), i);
-        if (scope.read(onboardingProvider).step == OnboardingStep::profile) {
-            controller.setDisplayName(QStringLiteral("Alex Example"));
-            controller.setHeightCm(180.0);
+    for (const bool dark : {true, false}) {
+        useTheme(dark ? ThemeMode::dark : ThemeMode::light);
+        while (scope.read(onboardingProvider).step != OnboardingStep::welcome) controller.back();
+        for (int i = 0; i < kOnboardingStepCount; ++i) {
+            ASSERT_EQ(static_cast<int>(scope.read(onboardingProvider).step), i);
+            if (scope.read(onboardingProvider).step == OnboardingStep::profile) {
+                controller.setDisplayName(QStringLiteral("Alex Example"));
+                controller.setHeightCm(180.0);
+            }
+            for (const QSize& size : kSizes) {
+                resizeTo(size.width(), size.height());
+                save(QStringLiteral("onboarding_%1_%2_%3_%4")
+                         .arg(i + 1)
+                         .arg(QLatin1String(names[i]), sizeName(size), themeName(dark)));
+            }
+            if (scope.read(onboardingProvider).step == OnboardingStep::profile) {
+                auto* birth = window_->findChild<QPushButton*>(QStringLiteral("birthDateButton"));
+                ASSERT_NE(birth, nullptr);
+                for (const QSize& size : kSizes) {
+                    resizeTo(size.width(), size.height());
+                    QTest::mouseClick(birth, Qt::LeftButton);
+                    ASSERT_TRUE(waitUntil([&] { return !OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+                    save(QStringLiteral("date_picker_%1_%2").arg(sizeName(size), themeName(dark)));
+                    OverlayHost::of(window_.get()).modalLayers().last()->close();
+                    ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+                }
+            }
+            controller.next();
         }
-        save(QStringLiteral("onboarding_%1_%2").arg(i + 1).arg(QLatin1String(names[i])));
-        controller.next();
     }
-    resizeTo(500, 800);
-    save(QStringLiteral("onboarding_6_finish_500x800"));
+}
+
+TEST(StartupFailureScreenshots, TheFailurePageInBothThemesAndSizes) {
+    applyAppConventions();
+    ASSERT_TRUE(initUiResources());
+    QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
+    QTemporaryDir assets, support, data;
+    QDir(data.path()).mkpath(QStringLiteral("tarvolin.sqlite"));
+    Bootstrap::Options options;
+    options.assetRoot = assets.path();
+    options.supportDirectory = support.path();
+    const QString dbDir = data.path();
+    options.configureScope = [dbDir](ProviderScope& scope) {
+        scope.override(databaseProvider.overrideWithValue(
+            std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, dbDir})));
+        scope.override(assetRootProvider.overrideWithValue(defaultAssetRoot()));
+    };
+    auto* bootstrap = new Bootstrap(options);
+    MainWindow window(bootstrap);
+    window.present();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* root = window.findChild<Root*>();
+        return root && root->shown() == RootView::startupFailure;
+    }, 10000));
+    for (const bool dark : {true, false}) {
+        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark)), false);
+        for (const QSize& size : kSizes) {
+            window.resize(size);
+            QTest::qWait(100);
+            auto* page = window.findChild<StartupFailurePage*>();
+            ASSERT_NE(page, nullptr);
+            for (QLabel* label : page->findChildren<QLabel*>()) {
+                if (!label->wordWrap()) continue;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->objectName().toStdString() << " is cut at " << sizeName(size).toStdString();
+            }
+            const QString path = QDir(QStringLiteral(TVL_SCREENSHOT_DIR))
+                                     .filePath(QStringLiteral("startup_failure_%1_%2.png")
+                                                   .arg(sizeName(size), dark ? QStringLiteral("dark")
+                                                                             : QStringLiteral("light")));
+            ASSERT_TRUE(window.grab().save(path));
+        }
+    }
 }
 
 TEST_F(Screenshots, ShellInWideAndNarrowWindows) {
@@ -134,31 +226,76 @@ TEST_F(Screenshots, LightThemeAndCoachWorkspace) {
     save(QStringLiteral("shell_light_coach_1440x900"));
 }
 
-TEST_F(Screenshots, SettingsAndTheLockScreen) {
+TEST_F(Screenshots, SettingsAndTheLockDialogsAndScreen) {
     skipOnboarding();
-    resizeTo(1440, 900);
-    shell()->adaptiveShell()->config().onOpenSettings();
-    ASSERT_TRUE(waitUntil([&] { return window_->findChild<SettingsScreen*>() != nullptr; }));
-    save(QStringLiteral("settings_1440x900"));
-    auto* scroll = window_->findChild<QScrollArea*>(QStringLiteral("settingsScroll"));
-    ASSERT_NE(scroll, nullptr);
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
-    save(QStringLiteral("settings_1440x900_middle"));
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    save(QStringLiteral("settings_1440x900_bottom"));
-    resizeTo(500, 800);
-    save(QStringLiteral("settings_500x800"));
-
-    // A lock set the way the card sets it, then the window locked.
     ProviderScope& scope = *bootstrap_->scope();
+    for (const bool dark : {true, false}) {
+        useTheme(dark ? ThemeMode::dark : ThemeMode::light);
+        resizeTo(1440, 900);
+        shell()->adaptiveShell()->config().onOpenSettings();
+        ASSERT_TRUE(waitUntil([&] { return window_->findChild<SettingsScreen*>() != nullptr; }));
+        auto* scroll = window_->findChild<QScrollArea*>(QStringLiteral("settingsScroll"));
+        ASSERT_NE(scroll, nullptr);
+        for (const QSize& size : kSizes) {
+            resizeTo(size.width(), size.height());
+            const QString tail = sizeName(size) + QLatin1Char('_') + themeName(dark);
+            scroll->verticalScrollBar()->setValue(0);
+            save(QStringLiteral("settings_") + tail);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+            save(QStringLiteral("settings_middle_") + tail);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            save(QStringLiteral("settings_bottom_") + tail);
+
+            // The set-lock dialog as it opens and after a refused try.
+            auto* lockSwitch = window_->findChild<QWidget*>(QStringLiteral("appLockSwitch"));
+            ASSERT_NE(lockSwitch, nullptr);
+            scroll->ensureWidgetVisible(lockSwitch);
+            QTest::mouseClick(lockSwitch, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+            save(QStringLiteral("lock_set_dialog_") + tail);
+            auto* dialog = OverlayHost::of(window_.get()).modalLayers().last();
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("newLockEntry")), QStringLiteral("12"));
+            qobject_cast<TvlDialog*>(dialog)->buttons().last()->click();
+            save(QStringLiteral("lock_set_dialog_error_") + tail);
+            dialog->close();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+        }
+    }
+
+    // A lock set the way the card sets it: the window locks at once, the first time. Then, unlocked, the dialog
+    // that asks for the lock before it is removed.
     const DerivedLock lock = test::await(AppLock(storage_).derive(QStringLiteral("2468")));
     test::await(storage_->write(AppLock::verifierKey, lock.verifier));
     test::await(scope.read(settingsRepositoryProvider)->setAppLock(true, lock.params));
     ASSERT_TRUE(waitUntil([&] { return scope.read(settingsProvider).value().appLockEnabled; }));
     scope.notifier(lockedProvider).lock();
     ASSERT_TRUE(waitUntil([&] { return window_->findChild<HomeShell*>() == nullptr; }));
-    resizeTo(1024, 760);
-    save(QStringLiteral("lock_screen_1024x760"));
+    for (const bool dark : {true, false}) {
+        useTheme(dark ? ThemeMode::dark : ThemeMode::light);
+        for (const QSize& size : kSizes) {
+            resizeTo(size.width(), size.height());
+            save(QStringLiteral("lock_screen_") + sizeName(size) + QLatin1Char('_') + themeName(dark));
+        }
+    }
+    scope.notifier(lockedProvider).unlock();
+    ASSERT_TRUE(waitUntil([&] { return shell() != nullptr; }));
+    shell()->adaptiveShell()->config().onOpenSettings();
+    ASSERT_TRUE(waitUntil([&] { return window_->findChild<QWidget*>(QStringLiteral("appLockSwitch")) != nullptr; }));
+    for (const bool dark : {true, false}) {
+        useTheme(dark ? ThemeMode::dark : ThemeMode::light);
+        for (const QSize& size : kSizes) {
+            resizeTo(size.width(), size.height());
+            const QString tail = sizeName(size) + QLatin1Char('_') + themeName(dark);
+            auto* lockSwitch = window_->findChild<QWidget*>(QStringLiteral("appLockSwitch"));
+            ASSERT_NE(lockSwitch, nullptr);
+            window_->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))->ensureWidgetVisible(lockSwitch);
+            QTest::mouseClick(lockSwitch, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+            save(QStringLiteral("lock_confirm_dialog_") + tail);
+            OverlayHost::of(window_.get()).modalLayers().last()->close();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+        }
+    }
 }
 
 }  // namespace

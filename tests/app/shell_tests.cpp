@@ -141,6 +141,22 @@ TEST_F(Shell, StartsAtTodayAndPicksDestinations) {
     EXPECT_EQ(bar->selectedIndex(), 1);
 }
 
+TEST_F(Shell, EnterOnARailEntryShowsItsDestinationAndKeepsTheFocusOnIt) {
+    open();
+    NavigationRail* rail = adaptive()->rail();
+    // Enter on an entry shows its destination and leaves the focus on the entry.
+    int reports = -1;
+    for (int i = 0; i < rail->count(); ++i) {
+        if (rail->items()[i].label == QStringLiteral("Reports")) reports = i;
+    }
+    ASSERT_GE(reports, 0);
+    rail->itemWidget(reports)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rail->itemWidget(reports), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return shell->shownKey() == QStringLiteral("reports"); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->focusWidget(), rail->itemWidget(reports));
+}
+
 TEST_F(Shell, TheMoreSheetListsTheOverflowAndSettingsOnce) {
     open(500, 800);
     click(adaptive()->bottomBar()->itemWidget(4));

@@ -2,8 +2,10 @@
 #include "app/main_window.h"
 #include "app/navigation/adaptive_shell.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "app/splash_theme.h"
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
+#include "data/food_library/food_library.h"
 #include "support/app_fixture.h"
 #include "platform/ui/motion.h"
 #include "platform/ui/overlay_host.h"
@@ -16,9 +18,11 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -84,6 +88,14 @@ TEST(FoodLibraryPreparationTest, OtherErrorsAreWrappedAndAnAssembledLibraryIsTak
     const auto again = prepareFoodLibrary(pack.assetRoot(), pack.supportDirectory(), [&](double f) { second.push_back(f); });
     EXPECT_EQ(again.libraryPath, pack.target());
     EXPECT_TRUE(second.empty());
+}
+
+TEST(FoodLibraryPreparationTest, ACopyWithoutThePackPreparesNothingAndReportsNoFault) {
+    QTemporaryDir assets, support;
+    const FoodLibraryPreparation r = prepareFoodLibrary(assets.path(), support.path(), [](double) {});
+    EXPECT_FALSE(r.libraryPath.has_value());
+    EXPECT_FALSE(r.libraryError.has_value()) << r.libraryError.value_or(QString()).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(support.filePath(FoodLibrary::libraryFolder)));
 }
 
 // --- the root decision -----------------------------------------------------------------------------------------------
@@ -204,6 +216,28 @@ TEST_F(Startup, AFileOfANewerVersionShowsWhyAndWhatToDoAndIsLeftAsItWas) {
     EXPECT_EQ(original.readAll(), before);
 }
 
+TEST_F(Startup, TheSplashHasTheLastThemeAndTheStoredThemeArrivesWithoutAFade) {
+    // A first start in the light theme leaves that theme for the next start's splash.
+    start(data.path());
+    ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
+    ProviderScope& scope = *bootstrap->scope();
+    await(scope.read(settingsRepositoryProvider)->setThemeMode(ThemeMode::light));
+    await(scope.read(settingsRepositoryProvider)->setThemeName(QStringLiteral("ocean")));
+    ASSERT_TRUE(waitUntil([&] { return readSplashTheme(pack.supportDirectory()) ==
+                                       SplashTheme{QStringLiteral("ocean"), false, false}; }));
+    window.reset();
+    // Whatever the last start left, the next splash is painted in it before the database is read.
+    writeSplashTheme(pack.supportDirectory(), {QStringLiteral("ocean"), true, false});
+    ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), false)), false);
+    start(data.path());
+    EXPECT_TRUE(tvlPalette().isDark);
+    EXPECT_EQ(tvlPalette(), (SplashTheme{QStringLiteral("ocean"), true, false}).theme().palette());
+    // The stored light theme then replaces it at once: no picture of the splash is faded over the new look.
+    ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
+    ASSERT_TRUE(waitUntil([&] { return !tvlPalette().isDark; }));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("themeCrossFade")), nullptr);
+}
+
 TEST_F(Startup, ADatabaseThatCannotOpenShowsTheFailurePage) {
     // A file where the database folder should be: the open fails, so the settings row cannot be read.
     const QString blocked = data.filePath(QStringLiteral("blocked"));
@@ -216,6 +250,19 @@ TEST_F(Startup, ADatabaseThatCannotOpenShowsTheFailurePage) {
               QStringLiteral("Tarvolin could not open its database"));
     EXPECT_TRUE(page->findChildren<QAbstractButton*>().isEmpty());
     EXPECT_TRUE(page->findChildren<QLineEdit*>().isEmpty());
+    // In the window, at the sizes a desktop gives it, every line of the page is shown whole.
+    for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return page->width() == size.width(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (!label->wordWrap()) continue;
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_GE(label->width(), std::min(label->sizeHint().width(), 400));
+        }
+    }
 }
 
 // --- the failure page's texts and layout -----------------------------------------------------------------------------

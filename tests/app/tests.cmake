@@ -2,6 +2,7 @@ add_area_test(NAME app_tests SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/app/destinations_tests.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/packaged_content_startup_tests.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/shell_tests.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/single_instance_tests.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/startup_tests.cpp
   LIBS tvl_app)
 

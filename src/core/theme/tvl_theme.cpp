@@ -11,9 +11,11 @@ QColor hex(QRgb v) { return QColor::fromRgb(v); }
 // Short, for the many colours of the style sheet below.
 QString css(const QColor& c) { return cssColor(c); }
 
-// A style as style-sheet declarations (font and colour). Letter spacing and line height cannot be expressed in a
-// style sheet; the kit's own controls take them from the style itself.
-QString fontCss(const TvlTextStyle& s, double scale, bool withColor = true) {
+}  // namespace
+
+// Letter spacing and line height cannot be expressed in a style sheet; the kit's own controls take them from the
+// style itself.
+QString fontCss(const TvlTextStyle& s, double scale, bool withColor) {
     QString out = QStringLiteral("font-family: \"%1\"; font-size: %2px; font-weight: %3;")
                       .arg(TvlTypography::fontFamily)
                       .arg(std::max(1L, std::lround(s.size * scale)))
@@ -21,8 +23,6 @@ QString fontCss(const TvlTextStyle& s, double scale, bool withColor = true) {
     if (withColor) out += QStringLiteral(" color: %1;").arg(css(s.color));
     return out;
 }
-
-}  // namespace
 
 QString cssColor(const QColor& c) {
     if (c.alpha() == 255) return c.name(QColor::HexRgb);
@@ -180,12 +180,7 @@ QString TvlTheme::styleSheet(double scale) const {
     // Check boxes and radio buttons.
     rule(QStringLiteral("QCheckBox, QRadioButton"),
          QStringLiteral("color: %1; spacing: 10px; %2").arg(css(p.text), f(t.bodyMedium, false)));
-    rule(QStringLiteral("QCheckBox::indicator"),
-         QStringLiteral("width: 18px; height: 18px; border-radius: 4px; border: 1.5px solid %1; "
-                        "background: transparent;")
-             .arg(css(p.borderStrong)));
-    rule(QStringLiteral("QCheckBox::indicator:checked"),
-         QStringLiteral("background: %1; border-color: %1;").arg(css(p.accent)));
+    // The check box's box and tick are the kit's own drawing (the application style), not a rule here.
     rule(QStringLiteral("QRadioButton::indicator"),
          QStringLiteral("width: 16px; height: 16px; border-radius: 9px; border: 2px solid %1;")
              .arg(css(p.borderStrong)));

@@ -28,6 +28,8 @@ struct TvlColorScheme {
 
 // The colour as a style-sheet value: "#rrggbb" when opaque, "rgba(r, g, b, a)" otherwise.
 QString cssColor(const QColor& color);
+// A style-sheet font declaration (family, size at `scale`, weight and, with `withColor`, colour) for `style`.
+QString fontCss(const TvlTextStyle& style, double scale, bool withColor = true);
 
 // `color` at `opacity` laid over the opaque `base`, as an opaque colour.
 QColor blendOver(const QColor& color, double opacity, const QColor& base);

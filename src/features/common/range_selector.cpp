@@ -1,5 +1,6 @@
 #include "features/common/range_selector.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/log_failure.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/icon_button.h"
@@ -257,7 +258,7 @@ void RangeCalendar::paintEvent(QPaintEvent*) {
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
         }
-        if (hasFocus() && day == cursor_) {
+        if (showsFocus(*this) && day == cursor_) {
             p.setPen(QPen(pal.text, 2));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(disc.adjusted(1, 1, -1, -1));

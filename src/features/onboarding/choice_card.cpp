@@ -2,7 +2,9 @@
 
 #include "core/theme/tvl_theme.h"
 #include "features/onboarding/onboarding_widgets.h"
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/motion.h"
+#include "platform/ui/state_layer.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -29,14 +31,31 @@ ChoiceCard::ChoiceCard(const QString& glyph, const QString& title, const QString
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(76);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* anim = new QVariantAnimation(this);
-    connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    lookAnimation_ = new QVariantAnimation(this);
+    connect(lookAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         look_ = v.toDouble();
         update();
     });
-    connect(this, &QAbstractButton::toggled, this, [this, anim](bool on) {
-        Motion::animate(*anim, look_, on ? 1.0 : 0.0, 160);
-    });
+}
+
+// Called by setChecked() whether or not signals are blocked, so a card the screen selects or clears from the model
+// changes its look as surely as one the user clicked.
+void ChoiceCard::checkStateSet() {
+    QAbstractButton::checkStateSet();
+    followCheckState();
+}
+
+void ChoiceCard::nextCheckState() {
+    QAbstractButton::nextCheckState();
+    followCheckState();
+}
+
+void ChoiceCard::followCheckState() {
+    const double target = isChecked() ? 1.0 : 0.0;
+    const bool running = lookAnimation_->state() == QAbstractAnimation::Running;
+    if (running ? lookAnimation_->endValue().toDouble() == target : look_ == target) return;
+    // A card not on screen yet takes its look at once: there is nothing to watch change.
+    Motion::animate(*lookAnimation_, look_, target, isVisible() ? 160 : 0);
 }
 
 int ChoiceCard::heightForWidth(int w) const {
@@ -80,6 +99,8 @@ void ChoiceCard::paintEvent(QPaintEvent*) {
         paintIcon(painter, QRectF(width() - 16 - 24, (height() - 24) / 2.0, 24, 24), tvl::icon(u"check_circle"),
                   p.accent, 24);
     }
+    // Inside the border, so that it stays apart from a selected card's accent outline.
+    if (showsFocus(*this)) paintFocusRing(painter, QRectF(rect()).adjusted(4, 4, -4, -4), 7, p.accent);
 }
 
 void ChoiceCard::keyPressEvent(QKeyEvent* e) {

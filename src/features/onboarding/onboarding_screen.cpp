@@ -12,11 +12,13 @@
 #include "features/onboarding/workspace_step.h"
 #include "platform/ui/brand_mark.h"
 #include "platform/ui/breakpoint.h"
+#include "platform/ui/enter_filter.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/motion.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/progress_bar.h"
+#include "platform/ui/scroll_anchor.h"
 #include "platform/ui/section_label.h"
 
 #include <QHBoxLayout>
@@ -78,6 +80,7 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keepScrollPlace(*scroll_);
     auto* page = new QWidget();
     auto* pageRow = new QHBoxLayout(page);
     pageRow->setContentsMargins(16, 24, 16, 24);
@@ -142,6 +145,8 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
             controller().next();
         }
     });
+    // Enter in a field of the step goes on as Continue (or Finish setup) does.
+    setDefaultButton(*this, *primary_);
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
     rebuild();
 }

@@ -1,10 +1,13 @@
 #include "features/onboarding/profile_step.h"
 
 #include "platform/text/number_format.h"
+#include "domain/body/body_ranges.h"
 #include "domain/units/units.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "platform/ui/button.h"
+#include "platform/ui/calendar.h"
 #include "platform/ui/chips.h"
+#include "platform/ui/enter_filter.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
@@ -91,8 +94,8 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
         }
         controller_.setDisplayName(t);
     });
-    // The keyboard's "next" action: on to the units.
-    connect(name_, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    // The keyboard's "next" action: on to the units, without going on to the next step.
+    name_->installEventFilter(new EnterFilter(name_, [this] { focusNextChild(); }));
     column_->addWidget(name_);
     column_->addSpacing(24);
 
@@ -112,6 +115,9 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
     });
     auto* unitsScroll = new QScrollArea(this);
     unitsScroll->setWidget(units_);
+    // setWidget() turns background filling on, which would square off the control's rounded ends.
+    units_->setAutoFillBackground(false);
+    unitsScroll->viewport()->setAutoFillBackground(false);
     unitsScroll->setWidgetResizable(false);
     unitsScroll->setFrameShape(QFrame::NoFrame);
     unitsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -136,7 +142,13 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
         connect(f, &QLineEdit::textEdited, this, [this] { pushHeight(); });
     }
     column_->addLayout(heights);
-    column_->addSpacing(24);
+    heightError_ = plainLabel(QString(), this, QStringLiteral("heightError"));
+    heightError_->setWordWrap(true);
+    followTextStyle(*heightError_, &TvlTextTheme::bodySmall, &TvlPalette::danger);
+    heightError_->hide();
+    column_->addSpacing(6);
+    column_->addWidget(heightError_);
+    column_->addSpacing(18);
 
     column_->addWidget(new SectionLabel(QStringLiteral("DATE OF BIRTH"), this));
     column_->addSpacing(8);
@@ -198,6 +210,12 @@ void ProfileStep::showHeightFields(UnitSystemValue system) {
 }
 
 void ProfileStep::syncHeight(const OnboardingDraft& draft) {
+    // The fields are filled from the draft, which only ever holds a plausible height.
+    heightError_->hide();
+    for (QLineEdit* f : {static_cast<QLineEdit*>(cm_), static_cast<QLineEdit*>(feet_),
+                         static_cast<QLineEdit*>(inches_)}) {
+        setFieldError(*f, false);
+    }
     if (!draft.heightCm) {
         cm_->clear();
         feet_->clear();
@@ -214,6 +232,24 @@ void ProfileStep::syncHeight(const OnboardingDraft& draft) {
     }
 }
 
+namespace {
+
+QString feetInchesText(double cm) {
+    const FeetInches split = Length(cm).roundedFeetInches();
+    return QString::number(split.feet) + QStringLiteral(" ft ") + formatFixed(split.inches, 1) + QStringLiteral(" in");
+}
+
+QString heightRangeText(UnitSystemValue system) {
+    if (system == UnitSystemValue::metric) {
+        return QStringLiteral("Enter a height from %1 to %2 cm, or leave it empty.")
+            .arg(formatFixed(kHeightCmRange.min, 0), formatFixed(kHeightCmRange.max, 0));
+    }
+    return QStringLiteral("Enter a height from %1 to %2, or leave it empty.")
+        .arg(feetInchesText(kHeightCmRange.min), feetInchesText(kHeightCmRange.max));
+}
+
+}  // namespace
+
 void ProfileStep::pushHeight() {
     std::optional<double> height;
     if (controller_.state().unitSystem == UnitSystemValue::metric) {
@@ -229,7 +265,14 @@ void ProfileStep::pushHeight() {
         const double cm = Length::feetInches(number(feet_), number(inches_)).cm();
         if (cm > 0) height = cm;
     }
-    controller_.setHeightCm(height);
+    const bool plausible = !height || kHeightCmRange.contains(*height);
+    heightError_->setText(plausible ? QString() : heightRangeText(controller_.state().unitSystem));
+    heightError_->setVisible(!plausible);
+    for (QLineEdit* f : {static_cast<QLineEdit*>(cm_), static_cast<QLineEdit*>(feet_),
+                         static_cast<QLineEdit*>(inches_)}) {
+        setFieldError(*f, !plausible);
+    }
+    controller_.setHeightCm(plausible ? height : std::nullopt);
 }
 
 void ProfileStep::pickBirthDate() {
@@ -237,22 +280,23 @@ void ProfileStep::pickBirthDate() {
     auto* content = new QWidget();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* calendar = new QCalendarWidget(content);
+    auto* calendar = new TvlCalendar(content);
     calendar->setObjectName(QStringLiteral("birthDateCalendar"));
     calendar->setMinimumDate(QDate(today.year() - 120, 1, 1));
     calendar->setMaximumDate(today);
     const auto& current = controller_.state().birthDate;
     calendar->setSelectedDate(current ? current->date() : QDate(today.year() - 30, 1, 1));
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     layout->addWidget(calendar);
     TvlDialog* dialog = OverlayHost::of(this).showDialog(content, QStringLiteral("Date of birth (optional)"));
     dialog->setObjectName(QStringLiteral("birthDateDialog"));
     dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text);
     QPointer<ProfileStep> self(this);
-    dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary, [self, dialog, calendar] {
+    TvlButton* ok = dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary, [self, dialog, calendar] {
         if (self) self->controller_.setBirthDate(QDateTime(calendar->selectedDate(), QTime(0, 0)));
         dialog->close(QVariant(true));
     });
+    // The calendar keeps Enter for itself and reports it, like a double click on a day, as "activated": that is OK.
+    connect(calendar, &QCalendarWidget::activated, ok, [ok] { ok->click(); });
 }
 
 }  // namespace tvl

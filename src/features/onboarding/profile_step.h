@@ -10,6 +10,7 @@
 
 #include <utility>
 
+class QLabel;
 class QLineEdit;
 
 namespace tvl {
@@ -28,6 +29,7 @@ private:
     void showHeightFields(UnitSystemValue system);
     // Fills the height fields from the draft in its unit system.
     void syncHeight(const OnboardingDraft& draft);
+    // Takes the height typed in the fields when it is plausible, otherwise none, and says which heights are.
     void pushHeight();
     void pickBirthDate();
 
@@ -37,6 +39,8 @@ private:
     NumberField* cm_;
     NumberField* feet_;
     NumberField* inches_;
+    // Says why a height that was typed is not taken; hidden while the fields hold a plausible height or none.
+    QLabel* heightError_;
     TvlButton* birth_;
     ChipGroup* chips_;
     QList<std::pair<TvlChip*, SexValue>> sexChips_;

@@ -20,7 +20,6 @@ const QString kDonate = QStringLiteral("https://tarvolin.app/donate");
 AboutCard::AboutCard(QWidget* parent, std::shared_ptr<PlatformServices> services)
     : TvlCard(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("aboutCard"));
-    setPadding(12);
     QVBoxLayout* l = contentLayout();
     l->setSpacing(0);
     l->addWidget(new StyledLabel(QStringLiteral("Tarvolin"), &TvlTextTheme::titleSmall, &TvlPalette::text, this));

@@ -54,7 +54,6 @@ protected:
 AccessibilityCard::AccessibilityCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo)
     : TvlCard(parent), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("accessibilityCard"));
-    setPadding(12);
     QVBoxLayout* l = contentLayout();
     l->setSpacing(0);
     motion_ = addSwitch("reduceMotion", QStringLiteral("Reduce motion"),

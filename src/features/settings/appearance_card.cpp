@@ -25,7 +25,6 @@ constexpr int kModeCount = 3;
 AppearanceCard::AppearanceCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo)
     : TvlCard(parent), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("appearanceCard"));
-    setPadding(12);
     QVBoxLayout* l = contentLayout();
     l->setSpacing(0);
     mode_ = new SegmentedButton(this);

@@ -12,7 +12,6 @@ namespace tvl {
 CoachCard::CoachCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo)
     : TvlCard(parent), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("coachCard"));
-    setPadding(12);
     coach_ = new SwitchRow(QStringLiteral("I coach other people"),
                            QStringLiteral("Adds a second workspace for clients, sessions and notes. Your own "
                                           "training stays exactly where it is, and the two never mix."),

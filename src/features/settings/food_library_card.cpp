@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kIconPx = 20;
 
+const QString kNotShipped = QStringLiteral("No food library came with this copy of Tarvolin, so only foods you have "
+                                           "entered yourself can be searched.");
+
 QString availableDetail(qint64 bytes) {
     QString text = QStringLiteral("USDA Foundation Foods, SR Legacy, FNDDS survey foods and branded products, plus "
                                   "anything you have added yourself. ");
@@ -138,6 +141,9 @@ FoodPacksCard::FoodPacksCard(ProviderScope& scope, QWidget* parent) : ConsumerWi
 
     problem_ = problemRow(card_, "foodLibraryProblem", problemIcon_, problemText_);
     column->addWidget(problem_);
+    note_ = problemRow(card_, "foodLibraryNote", noteIcon_, noteText_);
+    noteText_->setText(kNotShipped);
+    column->addWidget(note_);
     contentProblem_ = problemRow(card_, "contentInstallProblem", contentProblemIcon_, contentProblemText_);
     column->addWidget(contentProblem_);
     contentProblem_->hide();
@@ -148,18 +154,21 @@ FoodPacksCard::FoodPacksCard(ProviderScope& scope, QWidget* parent) : ConsumerWi
 }
 
 void FoodPacksCard::rebuild() {
-    display(watch(foodLibraryStatusProvider));
+    // Start-up passes on a path or an error whenever a pack came with the program.
+    const bool shipped = watch(foodLibraryPathProvider).has_value() || watch(foodLibraryErrorProvider).has_value();
+    display(watch(foodLibraryStatusProvider), shipped);
     const std::optional<ContentInstallFailure>& failure = watch(contentInstallFailureProvider);
     if (failure) contentProblemText_->setText(contentFailureText(*failure));
     contentProblem_->setVisible(failure.has_value());
 }
 
-void FoodPacksCard::display(const AsyncValue<FoodLibraryStatus>& status) {
+void FoodPacksCard::display(const AsyncValue<FoodLibraryStatus>& status, bool packShipped) {
     progress_->setVisible(status.isLoading());
     std::optional<QString> problem;
+    const bool notShipped = status.hasData() && !status.value().attached && !status.value().error && !packShipped;
     if (status.hasError()) {
         problem = status.errorText();
-    } else if (status.hasData() && !status.value().attached) {
+    } else if (status.hasData() && !status.value().attached && !notShipped) {
         problem = status.value().error.value_or(
             QStringLiteral("The food library is not available, so only foods you have entered yourself can be "
                            "searched. Reinstalling the application will replace it."));
@@ -172,11 +181,14 @@ void FoodPacksCard::display(const AsyncValue<FoodLibraryStatus>& status) {
     } else if (problem) {
         problemText_->setText(*problem);
         card_->setAccessibleName(QStringLiteral("Food library: ") + *problem);
+    } else if (notShipped) {
+        card_->setAccessibleName(QStringLiteral("Food library: ") + kNotShipped);
     } else {
         card_->setAccessibleName(QStringLiteral("Food library"));
     }
     available_->setVisible(available);
     problem_->setVisible(problem.has_value());
+    note_->setVisible(notShipped);
 }
 
 void FoodPacksCard::restyle() {
@@ -186,6 +198,7 @@ void FoodPacksCard::restyle() {
     applyTextStyle(*count_, t.bodyMedium, p.text);
     applyTextStyle(*detail_, t.bodySmall, p.textMuted);
     applyTextStyle(*problemText_, t.bodySmall, p.textMuted);
+    applyTextStyle(*noteText_, t.bodySmall, p.textMuted);
     applyTextStyle(*contentProblemText_, t.bodySmall, p.textMuted);
     const int px = ThemeHost::instance().scaled(kIconPx);
     availableIcon_->setPixmap(iconPixmap(icon(u"check_circle_outline"), p.accent, px, devicePixelRatioF()));
@@ -194,6 +207,8 @@ void FoodPacksCard::restyle() {
         problemIcon->setFixedSize(px, px);
     }
     availableIcon_->setFixedSize(px, px);
+    noteIcon_->setPixmap(iconPixmap(icon(u"info_outline"), p.textMuted, px, devicePixelRatioF()));
+    noteIcon_->setFixedSize(px, px);
 }
 
 void placeFoodPacksCard(QWidget& settingsPage, ProviderScope& scope) {

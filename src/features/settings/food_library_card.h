@@ -30,8 +30,10 @@ class FoodPacksCard final : public ConsumerWidget {
 public:
     explicit FoodPacksCard(ProviderScope& scope, QWidget* parent = nullptr);
 
-    // Shows `status` (loading, failed or known). rebuild() calls it with the provider's value.
-    void display(const AsyncValue<FoodLibraryStatus>& status);
+    // Shows `status` (loading, failed or known). Without `packShipped` (this copy came with no food pack, so no
+    // library was ever to be attached) a library that is not attached is no fault and only a note says so.
+    // rebuild() calls it with the provider's value.
+    void display(const AsyncValue<FoodLibraryStatus>& status, bool packShipped = true);
 
 protected:
     void rebuild() override;
@@ -49,6 +51,9 @@ private:
     QWidget* problem_;
     QLabel* problemIcon_;
     QLabel* problemText_;
+    QWidget* note_;
+    QLabel* noteIcon_;
+    QLabel* noteText_;
     QWidget* contentProblem_;
     QLabel* contentProblemIcon_;
     QLabel* contentProblemText_;

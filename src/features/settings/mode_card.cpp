@@ -12,7 +12,6 @@ namespace tvl {
 ModeCard::ModeCard(QWidget* parent, std::shared_ptr<SettingsRepository> repo)
     : TvlCard(parent), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("modeCard"));
-    setPadding(12);
     QVBoxLayout* l = contentLayout();
     l->setSpacing(2);
     group_ = new QButtonGroup(this);

@@ -10,7 +10,6 @@ namespace tvl {
 
 RemindersCard::RemindersCard(QWidget* parent) : TvlCard(parent) {
     setObjectName(QStringLiteral("remindersCard"));
-    setPadding(12);
     text_ = new QLabel(QStringLiteral("Reminders are available on Android. This build of the desktop app does not "
                                       "schedule them, so they are not offered here rather than shown as switches "
                                       "that would do nothing."),

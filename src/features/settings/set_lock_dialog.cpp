@@ -38,7 +38,6 @@ void openSetLockDialog(QWidget* anchor, const QString& notice, std::function<voi
                        "us — can reset it for you. If you forget it, the way back in is a backup you made "
                        "beforehand."),
         content, "setLockWarning", &TvlTextTheme::bodySmall, &TvlPalette::danger));
-    for (QLineEdit* e : {first, second}) e->installEventFilter(new EnterFilter(e, {}));
 
     TvlDialog* dialog = OverlayHost::of(anchor).showDialog(content, QStringLiteral("Set a lock"));
     QPointer<TvlDialog> guard(dialog);
@@ -80,6 +79,12 @@ void openSetLockDialog(QWidget* anchor, const QString& notice, std::function<voi
             guard->buttons().last()->setFocus(Qt::OtherFocusReason);
         });
     });
+    // Enter in the first entry goes on to the second; in the second it is "Set it".
+    first->installEventFilter(new EnterFilter(first, [second] { second->setFocus(Qt::TabFocusReason); }));
+    TvlButton* setIt = dialog->buttons().last();
+    second->installEventFilter(new EnterFilter(second, [setIt] {
+        if (setIt->isEnabled()) setIt->click();
+    }));
     QObject::connect(dialog, &ModalLayer::finished, dialog, [cancelled = std::move(cancelled)](const QVariant& result) {
         if (!result.isValid() && cancelled) cancelled();
     });

@@ -13,6 +13,7 @@
 #include "features/settings/settings_widgets.h"
 #include "features/settings/storage_card.h"
 #include "features/settings/units_card.h"
+#include "platform/ui/scroll_anchor.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/theme_host.h"
@@ -65,6 +66,7 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent) : Consumer
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keepScrollPlace(*scroll_);
     layout->addWidget(loading_, 1, Qt::AlignCenter);
     layout->addWidget(error_, 1);
     layout->addWidget(scroll_, 1);

@@ -50,7 +50,6 @@ TvlButton* outlinedButton(const QString& text, QStringView glyph, QWidget* paren
 TvlCard* makeCard(const char* name, QWidget* parent) {
     auto* card = new TvlCard(parent);
     card->setObjectName(QString::fromLatin1(name));
-    card->setPadding(12);
     card->contentLayout()->setSpacing(0);
     return card;
 }

@@ -16,7 +16,6 @@ namespace tvl {
 StorageCard::StorageCard(QWidget* parent, std::shared_ptr<AttachmentStore> store)
     : TvlCard(parent), store_(std::move(store)) {
     setObjectName(QStringLiteral("storageCard"));
-    setPadding(12);
     QVBoxLayout* l = contentLayout();
     l->setSpacing(0);
     auto* top = new QHBoxLayout;

@@ -1,6 +1,8 @@
 #include "features/settings/theme_swatch.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 
 #include <QPainter>
@@ -37,11 +39,7 @@ void ThemeSwatch::paintEvent(QPaintEvent*) {
     p.setPen(QPen(selected ? current.accent : preview.border, selected ? 2.0 : 1.0));
     p.setBrush(preview.background);
     p.drawRoundedRect(frame, 6, 6);
-    if (hasFocus()) {
-        p.setPen(QPen(current.accent, 1.0, Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(frame.adjusted(2, 2, -2, -2), 5, 5);
-    }
+    if (showsFocus(*this)) paintFocusRing(p, frame.adjusted(3, 3, -3, -3), 4, current.accent);
 
     const int rowTop = 8;
     const QColor dots[] = {preview.accent, preview.surface, preview.textMuted};

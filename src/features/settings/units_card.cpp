@@ -11,7 +11,6 @@ namespace tvl {
 
 UnitsCard::UnitsCard(QWidget* parent, std::function<void(UnitSystemValue)> onPick) : TvlCard(parent) {
     setObjectName(QStringLiteral("unitsCard"));
-    setPadding(12);
     contentLayout()->setSpacing(8);
     units_ = new SegmentedButton(this);
     units_->setObjectName(QStringLiteral("unitSystem"));

@@ -44,4 +44,29 @@ QWidget* createBrandMark(const QString& resource, int side, int fallbackPx, QWid
     return new BrandMarkView(resource, side, fallbackPx, parent);
 }
 
+QIcon brandIcon() {
+    static const int packaged[] = {48, 64, 256};
+    QList<QPixmap> marks;
+    for (const int side : packaged) {
+        QPixmap mark(QStringLiteral(":/assets/brand/tvl_mark_%1.png").arg(side));
+        if (!mark.isNull()) marks.append(mark);
+    }
+    QIcon out;
+    if (marks.isEmpty()) return out;
+    for (const int side : kBrandIconSizes) {
+        // The smallest packaged mark at least this large; the largest one when none is.
+        QPixmap source = marks.back();
+        for (const QPixmap& m : marks) {
+            if (m.width() >= side) {
+                source = m;
+                break;
+            }
+        }
+        out.addPixmap(source.width() == side
+                          ? source
+                          : source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    return out;
+}
+
 }  // namespace tvl

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/motion.h"
 #include "platform/ui/state_layer.h"
@@ -35,35 +36,6 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 
 bool isActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-// Whether the user's last press was a key or a mouse button, for focus the program moves. Watching starts with the
-// first button.
-class InputWatcher final : public QObject {
-public:
-    static InputWatcher& instance() {
-        static InputWatcher* watcher = [] {
-            auto* w = new InputWatcher();  // lives as long as the application it watches
-            QCoreApplication::instance()->installEventFilter(w);
-            return w;
-        }();
-        return *watcher;
-    }
-    bool lastWasKeyboard() const { return keyboard_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::KeyPress: keyboard_ = true; break;
-            case QEvent::MouseButtonPress:
-            case QEvent::TouchBegin: keyboard_ = false; break;
-            default: break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool keyboard_ = false;
-};
-
 }  // namespace
 
 // The colours of one variant in one state. `hovered` is the container under the mouse; transparent containers are
@@ -83,7 +55,7 @@ TvlButton::TvlButton(const QString& text, Variant variant, QWidget* parent)
       variant_(variant),
       hoverAnimation_(new QVariantAnimation(this)),
       spinner_(Motion::loop(this, kSpinMs, spin_)) {
-    InputWatcher::instance();
+    watchFocusVisibility();
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -163,7 +135,7 @@ QColor TvlButton::contentColor() const { return look().content; }
 
 int TvlButton::shownGlyphPx() const { return ThemeHost::instance().scaled(glyphPx); }
 
-bool TvlButton::showsFocusRing() const { return hasFocus() && keyboardFocus_; }
+bool TvlButton::showsFocusRing() const { return showsFocus(*this); }
 
 QString TvlButton::shownText() const {
     // "&&" is a literal ampersand; a single "&" marks the mnemonic and is not shown.
@@ -216,29 +188,7 @@ void TvlButton::syncHover() {
 
 void TvlButton::syncSpinner() { Motion::keepLooping(*spinner_, busy_ && isVisible()); }
 
-void TvlButton::focusInEvent(QFocusEvent* event) {
-    switch (event->reason()) {
-        case Qt::MouseFocusReason: keyboardFocus_ = false; break;
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::ShortcutFocusReason: keyboardFocus_ = true; break;
-        // Focus moved by the program (a dialog focusing its first button, the window coming back) shows the ring
-        // when the user was last on the keyboard, as after Enter on the control that opened the dialog.
-        default: keyboardFocus_ = InputWatcher::instance().lastWasKeyboard(); break;
-    }
-    QPushButton::focusInEvent(event);
-}
-
-void TvlButton::mousePressEvent(QMouseEvent* event) {
-    keyboardFocus_ = false;
-    QPushButton::mousePressEvent(event);
-}
-
 void TvlButton::keyPressEvent(QKeyEvent* event) {
-    if (!keyboardFocus_) {
-        keyboardFocus_ = true;
-        update();
-    }
     if (busy_ && isActivationKey(event->key())) {
         event->accept();
         return;

@@ -63,10 +63,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 
 private:
@@ -85,7 +83,6 @@ private:
     GlyphSide side_ = GlyphSide::leading;
     bool busy_ = false;
     bool compact_ = false;
-    bool keyboardFocus_ = false;
     double hover_ = 0;  // 0 (not hovered) to 1, animated
     double spin_ = 0;   // the spinner's turn, 0 to 1
     QVariantAnimation* hoverAnimation_;

@@ -1,5 +1,6 @@
 #include "platform/ui/card.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
@@ -51,7 +52,7 @@ void TvlCard::paintEvent(QPaintEvent*) {
     if (clickable && isEnabled() && (clicks_->isHovered() || clicks_->isPressed())) {
         paintStateLayer(painter, box, radius, p.text, clicks_->isPressed() ? 0.10 : 0.05);
     }
-    if (clickable && hasFocus()) {
+    if (clickable && showsFocus(*this)) {
         paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), radius - 0.5, p.accent);
     }
 }

@@ -16,7 +16,8 @@ class TvlCard : public QFrame {
     Q_OBJECT
 public:
     static constexpr int radius = 10;
-    static constexpr int defaultPadding = 16;
+    // One inset for every card, so cards side by side or one under another line their content up.
+    static constexpr int defaultPadding = 12;
 
     explicit TvlCard(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/chips.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
@@ -91,7 +92,7 @@ void TvlChip::paintEvent(QPaintEvent*) {
     painter.setBrush(fill);
     painter.drawRoundedRect(r, radius, radius);
     if (isEnabled() && (isDown() || underMouse())) paintStateLayer(painter, r, radius, fore, isDown() ? 0.12 : 0.06);
-    if (hasFocus()) paintFocusRing(painter, r.adjusted(1, 1, -1, -1), radius - 1, selected ? p.onAccent : p.accent);
+    if (showsFocus(*this)) paintFocusRing(painter, r.adjusted(1, 1, -1, -1), radius - 1, selected ? p.onAccent : p.accent);
 
     const int glyph = host.scaled(glyphSize);
     int x = 0;

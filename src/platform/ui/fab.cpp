@@ -1,5 +1,6 @@
 #include "platform/ui/fab.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
@@ -63,7 +64,7 @@ void ExtendedFab::paintEvent(QPaintEvent*) {
     if (isEnabled() && (underMouse() || isDown())) {
         paintStateLayer(painter, r, radius, p.onAccent, isDown() ? 0.12 : 0.08);
     }
-    if (hasFocus()) paintFocusRing(painter, r.adjusted(3, 3, -3, -3), radius - 3, p.onAccent);
+    if (showsFocus(*this)) paintFocusRing(painter, r.adjusted(3, 3, -3, -3), radius - 3, p.onAccent);
 
     int x = kEnd;
     if (!glyph_.isNull()) {

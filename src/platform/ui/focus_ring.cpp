@@ -2,6 +2,7 @@
 
 #include "platform/ui/theme_host.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -31,41 +32,85 @@ void FocusRing::setAlwaysShow(bool on) {
     } else {
         disconnect(focusConnection_);
         listening_ = false;
+        track(nullptr);
         rect_.reset();
         update();
     }
 }
 
 void FocusRing::onFocusChanged() {
-    // The focused control's place is only final once the pending layout has run.
-    QTimer::singleShot(0, this, &FocusRing::recompute);
+    track(QApplication::focusWidget());
+    scheduleRecompute();
+}
+
+void FocusRing::track(QWidget* focused) {
+    for (const QPointer<QWidget>& w : tracked_) {
+        if (w && w != host_) w->removeEventFilter(this);
+    }
+    tracked_.clear();
+    for (QWidget* w = focused; w && w != host_ && !w->isWindow(); w = w->parentWidget()) {
+        w->installEventFilter(this);
+        tracked_.append(w);
+    }
+}
+
+void FocusRing::scheduleRecompute() {
+    // The focused control's place is only final once the pending layout has run; many moves in one turn of the
+    // event loop (a scroll moves every row) are one recompute.
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        recompute();
+    });
 }
 
 void FocusRing::recompute() {
     if (!alwaysShow_ || !isVisible()) return;
-    const std::optional<QRect> next = computeRect();
-    if (next == rect_) return;
+    QRect clip;
+    const std::optional<QRect> next = computeRect(&clip);
+    if (next == rect_ && clip == clip_) return;
     rect_ = next;
+    clip_ = clip;
     update();
 }
 
-std::optional<QRect> FocusRing::computeRect() const {
+std::optional<QRect> FocusRing::computeRect(QRect* clip) const {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !host_ || focused == host_ || focused->isWindow()) return std::nullopt;
     if (focused->window() != window() || !focused->isVisible()) return std::nullopt;
     if (focused->width() <= 0 || focused->height() <= 0) return std::nullopt;
-    const QPoint topLeft = focused->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
-    const QRect r(topLeft, focused->size());
-    const bool overlaps = r.right() + 1 > 0 && width() > r.left() && r.bottom() + 1 > 0 && height() > r.top();
-    if (!overlaps) return std::nullopt;
+    const auto onRing = [this](const QWidget* w) {
+        return QRect(w->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0)), w->size());
+    };
+    const QRect r = onRing(focused);
+    // Scrolled views cut what they show; the outline is cut the same way, and gone once the control is out of view.
+    QRect visible = rect();
+    for (const QWidget* w = focused->parentWidget(); w && w != host_; w = w->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+        if (area && area->viewport() == w) visible &= onRing(w);
+    }
+    if (!visible.intersects(r)) return std::nullopt;
+    *clip = visible;
     return r;
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != host_ && alwaysShow_) {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::LayoutRequest: scheduleRecompute(); break;
+            default: break;
+        }
+    }
     if (watched == host_) {
         switch (event->type()) {
             case QEvent::Resize:
                 setGeometry(host_->rect());
+                scheduleRecompute();
                 break;
             case QEvent::ChildAdded:
                 // A dialog, sheet or new page was added to the window: stay above it.
@@ -83,6 +128,7 @@ void FocusRing::paintEvent(QPaintEvent*) {
     const TvlPalette& p = tvlPalette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(clip_);
     const QRectF outer = QRectF(*rect_).adjusted(-3, -3, 3, 3);
     // The 2-wide accent outline, its stroke centred 1 inside the grown box; then the 1-wide surface line within.
     painter.setPen(QPen(p.accent, 2));

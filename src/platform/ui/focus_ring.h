@@ -18,8 +18,11 @@ public:
 
     void setAlwaysShow(bool on);
     bool alwaysShow() const { return alwaysShow_; }
-    // The focused control's box in the ring's coordinates, or none.
+    // The focused control's box in the ring's coordinates, or none (also while it is scrolled out of sight).
     std::optional<QRect> focusRect() const { return rect_; }
+    // The part of the ring's area it may draw in: the visible part of the scrolled view the control sits in, so
+    // the outline never lies over the content around that view.
+    QRect clipRect() const { return clip_; }
     // Whether the ring follows focus changes now.
     bool isListening() const { return listening_; }
 
@@ -29,13 +32,20 @@ protected:
 
 private:
     void onFocusChanged();
+    // Follows the focused control and every widget between it and the host, so a scroll, a move or a layout
+    // change under it moves the outline along.
+    void track(QWidget* focused);
+    void scheduleRecompute();
     void recompute();
-    std::optional<QRect> computeRect() const;
+    std::optional<QRect> computeRect(QRect* clip) const;
 
     QPointer<QWidget> host_;
     bool alwaysShow_ = false;
     bool listening_ = false;
     std::optional<QRect> rect_;
+    QRect clip_;
+    QList<QPointer<QWidget>> tracked_;
+    bool pending_ = false;
     QMetaObject::Connection focusConnection_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/icon_button.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/theme_host.h"
 
@@ -87,7 +88,7 @@ void IconButton::paintEvent(QPaintEvent*) {
             painter.setBrush(c);
             painter.drawEllipse(circle);
         }
-        if (hasFocus()) {
+        if (showsFocus(*this)) {
             painter.setPen(QPen(p.accent, 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(circle.adjusted(1, 1, -1, -1));

@@ -4,6 +4,7 @@
 #include "platform/ui/theme_host.h"
 
 #include <QLabel>
+#include <QStyle>
 
 namespace tvl {
 
@@ -20,6 +21,15 @@ void setTextColour(QWidget& widget, const QColor& colour) {
     widget.setPalette(p);
 }
 
+void setFieldError(QWidget& field, bool error) {
+    if (field.property("tvlError").toBool() == error) return;
+    field.setProperty("tvlError", error);
+    // Style-sheet rules keyed on a property are matched again only on a new polish.
+    field.style()->unpolish(&field);
+    field.style()->polish(&field);
+    field.update();
+}
+
 QLabel* glyphLabel(const QString& glyph, const QColor& colour, int px, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setFixedSize(px, px);
@@ -28,9 +38,12 @@ QLabel* glyphLabel(const QString& glyph, const QColor& colour, int px, QWidget* 
 }
 
 QLabel* glyphLabel(const QString& glyph, ColorRole colour, int px, QWidget* parent) {
-    QLabel* label = glyphLabel(glyph, tvlPalette().*colour, px, parent);
+    QLabel* label = glyphLabel(glyph, tvlPalette().*colour, ThemeHost::instance().scaled(px), parent);
+    // Icons beside text grow and shrink with it.
     QObject::connect(&ThemeHost::instance(), &ThemeHost::changed, label, [label, glyph = icon(glyph), colour, px] {
-        label->setPixmap(iconPixmap(glyph, tvlPalette().*colour, px, label->devicePixelRatioF()));
+        const int side = ThemeHost::instance().scaled(px);
+        label->setFixedSize(side, side);
+        label->setPixmap(iconPixmap(glyph, tvlPalette().*colour, side, label->devicePixelRatioF()));
     });
     return label;
 }

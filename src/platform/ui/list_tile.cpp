@@ -1,5 +1,6 @@
 #include "platform/ui/list_tile.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
@@ -131,7 +132,7 @@ void ListTile::paintEvent(QPaintEvent*) {
     if (isEnabled() && (clicks_->isHovered() || clicks_->isPressed())) {
         paintStateLayer(painter, box, radius, p.text, clicks_->isPressed() ? 0.10 : 0.05);
     }
-    if (hasFocus()) paintFocusRing(painter, box.adjusted(1, 1, -1, -1), radius - 1, p.accent);
+    if (showsFocus(*this)) paintFocusRing(painter, box.adjusted(1, 1, -1, -1), radius - 1, p.accent);
 }
 
 }  // namespace tvl

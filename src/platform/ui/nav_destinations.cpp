@@ -24,6 +24,16 @@ void NavDestinations::setEntryLayout(QBoxLayout* layout, int stretch) {
 }
 
 void NavDestinations::setItems(const QList<NavItem>& items) {
+    // The same destinations again (the shell refreshes on every move): the entries stay, and so does the focus on
+    // the one the user just pressed Enter on.
+    if (items == items_ && entries_.size() == items.size()) {
+        refreshEntries();
+        return;
+    }
+    int focused = -1;
+    for (int i = 0; i < entries_.size(); ++i) {
+        if (entries_.at(i)->hasFocus()) focused = i;
+    }
     for (NavEntry* e : entries_) {
         // Deleted later: the old entries may be inside their own event handler (a pick that swaps the items).
         entryLayout_->removeWidget(e);
@@ -43,6 +53,11 @@ void NavDestinations::setItems(const QList<NavItem>& items) {
     if (selected_ >= count()) selected_ = -1;
     refreshEntries();
     updateGeometry();
+    // Other destinations (the workspace or the mode changed): the focus goes to the entry in the same place rather
+    // than out of the bar.
+    if (focused >= 0 && !entries_.isEmpty()) {
+        entries_.at(std::min(focused, static_cast<int>(entries_.size()) - 1))->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void NavDestinations::setSelectedIndex(int index) {

@@ -1,5 +1,6 @@
 #include "platform/ui/nav_entry.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/nav_destinations.h"
 #include "platform/ui/state_layer.h"
@@ -41,7 +42,7 @@ void NavEntry::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(pill, radius, radius);
     }
     if (clicks_->isHovered() || pressed) paintStateLayer(painter, pill, radius, p.text, pressed ? 0.12 : 0.06);
-    if (hasFocus()) paintFocusRing(painter, pill.adjusted(1, 1, -1, -1), radius - 1, p.accent);
+    if (showsFocus(*this)) paintFocusRing(painter, pill.adjusted(1, 1, -1, -1), radius - 1, p.accent);
     painter.setFont(ThemeHost::instance().font(tvlText().labelMedium));
     painter.setPen(fg);
     paintContent(painter, pill, fg, glyph);

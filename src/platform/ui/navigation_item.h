@@ -13,6 +13,7 @@ struct NavItem {
     TvlIcon selectedIcon;  // shown while it is; the null icon falls back to `icon`
     QString label;
     QString tooltip;  // empty uses the label where the label is not shown
+    bool operator==(const NavItem&) const = default;
 };
 
 }  // namespace tvl

@@ -1,5 +1,7 @@
 #include "platform/ui/overlay_host.h"
 
+#include "platform/ui/focus_order.h"
+
 #include "platform/log_failure.h"
 #include "platform/ui/motion.h"
 #include "platform/ui/text_style.h"
@@ -235,18 +237,7 @@ void ModalLayer::dismiss() {
     if (dismissible_) close(QVariant());
 }
 
-QList<QWidget*> ModalLayer::tabStops() const {
-    QList<QWidget*> out;
-    QWidget* w = nextInFocusChain();
-    // The chain is a ring through the whole window; the guard stops a broken ring from looping forever.
-    for (int guard = 0; w && w != this && guard < 10000; ++guard, w = w->nextInFocusChain()) {
-        if (!isAncestorOf(w) || w->focusProxy()) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(this)) {
-            out.append(w);
-        }
-    }
-    return out;
-}
+QList<QWidget*> ModalLayer::tabStops() const { return tvl::tabStops(*this); }
 
 void ModalLayer::focusFirst() {
     const QList<QWidget*> stops = tabStops();
@@ -258,15 +249,11 @@ void ModalLayer::focusFirst() {
 }
 
 bool ModalLayer::focusNextPrevChild(bool next) {
+    // Tab stays inside the layer: from anywhere else it comes to the first (or last) stop.
+    if (moveFocusThrough({this}, next)) return true;
     const QList<QWidget*> stops = tabStops();
     if (stops.isEmpty()) return true;
-    const int n = static_cast<int>(stops.size());
-    QWidget* current = QApplication::focusWidget();
-    int i = static_cast<int>(stops.indexOf(current));
-    // A focused child without a tab stop of its own (a viewport) counts as the stop it belongs to.
-    for (QWidget* w = current; i < 0 && w && w != this; w = w->parentWidget()) i = static_cast<int>(stops.indexOf(w));
-    const int j = i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : -1) + n) % n;
-    stops[j]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    stops.at(next ? 0 : stops.size() - 1)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

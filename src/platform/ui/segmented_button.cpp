@@ -1,5 +1,6 @@
 #include "platform/ui/segmented_button.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
@@ -199,17 +200,24 @@ void SegmentedButton::paintEvent(QPaintEvent*) {
     pill.addRoundedRect(outer, radius, radius);
     painter.fillPath(pill, p.surfaceSunken);
 
-    painter.save();
-    painter.setClipPath(pill);
+    // Each segment's fill is the pill's own shape cut to the segment, so the end segments keep its rounded ends
+    // (a clip would leave their square corners showing, unsmoothed, outside the outline).
+    const auto segmentShape = [&](int i, double inset) {
+        QPainterPath shape;
+        const QRectF inner = outer.adjusted(inset, inset, -inset, -inset);
+        shape.addRoundedRect(inner, radius - inset, radius - inset);
+        QPainterPath cut;
+        cut.addRect(QRectF(segmentRect(i)).adjusted(i == 0 ? 0 : inset, 0, i == count() - 1 ? 0 : -inset, 0));
+        return shape.intersected(cut);
+    };
     for (int i = 0; i < count(); ++i) {
-        if (segments_.at(i).selected) painter.fillRect(segmentRect(i), p.accent);
+        if (segments_.at(i).selected) painter.fillPath(segmentShape(i, 0), p.accent);
         if (segments_.at(i).hit->underMouse() && isEnabled()) {
             QColor hover = segments_.at(i).selected ? p.onAccent : p.text;
             hover.setAlphaF(0.06f);
-            painter.fillRect(segmentRect(i), hover);
+            painter.fillPath(segmentShape(i, 0), hover);
         }
     }
-    painter.restore();
 
     painter.setPen(QPen(p.border, 1));
     for (int i = 1; i < count(); ++i) {
@@ -239,14 +247,12 @@ void SegmentedButton::paintEvent(QPaintEvent*) {
         painter.drawText(QRect(x, 0, r.right() - x + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 
-    if (hasFocus() && current_ >= 0 && current_ < count()) {
-        // The keyboard cursor: a ring inside the current segment, clipped to the pill.
-        painter.setClipPath(pill);
+    if (showsFocus(*this) && current_ >= 0 && current_ < count()) {
+        // The keyboard cursor: a ring inside the current segment, following the pill's rounded ends.
         const bool onSelected = segments_.at(current_).selected;
         painter.setPen(QPen(onSelected ? p.onAccent : p.accent, 2));
         painter.setBrush(Qt::NoBrush);
-        const QRectF ring = QRectF(segmentRect(current_)).adjusted(2, 2, -2, -2);
-        painter.drawRoundedRect(ring, radius - 2, radius - 2);
+        painter.drawPath(segmentShape(current_, 3).simplified());
     }
 }
 

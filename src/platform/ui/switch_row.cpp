@@ -1,5 +1,6 @@
 #include "platform/ui/switch_row.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/motion.h"
 #include "platform/ui/state_layer.h"
@@ -50,10 +51,17 @@ TvlSwitch::TvlSwitch(QWidget* parent) : QAbstractButton(parent), animation_(new 
         }
         Motion::animate(*animation_, position_, on ? 1.0 : 0.0, animationMs);
     });
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
+    // The switch grows with the text beside it.
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
 }
 
-QSize TvlSwitch::sizeHint() const { return QSize(trackWidth + 2 * kRingRoom, trackHeight + 2 * kRingRoom); }
+QSize TvlSwitch::sizeHint() const {
+    const ThemeHost& host = ThemeHost::instance();
+    return QSize(host.scaled(trackWidth) + 2 * kRingRoom, host.scaled(trackHeight) + 2 * kRingRoom);
+}
 
 void TvlSwitch::paintEvent(QPaintEvent*) {
     const TvlPalette& p = tvlPalette();
@@ -62,16 +70,18 @@ void TvlSwitch::paintEvent(QPaintEvent*) {
     if (!isEnabled()) painter.setOpacity(0.38);
 
     const double t = position_;
-    const QRectF track((width() - trackWidth) / 2.0, (height() - trackHeight) / 2.0, trackWidth, trackHeight);
-    const double r = trackHeight / 2.0;
+    const double scale = ThemeHost::instance().textScale();
+    const double w = trackWidth * scale, h = trackHeight * scale;
+    const QRectF track((width() - w) / 2.0, (height() - h) / 2.0, w, h);
+    const double r = h / 2.0;
     // The outline shows while off and fades into the accent fill as the switch turns on.
     painter.setPen(QPen(mix(p.border, p.accent, t), 2));
     painter.setBrush(mix(p.surfaceSunken, p.accent, t));
     painter.drawRoundedRect(track.adjusted(1, 1, -1, -1), r - 1, r - 1);
 
-    double diameter = 16 + 8 * t;
-    if (isDown()) diameter = 28;
-    const double cx = track.left() + r + (trackWidth - 2 * r) * t;
+    double diameter = (16 + 8 * t) * scale;
+    if (isDown()) diameter = 28 * scale;
+    const double cx = track.left() + r + (w - 2 * r) * t;
     const QPointF centre(cx, track.center().y());
     if (underMouse() && isEnabled()) {
         QColor halo = t > 0.5 ? p.accent : p.text;
@@ -84,7 +94,7 @@ void TvlSwitch::paintEvent(QPaintEvent*) {
     painter.setBrush(mix(p.textSubtle, p.onAccent, t));
     painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
 
-    if (hasFocus()) paintFocusRing(painter, track.adjusted(-1, -1, 1, 1), r + 1, p.accent);
+    if (showsFocus(*this)) paintFocusRing(painter, track.adjusted(-1, -1, 1, 1), r + 1, p.accent);
 }
 
 void TvlSwitch::keyPressEvent(QKeyEvent* event) {
@@ -160,7 +170,7 @@ void SwitchRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (isEnabled() && (hovered_ || pressed_)) paintStateLayer(painter, r, 6, p.text, pressed_ ? 0.08 : 0.04);
-    if (hasFocus()) paintFocusRing(painter, r, 6, p.accent);
+    if (showsFocus(*this)) paintFocusRing(painter, r, 6, p.accent);
 }
 
 void SwitchRow::mousePressEvent(QMouseEvent* event) {

@@ -71,6 +71,7 @@ const TvlColorScheme& ThemeHost::colorScheme() const {
 int ThemeHost::scaled(double px) const { return static_cast<int>(std::lround(px * textScale_)); }
 
 void ThemeHost::push(bool animate) {
+    Q_EMIT aboutToChange();
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app) {
         if (animate && Motion::enabled()) {

@@ -40,6 +40,8 @@ public:
     int scaled(double px) const;
 
 Q_SIGNALS:
+    // Just before a new theme or text scale takes effect, while every view still has its old size.
+    void aboutToChange();
     void changed();
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_resources.h"
 
+#include "platform/ui/focus_visibility.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFontDatabase>
@@ -11,6 +13,8 @@ namespace tvl {
 bool initUiResources() {
     static const bool loaded = [] {
         initQrc();
+        // From the first event on, so the very first focus change is shown or not as the input that made it.
+        watchFocusVisibility();
         bool inter = false;
         bool icons = false;
         QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);

@@ -1,3 +1,4 @@
+#include "features/onboarding/choice_card.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "support/app_fixture.h"
 #include "support/widget_fixture.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/segmented_button.h"
 #include "profile_tables.g.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -228,6 +230,112 @@ TEST_F(OnboardingScreenTest, TheBirthDateIsPickedInAnInWindowDialog) {
     ASSERT_TRUE(
         waitUntil([&] { return find<QPushButton>("birthDateButton")->text() == QStringLiteral("1990-04-07"); }));
     EXPECT_EQ(draft().birthDate->date(), QDate(1990, 4, 7));
+}
+
+TEST_F(OnboardingScreenTest, TheWorkspaceCardsLookSelectedExactlyAsTheDraftSays) {
+    pressTo(screen->primaryButton(), 2);
+    const std::pair<const char*, WorkspaceMode> cards[] = {{"workspace_individual", WorkspaceMode::individual},
+                                                           {"workspace_coach", WorkspaceMode::coach},
+                                                           {"workspace_both", WorkspaceMode::both}};
+    // Every card's look, settled, against the draft's mode: only that card is drawn selected.
+    auto looksFollowTheDraft = [&] {
+        for (const auto& [name, mode] : cards) {
+            auto* card = find<ChoiceCard>(name);
+            const bool selected = mode == draft().workspaceMode;
+            if (card->isChecked() != selected || card->selectedLook() != (selected ? 1.0 : 0.0)) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(looksFollowTheDraft)) << "the preselected card";
+    for (const char* name : {"workspace_coach", "workspace_both", "workspace_individual", "workspace_both"}) {
+        SCOPED_TRACE(name);
+        click(find<ChoiceCard>(name));
+        EXPECT_TRUE(waitUntil([&] { return find<ChoiceCard>(name)->isChecked() && looksFollowTheDraft(); }));
+    }
+    // A change that does not come from a click (the controller, as Back and Continue restore it) shows as well.
+    app.scope().notifier(onboardingProvider).setWorkspaceMode(WorkspaceMode::coach);
+    EXPECT_TRUE(waitUntil(looksFollowTheDraft));
+}
+
+TEST_F(OnboardingScreenTest, AnImplausibleHeightIsRefusedBesideTheField) {
+    pressTo(screen->primaryButton(), 2);
+    pressTo(screen->primaryButton(), 3);
+    auto* units = find<SegmentedButton>("unitsChoice");
+    units->setSelected(1);
+    ASSERT_TRUE(waitUntil([&] { return find<QLineEdit>("heightCm")->isVisible(); }));
+    auto* error = find<QLabel>("heightError");
+    const struct {
+        const char* typed;
+        std::optional<double> kept;
+    } cases[] = {{"9999", std::nullopt}, {"180", 180.0}, {"49.9", std::nullopt}, {"50", 50.0},
+                 {"272", 272.0},        {"273", std::nullopt}, {"", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeText(find<QLineEdit>("heightCm"), QString::fromLatin1(c.typed));
+        EXPECT_EQ(draft().heightCm, c.kept);
+        const bool refused = !c.kept && QByteArray(c.typed) != "";
+        EXPECT_EQ(error->isVisible(), refused);
+        EXPECT_EQ(find<QLineEdit>("heightCm")->property("tvlError").toBool(), refused);
+        if (refused) {
+            EXPECT_EQ(error->text(), QStringLiteral("Enter a height from 50 to 272 cm, or leave it empty."));
+        }
+    }
+    // In feet and inches the range is said in feet and inches.
+    units->setSelected(0);
+    ASSERT_TRUE(waitUntil([&] { return find<QLineEdit>("heightFeet")->isVisible(); }));
+    typeText(find<QLineEdit>("heightFeet"), QStringLiteral("328"));
+    EXPECT_FALSE(draft().heightCm.has_value());
+    EXPECT_EQ(error->text(), QStringLiteral("Enter a height from 1 ft 7.7 in to 8 ft 11.1 in, or leave it empty."));
+    typeText(find<QLineEdit>("heightFeet"), QStringLiteral("6"));
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_NEAR(draft().heightCm.value_or(0), 182.88, 1e-9);
+}
+
+TEST_F(OnboardingScreenTest, TheUnitsControlKeepsItsRoundedEnds) {
+    pressTo(screen->primaryButton(), 2);
+    pressTo(screen->primaryButton(), 3);
+    auto* units = find<SegmentedButton>("unitsChoice");
+    for (const int selected : {0, 1}) {
+        SCOPED_TRACE(selected);
+        units->setSelected(selected);
+        // Drawn as the window draws it, background included: outside the pill's rounded ends nothing is painted.
+        QImage picture(units->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        units->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const int right = picture.width() - 1, bottom = picture.height() - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+            EXPECT_EQ(picture.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+        }
+        // Above the label, inside the selected segment.
+        EXPECT_EQ(picture.pixelColor(selected == 0 ? picture.width() / 4 : picture.width() * 3 / 4, 5),
+                  tvlPalette().accent);
+    }
+}
+
+TEST_F(OnboardingScreenTest, EnterGoesOnFromAFieldAndPicksTheDateInTheCalendar) {
+    pressTo(screen->primaryButton(), 2);
+    pressTo(screen->primaryButton(), 3);
+    typeText(find<QLineEdit>("nameField"), QStringLiteral("Ada"));
+    ASSERT_TRUE(waitUntil([&] { return screen->primaryButton()->isEnabled(); }));
+
+    // Enter in the date picker is its OK.
+    click(find<QPushButton>("birthDateButton"));
+    auto* calendar = byName<QCalendarWidget>(window_.get(), QStringLiteral("birthDateCalendar"));
+    calendar->setSelectedDate(QDate(1990, 4, 7));
+    QWidget* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    pressKey(days, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return draft().birthDate.has_value(); }));
+    EXPECT_EQ(draft().birthDate->date(), QDate(1990, 4, 7));
+    ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+    EXPECT_EQ(draft().step, OnboardingStep::profile);
+
+    // Enter in a height field is Continue.
+    find<SegmentedButton>("unitsChoice")->setSelected(1);
+    ASSERT_TRUE(waitUntil([&] { return find<QLineEdit>("heightCm")->isVisible(); }));
+    typeText(find<QLineEdit>("heightCm"), QStringLiteral("170"));
+    pressKey(find<QLineEdit>("heightCm"), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return stepCount() == QStringLiteral("Step 4 of 6"); }));
 }
 
 // The palette roles onboarding draws text in; a label's colour names its role.

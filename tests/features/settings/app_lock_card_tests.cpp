@@ -205,10 +205,15 @@ TEST_F(AppLockUiTest, SettingTheLockValidatesLocksAtOnceAndOnlyTheFirstTime) {
     press(d, QStringLiteral("Set it"));
     EXPECT_EQ(error(), QStringLiteral("At least 4 characters."));
     type("newLockEntry", QStringLiteral("abcd"), d);
-    type("againEntry", QStringLiteral("abce"), d);
-    // Enter does not submit.
-    QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("againEntry")), Qt::Key_Return);
+    // Enter in the first entry goes on to the second without trying; in the second it is "Set it".
+    auto* again = d->findChild<QLineEdit*>(QStringLiteral("againEntry"));
+    QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("newLockEntry")), Qt::Key_Return);
+    EXPECT_EQ(again->window()->focusWidget(), again);
     EXPECT_EQ(error(), QStringLiteral("At least 4 characters."));
+    type("againEntry", QStringLiteral("abce"), d);
+    QTest::keyClick(again, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(error(), QStringLiteral("Those do not match."));
+    type("againEntry", QStringLiteral("abcf"), d);
     press(d, QStringLiteral("Set it"));
     EXPECT_EQ(error(), QStringLiteral("Those do not match."));
     type("newLockEntry", QStringLiteral("    "), d);

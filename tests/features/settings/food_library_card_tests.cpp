@@ -31,6 +31,9 @@ const QString kOutro =
 const QString kUnavailable = QStringLiteral("The food library is not available, so only foods you have entered "
                                             "yourself can be searched. Reinstalling the application will replace it.");
 
+const QString kNotShipped = QStringLiteral("No food library came with this copy of Tarvolin, so only foods you have "
+                                           "entered yourself can be searched.");
+
 // A food library file: a database with a "foods" table of `foods` rows.
 void writeLibrary(const QString& path, int foods) {
     std::unique_ptr<Connection> c = Connection::open(path);
@@ -47,12 +50,14 @@ protected:
     static W* child(QWidget* card, const char* name) {
         return byName<W>(card, QString::fromLatin1(name));
     }
-    // What the card shows: "loading", "available: <count> | <detail>" or "problem: <text>".
+    // What the card shows: "loading", "available: <count> | <detail>", "problem: <text>" or "note: <text>".
     static QString shown(FoodPacksCard* card) {
         const bool loading = child(card, "foodLibraryProgress")->isVisibleTo(card);
         const bool available = child(card, "foodLibraryAvailable")->isVisibleTo(card);
         const bool problem = child(card, "foodLibraryProblem")->isVisibleTo(card);
-        if (loading + available + problem != 1) return QStringLiteral("inconsistent");
+        const bool note = child(card, "foodLibraryNote")->isVisibleTo(card);
+        if (loading + available + problem + note != 1) return QStringLiteral("inconsistent");
+        if (note) return QStringLiteral("note: ") + child<QLabel>(card, "foodLibraryNoteText")->text();
         if (loading) return QStringLiteral("loading");
         if (available)
             return QStringLiteral("available: ") + child<QLabel>(card, "foodLibraryCount")->text() +
@@ -71,6 +76,7 @@ TEST_F(FoodPacksCardTest, ShowsTheStatusAsTheAttachedFlagDecides) {
         const char* name;
         AsyncValue<FoodLibraryStatus> status;
         QString expected;
+        bool packShipped = true;
     } cases[] = {
         {"loading", AsyncValue<FoodLibraryStatus>::loading(), QStringLiteral("loading")},
         {"failed", AsyncValue<FoodLibraryStatus>::error(std::make_exception_ptr(StateError(QStringLiteral("disk gone")))),
@@ -90,9 +96,15 @@ TEST_F(FoodPacksCardTest, ShowsTheStatusAsTheAttachedFlagDecides) {
         {"not attached, error text", status(false, 3, 0, QStringLiteral("The food library is damaged.")),
          QStringLiteral("problem: The food library is damaged.")},
         {"not attached, no error text", status(false, 3, 0, std::nullopt), QStringLiteral("problem: ") + kUnavailable},
+        // A copy without the pack has no library to attach: a note, not a fault.
+        {"no pack came with the program", status(false, 3, 0, std::nullopt), QStringLiteral("note: ") + kNotShipped,
+         false},
+        {"no pack, but the status failed", AsyncValue<FoodLibraryStatus>::error(std::make_exception_ptr(
+                                               StateError(QStringLiteral("disk gone")))),
+         QStringLiteral("problem: disk gone"), false},
     };
     for (const auto& c : cases) {
-        card.display(c.status);
+        card.display(c.status, c.packShipped);
         EXPECT_EQ(shown(&card), c.expected) << c.name;
     }
     EXPECT_EQ(child<QLabel>(&card, "foodLibraryTitle")->text(), QStringLiteral("Food library"));

@@ -3,6 +3,8 @@
 #include "support/app_fixture.h"
 #include "core/theme/tvl_theme.h"
 #include "data/database/tables/common.h"
+#include "features/settings/food_library_card.h"
+#include "platform/ui/card.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/segmented_button.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QUrl>
@@ -469,6 +473,40 @@ TEST_F(SettingsScreenTest, SectionsStackWithoutOverlapAndHoldTheirCards) {
             }
         }
     }
+}
+
+TEST_F(SettingsScreenTest, EveryCardHasTheSameInset) {
+    placeFoodPacksCard(*screen, app.scope());
+    settle();
+    const QList<TvlCard*> cards = screen->findChildren<TvlCard*>();
+    ASSERT_GE(cards.size(), 8);
+    for (TvlCard* card : cards) {
+        SCOPED_TRACE(card->objectName().toStdString());
+        EXPECT_EQ(card->contentLayout()->contentsMargins(), QMargins(12, 12, 12, 12));
+    }
+}
+
+TEST_F(SettingsScreenTest, ChangingTheTextSizeKeepsThePlaceOnThePage) {
+    window->resize(720, 600);
+    settle();
+    auto* scroll = find<QScrollArea>(QStringLiteral("settingsScroll"));
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // The text-size slider, in use, a little way down the view: every step of it changes the size of the page.
+    auto* slider = find<QSlider>(QStringLiteral("textScale"));
+    const auto inView = [&] { return slider->mapTo(scroll->viewport(), QPoint(0, 0)).y(); };
+    bar->setValue(slider->mapTo(scroll->widget(), QPoint(0, 0)).y() - 120);
+    slider->setFocus(Qt::MouseFocusReason);
+    settle();
+    const int before = inView();
+    ASSERT_NEAR(before, 120, 1);
+    for (const double scale : {1.6, 0.8, 1.0}) {
+        SCOPED_TRACE(scale);
+        ThemeHost::instance().setTextScaleOverride(scale);
+        EXPECT_TRUE(waitUntil([&] { return std::abs(inView() - before) <= 1; }))
+            << "the slider moved to " << inView() << " in the view";
+    }
+    ThemeHost::instance().setTextScaleOverride(std::nullopt);
 }
 
 }  // namespace

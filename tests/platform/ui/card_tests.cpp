@@ -21,9 +21,9 @@ TEST_F(TvlCardTest, ContentSitsInsideThePadding) {
     card.resize(300, 120);
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
-    EXPECT_EQ(card.padding(), 16);
-    EXPECT_EQ(content->geometry().topLeft(), QPoint(16, 16));
-    EXPECT_EQ(content->geometry().right() + 1, 300 - 16);
+    EXPECT_EQ(card.padding(), 12);
+    EXPECT_EQ(content->geometry().topLeft(), QPoint(12, 12));
+    EXPECT_EQ(content->geometry().right() + 1, 300 - 12);
     card.setPadding(4);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(content->geometry().topLeft(), QPoint(4, 4));

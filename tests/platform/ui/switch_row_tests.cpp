@@ -1,5 +1,7 @@
 #include "platform/ui/switch_row.h"
 
+#include "platform/ui/labels.h"
+#include "platform/ui/theme_host.h"
 #include "support/widget_fixture.h"
 
 #include <QLabel>
@@ -114,6 +116,22 @@ TEST_F(SwitchRowTest, StandaloneSwitchTogglesWithSpaceAndEnter) {
     QTest::keyClick(&sw, Qt::Key_Return);
     EXPECT_EQ(toggled.size(), 2);
     EXPECT_FALSE(sw.isChecked());
+}
+
+TEST_F(SwitchRowTest, TheSwitchAndGlyphsGrowWithTheText) {
+    TvlSwitch* toggle = row_->findChild<TvlSwitch*>();
+    ASSERT_NE(toggle, nullptr);
+    QLabel* glyph = glyphLabel(QStringLiteral("shield"), &TvlPalette::accent, 20, window_.get());
+    const QSize normal = toggle->sizeHint();
+    EXPECT_EQ(glyph->size(), QSize(20, 20));
+    ThemeHost::instance().setTextScaleOverride(1.5);
+    EXPECT_GT(toggle->sizeHint().width(), normal.width() * 1.4);
+    EXPECT_GT(toggle->sizeHint().height(), normal.height() * 1.4);
+    EXPECT_EQ(glyph->size(), QSize(30, 30));
+    EXPECT_EQ(glyph->pixmap().deviceIndependentSize().toSize(), QSize(30, 30));
+    ThemeHost::instance().setTextScaleOverride(std::nullopt);
+    EXPECT_EQ(toggle->sizeHint(), normal);
+    EXPECT_EQ(glyph->size(), QSize(20, 20));
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "platform/ui/focus_order.h"
+
+#include <QWidget>
+
+namespace tvl {
+
+QList<QWidget*> tabStops(const QWidget& root) {
+    QList<QWidget*> out;
+    const QWidget* start = &root;
+    QWidget* w = start->nextInFocusChain();
+    // The chain is a ring through the whole window; the guard stops a broken ring from looping forever.
+    for (int guard = 0; w && w != start && guard < 100000; ++guard, w = w->nextInFocusChain()) {
+        if (!root.isAncestorOf(w) || w->focusProxy()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(&root)) {
+            out.append(w);
+        }
+    }
+    return out;
+}
+
+bool moveFocusThrough(const QList<QWidget*>& regions, bool next) {
+    QList<QWidget*> stops;
+    for (const QWidget* region : regions) {
+        if (region && region->isVisible()) stops += tabStops(*region);
+    }
+    if (stops.isEmpty()) return false;
+    // The window's focused control, also while another window is the active one.
+    QWidget* current = stops.front()->window()->focusWidget();
+    int i = static_cast<int>(stops.indexOf(current));
+    // A focused child without a stop of its own (a viewport) counts as the stop it belongs to.
+    for (QWidget* w = current; i < 0 && w; w = w->parentWidget()) i = static_cast<int>(stops.indexOf(w));
+    if (i < 0) return false;
+    const int n = static_cast<int>(stops.size());
+    stops.at((i + (next ? 1 : -1) + n) % n)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+}  // namespace tvl
