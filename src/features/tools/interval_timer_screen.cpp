@@ -125,11 +125,10 @@ IntervalTimerScreen::IntervalTimerScreen(ProviderScope& scope, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch(1);
-    resetButton_ = new TvlButton(QStringLiteral("Reset"), TvlButton::Variant::outlined, this);
-    resetButton_->setObjectName(QStringLiteral("intervalReset"));
-    resetButton_->setGlyph(icon(u"replay"));
-    mainButton_ = new TvlButton(QStringLiteral("Start"), TvlButton::Variant::filled, this);
-    mainButton_->setObjectName(QStringLiteral("intervalMain"));
+    resetButton_ = toolButton(QStringLiteral("Reset"), TvlButton::Variant::outlined, QStringLiteral("replay"),
+                              QStringLiteral("intervalReset"), this);
+    mainButton_ = toolButton(QStringLiteral("Start"), TvlButton::Variant::filled, QString(),
+                             QStringLiteral("intervalMain"), this);
     buttons->addWidget(resetButton_);
     buttons->addWidget(mainButton_);
     buttons->addStretch(1);
@@ -161,12 +160,7 @@ bool IntervalTimerScreen::ticking() const { return tick_ != nullptr; }
 
 void IntervalTimerScreen::start() {
     clock_.start();
-    if (!tick_) {
-        tick_ = std::make_unique<QTimer>();
-        tick_->setInterval(kTickMs);
-        connect(tick_.get(), &QTimer::timeout, this, [this] { tick(); });
-        tick_->start();
-    }
+    if (!tick_) tick_ = startTicking(this, [this] { tick(); });
     rebuild();
 }
 

@@ -24,8 +24,6 @@ class IntervalStepper;
 class IntervalTimerScreen final : public ToolPage {
     Q_OBJECT
 public:
-    static constexpr int kTickMs = 50;
-
     explicit IntervalTimerScreen(ProviderScope& scope, QWidget* parent = nullptr);
     ~IntervalTimerScreen() override;
 

@@ -26,4 +26,12 @@ Duration StopwatchClock::elapsed() const {
     return banked_ + std::chrono::milliseconds(clock_->monotonicMs() - startedAtMs_);
 }
 
+std::unique_ptr<QTimer> startTicking(QObject* receiver, std::function<void()> onTick) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(kTimerTickMs);
+    QObject::connect(timer.get(), &QTimer::timeout, receiver, std::move(onTick));
+    timer->start();
+    return timer;
+}
+
 }  // namespace tvl

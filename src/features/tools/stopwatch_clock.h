@@ -6,6 +6,9 @@
 #include "domain/training/interval_plan.h"
 #include "platform/clock/clock.h"
 
+#include <QTimer>
+
+#include <functional>
 #include <memory>
 
 namespace tvl {
@@ -30,5 +33,11 @@ private:
     qint64 startedAtMs_ = 0;   // monotonic time of the latest start
     Duration banked_{0};       // time counted before the latest start
 };
+
+// How often a timer page repaints while it keeps time.
+inline constexpr int kTimerTickMs = 50;
+
+// A started periodic timer of kTimerTickMs that runs `onTick` with `receiver` as its context.
+std::unique_ptr<QTimer> startTicking(QObject* receiver, std::function<void()> onTick);
 
 }  // namespace tvl

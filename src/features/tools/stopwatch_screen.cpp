@@ -120,14 +120,12 @@ StopwatchScreen::StopwatchScreen(ProviderScope& scope, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch(1);
-    resetButton_ = new TvlButton(QStringLiteral("Reset"), TvlButton::Variant::outlined, this);
-    resetButton_->setObjectName(QStringLiteral("stopwatchReset"));
-    resetButton_->setGlyph(icon(u"replay"));
-    mainButton_ = new TvlButton(QStringLiteral("Start"), TvlButton::Variant::filled, this);
-    mainButton_->setObjectName(QStringLiteral("stopwatchMain"));
-    lapButton_ = new TvlButton(QStringLiteral("Lap"), TvlButton::Variant::outlined, this);
-    lapButton_->setObjectName(QStringLiteral("stopwatchLap"));
-    lapButton_->setGlyph(icon(u"flag"));
+    resetButton_ = toolButton(QStringLiteral("Reset"), TvlButton::Variant::outlined, QStringLiteral("replay"),
+                              QStringLiteral("stopwatchReset"), this);
+    mainButton_ = toolButton(QStringLiteral("Start"), TvlButton::Variant::filled, QString(),
+                             QStringLiteral("stopwatchMain"), this);
+    lapButton_ = toolButton(QStringLiteral("Lap"), TvlButton::Variant::outlined, QStringLiteral("flag"),
+                            QStringLiteral("stopwatchLap"), this);
     buttons->addWidget(resetButton_);
     buttons->addWidget(mainButton_);
     buttons->addWidget(lapButton_);
@@ -170,10 +168,7 @@ void StopwatchScreen::toggle() {
         stopTicking();
     } else {
         clock_.start();
-        tick_ = std::make_unique<QTimer>();
-        tick_->setInterval(kTickMs);
-        connect(tick_.get(), &QTimer::timeout, this, [this] { rebuild(); });
-        tick_->start();
+        tick_ = startTicking(this, [this] { rebuild(); });
     }
     rebuild();
 }

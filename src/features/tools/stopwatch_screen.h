@@ -39,8 +39,6 @@ QList<LapRow> lapRows(const QList<Duration>& laps);
 class StopwatchScreen final : public ToolPage {
     Q_OBJECT
 public:
-    static constexpr int kTickMs = 50;
-
     explicit StopwatchScreen(ProviderScope& scope, QWidget* parent = nullptr);
     ~StopwatchScreen() override;
 

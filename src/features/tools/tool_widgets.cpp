@@ -271,6 +271,14 @@ ChipGroup* addChoiceChips(QBoxLayout* column, const QStringList& labels, const Q
     return group;
 }
 
+TvlButton* toolButton(const QString& text, TvlButton::Variant variant, const QString& glyph,
+                      const QString& objectName, QWidget* parent) {
+    auto* button = new TvlButton(text, variant, parent);
+    button->setObjectName(objectName);
+    if (!glyph.isEmpty()) button->setGlyph(icon(glyph));
+    return button;
+}
+
 QLabel* toolHeading(const QString& text, QWidget* parent) {
     auto* label = new SectionLabel(text.toUpper(), parent);
     label->setTone(SectionLabel::Tone::muted);

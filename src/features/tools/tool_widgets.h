@@ -4,6 +4,7 @@
 // labelled number field with its unit and its note, the tinted note box, the rows of choice chips, and the rules
 // by which typed text reads as a number.
 
+#include "platform/ui/button.h"
 #include "platform/ui/consumer_widget.h"
 #include "platform/ui/text_style.h"
 
@@ -129,6 +130,10 @@ private:
 // (the selected one included). Chips are named `<namePrefix><index>`.
 ChipGroup* addChoiceChips(QBoxLayout* column, const QStringList& labels, const QString& namePrefix,
                           std::function<void(int)> onChoose, QWidget* parent);
+
+// A button of the kit with a glyph of the icon font (`glyph` may be empty) and an object name.
+TvlButton* toolButton(const QString& text, TvlButton::Variant variant, const QString& glyph,
+                      const QString& objectName, QWidget* parent);
 
 // A small letter-spaced heading in capitals.
 QLabel* toolHeading(const QString& text, QWidget* parent);

@@ -121,7 +121,11 @@ TEST_F(ToolsScreenTest, Screenshots) {
                     typeText(byName<QLineEdit>(page, QStringLiteral("warmUpWorkingEdit")), QStringLiteral("100"));
                 if (page->objectName() == QStringLiteral("macroCalculatorScreen"))
                     typeText(byName<QLineEdit>(page, QStringLiteral("macroCaloriesEdit")), QStringLiteral("2000"));
-                QCoreApplication::processEvents();
+                // Let wrapped texts settle: each layout pass can ask for another once a height follows a width.
+                for (int pass = 0; pass < 4; ++pass) {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    QCoreApplication::processEvents();
+                }
                 const QString file = dir + QLatin1Char('/') + page->objectName() + suffix + QStringLiteral(".png");
                 EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
                 back();
