@@ -184,6 +184,31 @@ TEST_F(IntervalTimerTest, APresetChosenWhilePausedResetsTheTime) {
     EXPECT_EQ(phase(), QStringLiteral("Work \u2014 round 1 of 10, set 1 of 3"));
 }
 
+TEST_F(IntervalTimerTest, AHalfHourPlanEndsOnTimeHoweverLateTheTicks) {
+    click(screen_->appBar()->actionButtons().front());
+    ListTile* circuit = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        circuit = window_->findChild<ListTile*>(QStringLiteral("presetCircuit"));
+        return circuit && circuit->isVisible();
+    }));
+    click(circuit);
+    click(main());
+    // Ticks every 50 ms, every seventh one 130 ms late.
+    qint64 elapsedMs = 0;
+    for (int i = 0; screen_->ticking() && i < 100000; ++i) {
+        const int step = i % 7 == 6 ? 180 : 50;
+        advance(step);
+        elapsedMs += step;
+        screen_->tick();
+    }
+    ASSERT_FALSE(screen_->ticking());
+    EXPECT_LT(elapsedMs, (33 * 60 + 25) * 1000 + 180);  // stopped at the first tick past the end
+    EXPECT_EQ(footer(), QStringLiteral("33:25 of 33:25 \u00b7 22:30 working"));
+    // One cue for each of the 60 phases, one as the plan ends, then the heavy one.
+    EXPECT_EQ(services_->alerts().count(A::medium), 61);
+    EXPECT_EQ(services_->alerts().back(), A::heavy);
+}
+
 // --- stopwatch --------------------------------------------------------------------------------------------------
 
 TEST(LapRows, MarkTheFastestAndSlowestSplitsNewestFirst) {
