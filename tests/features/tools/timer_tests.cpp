@@ -32,6 +32,16 @@ protected:
     QToolButton* step(const char* name) const {
         return byName<QToolButton>(page_, QStringLiteral("stepper_") + QLatin1String(name));
     }
+    // Opens the preset sheet from the app bar and taps the entry named `name`.
+    void choosePreset(const QString& name) {
+        click(screen_->appBar()->actionButtons().front());
+        ListTile* entry = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            entry = window_->findChild<ListTile*>(name);
+            return entry && entry->isVisible();
+        }));
+        click(entry);
+    }
     // Lets `ms` pass and then lets one tick arrive.
     void tickAfter(int ms) {
         advance(ms);
@@ -170,13 +180,7 @@ TEST_F(IntervalTimerTest, APresetChosenWhilePausedResetsTheTime) {
     tickAfter(0);
     tickAfter(20000);
     click(main());
-    click(screen_->appBar()->actionButtons().front());
-    ListTile* circuit = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        circuit = window_->findChild<ListTile*>(QStringLiteral("presetCircuit"));
-        return circuit && circuit->isVisible();
-    }));
-    click(circuit);
+    ASSERT_NO_FATAL_FAILURE(choosePreset(QStringLiteral("presetCircuit")));
     EXPECT_EQ(footer(), QStringLiteral("00:00 of 33:25 \u00b7 22:30 working"));
     EXPECT_FALSE(reset()->isEnabled());
     click(main());
@@ -185,13 +189,7 @@ TEST_F(IntervalTimerTest, APresetChosenWhilePausedResetsTheTime) {
 }
 
 TEST_F(IntervalTimerTest, AHalfHourPlanEndsOnTimeHoweverLateTheTicks) {
-    click(screen_->appBar()->actionButtons().front());
-    ListTile* circuit = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        circuit = window_->findChild<ListTile*>(QStringLiteral("presetCircuit"));
-        return circuit && circuit->isVisible();
-    }));
-    click(circuit);
+    ASSERT_NO_FATAL_FAILURE(choosePreset(QStringLiteral("presetCircuit")));
     click(main());
     // Ticks every 50 ms, every seventh one 130 ms late.
     qint64 elapsedMs = 0;
