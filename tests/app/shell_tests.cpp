@@ -1,4 +1,5 @@
 #include "app/navigation/adaptive_shell.h"
+#include "features/tools/tools_screen.h"
 #include "support/app_fixture.h"
 #include "support/widget_fixture.h"
 #include "platform/ui/app_bar.h"
@@ -102,6 +103,13 @@ protected:
     std::unique_ptr<QWidget> window;
     HomeShell* shell = nullptr;
 };
+
+TEST_F(Shell, TheToolsDestinationShowsTheToolsList) {
+    open();
+    pickInRail(QStringLiteral("Tools"));
+    ASSERT_TRUE(waitUntil([&] { return shell->findChild<ToolsScreen*>() != nullptr; }));
+    EXPECT_TRUE(shell->findChild<ToolsScreen*>()->isVisible());
+}
 
 TEST_F(Shell, TheWindowWidthPicksTheNavigation) {
     open();

@@ -1,6 +1,7 @@
 #include "app/navigation/destination_body.h"
 
 #include "features/settings/settings_screen.h"
+#include "features/tools/tools_screen.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/theme_host.h"
 
@@ -40,6 +41,7 @@ private:
 QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScope& scope, QWidget* parent) {
     // Each section's screen takes its place here as it is built.
     if (destination.key == QStringLiteral("settings")) return new SettingsScreen(scope, parent);
+    if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
     return new SectionPlaceholder(destination, parent);
 }
 

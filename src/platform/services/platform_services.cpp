@@ -3,6 +3,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QPointer>
@@ -66,5 +67,7 @@ void showConfirmationDialog(QWidget* parent, const ConfirmationRequest& request,
         if (answer) answer(result.isValid() && result.toInt() == 1);
     });
 }
+
+void SystemPlatformServices::alert(AlertStrength) { QApplication::beep(); }
 
 }  // namespace tvl

@@ -1,7 +1,7 @@
 #pragma once
 
 // Everything the program asks of the desktop beyond drawing its own window: opening a web page, the file dialogs,
-// the keychain, the print dialog with its printer, and the yes-or-no questions put to the user. Screens reach it
+// the keychain, the print dialog with its printer, the yes-or-no questions put to the user and the alert sound. Screens reach it
 // through one provider (platformServicesProvider), so a test answers every question with a scripted fake and never
 // needs a person, a real dialog, a browser or the system keychain.
 //
@@ -50,6 +50,9 @@ struct ConfirmationRequest {
     bool operator==(const ConfirmationRequest&) const = default;
 };
 
+// How strongly a cue should be felt. A desktop has no haptics: both are the platform's alert sound.
+enum class AlertStrength { medium, heavy };
+
 class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
@@ -66,6 +69,8 @@ public:
     // Asks in a dialog over `parent`'s window; `answer` gets true for the confirm button, false for cancel or a
     // dismissed dialog. It is called exactly once, later, on the UI thread.
     virtual void confirm(QWidget* parent, const ConfirmationRequest& request, std::function<void(bool)> answer) = 0;
+    // A short cue that something happened without the user looking (a timer's phase changed).
+    virtual void alert(AlertStrength strength) = 0;
 };
 
 // The desktop's own: QDesktopServices, QFileDialog, QPrintDialog, the system keychain and an in-window dialog.
@@ -79,6 +84,7 @@ public:
     bool print(QWidget* parent, const PrintRequest& request) override;
     std::shared_ptr<SecureStorage> secureStorage() override { return storage_; }
     void confirm(QWidget* parent, const ConfirmationRequest& request, std::function<void(bool)> answer) override;
+    void alert(AlertStrength strength) override;
 
 private:
     std::shared_ptr<SecureStorage> storage_;

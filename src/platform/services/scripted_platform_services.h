@@ -25,6 +25,8 @@ public:
     std::shared_ptr<SecureStorage> secureStorage() override { return storage_; }
     // Answers on the next turn of the event loop, as the real dialog does.
     void confirm(QWidget* parent, const ConfirmationRequest& request, std::function<void(bool)> answer) override;
+    // Makes no sound; only records the cue.
+    void alert(AlertStrength strength) override { alerts_.append(strength); }
 
     // --- the script ---
     // Whether openUrl succeeds; with a failure text it throws a StateError with that text instead.
@@ -44,6 +46,9 @@ public:
     // The document names of the print requests.
     const QList<QString>& printRequests() const { return printRequests_; }
     const QList<ConfirmationRequest>& confirmations() const { return confirmations_; }
+    // Every alert cue, in order.
+    const QList<AlertStrength>& alerts() const { return alerts_; }
+    void clearAlerts() { alerts_.clear(); }
     // The parent of the latest dialog.
     QWidget* lastParent() const { return lastParent_; }
     InMemorySecureStorage& storage() { return *storage_; }
@@ -59,6 +64,7 @@ private:
     QList<FileDialogRequest> openRequests_, saveRequests_;
     QList<QString> printRequests_;
     QList<ConfirmationRequest> confirmations_;
+    QList<AlertStrength> alerts_;
     QWidget* lastParent_ = nullptr;
 };
 

@@ -95,6 +95,28 @@ QToolButton* AppBar::addAction(TvlIcon glyph, const QString& tooltip, std::funct
     return button;
 }
 
+QToolButton* AppBar::setBackAction(std::function<void()> onBack) {
+    onBack_ = std::move(onBack);
+    if (back_) return back_;
+    back_ = new IconButton(icon(u"arrow_back"), QStringLiteral("Back"), this);
+    back_->setObjectName(QStringLiteral("appBarBack"));
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(0, back_);
+    // The arrow sits where the left padding was, so the title moves over by the arrow alone.
+    row->setContentsMargins(kTrailingGap, 0, kTrailingGap, 1);
+    connect(back_, &QToolButton::clicked, this, [this] {
+        try {
+            if (onBack_) onBack_();
+        } catch (const std::exception& e) {
+            logFailure("App bar back", e);
+        } catch (...) {
+            logFailure("App bar back");
+        }
+    });
+    updateGeometry();
+    return back_;
+}
+
 void AppBar::clearActions() {
     for (QToolButton* b : actions_) {
         // Deleted later: an action may clear the bar from its own click.
@@ -111,12 +133,12 @@ int AppBar::barHeight() {
 }
 
 QSize AppBar::sizeHint() const {
-    const int actionsWidth = static_cast<int>(actions_.size()) * IconButton::minSidePx;
+    const int actionsWidth = static_cast<int>(actions_.size() + (back_ ? 1 : 0)) * IconButton::minSidePx;
     return {kLeftPad + titleLabel_->sizeHint().width() + 8 + actionsWidth + kTrailingGap, barHeight()};
 }
 
 QSize AppBar::minimumSizeHint() const {
-    const int actionsWidth = static_cast<int>(actions_.size()) * IconButton::minSidePx;
+    const int actionsWidth = static_cast<int>(actions_.size() + (back_ ? 1 : 0)) * IconButton::minSidePx;
     return {kLeftPad + actionsWidth + kTrailingGap, barHeight()};
 }
 

@@ -29,6 +29,10 @@ public:
     // right end). `onTrigger` runs on click; an exception it throws is caught and logged. The bar owns the button.
     QToolButton* addAction(TvlIcon glyph, const QString& tooltip, std::function<void()> onTrigger);
     void clearActions();
+    // Puts a back arrow (tooltip "Back") before the title, for a page pushed over another; `onBack` runs on click.
+    // A second call only replaces what the arrow does.
+    QToolButton* setBackAction(std::function<void()> onBack);
+    QToolButton* backButton() const { return back_; }
     const QList<QToolButton*>& actionButtons() const { return actions_; }
 
     // 64 at the normal text size, taller only when a large text scale needs it.
@@ -46,6 +50,8 @@ private:
     QLabel* titleLabel_ = nullptr;
     QHBoxLayout* actionsLayout_ = nullptr;
     QList<QToolButton*> actions_;
+    QToolButton* back_ = nullptr;
+    std::function<void()> onBack_;
 };
 
 }  // namespace tvl

@@ -1,0 +1,144 @@
+#pragma once
+
+// What the tool pages share: the page itself (an app bar with a back arrow over a scrolling column), the
+// labelled number field with its unit and its note, the tinted note box, the rows of choice chips, and the rules
+// by which typed text reads as a number.
+
+#include "platform/ui/button.h"
+#include "platform/ui/consumer_widget.h"
+#include "platform/ui/text_style.h"
+
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace tvl {
+
+class AppBar;
+class ChipGroup;
+
+// A typed decimal, trimmed: digits with at most one point. None for an empty text, a lone point, two points or a
+// number too large to be finite.
+std::optional<double> readDecimal(const QString& text);
+// A typed whole number, trimmed: digits only. None for an empty text, anything else or a number too large.
+std::optional<qint64> readWhole(const QString& text);
+
+// A full page opened from the tools list. Its back arrow and Escape go back to the list; the column scrolls and
+// keeps 16 pixels of padding.
+class ToolPage : public ConsumerWidget {
+public:
+    ToolPage(ProviderScope& scope, const QString& title, const QString& objectName, QWidget* parent = nullptr);
+
+    AppBar* appBar() const { return appBar_; }
+
+protected:
+    // Where the page's content goes, top to bottom.
+    QVBoxLayout* column() const { return column_; }
+    // Back to the page underneath.
+    void goBack();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppBar* appBar_;
+    QVBoxLayout* column_;
+};
+
+// A one-line number entry: a label above, the unit inside at the right, and a note under it that says why the
+// value cannot be used (or, in a muted tone, what the field is for). Typing lets through only digits, and the
+// decimal point when it is a decimal field.
+class ToolField final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { decimal, whole };
+    enum class NoteTone { muted, warning };
+
+    ToolField(const QString& label, Kind kind, const QString& objectName, QWidget* parent = nullptr);
+
+    QLineEdit* edit() const { return edit_; }
+    QString text() const;
+    void setText(const QString& text);
+    void setLabel(const QString& label);
+    QString label() const;
+    // The unit shown after the number ("kg"); empty shows none.
+    void setUnit(const QString& unit);
+    QString unit() const { return unit_; }
+    // An empty note hides the line.
+    void setNote(const QString& note, NoteTone tone = NoteTone::muted);
+    QString note() const;
+
+Q_SIGNALS:
+    // The user changed the text.
+    void edited();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeUnit();
+
+    QLabel* label_;
+    QLineEdit* edit_;
+    QLabel* unitLabel_;
+    QLabel* note_;
+    QString unit_;
+};
+
+// A message in a box tinted with its tone: the tone at 12 % fill and 40 % border, text in small body type.
+class NoteBox final : public QFrame {
+public:
+    NoteBox(ColorRole tone, const QString& objectName, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const;
+    void setTone(ColorRole tone);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* label_;
+    ColorRole tone_;
+};
+
+// A thin bar with rounded ends showing a share from 0 to 1, filled in a colour of the theme over the sunken tone.
+class ShareBar final : public QWidget {
+public:
+    ShareBar(int heightPx, const QString& objectName, QWidget* parent = nullptr);
+    // Clamped to 0..1; NaN counts as 0.
+    void setValue(double share);
+    double value() const { return value_; }
+    void setFill(ColorRole fill);
+    ColorRole fill() const { return fill_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double value_ = 0;
+    ColorRole fill_ = &TvlPalette::accent;
+};
+
+// A wrapping row of choice chips without check marks, one selected; `onChoose` gets the index of a tapped chip
+// (the selected one included). Chips are named `<namePrefix><index>`.
+ChipGroup* addChoiceChips(QBoxLayout* column, const QStringList& labels, const QString& namePrefix,
+                          std::function<void(int)> onChoose, QWidget* parent);
+
+// A button of the kit with a glyph of the icon font (`glyph` may be empty) and an object name.
+TvlButton* toolButton(const QString& text, TvlButton::Variant variant, const QString& glyph,
+                      const QString& objectName, QWidget* parent);
+
+// A small letter-spaced heading in capitals.
+QLabel* toolHeading(const QString& text, QWidget* parent);
+// A word-wrapped plain label in a style and colour of the theme.
+QLabel* toolText(const QString& text, TextStyleRole style, ColorRole color, const QString& objectName,
+                 QWidget* parent);
+
+}  // namespace tvl
