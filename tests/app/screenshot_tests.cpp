@@ -36,6 +36,7 @@ protected:
         QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
         Bootstrap::Options options;
         options.assetRoot = assets_.path();
+        options.foodPackRoot = assets_.path();
         options.supportDirectory = support_.path();
         const QString dbDir = data_.path();
         options.configureScope = [dbDir, services = services_](ProviderScope& scope) {
