@@ -236,12 +236,6 @@ def read_inputs(folder):
         foods[library_number(key, "fdc_id")] = {"name": name[:300], "category": categories.get(category_id.strip()),
                                                "dataset": dataset, "verification": verification}
 
-    amounts = {}
-    for key, nutrient_id, amount in open_table(folder, "food_nutrient", ("fdc_id", "nutrient_id", "amount")):
-        fdc_id = int(key)
-        if fdc_id in foods and amount:
-            amounts.setdefault(fdc_id, {})[int(nutrient_id)] = number(amount, "amount")
-
     portions = {}
     for key, row_id, seq, amount, unit_id, description, modifier, gram_weight in open_table(
             folder, "food_portion", ("fdc_id", "id", "?seq_num", "amount", "?measure_unit_id",
@@ -265,7 +259,17 @@ def read_inputs(folder):
         order = int(seq) if seq.strip() else 0
         portions.setdefault(fdc_id, []).append((order, int(row_id), label[:200], quantity, unit_text[:100], grams))
 
-    return foods, nutrient_units, amounts, portions
+    return foods, nutrient_units, portions
+
+
+def amounts_of(folder, foods, nutrient_units):
+    """Streams (fdc_id, nutrient_id, amount) of the kept foods; a full download has tens of millions of rows."""
+    for key, nutrient_id, amount in open_table(folder, "food_nutrient", ("fdc_id", "nutrient_id", "amount")):
+        if not amount:
+            continue
+        fdc_id, nutrient = int(key), int(nutrient_id)
+        if fdc_id in foods and nutrient in nutrient_units:
+            yield fdc_id, nutrient, number(amount, "amount")
 
 
 def read_crosswalk(path):
@@ -278,7 +282,7 @@ def read_crosswalk(path):
     return entries
 
 
-def apply_crosswalk(entries, foods, amounts, portions):
+def apply_crosswalk(entries, foods, portions):
     for entry in entries:
         source = entry["source"]
         if source not in foods:
@@ -288,25 +292,19 @@ def apply_crosswalk(entries, foods, amounts, portions):
         food = dict(foods[source])
         food["name"] = entry["name"]
         foods[entry["number"]] = food
-        amounts[entry["number"]] = dict(amounts.get(source, {}))
         portions[entry["number"]] = list(portions.get(source, []))
 
 
-def nutrient_rows(nutrient_units, amounts):
-    used = set()
-    for per_food in amounts.values():
-        used.update(per_food)
+def nutrient_rows(nutrient_units):
     rows = []
-    for nutrient_id in sorted(used):
-        if nutrient_id not in nutrient_units:
-            continue
+    for nutrient_id in sorted(nutrient_units):
         name, unit = nutrient_units[nutrient_id]
         key, tier, order = NUTRIENT_KEYS.get(nutrient_id, (f"fdc_{nutrient_id}", "trace", 1000 + nutrient_id))
         rows.append((nutrient_id, key, name, unit, tier, order))
     return rows
 
 
-def write_database(path, foods, nutrient_units, amounts, portions):
+def write_database(path, folder, foods, nutrient_units, portions, crosswalk):
     if os.path.exists(path):
         os.remove(path)
     db = sqlite3.connect(path)
@@ -315,34 +313,24 @@ def write_database(path, foods, nutrient_units, amounts, portions):
         db.execute("PRAGMA journal_mode = OFF")
         db.execute("PRAGMA synchronous = OFF")
         db.executescript(SCHEMA)
-        nutrients = nutrient_rows(nutrient_units, amounts)
-        known = {row[0] for row in nutrients}
-        db.executemany("INSERT INTO nutrients VALUES (?, ?, ?, ?, ?, ?)", nutrients)
+        db.executemany("INSERT INTO nutrients VALUES (?, ?, ?, ?, ?, ?)", nutrient_rows(nutrient_units))
 
         # The full-text table folds case and accents itself. It indexes the name alone, so that a food group's
         # name ("Dairy and Egg Products") does not match every food in the group.
-        def food_rows():
-            for fdc_id in sorted(foods):
-                food = foods[fdc_id]
-                yield (fdc_id, food["name"], food["name"], food["category"],
-                       food["dataset"], food["verification"], BASIS_GRAMS)
-
-        def amount_rows():
-            for fdc_id in sorted(amounts):
-                per_food = amounts[fdc_id]
-                for nutrient_id in sorted(per_food):
-                    if nutrient_id in known:
-                        yield (fdc_id, nutrient_id, per_food[nutrient_id])
-                for main, alts in FALLBACKS.items():
-                    if main in per_food or main not in known:
-                        continue
-                    for alt in alts:
-                        if alt in per_food:
-                            yield (fdc_id, main, per_food[alt])
-                            break
-
-        db.executemany("INSERT INTO foods VALUES (?, ?, ?, ?, ?, ?, ?)", food_rows())
-        db.executemany("INSERT INTO food_nutrients VALUES (?, ?, ?)", amount_rows())
+        db.executemany("INSERT INTO foods VALUES (?, ?, ?, ?, ?, ?, ?)",
+                       ((fdc_id, f["name"], f["name"], f["category"], f["dataset"], f["verification"], BASIS_GRAMS)
+                        for fdc_id, f in sorted(foods.items())))
+        # A repeated (food, nutrient) pair in the input keeps its first amount.
+        db.executemany("INSERT OR IGNORE INTO food_nutrients VALUES (?, ?, ?)",
+                       amounts_of(folder, foods, nutrient_units))
+        for main, alternatives in FALLBACKS.items():
+            for alternative in alternatives:
+                db.execute("INSERT OR IGNORE INTO food_nutrients SELECT fdc_id, ?, amount FROM food_nutrients "
+                           "WHERE nutrient_id = ?", (main, alternative))
+        for entry in crosswalk:
+            db.execute("INSERT INTO food_nutrients SELECT ?, nutrient_id, amount FROM food_nutrients "
+                       "WHERE fdc_id = ?", (entry["number"], entry["source"]))
+        db.execute("DELETE FROM nutrients WHERE id NOT IN (SELECT DISTINCT nutrient_id FROM food_nutrients)")
 
         def serving_rows():
             serving_id = 0
@@ -408,15 +396,15 @@ def main(argv=None):
     if not re.fullmatch(r"[a-z0-9][a-z0-9_]*", args.name):
         parser.error("--name takes lower-case letters, digits and _")
     try:
-        foods, nutrient_units, amounts, portions = read_inputs(args.input)
-        if args.crosswalk:
-            apply_crosswalk(read_crosswalk(args.crosswalk), foods, amounts, portions)
+        foods, nutrient_units, portions = read_inputs(args.input)
+        crosswalk = read_crosswalk(args.crosswalk) if args.crosswalk else []
+        apply_crosswalk(crosswalk, foods, portions)
         if not foods:
             raise PackError("the input holds no foods")
         os.makedirs(args.out, exist_ok=True)
         with tempfile.TemporaryDirectory(dir=args.out) as scratch:
             library = os.path.join(scratch, "library.sqlite")
-            write_database(library, foods, nutrient_units, amounts, portions)
+            write_database(library, args.input, foods, nutrient_units, portions, crosswalk)
             manifest = write_pack(library, args.out, args.name)
             if args.keep_database:
                 os.replace(library, args.keep_database)
