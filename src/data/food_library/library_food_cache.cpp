@@ -32,8 +32,8 @@ void copyOne(Connection& c, const TvlDatabase& db, const QString& uuid, qint64 f
     foodRow.category = f.readOptionalText(QStringLiteral("category"));
     foodRow.dataset = f.readOptionalText(QStringLiteral("dataset"));
     foodRow.basisGrams = f.readReal(QStringLiteral("basis_grams"));
-    foodRow.verification =
-        tryEnumFromName<VerificationLevel>(f.readText(QStringLiteral("verification"))).value_or(VerificationLevel::unknown);
+    foodRow.verification = tryEnumFromName<VerificationLevel>(f.readText(QStringLiteral("verification")))
+                               .value_or(VerificationLevel::unknown);
     foodRow.provenance = Provenance::builtin;
 
     c.transaction([&] {

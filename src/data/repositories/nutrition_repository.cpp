@@ -30,21 +30,46 @@ const QString kOwnFoodsTail = QStringLiteral(
     " ORDER BY length(f.name), f.name COLLATE NOCASE\n"
     " LIMIT ?");
 
+// The first 50 full-text matches, in the order the full-text table yields them, each with its four figures. Each
+// figure is one lookup on the library's (food, nutrient) key instead of a scan of every nutrient of the food, so
+// the statement costs little more than the full-text match itself; a figure the food lacks reads as NULL.
 const QString kLibraryFoods = QStringLiteral(
     "SELECT f.fdc_id, f.name, f.category, f.verification,\n"
-    "       MAX(CASE WHEN n.key = 'energy_kcal'  THEN fn.amount END) AS kcal,\n"
-    "       MAX(CASE WHEN n.key = 'protein'      THEN fn.amount END) AS protein,\n"
-    "       MAX(CASE WHEN n.key = 'carbohydrate' THEN fn.amount END) AS carb,\n"
-    "       MAX(CASE WHEN n.key = 'fat'          THEN fn.amount END) AS fat\n"
-    "  FROM library.foods f\n"
-    "  LEFT JOIN library.food_nutrients fn ON fn.fdc_id = f.fdc_id\n"
-    "  LEFT JOIN library.nutrients n\n"
-    "    ON n.id = fn.nutrient_id\n"
-    "   AND n.key IN ('energy_kcal','protein','carbohydrate','fat')\n"
-    " WHERE f.fdc_id IN (\n"
-    "         SELECT rowid FROM library.foods_fts\n"
-    "          WHERE foods_fts MATCH ? LIMIT ?)\n"
-    " GROUP BY f.fdc_id\n");
+    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
+    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'energy_kcal') AS kcal,\n"
+    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
+    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'protein') AS protein,\n"
+    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
+    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'carbohydrate') AS carb,\n"
+    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
+    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'fat') AS fat\n"
+    "  FROM (SELECT rowid AS id FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT ?) m\n"
+    "  JOIN library.foods f ON f.fdc_id = m.id");
+
+const QString kRollingDays = QStringLiteral(
+    "SELECT l.for_date AS for_date,\n"
+    "       COUNT(DISTINCT i.uuid) AS item_count,\n"
+    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'energy_kcal'\n"
+    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
+    "         + COALESCE(SUM(i.ad_hoc_kcal), 0)      AS kcal,\n"
+    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'protein'\n"
+    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
+    "         + COALESCE(SUM(i.ad_hoc_protein_g), 0) AS protein,\n"
+    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'carbohydrate'\n"
+    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
+    "         + COALESCE(SUM(i.ad_hoc_carb_g), 0)    AS carb,\n"
+    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'fat'\n"
+    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
+    "         + COALESCE(SUM(i.ad_hoc_fat_g), 0)     AS fat\n"
+    "  FROM food_logs l\n"
+    "  LEFT JOIN food_log_items i\n"
+    "         ON i.food_log_uuid = l.uuid AND i.deleted_at IS NULL\n"
+    "  LEFT JOIN food_nutrients fn\n"
+    "         ON fn.food_uuid = i.food_uuid\n"
+    "        AND fn.nutrient_key IN ('energy_kcal','protein','carbohydrate','fat')\n"
+    " WHERE l.profile_uuid = ? AND l.deleted_at IS NULL\n"
+    "   AND l.for_date BETWEEN ? AND ?\n"
+    " GROUP BY l.for_date");
 
 const QString kRecentFoods = QStringLiteral(
     "SELECT f.uuid AS uuid, f.name AS name, f.verification AS verification,\n"
@@ -63,6 +88,22 @@ const QString kRecentFoods = QStringLiteral(
     " GROUP BY f.uuid\n"
     " ORDER BY uses DESC, last_logged DESC\n"
     " LIMIT ?");
+
+// Closes every active target of the row's profile (a deleted row still marked active too) and inserts the row,
+// effective now. Runs inside the caller's transaction.
+void replaceGoalOn(Connection& c, const TvlDatabase& db, MacroGoalsCompanion row) {
+    const MacroGoalsTable& t = db.macroGoals();
+    const qint64 now = db.clock().nowMs();
+    MacroGoalsCompanion closed;
+    closed.updatedAt = now;
+    closed.effectiveTo = now;
+    closed.active = false;
+    c.update(t, t.profileUuid.equals(row.profileUuid.value()) && t.active.equals(true), closed);
+    row.createdAt = now;
+    row.updatedAt = now;
+    row.effectiveFrom = now;
+    c.insert(t, row);
+}
 
 QSet<QString> favouritesOn(Connection& c) {
     QSet<QString> out;
@@ -157,6 +198,106 @@ qint64 NutritionRepository::librarySizeOn(Connection& c, const TvlDatabase& db) 
                                                        "AND uuid LIKE '________-0000-4000-8000-%'"))
                               .toInteger();
     return own + library - copied;
+}
+
+std::optional<MacroGoal> NutritionRepository::activeGoalOn(Connection& c, const TvlDatabase& db,
+                                                           const QString& profileUuid) {
+    const MacroGoalsTable& t = db.macroGoals();
+    return c.select(t)
+        .where(t.profileUuid.equals(profileUuid) && t.active.equals(true) && t.deletedAt.isNull())
+        .orderBy({t.effectiveFrom.desc()})
+        .limit(1)
+        .getSingleOrNull();
+}
+
+QFuture<std::optional<MacroGoal>> NutritionRepository::activeGoal(QString profileUuid) const {
+    const TvlDatabase* db = db_.get();
+    return db_->run(
+        [db, profileUuid = std::move(profileUuid)](Connection& c) { return activeGoalOn(c, *db, profileUuid); });
+}
+
+QFuture<MacroGoal> NutritionRepository::setGoal(QString profileUuid, std::optional<double> energyKcal,
+                                                std::optional<double> proteinGrams, std::optional<double> carbGrams,
+                                                std::optional<double> fatGrams, std::optional<double> fibreGrams,
+                                                std::optional<QString> source) const {
+    const TvlDatabase* db = db_.get();
+    const QString uuid = uuids_();
+    return db_->run([=](Connection& c) {
+        MacroGoalsCompanion row = MacroGoalsCompanion::insert(uuid, 0, 0, profileUuid, 0);
+        row.energyKcal = energyKcal;
+        row.proteinGrams = proteinGrams;
+        row.carbGrams = carbGrams;
+        row.fatGrams = fatGrams;
+        row.fibreGrams = fibreGrams;
+        row.source = source;
+        c.transaction([&] { replaceGoalOn(c, *db, std::move(row)); });
+        return c.select(db->macroGoals()).where(db->macroGoals().uuid.equals(uuid)).getSingle();
+    });
+}
+
+QFuture<bool> NutritionRepository::setGoalFromPlan(std::optional<PlanAverage> average, QString planUuid,
+                                                   QString profileUuid) const {
+    if (!average || !average->energyKcal) return QtFuture::makeReadyFuture(false);
+    const TvlDatabase* db = db_.get();
+    const QString uuid = uuids_();
+    return db_->run([=](Connection& c) {
+        const QString prefix = QStringLiteral("dietPlan:");
+        // The check and the write are one transaction, so a target set by hand meanwhile is not overwritten.
+        return c.transaction([&] {
+            const std::optional<MacroGoal> current = activeGoalOn(c, *db, profileUuid);
+            // A target set by hand is never replaced by a plan's average.
+            if (current && (!current->source || !current->source->startsWith(prefix))) return false;
+            MacroGoalsCompanion row = MacroGoalsCompanion::insert(uuid, 0, 0, profileUuid, 0);
+            row.energyKcal = average->energyKcal;
+            row.proteinGrams = average->proteinG;
+            row.carbGrams = average->carbG;
+            row.fatGrams = average->fatG;
+            row.fibreGrams = std::nullopt;
+            row.source = prefix + planUuid;
+            replaceGoalOn(c, *db, std::move(row));
+            return true;
+        });
+    });
+}
+
+qint64 NutritionRepository::dayKey(const QDateTime& time) {
+    // The local-time constructor moves a midnight that a clock change skips to the first valid instant of the day.
+    return QDateTime(time.date(), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+}
+
+QFuture<QList<RollingDay>> NutritionRepository::rollingDays(QString profileUuid) const {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, profileUuid = std::move(profileUuid)](Connection& c) {
+        const QDate today = QDateTime::fromMSecsSinceEpoch(db->clock().nowMs()).date();
+        const QDate start = today.addDays(-6);
+        const std::optional<MacroGoal> goal = activeGoalOn(c, *db, profileUuid);
+        const auto key = [](const QDate& d) { return dayKey(QDateTime(d, QTime(0, 0), Qt::LocalTime)); };
+        QHash<qint64, ResultRow> byDay;
+        for (const ResultRow& row :
+             c.customSelect(kRollingDays, {SqlValue(profileUuid), SqlValue(key(start)), SqlValue(key(today))})) {
+            byDay.insert(row.readInt(QStringLiteral("for_date")), row);
+        }
+        QList<RollingDay> days;
+        for (int i = 0; i < 7; ++i) {
+            const QDate date = start.addDays(i);
+            RollingDay day;
+            day.date = QDateTime(date, QTime(0, 0), Qt::LocalTime);
+            const auto found = byDay.constFind(key(date));
+            if (found != byDay.constEnd()) {
+                day.logged = found->readInt(QStringLiteral("item_count")) > 0;
+                day.energyKcal = found->readReal(QStringLiteral("kcal"));
+                day.proteinG = found->readReal(QStringLiteral("protein"));
+                day.carbG = found->readReal(QStringLiteral("carb"));
+                day.fatG = found->readReal(QStringLiteral("fat"));
+            }
+            if (goal) {
+                day.targetKcal = goal->energyKcal;
+                day.targetProteinG = goal->proteinGrams;
+            }
+            days.append(day);
+        }
+        return days;
+    });
 }
 
 QFuture<QList<FoodSummary>> NutritionRepository::search(QString text) const {

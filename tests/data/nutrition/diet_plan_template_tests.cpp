@@ -45,9 +45,9 @@ TEST(DietPlanTemplates, KeysAreUniqueAndEveryFoodKeyResolves) {
         numbers.insert(f.fdcId);
     }
     EXPECT_EQ(numbers.size(), 63);
-    EXPECT_EQ(unused, (QSet<QString>{QStringLiteral("wholegrain_cereal"), QStringLiteral("tempeh"),
-                                     QStringLiteral("seitan"), QStringLiteral("cream_cheese"),
-                                     QStringLiteral("coconut_oil"), QStringLiteral("olives")}));
+    EXPECT_EQ(unused,
+              (QSet<QString>{QStringLiteral("wholegrain_cereal"), QStringLiteral("tempeh"), QStringLiteral("seitan"),
+                             QStringLiteral("cream_cheese"), QStringLiteral("coconut_oil"), QStringLiteral("olives")}));
     EXPECT_EQ(templateFood(QStringLiteral("dates"))->fdcId, 168191);
     EXPECT_EQ(templateFood(QStringLiteral("nothing")), std::nullopt);
 }
@@ -56,8 +56,8 @@ TEST(DietPlanTemplates, LayoutsOfTheStructuralTemplates) {
     const DietPlanTemplate& three = byKey(QStringLiteral("three_meals"));
     const DietPlanTemplate& prep = byKey(QStringLiteral("prep_days"));
     EXPECT_EQ(three.meals, prep.meals);
-    EXPECT_EQ(mealNames(three), (QStringList{QStringLiteral("Breakfast"), QStringLiteral("Lunch"),
-                                             QStringLiteral("Dinner")}));
+    EXPECT_EQ(mealNames(three),
+              (QStringList{QStringLiteral("Breakfast"), QStringLiteral("Lunch"), QStringLiteral("Dinner")}));
     EXPECT_EQ(three.dayCount, 7);
     EXPECT_EQ(prep.dayCount, 3);
     EXPECT_TRUE(byKey(QStringLiteral("blank")).meals.isEmpty());
@@ -86,8 +86,9 @@ TEST(DietPlanTemplates, AFoodMayRecurWithinATemplateAtOtherWeights) {
         }
         EXPECT_EQ(grams, c.grams) << c.templateKey;
     }
-    EXPECT_TRUE(byKey(QStringLiteral("kosher_style")).description.contains(QStringLiteral("**This application "
-                                                                                         "certifies nothing.**")));
+    EXPECT_TRUE(byKey(QStringLiteral("kosher_style"))
+                    .description.contains(QStringLiteral("**This application "
+                                                         "certifies nothing.**")));
 }
 
 }  // namespace

@@ -110,9 +110,10 @@ TEST_F(ShippedPack, SearchFindsAndCopiesRealFoods) {
     EXPECT_NEAR(eggs.first().proteinG.value_or(0), 12.6, 1);
 
     await(LibraryFoodCache(temp.database()).ensureLocalOne(eggs.first().uuid));
-    const qint64 servings = await(temp.db().run([uuid = eggs.first().uuid](Connection& c) {
-        return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM servings WHERE food_uuid = ?"), {SqlValue(uuid)});
-    })).toInteger();
+    const qint64 servings =
+        await(temp.db().run([uuid = eggs.first().uuid](Connection& c) {
+            return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM servings WHERE food_uuid = ?"), {SqlValue(uuid)});
+        })).toInteger();
     EXPECT_GE(servings, 2);  // 100 g and the household portions
     EXPECT_EQ(await(repo.search(QStringLiteral("egg whole"))).first().uuid, eggs.first().uuid);
 }

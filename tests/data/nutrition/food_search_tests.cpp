@@ -42,11 +42,12 @@ struct OwnFood {
 
 class FoodSearch : public ::testing::Test {
 protected:
-    explicit FoodSearch(QList<LibraryFood> libraryFoods = {
-                            {201, QStringLiteral("Creme brulee, custard"), 240, 4, 26, 13},
-                            {202, QStringLiteral("Oats"), 389, 17, 66, 7},
-                            {203, QStringLiteral("Oat bran, raw"), 246, 17, 66, 7},
-                        })
+    explicit FoodSearch(QList<LibraryFood> libraryFoods =
+                            {
+                                {201, QStringLiteral("Creme brulee, custard"), 240, 4, 26, 13},
+                                {202, QStringLiteral("Oats"), 389, 17, 66, 7},
+                                {203, QStringLiteral("Oat bran, raw"), 246, 17, 66, 7},
+                            })
         : library(libraryFoods), temp(library.path()), repo(temp.database()) {}
 
     void add(const QList<OwnFood>& foods) {
@@ -84,8 +85,8 @@ protected:
 
 TEST_F(FoodSearch, AccentsAndCaseDoNotMatter) {
     add({{newUuid(), QStringLiteral("Crème Brûlée"), 300}});
-    for (const QString& text : {QStringLiteral("creme brulee"), QStringLiteral("Crème Brûlée"),
-                                QStringLiteral("CRÈME BRÛ")}) {
+    for (const QString& text :
+         {QStringLiteral("creme brulee"), QStringLiteral("Crème Brûlée"), QStringLiteral("CRÈME BRÛ")}) {
         EXPECT_EQ(names(text), (QStringList{QStringLiteral("Crème Brûlée"), QStringLiteral("Creme brulee, custard")}))
             << text.toStdString();
     }
@@ -146,16 +147,17 @@ TEST_F(FoodSearch, RecentFoodsRankByUseThenByLastLogging) {
     const QString often = newUuid();
     const QString lately = newUuid();
     const QString earlier = newUuid();
-    add({{often, QStringLiteral("Often"), 10}, {lately, QStringLiteral("Lately"), 20},
+    add({{often, QStringLiteral("Often"), 10},
+         {lately, QStringLiteral("Lately"), 20},
          {earlier, QStringLiteral("Earlier"), 30}});
     await(temp.db().run([=](Connection& c) {
         const QString log = newUuid();
         c.customStatement(QStringLiteral("INSERT INTO food_logs (uuid, created_at, updated_at, profile_uuid, for_date) "
                                          "VALUES (?, 1, 1, ?, 0)"),
                           {SqlValue(log), SqlValue(profile)});
-        const QList<std::pair<QString, qint64>> items{{often, 1}, {often, 2}, {often, 3}, {often, 4}, {often, 5},
-                                                      {earlier, 10}, {earlier, 11}, {earlier, 12},
-                                                      {lately, 20}, {lately, 21}, {lately, 30}};
+        const QList<std::pair<QString, qint64>> items{{often, 1},   {often, 2},    {often, 3},    {often, 4},
+                                                      {often, 5},   {earlier, 10}, {earlier, 11}, {earlier, 12},
+                                                      {lately, 20}, {lately, 21},  {lately, 30}};
         for (const auto& [food, at] : items) {
             c.customStatement(QStringLiteral("INSERT INTO food_log_items (uuid, created_at, updated_at, food_log_uuid, "
                                              "food_uuid, quantity, grams_resolved, logged_at) "
@@ -204,12 +206,13 @@ TEST(FoodSearchWithoutLibrary, FindsOwnFoodsAndCountsThem) {
     TempDatabase temp;
     NutritionRepository repo(temp.database());
     await(temp.db().run([](Connection& c) {
-        c.customStatement(QStringLiteral("INSERT INTO foods (uuid, created_at, updated_at, name, search_text, archived) "
-                                         "VALUES (?, 1, 1, 'Oat milk', 'oat milk', 1)"),
-                          {SqlValue(newUuid())});
+        c.customStatement(
+            QStringLiteral("INSERT INTO foods (uuid, created_at, updated_at, name, search_text, archived) "
+                           "VALUES (?, 1, 1, 'Oat milk', 'oat milk', 1)"),
+            {SqlValue(newUuid())});
     }));
     EXPECT_TRUE(await(repo.search(QStringLiteral("oat"))).isEmpty());  // archived
-    EXPECT_EQ(await(repo.librarySize()), 1);                          // archived foods count
+    EXPECT_EQ(await(repo.librarySize()), 1);                           // archived foods count
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ LibraryFixture::LibraryFixture(const QList<LibraryFood>& foods) {
              "category TEXT, dataset TEXT, verification TEXT NOT NULL, basis_grams REAL NOT NULL)",
              "CREATE TABLE nutrients (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, name TEXT NOT NULL, "
              "unit TEXT NOT NULL, tier TEXT NOT NULL, sort_order INTEGER NOT NULL)",
-             "CREATE TABLE food_nutrients (fdc_id INTEGER NOT NULL, nutrient_id INTEGER NOT NULL, amount REAL NOT NULL, "
+             "CREATE TABLE food_nutrients (fdc_id INTEGER NOT NULL, nutrient_id INTEGER NOT NULL, amount REAL NOT "
+             "NULL, "
              "PRIMARY KEY (fdc_id, nutrient_id)) WITHOUT ROWID",
              "CREATE TABLE servings (id INTEGER PRIMARY KEY, fdc_id INTEGER NOT NULL, label TEXT NOT NULL, "
              "unit_kind TEXT NOT NULL, quantity REAL NOT NULL, unit TEXT NOT NULL, gram_equivalent REAL NOT NULL, "
@@ -34,11 +35,11 @@ LibraryFixture::LibraryFixture(const QList<LibraryFood>& foods) {
         c->customStatement(QString::fromUtf8(sql));
     }
     for (const LibraryFood& f : foods) {
-        c->customStatement(QStringLiteral("INSERT INTO foods VALUES (?, ?, ?, 'Test foods', 'Test set', ?, ?)"),
-                           {SqlValue(f.fdcId), SqlValue(f.name), SqlValue(f.name), SqlValue(f.verification),
-                            SqlValue(f.basisGrams)});
-        const QList<std::pair<qint64, std::optional<double>>> amounts{
-            {1008, f.kcal}, {1003, f.protein}, {1005, f.carb}, {1004, f.fat}, {1079, 2.5}, {9999, 1.0}};
+        c->customStatement(
+            QStringLiteral("INSERT INTO foods VALUES (?, ?, ?, 'Test foods', 'Test set', ?, ?)"),
+            {SqlValue(f.fdcId), SqlValue(f.name), SqlValue(f.name), SqlValue(f.verification), SqlValue(f.basisGrams)});
+        const QList<std::pair<qint64, std::optional<double>>> amounts{{1008, f.kcal}, {1003, f.protein}, {1005, f.carb},
+                                                                      {1004, f.fat},  {1079, 2.5},       {9999, 1.0}};
         for (const auto& [id, amount] : amounts) {
             if (!amount) continue;
             c->customStatement(QStringLiteral("INSERT INTO food_nutrients VALUES (?, ?, ?)"),

@@ -32,11 +32,11 @@ TEST(LibraryFoodId, ReadsTheNumberOnlyFromFoodIdentifiers) {
     };
     const QList<Case> cases{
         {QStringLiteral("00001000-0000-4000-8000-000000001000"), 4096},
-        {QStringLiteral("0002A3F1-0000-4000-8000-00000002a3F1"), 0x2a3f1},  // upper-case digits
-        {QStringLiteral("00001000-0000-4000-8000-000000001001"), std::nullopt},  // the two numbers differ
-        {QStringLiteral("0000000c-0002-4000-8000-000000001000"), std::nullopt},  // a copied serving
-        {QStringLiteral("000003f0-0003-4000-8000-0000000003f0"), std::nullopt},  // a copied nutrient
-        {QStringLiteral("0000100g-0000-4000-8000-00000000100g"), std::nullopt},  // not hexadecimal
+        {QStringLiteral("0002A3F1-0000-4000-8000-00000002a3F1"), 0x2a3f1},        // upper-case digits
+        {QStringLiteral("00001000-0000-4000-8000-000000001001"), std::nullopt},   // the two numbers differ
+        {QStringLiteral("0000000c-0002-4000-8000-000000001000"), std::nullopt},   // a copied serving
+        {QStringLiteral("000003f0-0003-4000-8000-0000000003f0"), std::nullopt},   // a copied nutrient
+        {QStringLiteral("0000100g-0000-4000-8000-00000000100g"), std::nullopt},   // not hexadecimal
         {QStringLiteral("00001000-0000-4000-8000-0000000010000"), std::nullopt},  // 37 characters
         {QString(), std::nullopt},
         {QUuid::createUuid().toString(QUuid::WithoutBraces), std::nullopt},
@@ -56,10 +56,22 @@ TEST(LibraryFoodId, PartitionKeepsFirstSightingsOfLibraryFoodsAndEveryOtherUuid)
 class LibraryCopy : public ::testing::Test {
 protected:
     LibraryFixture library{{
-        {101, QStringLiteral("Oat flakes"), 370, 13, 60, 7,
-         {{QStringLiteral("1 cup"), 81, false, 2}, {QStringLiteral("1 tbsp"), 5, true, 1},
+        {101,
+         QStringLiteral("Oat flakes"),
+         370,
+         13,
+         60,
+         7,
+         {{QStringLiteral("1 cup"), 81, false, 2},
+          {QStringLiteral("1 tbsp"), 5, true, 1},
           {QStringLiteral("100 g"), 100, false, 0}}},
-        {102, QStringLiteral("Mystery"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, {},
+        {102,
+         QStringLiteral("Mystery"),
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         {},
          QStringLiteral("notALevel")},
     }};
     TempDatabase temp{library.path()};
@@ -69,7 +81,9 @@ protected:
         return await(temp.db().run([sql, bound](Connection& c) { return c.selectValue(sql, {SqlValue(bound)}); }))
             .toInteger();
     }
-    qint64 foodRows(const QString& uuid) { return count(QStringLiteral("SELECT COUNT(*) FROM foods WHERE uuid = ?"), uuid); }
+    qint64 foodRows(const QString& uuid) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM foods WHERE uuid = ?"), uuid);
+    }
     qint64 servingRows(const QString& uuid) {
         return count(QStringLiteral("SELECT COUNT(*) FROM servings WHERE food_uuid = ?"), uuid);
     }
@@ -83,9 +97,8 @@ TEST_F(LibraryCopy, CopiesTheFoodWithItsNutrientsAndServingsUnderDerivedIdentifi
     await(cache.ensureLocal({oats, QStringLiteral("6d1f0a4e-2b7c-4d7e-9a51-0c3b7e2f9a10"), oats}));
 
     TvlDatabase& db = temp.db();
-    const Food food = await(db.run([&db, oats](Connection& c) {
-        return c.select(db.foods()).where(db.foods().uuid.equals(oats)).getSingle();
-    }));
+    const Food food = await(db.run(
+        [&db, oats](Connection& c) { return c.select(db.foods()).where(db.foods().uuid.equals(oats)).getSingle(); }));
     EXPECT_EQ(food.name, QStringLiteral("Oat flakes"));
     EXPECT_EQ(food.searchText, QStringLiteral("Oat flakes"));
     EXPECT_EQ(food.category, QStringLiteral("Test foods"));
@@ -101,7 +114,7 @@ TEST_F(LibraryCopy, CopiesTheFoodWithItsNutrientsAndServingsUnderDerivedIdentifi
     QMap<QString, std::pair<QString, double>> byKey;
     for (const FoodNutrient& n : nutrients) byKey.insert(n.nutrientKey, {n.uuid, n.amount});
     EXPECT_EQ(byKey.keys(), (QStringList{QStringLiteral("carbohydrate"), QStringLiteral("energy_kcal"),
-                                          QStringLiteral("fat"), QStringLiteral("fibre"), QStringLiteral("protein")}));
+                                         QStringLiteral("fat"), QStringLiteral("fibre"), QStringLiteral("protein")}));
     EXPECT_EQ(byKey.value(QStringLiteral("energy_kcal")),
               std::make_pair(LibraryFoodId::nutrientUuidOf(1008, 101), 370.0));
 
@@ -153,8 +166,9 @@ TEST(LibraryCopyWithoutLibrary, DoesNothing) {
     TempDatabase temp;
     LibraryFoodCache cache(temp.database());
     await(cache.ensureLocal({LibraryFoodId::uuidOf(101)}));
-    EXPECT_EQ(await(temp.db().run([](Connection& c) { return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM foods")); }))
-                  .toInteger(),
+    EXPECT_EQ(await(temp.db().run([](Connection& c) {
+                  return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM foods"));
+              })).toInteger(),
               0);
 }
 
