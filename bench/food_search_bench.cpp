@@ -99,6 +99,8 @@ QString syntheticLibrary() {
     return path;
 }
 
+// The work runs on the database's worker, so every benchmark that waits for it is timed by the wall clock.
+
 // A user database with a few own foods, the library attached.
 struct Session {
     explicit Session(const QString& library) {
@@ -188,13 +190,13 @@ void openDatabase(benchmark::State& state, std::optional<QString> library) {
 void BM_OpenWithLibrary(benchmark::State& state) { openDatabase(state, shippedLibrary()); }
 void BM_OpenWithoutLibrary(benchmark::State& state) { openDatabase(state, std::nullopt); }
 
-BENCHMARK(BM_SearchShipped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareFtsShipped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchSynthetic300k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareFtsSynthetic300k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchShipped)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFtsShipped)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchSynthetic300k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareFtsSynthetic300k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartupLibraryCheck)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWithLibrary)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWithoutLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWithLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenWithoutLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tvl
