@@ -7,6 +7,7 @@
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
 #include "data/food_library/food_library.h"
+#include "data/food_library/library_schema.h"
 #include "data/repositories/nutrition_repository.h"
 #include "platform/sql/connection.h"
 
@@ -46,21 +47,7 @@ QString syntheticLibrary() {
         std::unique_ptr<Connection> c = Connection::open(file);
         c->customStatement(QStringLiteral("PRAGMA journal_mode = OFF"));
         c->customStatement(QStringLiteral("PRAGMA synchronous = OFF"));
-        for (const char* sql : {
-                 "CREATE TABLE foods (fdc_id INTEGER PRIMARY KEY, name TEXT NOT NULL, search_text TEXT NOT NULL, "
-                 "category TEXT, dataset TEXT, verification TEXT NOT NULL, basis_grams REAL NOT NULL)",
-                 "CREATE TABLE nutrients (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, name TEXT NOT NULL, "
-                 "unit TEXT NOT NULL, tier TEXT NOT NULL, sort_order INTEGER NOT NULL)",
-                 "CREATE TABLE food_nutrients (fdc_id INTEGER NOT NULL, nutrient_id INTEGER NOT NULL, amount REAL NOT "
-                 "NULL, PRIMARY KEY (fdc_id, nutrient_id)) WITHOUT ROWID",
-                 "CREATE TABLE servings (id INTEGER PRIMARY KEY, fdc_id INTEGER NOT NULL, label TEXT NOT NULL, "
-                 "unit_kind TEXT NOT NULL, quantity REAL NOT NULL, unit TEXT NOT NULL, gram_equivalent REAL NOT NULL, "
-                 "is_default INTEGER NOT NULL, sort_order INTEGER NOT NULL)",
-                 "CREATE VIRTUAL TABLE foods_fts USING fts5(search_text, content=foods, content_rowid=fdc_id, "
-                 "tokenize=\"porter unicode61 remove_diacritics 2\")",
-             }) {
-            c->customStatement(QString::fromUtf8(sql));
-        }
+        for (const QString& sql : foodLibrarySchema()) c->customStatement(sql);
         const QStringList words =
             QStringLiteral(
                 "chicken beef pork lamb turkey duck salmon cod tuna trout egg milk cheese cheddar yogurt butter cream "

@@ -10,6 +10,7 @@ target_sources(tvl_data PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/data/food_library/library_food_cache.h
   ${CMAKE_CURRENT_SOURCE_DIR}/data/food_library/library_food_id.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/data/food_library/library_food_id.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/food_library/library_schema.h
 )
 
 # The food library pack, built from the USDA data in data/food into the build tree, where the program finds it
