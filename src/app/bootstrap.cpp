@@ -66,7 +66,7 @@ Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), option
     layout->addWidget(splash_);
 
     QPointer<Bootstrap> self(this);
-    const QString assets = options_.assetRoot;
+    const QString assets = options_.foodPackRoot;
     const QString support = options_.supportDirectory;
     QFuture<FoodLibraryPreparation> preparing = QtConcurrent::run([self, assets, support] {
         return prepareFoodLibrary(assets, support, [self](double fraction) {

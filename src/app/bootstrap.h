@@ -31,8 +31,10 @@ class Bootstrap final : public QWidget {
     Q_OBJECT
 public:
     struct Options {
-        // The food library's chunks and the packaged libraries are read below it (the scope's assetRootProvider).
+        // The packaged libraries are read below it (the scope's assetRootProvider).
         QString assetRoot = defaultAssetRoot();
+        // The food library's pack (its manifest and chunks) is read below it.
+        QString foodPackRoot = defaultFoodPackRoot();
         QString supportDirectory = defaultSupportDirectory();
         // Lets tests add overrides to the scope before anything reads it.
         std::function<void(ProviderScope&)> configureScope;

@@ -53,6 +53,7 @@ protected:
         if (blocked) QDir(data_.path()).mkpath(QStringLiteral("tarvolin.sqlite"));
         Bootstrap::Options options;
         options.assetRoot = assets_.path();
+        options.foodPackRoot = assets_.path();
         options.supportDirectory = support_.path();
         const QString dbDir = data_.path();
         options.configureScope = [dbDir, services = services_](ProviderScope& scope) {

@@ -137,6 +137,7 @@ protected:
     void start(const QString& databaseDirectory) {
         Bootstrap::Options options;
         options.assetRoot = pack.assetRoot();
+        options.foodPackRoot = pack.assetRoot();
         options.supportDirectory = pack.supportDirectory();
         options.configureScope = [databaseDirectory](ProviderScope& scope) {
             auto db = std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, databaseDirectory});

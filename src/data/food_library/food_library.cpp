@@ -274,7 +274,22 @@ QString FoodLibrary::ensureAssembled(const std::function<void(double)>& onProgre
     if (!QFile::rename(partial, target)) {
         throw TvlError(QStringLiteral("Cannot rename ") + shown(partial) + QStringLiteral(" to ") + shown(target));
     }
+    removeEarlierVersions(target);
     return target;
+}
+
+void FoodLibrary::removeEarlierVersions(const QString& target) const {
+    // Each pack names its file after its digest, so the files of earlier packs are left over once a new one is in
+    // place; only names of the library's own pattern are removed, and a failure leaves the file for the next time.
+    const QFileInfoList entries =
+        QDir(directory()).entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.absoluteFilePath() == QFileInfo(target).absoluteFilePath() || entry.isSymLink() ||
+            !isLibraryFileName(entry.fileName())) {
+            continue;
+        }
+        QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 bool FoodLibrary::adoptEarlierFile(const QString& target) {

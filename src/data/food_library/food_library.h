@@ -94,11 +94,12 @@ public:
     // into place only after its digest and length have been checked, so a failure leaves the old state (no file, or
     // the old file of the wrong length). Throws FoodLibraryException for a missing manifest or chunk, a wrong digest
     // or length and any failure while writing; a failure to create the directory or to put the file in place is a
-    // TvlError.
+    // TvlError. Once a new file is in place, the library files of earlier packs in the folder are removed.
     QString ensureAssembled(const std::function<void(double)>& onProgress);
 
 private:
     bool adoptEarlierFile(const QString& target);
+    void removeEarlierVersions(const QString& target) const;
     void assembleInto(const QString& partialPath, const FoodLibraryManifest& manifest,
                       const std::function<void(double)>& onProgress) const;
 

@@ -187,14 +187,8 @@ QList<Muscle> ExerciseDetail::stabiliserMuscles() const { return musclesWithRole
 // --- statement building ----------------------------------------------------------------------------------------
 
 QString ExerciseRepository::ftsQuery(const QString& text) {
-    // Folding the text as the search column was folded lets "développé" find "developpe"; the folded text holds
-    // only a-z, 0-9 and single spaces, so no piece can carry full-text syntax.
-    const QStringList pieces = normaliseForSearch(text.trimmed()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (pieces.isEmpty()) return QStringLiteral("\"\"");
-    QStringList quoted;
-    for (const QString& p : pieces) quoted << QLatin1Char('"') + p + QLatin1Char('"');
-    quoted.last() += QLatin1Char('*');
-    return quoted.join(QStringLiteral(" AND "));
+    // Folding the text as the search column was folded lets "développé" find "developpe".
+    return fullTextQuery(text);
 }
 
 LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, bool countOnly) {

@@ -1,6 +1,7 @@
 #include "data/repositories/food_library_status.h"
 
 #include "data/database/tvl_database.h"
+#include "data/repositories/nutrition_repository.h"
 
 #include <QFileInfo>
 
@@ -14,18 +15,9 @@ namespace {
 FoodLibraryStatus computeStatus(Connection& c, const TvlDatabase& db, const std::optional<QString>& path,
                                 const std::optional<QString>& error) {
     FoodLibraryStatus status;
-    const qint64 own =
-        c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM foods WHERE deleted_at IS NULL")).toInteger();
+    c.selectValue(QStringLiteral("SELECT 1"));
     status.attached = db.libraryAttached();
-    status.foodCount = own;
-    if (status.attached) {
-        const qint64 library = c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM library.foods")).toInteger();
-        // Library copies carry the library's identifier shape: eight characters, then this fixed marker.
-        const qint64 copied = c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM foods WHERE deleted_at IS NULL "
-                                                           "AND uuid LIKE '________-0000-4000-8000-%'"))
-                                  .toInteger();
-        status.foodCount = own + library - copied;
-    }
+    status.foodCount = NutritionRepository::librarySizeOn(c, db);
     if (path) {
         const QFileInfo file(*path);
         if (file.isFile()) status.bytesOnDisk = file.size();

@@ -1,5 +1,6 @@
 #include "state/database/database_providers.h"
 
+#include "data/food_library/food_library.h"
 #include "state/services/platform_providers.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,14 @@ QString defaultAssetRoot() {
     const QDir beside(QCoreApplication::applicationDirPath());
     if (beside.exists(QStringLiteral("assets"))) return beside.path();
     return QString::fromUtf8(TVL_SOURCE_ASSET_ROOT);
+}
+
+QString defaultFoodPackRoot() {
+    const QString fromEnv = qEnvironmentVariable("TVL_FOOD_PACK_ROOT");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    const QDir beside(QCoreApplication::applicationDirPath());
+    if (beside.exists(FoodLibrary::manifestAsset)) return beside.path();
+    return QString::fromUtf8(TVL_BUILD_FOOD_PACK_ROOT);
 }
 
 QString defaultSupportDirectory() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }

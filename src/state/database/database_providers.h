@@ -16,6 +16,9 @@ namespace tvl {
 // Where packaged assets are read from: $TVL_ASSET_ROOT, else the folder beside the program that holds "assets",
 // else the source tree the program was built from.
 QString defaultAssetRoot();
+// Where the food library pack is read from ("assets/food_packs/..." below it): $TVL_FOOD_PACK_ROOT, else the
+// folder beside the program that holds the pack's manifest, else the build tree the program was built in.
+QString defaultFoodPackRoot();
 // The platform's application-support directory.
 QString defaultSupportDirectory();
 

@@ -63,6 +63,22 @@ TEST_F(FoodLibraryPack, AssemblesOnceThenUsesTheFileOfTheRightLengthAsItIs) {
     EXPECT_EQ(readAll(target()), sameLength);
 }
 
+TEST_F(FoodLibraryPack, ANewPackReplacesTheFilesOfEarlierPacksAndNothingElse) {
+    ASSERT_EQ(makeLibrary().ensureAssembled([](double) {}), target());
+    writeFile(libraryDirectory() + QStringLiteral("/notes.txt"), "kept");
+    writeFile(libraryDirectory() + QStringLiteral("/Upper.sqlite"), "not a library name, kept");
+
+    // The next version's pack names its file after its own digest.
+    const QString next = QStringLiteral("food_library-2.sqlite");
+    writeManifest(manifestJson(next, library.size(), sha256Hex(library), chunkNames));
+    FoodLibrary updated = makeLibrary();
+    EXPECT_FALSE(updated.isAssembled());
+    EXPECT_EQ(updated.ensureAssembled([](double) {}), libraryDirectory() + QLatin1Char('/') + next);
+    QStringList files = libraryFiles();
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Upper.sqlite"), next, QStringLiteral("notes.txt")}));
+}
+
 TEST_F(FoodLibraryPack, AssemblesOnAWorkerThread) {
     FoodLibrary foodLibrary = makeLibrary();
     const std::thread::id caller = std::this_thread::get_id();

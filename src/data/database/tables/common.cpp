@@ -68,6 +68,15 @@ QString normaliseForSearch(const QString& text) {
     return out;
 }
 
+QString fullTextQuery(const QString& text) {
+    const QStringList pieces = normaliseForSearch(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (pieces.isEmpty()) return QStringLiteral("\"\"");
+    QStringList quoted;
+    for (const QString& p : pieces) quoted << QLatin1Char('"') + p + QLatin1Char('"');
+    quoted.last() += QLatin1Char('*');
+    return quoted.join(QStringLiteral(" AND "));
+}
+
 QStringList StringSetConverter::fromSql(const QString& text) {
     if (text.isEmpty()) return {};
     OrderedSetBuilder<QString> out;

@@ -16,6 +16,12 @@ QString newUuid();
 // into a space, trimmed, and runs of spaces collapsed.
 QString normaliseForSearch(const QString& text);
 
+// The program's full-text query for a search text: its terms, folded by normaliseForSearch as the search columns
+// are, each in double quotes, the last one followed by "*" (a prefix), joined by " AND ". A text without any term
+// gives the empty phrase "", which matches nothing. The folded terms hold only a-z and 0-9, so no piece of the
+// text can carry full-text syntax; the query is always bound, never pasted into a statement.
+QString fullTextQuery(const QString& text);
+
 // A set of strings stored in one text column: items trimmed, empty ones dropped, first occurrence kept, joined
 // by U+001F.
 struct StringSetConverter {

@@ -1,0 +1,332 @@
+#include "data/repositories/nutrition_repository.h"
+
+#include "data/database/tables/common.h"
+#include "data/database/tvl_database.h"
+#include "data/food_library/library_food_id.h"
+#include "nutrition_tables.g.h"
+#include "platform/sql/enum_names.h"
+
+#include <algorithm>
+
+namespace tvl {
+
+namespace {
+
+const QString kOwnFoodsHead = QStringLiteral(
+    "SELECT f.uuid, f.name, f.category, f.verification,\n"
+    "       MAX(CASE WHEN fn.nutrient_key = 'energy_kcal'  THEN fn.amount END) AS kcal,\n"
+    "       MAX(CASE WHEN fn.nutrient_key = 'protein'      THEN fn.amount END) AS protein,\n"
+    "       MAX(CASE WHEN fn.nutrient_key = 'carbohydrate' THEN fn.amount END) AS carb,\n"
+    "       MAX(CASE WHEN fn.nutrient_key = 'fat'          THEN fn.amount END) AS fat\n"
+    "  FROM foods f\n"
+    "  LEFT JOIN food_nutrients fn\n"
+    "    ON fn.food_uuid = f.uuid\n"
+    "   AND fn.deleted_at IS NULL\n"
+    "   AND fn.nutrient_key IN ('energy_kcal','protein','carbohydrate','fat')\n"
+    " WHERE f.deleted_at IS NULL AND f.archived = 0 AND ");
+
+const QString kOwnFoodsTail = QStringLiteral(
+    "\n GROUP BY f.uuid\n"
+    " ORDER BY length(f.name), f.name COLLATE NOCASE\n"
+    " LIMIT ?");
+
+// The first 50 full-text matches, in the order the full-text table yields them, each with its four figures. Each
+// figure is one lookup on the library's (food, nutrient) key instead of a scan of every nutrient of the food, so
+// the statement costs little more than the full-text match itself; a figure the food lacks reads as NULL.
+const QString kLibraryFoods = QStringLiteral(
+    "SELECT f.fdc_id, f.name, f.category, f.verification,\n"
+    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
+    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'energy_kcal') AS kcal,\n"
+    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
+    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'protein') AS protein,\n"
+    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
+    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'carbohydrate') AS carb,\n"
+    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
+    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'fat') AS fat\n"
+    "  FROM (SELECT rowid AS id FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT ?) m\n"
+    "  JOIN library.foods f ON f.fdc_id = m.id");
+
+const QString kRollingDays = QStringLiteral(
+    "SELECT l.for_date AS for_date,\n"
+    "       COUNT(DISTINCT i.uuid) AS item_count,\n"
+    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'energy_kcal'\n"
+    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
+    "         + COALESCE(SUM(i.ad_hoc_kcal), 0)      AS kcal,\n"
+    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'protein'\n"
+    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
+    "         + COALESCE(SUM(i.ad_hoc_protein_g), 0) AS protein,\n"
+    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'carbohydrate'\n"
+    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
+    "         + COALESCE(SUM(i.ad_hoc_carb_g), 0)    AS carb,\n"
+    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'fat'\n"
+    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
+    "         + COALESCE(SUM(i.ad_hoc_fat_g), 0)     AS fat\n"
+    "  FROM food_logs l\n"
+    "  LEFT JOIN food_log_items i\n"
+    "         ON i.food_log_uuid = l.uuid AND i.deleted_at IS NULL\n"
+    "  LEFT JOIN food_nutrients fn\n"
+    "         ON fn.food_uuid = i.food_uuid\n"
+    "        AND fn.nutrient_key IN ('energy_kcal','protein','carbohydrate','fat')\n"
+    " WHERE l.profile_uuid = ? AND l.deleted_at IS NULL\n"
+    "   AND l.for_date BETWEEN ? AND ?\n"
+    " GROUP BY l.for_date");
+
+const QString kRecentFoods = QStringLiteral(
+    "SELECT f.uuid AS uuid, f.name AS name, f.verification AS verification,\n"
+    "       MAX(CASE WHEN fn.nutrient_key = 'energy_kcal'  THEN fn.amount END) AS kcal,\n"
+    "       MAX(CASE WHEN fn.nutrient_key = 'protein'      THEN fn.amount END) AS protein,\n"
+    "       MAX(CASE WHEN fn.nutrient_key = 'carbohydrate' THEN fn.amount END) AS carb,\n"
+    "       MAX(CASE WHEN fn.nutrient_key = 'fat'          THEN fn.amount END) AS fat,\n"
+    "       COUNT(DISTINCT i.uuid) AS uses, MAX(i.logged_at) AS last_logged\n"
+    "  FROM food_log_items i\n"
+    "  JOIN food_logs l ON l.uuid = i.food_log_uuid AND l.profile_uuid = ?\n"
+    "  JOIN foods f ON f.uuid = i.food_uuid\n"
+    "  LEFT JOIN food_nutrients fn\n"
+    "    ON fn.food_uuid = f.uuid\n"
+    "   AND fn.nutrient_key IN ('energy_kcal','protein','carbohydrate','fat')\n"
+    " WHERE i.deleted_at IS NULL\n"
+    " GROUP BY f.uuid\n"
+    " ORDER BY uses DESC, last_logged DESC\n"
+    " LIMIT ?");
+
+// Closes every active target of the row's profile (a deleted row still marked active too) and inserts the row,
+// effective now. Runs inside the caller's transaction.
+void replaceGoalOn(Connection& c, const TvlDatabase& db, MacroGoalsCompanion row) {
+    const MacroGoalsTable& t = db.macroGoals();
+    const qint64 now = db.clock().nowMs();
+    MacroGoalsCompanion closed;
+    closed.updatedAt = now;
+    closed.effectiveTo = now;
+    closed.active = false;
+    c.update(t, t.profileUuid.equals(row.profileUuid.value()) && t.active.equals(true), closed);
+    row.createdAt = now;
+    row.updatedAt = now;
+    row.effectiveFrom = now;
+    c.insert(t, row);
+}
+
+QSet<QString> favouritesOn(Connection& c) {
+    QSet<QString> out;
+    for (const ResultRow& row :
+         c.customSelect(QStringLiteral("SELECT food_uuid FROM food_favourites WHERE deleted_at IS NULL"))) {
+        out.insert(row.readText(QStringLiteral("food_uuid")));
+    }
+    return out;
+}
+
+// The column a summary's uuid is read from differs between the two sources.
+FoodSummary summaryOf(const ResultRow& row, const QString& uuid) {
+    FoodSummary s;
+    s.uuid = uuid;
+    s.name = row.readText(QStringLiteral("name"));
+    s.verification = NutritionRepository::verificationFrom(row.readText(QStringLiteral("verification")));
+    s.energyKcal = row.readOptionalReal(QStringLiteral("kcal"));
+    s.proteinG = row.readOptionalReal(QStringLiteral("protein"));
+    s.carbG = row.readOptionalReal(QStringLiteral("carb"));
+    s.fatG = row.readOptionalReal(QStringLiteral("fat"));
+    return s;
+}
+
+}  // namespace
+
+VerificationLevel NutritionRepository::verificationFrom(const QString& text) {
+    return tryEnumFromName<VerificationLevel>(text).value_or(VerificationLevel::unknown);
+}
+
+FoodSummary NutritionRepository::summaryFrom(const ResultRow& row) {
+    return summaryOf(row, row.readText(QStringLiteral("uuid")));
+}
+
+QList<FoodSummary> NutritionRepository::searchOn(Connection& c, const TvlDatabase& db, const QString& typed) {
+    const QString text = typed.trimmed();
+    const QSet<QString> favourites = favouritesOn(c);
+    QList<FoodSummary> found;
+    QSet<QString> listed;
+
+    QString condition;
+    QList<SqlValue> args;
+    if (!text.isEmpty()) {
+        condition = QStringLiteral("f.rowid IN (SELECT rowid FROM foods_fts WHERE foods_fts MATCH ?)");
+        args << SqlValue(fullTextQuery(text));
+    } else if (favourites.isEmpty()) {
+        condition = QStringLiteral("0");
+    } else {
+        QStringList marks;
+        for (const QString& uuid : favourites) {
+            marks << QStringLiteral("?");
+            args << SqlValue(uuid);
+        }
+        condition = QStringLiteral("f.uuid IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    args << SqlValue(qint64{searchLimit});
+    for (const ResultRow& row : c.customSelect(kOwnFoodsHead + condition + kOwnFoodsTail, args)) {
+        FoodSummary s = summaryFrom(row);
+        if (listed.contains(s.uuid)) continue;
+        listed.insert(s.uuid);
+        found.append(std::move(s));
+    }
+
+    if (db.libraryAttached() && !text.isEmpty()) {
+        const QList<ResultRow> rows =
+            c.customSelect(kLibraryFoods, {SqlValue(fullTextQuery(text)), SqlValue(qint64{searchLimit})});
+        for (const ResultRow& row : rows) {
+            const QString uuid = LibraryFoodId::uuidOf(row.readInt(QStringLiteral("fdc_id")));
+            if (listed.contains(uuid)) continue;  // its copy is listed already
+            listed.insert(uuid);
+            found.append(summaryOf(row, uuid));
+        }
+    }
+
+    std::sort(found.begin(), found.end(), [&favourites](const FoodSummary& a, const FoodSummary& b) {
+        const bool fa = favourites.contains(a.uuid);
+        const bool fb = favourites.contains(b.uuid);
+        if (fa != fb) return fa;
+        if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+        return a.name.toLower() < b.name.toLower();
+    });
+    if (found.size() > searchLimit) found.resize(searchLimit);
+    return found;
+}
+
+qint64 NutritionRepository::librarySizeOn(Connection& c, const TvlDatabase& db) {
+    const qint64 own =
+        c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM foods WHERE deleted_at IS NULL")).toInteger();
+    if (!db.libraryAttached()) return own;
+    const qint64 library = c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM library.foods")).toInteger();
+    // Library copies carry the library's identifier shape: eight characters, then this fixed marker.
+    const qint64 copied = c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM foods WHERE deleted_at IS NULL "
+                                                       "AND uuid LIKE '________-0000-4000-8000-%'"))
+                              .toInteger();
+    return own + library - copied;
+}
+
+std::optional<MacroGoal> NutritionRepository::activeGoalOn(Connection& c, const TvlDatabase& db,
+                                                           const QString& profileUuid) {
+    const MacroGoalsTable& t = db.macroGoals();
+    return c.select(t)
+        .where(t.profileUuid.equals(profileUuid) && t.active.equals(true) && t.deletedAt.isNull())
+        .orderBy({t.effectiveFrom.desc()})
+        .limit(1)
+        .getSingleOrNull();
+}
+
+QFuture<std::optional<MacroGoal>> NutritionRepository::activeGoal(QString profileUuid) const {
+    const TvlDatabase* db = db_.get();
+    return db_->run(
+        [db, profileUuid = std::move(profileUuid)](Connection& c) { return activeGoalOn(c, *db, profileUuid); });
+}
+
+QFuture<MacroGoal> NutritionRepository::setGoal(QString profileUuid, std::optional<double> energyKcal,
+                                                std::optional<double> proteinGrams, std::optional<double> carbGrams,
+                                                std::optional<double> fatGrams, std::optional<double> fibreGrams,
+                                                std::optional<QString> source) const {
+    const TvlDatabase* db = db_.get();
+    const QString uuid = uuids_();
+    return db_->run([=](Connection& c) {
+        MacroGoalsCompanion row = MacroGoalsCompanion::insert(uuid, 0, 0, profileUuid, 0);
+        row.energyKcal = energyKcal;
+        row.proteinGrams = proteinGrams;
+        row.carbGrams = carbGrams;
+        row.fatGrams = fatGrams;
+        row.fibreGrams = fibreGrams;
+        row.source = source;
+        c.transaction([&] { replaceGoalOn(c, *db, std::move(row)); });
+        return c.select(db->macroGoals()).where(db->macroGoals().uuid.equals(uuid)).getSingle();
+    });
+}
+
+QFuture<bool> NutritionRepository::setGoalFromPlan(std::optional<PlanAverage> average, QString planUuid,
+                                                   QString profileUuid) const {
+    if (!average || !average->energyKcal) return QtFuture::makeReadyFuture(false);
+    const TvlDatabase* db = db_.get();
+    const QString uuid = uuids_();
+    return db_->run([=](Connection& c) {
+        const QString prefix = QStringLiteral("dietPlan:");
+        // The check and the write are one transaction, so a target set by hand meanwhile is not overwritten.
+        return c.transaction([&] {
+            const std::optional<MacroGoal> current = activeGoalOn(c, *db, profileUuid);
+            // A target set by hand is never replaced by a plan's average.
+            if (current && (!current->source || !current->source->startsWith(prefix))) return false;
+            MacroGoalsCompanion row = MacroGoalsCompanion::insert(uuid, 0, 0, profileUuid, 0);
+            row.energyKcal = average->energyKcal;
+            row.proteinGrams = average->proteinG;
+            row.carbGrams = average->carbG;
+            row.fatGrams = average->fatG;
+            row.fibreGrams = std::nullopt;
+            row.source = prefix + planUuid;
+            replaceGoalOn(c, *db, std::move(row));
+            return true;
+        });
+    });
+}
+
+qint64 NutritionRepository::dayKey(const QDateTime& time) {
+    // The local-time constructor moves a midnight that a clock change skips to the first valid instant of the day.
+    return QDateTime(time.date(), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+}
+
+QFuture<QList<RollingDay>> NutritionRepository::rollingDays(QString profileUuid) const {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, profileUuid = std::move(profileUuid)](Connection& c) {
+        const QDate today = QDateTime::fromMSecsSinceEpoch(db->clock().nowMs()).date();
+        const QDate start = today.addDays(-6);
+        const std::optional<MacroGoal> goal = activeGoalOn(c, *db, profileUuid);
+        const auto key = [](const QDate& d) { return dayKey(QDateTime(d, QTime(0, 0), Qt::LocalTime)); };
+        QHash<qint64, ResultRow> byDay;
+        for (const ResultRow& row :
+             c.customSelect(kRollingDays, {SqlValue(profileUuid), SqlValue(key(start)), SqlValue(key(today))})) {
+            byDay.insert(row.readInt(QStringLiteral("for_date")), row);
+        }
+        QList<RollingDay> days;
+        for (int i = 0; i < 7; ++i) {
+            const QDate date = start.addDays(i);
+            RollingDay day;
+            day.date = QDateTime(date, QTime(0, 0), Qt::LocalTime);
+            const auto found = byDay.constFind(key(date));
+            if (found != byDay.constEnd()) {
+                day.logged = found->readInt(QStringLiteral("item_count")) > 0;
+                day.energyKcal = found->readReal(QStringLiteral("kcal"));
+                day.proteinG = found->readReal(QStringLiteral("protein"));
+                day.carbG = found->readReal(QStringLiteral("carb"));
+                day.fatG = found->readReal(QStringLiteral("fat"));
+            }
+            if (goal) {
+                day.targetKcal = goal->energyKcal;
+                day.targetProteinG = goal->proteinGrams;
+            }
+            days.append(day);
+        }
+        return days;
+    });
+}
+
+QFuture<QList<FoodSummary>> NutritionRepository::search(QString text) const {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, text = std::move(text)](Connection& c) { return searchOn(c, *db, text); });
+}
+
+QFuture<QList<FoodSummary>> NutritionRepository::recentFoods(QString profileUuid) const {
+    return db_->run([profileUuid = std::move(profileUuid)](Connection& c) {
+        QList<FoodSummary> out;
+        for (const ResultRow& row :
+             c.customSelect(kRecentFoods, {SqlValue(profileUuid), SqlValue(qint64{recentLimit})})) {
+            out.append(summaryFrom(row));
+        }
+        return out;
+    });
+}
+
+QFuture<QSet<QString>> NutritionRepository::favouriteFoodUuids() const {
+    return db_->run([](Connection& c) { return favouritesOn(c); });
+}
+
+QFuture<qint64> NutritionRepository::librarySize() const {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db](Connection& c) {
+        // The first statement opens the database, which attaches the library and sets the flag read below.
+        c.selectValue(QStringLiteral("SELECT 1"));
+        return librarySizeOn(c, *db);
+    });
+}
+
+}  // namespace tvl
