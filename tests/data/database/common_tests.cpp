@@ -2,6 +2,9 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace tvl {
@@ -58,16 +61,29 @@ TEST(StringSetConverter, WritesTrimmedItemsAndReadsThemBack) {
 }
 
 // Every read of a row decodes its sets, so a large one read item by item against the list so far (quadratic: about
-// 20 s for 100,000 items) would stall the database worker on every query of that row.
+// 20 s for 100,000 items) would stall the database worker on every query of that row. Four times the items must
+// take well under sixteen times as long (the quadratic growth), however fast the machine or build.
 TEST(StringSetConverter, ALargeSetReadsInLinearTimeAndKeepsItsOrder) {
-    QStringList items;
-    for (int i = 0; i < 100000; ++i) items << QStringLiteral("item %1").arg(i);
-    const QString stored = StringSetConverter::toSql(items + items);
-    QElapsedTimer timer;
-    timer.start();
-    const QStringList read = StringSetConverter::fromSql(stored);
-    EXPECT_LT(timer.elapsed(), 3000);
-    EXPECT_EQ(read, items);
+    const auto itemsOf = [](int count) {
+        QStringList items;
+        for (int i = 0; i < count; ++i) items << QStringLiteral("item %1").arg(i);
+        return items;
+    };
+    const auto fastestRead = [](const QString& stored, const QStringList& expected) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const QStringList read = StringSetConverter::fromSql(stored);
+            best = std::min(best, timer.nsecsElapsed());
+            EXPECT_EQ(read, expected);
+        }
+        return best;
+    };
+    const QStringList small = itemsOf(25000), large = itemsOf(100000);
+    const qint64 smallNs = fastestRead(StringSetConverter::toSql(small + small), small);
+    const qint64 largeNs = fastestRead(StringSetConverter::toSql(large + large), large);
+    EXPECT_LT(largeNs, 8 * smallNs) << smallNs << " ns for 25,000 items, " << largeNs << " ns for 100,000";
 }
 
 TEST(DoubleListConverter, ReadsCommaSeparatedNumbers) {

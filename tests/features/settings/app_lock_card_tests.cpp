@@ -280,7 +280,8 @@ TEST_F(AppLockUiTest, RemovingAsksForTheCurrentLockAndKeepsTheTimeout) {
     type("confirmLockEntry", QStringLiteral("secret"), dialog());
     QTest::keyClick(dialog()->findChild<QLineEdit*>(QStringLiteral("confirmLockEntry")), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("Lock removed."); }));
-    EXPECT_FALSE(row().appLockEnabled);
+    // The settings row is watched; its new value may come a little after the message.
+    ASSERT_TRUE(waitUntil([&] { return !row().appLockEnabled; }));
     EXPECT_FALSE(row().appLockKdfParams.has_value());
     EXPECT_EQ(row().appLockTimeoutSeconds, 900);
     EXPECT_TRUE(waitUntil([&] { return !storage->value(AppLock::verifierKey).has_value(); }));
