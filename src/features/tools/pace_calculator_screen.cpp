@@ -112,40 +112,42 @@ void PaceCalculatorScreen::showResult(const QString& unit) {
     const QString speedUnit = unit == QStringLiteral("km") ? QStringLiteral("km/h") : QStringLiteral("mph");
     const std::optional<double> distance = readDecimal(distance_->text());
     const double durationSeconds = std::floor(part(hours_) * 3600 + part(minutes_) * 60 + part(seconds_));
-    const std::optional<double> duration = durationSeconds > 0 ? std::optional(durationSeconds) : std::nullopt;
+    // Each figure counts only when it is above zero. (Plain numbers with a flag: GCC's optimizer cannot follow an
+    // optional's state through the switch below and warns of an unset value.)
+    const bool hasDuration = durationSeconds > 0;
     const double paceSeconds = part(paceMinutes_) * 60 + part(paceSeconds_);
-    const std::optional<double> pace = paceSeconds > 0 ? std::optional(paceSeconds) : std::nullopt;
+    const bool hasPace = paceSeconds > 0;
 
     std::optional<QString> main, second;
     bool missing = false;
     switch (solve_) {
         case Solve::pace:
-            if (!distance || *distance <= 0 || !duration) {
+            if (!distance || *distance <= 0 || !hasDuration) {
                 missing = true;
                 break;
             }
-            if (const std::optional<QString> p = paceText(*duration / *distance)) {
+            if (const std::optional<QString> p = paceText(durationSeconds / *distance)) {
                 main = *p + QStringLiteral(" / ") + unit;
-                const double speed = *distance / (*duration / 3600);
+                const double speed = *distance / (durationSeconds / 3600);
                 if (writable(speed)) second = formatFixed(speed, 2) + QLatin1Char(' ') + speedUnit;
             }
             break;
         case Solve::time:
-            if (!distance || !pace) {
+            if (!distance || !hasPace) {
                 missing = true;
                 break;
             }
-            if (const double s = roundHalfAwayFromZero(*distance * *pace, 0); writable(s))
+            if (const double s = roundHalfAwayFromZero(*distance * paceSeconds, 0); writable(s))
                 main = formatClock(std::chrono::seconds(static_cast<qint64>(s)));
-            if (const std::optional<QString> p = paceText(*pace)) second = QStringLiteral("at ") + *p + QStringLiteral(" / ") + unit;
+            if (const std::optional<QString> p = paceText(paceSeconds)) second = QStringLiteral("at ") + *p + QStringLiteral(" / ") + unit;
             break;
         case Solve::distance:
-            if (!duration || !pace) {
+            if (!hasDuration || !hasPace) {
                 missing = true;
                 break;
             }
-            if (const double d = *duration / *pace; writable(d)) main = formatFixed(d, 2) + QLatin1Char(' ') + unit;
-            if (const std::optional<QString> p = paceText(*pace)) second = QStringLiteral("at ") + *p + QStringLiteral(" / ") + unit;
+            if (const double d = durationSeconds / paceSeconds; writable(d)) main = formatFixed(d, 2) + QLatin1Char(' ') + unit;
+            if (const std::optional<QString> p = paceText(paceSeconds)) second = QStringLiteral("at ") + *p + QStringLiteral(" / ") + unit;
             break;
     }
     if (missing) {
