@@ -1,6 +1,6 @@
 #include "features/tools/macro_calculator_screen.h"
 
-#include "domain/nutrition/macro_targets.h"
+#include "domain/nutrition/macro_balance.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/card.h"
 #include "platform/ui/segmented_button.h"
@@ -28,8 +28,8 @@ MacroResult splitTarget(std::optional<double> calories, std::optional<double> pr
     if (!proteinPct || !carbsPct || !fatPct) return {QStringLiteral("Type all three percentages."), {}, {}, true};
     const double sum = *proteinPct + *carbsPct + *fatPct;
     if (!(sum > 0)) return {QStringLiteral("Those percentages come to nothing."), {}, {}, true};
-    const double p = MacroTargets::kKcalPerGramProtein, c = MacroTargets::kKcalPerGramCarbohydrate,
-                 f = MacroTargets::kKcalPerGramFat;
+    const double p = MacroBalance::kcalPerGramProtein, c = MacroBalance::kcalPerGramCarb,
+                 f = MacroBalance::kcalPerGramFat;
     MacroResult r;
     r.main = whole(*calories * (*proteinPct / sum) / p) + QStringLiteral(" g protein \u00b7 ") +
              whole(*calories * (*carbsPct / sum) / c) + QStringLiteral(" g carbs \u00b7 ") +
@@ -52,9 +52,9 @@ MacroResult addUpGrams(std::optional<double> proteinG, std::optional<double> car
     const std::optional<double> energy = targets.macroEnergy();
     if (!energy) return {QStringLiteral("Type some grams."), {}, {}, true};
     QStringList parts;
-    const std::pair<std::optional<double>, double> macros[] = {{proteinG, MacroTargets::kKcalPerGramProtein},
-                                                               {carbsG, MacroTargets::kKcalPerGramCarbohydrate},
-                                                               {fatG, MacroTargets::kKcalPerGramFat}};
+    const std::pair<std::optional<double>, double> macros[] = {{proteinG, MacroBalance::kcalPerGramProtein},
+                                                               {carbsG, MacroBalance::kcalPerGramCarb},
+                                                               {fatG, MacroBalance::kcalPerGramFat}};
     for (const auto& [grams, k] : macros)
         if (grams)
             parts << whole(*grams) + QStringLiteral(" \u00d7 ") + factor(k) + QStringLiteral(" = ") + whole(*grams * k);
