@@ -20,6 +20,9 @@ constexpr double kLargest = 1e15;
 
 bool writable(double value) { return std::isfinite(value) && std::abs(value) < kLargest; }
 
+// A worked-out time is written as a clock, counted in microseconds: about 31,700 years stay well inside that count.
+constexpr double kLargestClockSeconds = 1e12;
+
 // A part of a time: 0 when empty or unreadable.
 double part(const ToolField* field) { return static_cast<double>(readWhole(field->text()).value_or(0)); }
 
@@ -137,7 +140,7 @@ void PaceCalculatorScreen::showResult(const QString& unit) {
                 missing = true;
                 break;
             }
-            if (const double s = roundHalfAwayFromZero(*distance * paceSeconds, 0); writable(s))
+            if (const double s = roundHalfAwayFromZero(*distance * paceSeconds, 0); writable(s) && s < kLargestClockSeconds)
                 main = formatClock(std::chrono::seconds(static_cast<qint64>(s)));
             if (const std::optional<QString> p = paceText(paceSeconds)) second = QStringLiteral("at ") + *p + QStringLiteral(" / ") + unit;
             break;

@@ -375,7 +375,7 @@ TEST_F(AppLockUiTest, NoLockIsSetWithoutAWorkingSecureStoreAndTheDialogSaysWhy) 
     submit();
     ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("Lock set."); }));
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_TRUE(row().appLockEnabled);
+    EXPECT_TRUE(waitUntil([&] { return row().appLockEnabled; }));
 }
 
 TEST_F(AppLockUiTest, AStoreThatCannotBeReadIsNeverAWrongPassphrase) {

@@ -315,6 +315,9 @@ TEST_F(CalculatorTest, PaceWorksOutWhicheverOfTheThreeIsChosen) {
         {"ninety seconds a km", kMetric, 1, "2", "0", "0", "0", "0", "90", "03:00", "at 1:30 / km"},
         {"too large", kMetric, 1, "99999999999999999999", "0", "0", "0", "5", "0", "Too large to work out.",
          "at 5:00 / km"},
+        // Thirty billion kilometres: a time beyond what the clock text counts.
+        {"time beyond the clock", kMetric, 1, "99999999999", "0", "0", "0", "5", "0", "Too large to work out.",
+         "at 5:00 / km"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
