@@ -1,6 +1,7 @@
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
 #include "data/repositories/nutrition_repository.h"
+#include "support/local_time.h"
 #include "support/temp_database.h"
 
 #include <QTimeZone>
@@ -13,9 +14,7 @@ namespace {
 using test::await;
 using test::TempDatabase;
 
-QDateTime local(int y, int m, int d, int h = 0, int min = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
-}
+using test::localTime;
 
 constexpr qint64 kHour = 3600 * 1000;
 
@@ -36,12 +35,12 @@ TEST(DayKey, EveryTimeOfALocalDayKeysToItsMidnightAcrossClockChanges) {
     }
     // A UTC time keys by its own calendar day, at local midnight.
     EXPECT_EQ(NutritionRepository::dayKey(QDateTime(QDate(2026, 6, 1), QTime(23, 30), QTimeZone::utc())),
-              local(2026, 6, 1).toMSecsSinceEpoch());
+              localTime(2026, 6, 1).toMSecsSinceEpoch());
 }
 
 class Week : public ::testing::Test {
 protected:
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(local(2026, 3, 31, 12).toMSecsSinceEpoch());
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(localTime(2026, 3, 31, 12).toMSecsSinceEpoch());
     TempDatabase temp{clock};
     NutritionRepository repo{temp.database()};
     const QString profile = newUuid();
@@ -90,18 +89,18 @@ protected:
 };
 
 TEST_F(Week, SevenLocalDaysEndingTodayWithTheirTotalsAcrossTheSpringChange) {
-    log(local(2026, 3, 24, 9), {{150}});                      // eight days ago: outside the week
-    log(local(2026, 3, 28, 20), {{150}, {0, 100}});           // a food and a quick entry
-    log(local(2026, 3, 29, 23, 30), {{200}});                 // the 23-hour day, late in the evening
-    log(local(2026, 3, 30, 8), {{100, std::nullopt, true}});  // only a deleted entry: not logged
-    log(local(2026, 3, 31, 7), {{0, 250}});                   // today, quick entry only
-    log(local(2026, 3, 31, 7), {{100}}, newUuid());           // another profile
+    log(localTime(2026, 3, 24, 9), {{150}});                      // eight days ago: outside the week
+    log(localTime(2026, 3, 28, 20), {{150}, {0, 100}});           // a food and a quick entry
+    log(localTime(2026, 3, 29, 23, 30), {{200}});                 // the 23-hour day, late in the evening
+    log(localTime(2026, 3, 30, 8), {{100, std::nullopt, true}});  // only a deleted entry: not logged
+    log(localTime(2026, 3, 31, 7), {{0, 250}});                   // today, quick entry only
+    log(localTime(2026, 3, 31, 7), {{100}}, newUuid());           // another profile
     await(repo.setGoal(profile, 2000, 120, std::nullopt, std::nullopt));
 
     const QList<RollingDay> days = await(repo.rollingDays(profile));
     ASSERT_EQ(days.size(), 7);
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(days.at(i).date, local(2026, 3, 25).addDays(i)) << i;
+        EXPECT_EQ(days.at(i).date, localTime(2026, 3, 25).addDays(i)) << i;
         EXPECT_EQ(days.at(i).targetKcal, 2000.0);
         EXPECT_EQ(days.at(i).targetProteinG, 120.0);
     }

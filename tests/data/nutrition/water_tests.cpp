@@ -1,6 +1,7 @@
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
 #include "data/repositories/water_repository.h"
+#include "support/local_time.h"
 #include "support/temp_database.h"
 
 #include <QObject>
@@ -14,13 +15,11 @@ using test::await;
 using test::TempDatabase;
 using test::waitUntil;
 
-QDateTime local(int y, int m, int d, int h = 0, int min = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
-}
+using test::localTime;
 
 class Water : public ::testing::Test {
 protected:
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(local(2026, 10, 25, 23, 58).toMSecsSinceEpoch());
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(localTime(2026, 10, 25, 23, 58).toMSecsSinceEpoch());
     TempDatabase temp{clock};
     WaterRepository repo{temp.database()};
     const QString profile = newUuid();
@@ -30,8 +29,8 @@ TEST_F(Water, ADrinkIsLoggedOnTheLocalDayItWasDrunkOn) {
     const WaterEntry late = await(repo.log(profile, 250, QStringLiteral("Glass · 250 ml")));
     clock->advance(std::chrono::minutes(3));  // just past midnight after the 25-hour day
     const WaterEntry early = await(repo.log(profile, 500));
-    EXPECT_EQ(late.forDate, local(2026, 10, 25).toMSecsSinceEpoch());
-    EXPECT_EQ(early.forDate, local(2026, 10, 26).toMSecsSinceEpoch());
+    EXPECT_EQ(late.forDate, localTime(2026, 10, 25).toMSecsSinceEpoch());
+    EXPECT_EQ(early.forDate, localTime(2026, 10, 26).toMSecsSinceEpoch());
     EXPECT_EQ(late.containerLabel, QStringLiteral("Glass · 250 ml"));
     EXPECT_EQ(early.containerLabel, std::nullopt);
     EXPECT_EQ(early.drunkAt, clock->nowMs());

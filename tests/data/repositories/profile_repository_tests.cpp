@@ -3,6 +3,7 @@
 #include "domain/body/measurement_guidance.h"
 #include "support/temp_database.h"
 #include "profile_tables.g.h"
+#include "support/local_time.h"
 
 #include <QHash>
 
@@ -20,9 +21,7 @@ using test::await;
 using test::TempDatabase;
 using test::waitUntil;
 
-QDateTime local(int y, int m, int d, int h = 0, int min = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
-}
+using test::localTime;
 qint64 utcMs(int y, int m, int d, int h, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC).toMSecsSinceEpoch();
 }
@@ -65,7 +64,7 @@ CreateProfileRequest ana() {
     CreateProfileRequest r;
     r.displayName = QStringLiteral("Ana Lúcia");
     r.sex = SexValue::female;
-    r.birthDate = local(1990, 5, 17, 8, 30);
+    r.birthDate = localTime(1990, 5, 17, 8, 30);
     r.heightCm = 168.5;
     r.unitSystem = UnitSystemValue::usCustomary;
     return r;
@@ -392,7 +391,7 @@ TEST_F(ProfileRepositoryTest, WatchPrimaryFollowsCreationEditsAndDeletion) {
 class Readings : public ProfileRepositoryTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(local(2024, 10, 27).secsTo(local(2024, 10, 28)), 25 * 3600)
+        ASSERT_EQ(localTime(2024, 10, 27).secsTo(localTime(2024, 10, 28)), 25 * 3600)
             << "the Europe/Berlin zone is not installed";
         profile = await(repo.createProfile(ana()));
         weight = definition(profile, "weight").uuid;
@@ -405,10 +404,10 @@ protected:
 };
 
 TEST_F(Readings, ASecondReadingOnTheSameDayReplacesTheFirst) {
-    record(weight, local(2024, 5, 6, 7, 0), 80.0);
+    record(weight, localTime(2024, 5, 6, 7, 0), 80.0);
     const MeasurementRecord first = readings(temp.db()).first();
     clock->advance(std::chrono::milliseconds(2));
-    record(weight, local(2024, 5, 6, 21, 0), 79.6);
+    record(weight, localTime(2024, 5, 6, 21, 0), 79.6);
 
     const QList<MeasurementRecord> rows = readings(temp.db());
     ASSERT_EQ(rows.size(), 1);
@@ -433,16 +432,16 @@ TEST_F(Readings, EachReadingIsKeyedByTheLocalMidnightOfItsDay) {
         qint64 key;
     };
     const Case cases[] = {
-        {local(2024, 1, 14, 23, 59), utcMs(2024, 1, 13, 23)},
-        {local(2024, 1, 15, 0, 1), utcMs(2024, 1, 14, 23)},
-        {local(2024, 1, 15, 0, 0), utcMs(2024, 1, 14, 23)},
-        {local(2024, 3, 31, 1, 30), utcMs(2024, 3, 30, 23)},  // before the spring change, same day as ...
-        {local(2024, 3, 31, 12, 0), utcMs(2024, 3, 30, 23)},  // ... this one after it
-        {local(2024, 4, 1, 0, 30), utcMs(2024, 3, 31, 22)},   // the next day starts 23 hours later
-        {local(2024, 10, 26, 23, 30), utcMs(2024, 10, 25, 22)},
-        {local(2024, 10, 27, 0, 30), utcMs(2024, 10, 26, 22)},
-        {local(2024, 10, 27, 23, 30), utcMs(2024, 10, 26, 22)},  // 24 hours later, still the 25-hour day
-        {local(2024, 10, 28, 0, 10), utcMs(2024, 10, 27, 23)},
+        {localTime(2024, 1, 14, 23, 59), utcMs(2024, 1, 13, 23)},
+        {localTime(2024, 1, 15, 0, 1), utcMs(2024, 1, 14, 23)},
+        {localTime(2024, 1, 15, 0, 0), utcMs(2024, 1, 14, 23)},
+        {localTime(2024, 3, 31, 1, 30), utcMs(2024, 3, 30, 23)},  // before the spring change, same day as ...
+        {localTime(2024, 3, 31, 12, 0), utcMs(2024, 3, 30, 23)},  // ... this one after it
+        {localTime(2024, 4, 1, 0, 30), utcMs(2024, 3, 31, 22)},   // the next day starts 23 hours later
+        {localTime(2024, 10, 26, 23, 30), utcMs(2024, 10, 25, 22)},
+        {localTime(2024, 10, 27, 0, 30), utcMs(2024, 10, 26, 22)},
+        {localTime(2024, 10, 27, 23, 30), utcMs(2024, 10, 26, 22)},  // 24 hours later, still the 25-hour day
+        {localTime(2024, 10, 28, 0, 10), utcMs(2024, 10, 27, 23)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ProfileRepository::readingDayKey(c.at), c.key) << c.at.toString(Qt::ISODate).toStdString();
@@ -464,13 +463,13 @@ TEST_F(Readings, EachReadingIsKeyedByTheLocalMidnightOfItsDay) {
 }
 
 TEST_F(Readings, RecordingOnADeletedDayRevivesTheSameRow) {
-    record(weight, local(2024, 5, 6, 7), 80.0, {.notes = QStringLiteral("after the holiday")});
+    record(weight, localTime(2024, 5, 6, 7), 80.0, {.notes = QStringLiteral("after the holiday")});
     const MeasurementRecord original = readings(temp.db()).first();
     ProgressRepository progress(temp.database(), randomUuids());
     await(progress.deleteRecord(original.uuid));
     ASSERT_TRUE(readings(temp.db()).first().deletedAt.has_value());
 
-    record(weight, local(2024, 5, 6, 19), 79.0);
+    record(weight, localTime(2024, 5, 6, 19), 79.0);
     const QList<MeasurementRecord> rows = readings(temp.db());
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().uuid, original.uuid);
@@ -479,14 +478,14 @@ TEST_F(Readings, RecordingOnADeletedDayRevivesTheSameRow) {
     EXPECT_EQ(rows.first().revision, 3);  // the deletion counted too
     EXPECT_EQ(rows.first().notes, QStringLiteral("after the holiday"));
 
-    record(weight, local(2024, 5, 6, 20), 78.5, {.notes = QStringLiteral("evening")});
+    record(weight, localTime(2024, 5, 6, 20), 78.5, {.notes = QStringLiteral("evening")});
     EXPECT_EQ(readings(temp.db()).first().notes, QStringLiteral("evening"));
 }
 
 TEST_F(Readings, OptionalPartsOfAReplacedReading) {
     const QString pressure = definition(profile, "blood_pressure").uuid;
     const QString fat = definition(profile, "body_fat").uuid;
-    const QDateTime day = local(2024, 2, 2, 8);
+    const QDateTime day = localTime(2024, 2, 2, 8);
 
     record(pressure, day, 120, {.valueSecondary = 80.0});
     record(pressure, day, 118);  // no second value given: the diastolic one stays
@@ -516,7 +515,7 @@ TEST_F(Readings, ReadingsOfOtherMeasurementsAndProfilesKeepTheirOwnRows) {
     const QString waist = definition(profile, "waist").uuid;
     const QString other = await(repo.createProfile(ana()));
     const QString otherWeight = definition(other, "weight").uuid;
-    const QDateTime day = local(2024, 6, 1, 9);
+    const QDateTime day = localTime(2024, 6, 1, 9);
     record(weight, day, 80);
     record(waist, day, 84);
     await(repo.recordMeasurement(otherWeight, other, day, 60));

@@ -2,6 +2,7 @@
 #include "data/repositories/progress_repository.h"
 #include "support/temp_database.h"
 #include "profile_tables.g.h"
+#include "support/local_time.h"
 
 
 #include <gtest/gtest.h>
@@ -15,9 +16,7 @@ using test::await;
 using test::TempDatabase;
 using test::waitUntil;
 
-QDateTime local(int y, int m, int d, int h = 0, int min = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
-}
+using test::localTime;
 
 QList<double> values(const MeasurementSeries& s) {
     QList<double> out;
@@ -41,7 +40,7 @@ const MeasurementTrack* trackOf(const QList<MeasurementTrack>& tracks, const cha
 class Tracks : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(local(2024, 10, 27).secsTo(local(2024, 10, 28)), 25 * 3600)
+        ASSERT_EQ(localTime(2024, 10, 27).secsTo(localTime(2024, 10, 28)), 25 * 3600)
             << "the Europe/Berlin zone is not installed";
         CreateProfileRequest request;
         request.displayName = QStringLiteral("Kim");
@@ -78,11 +77,11 @@ protected:
 };
 
 TEST_F(Tracks, OneTrackPerDefinitionWithTheRangesReadingsAndTheNewestOfAll) {
-    record("weight", local(2024, 3, 1, 7), 82);
-    record("weight", local(2024, 3, 5, 7), 81);
-    record("weight", local(2024, 3, 10, 22), 80);  // on the range's last day, late in the evening
-    record("weight", local(2024, 3, 12, 7), 79);   // after the range
-    record("waist", local(2024, 2, 1, 7), 90);     // only before the range
+    record("weight", localTime(2024, 3, 1, 7), 82);
+    record("weight", localTime(2024, 3, 5, 7), 81);
+    record("weight", localTime(2024, 3, 10, 22), 80);  // on the range's last day, late in the evening
+    record("weight", localTime(2024, 3, 12, 7), 79);   // after the range
+    record("waist", localTime(2024, 2, 1, 7), 90);     // only before the range
 
     const QList<MeasurementTrack> list = tracks(DateRange(QDate(2024, 3, 5), QDate(2024, 3, 10)));
     EXPECT_EQ(keys(list), (QStringList{QStringLiteral("weight"), QStringLiteral("waist"), QStringLiteral("chest"),
@@ -91,8 +90,8 @@ TEST_F(Tracks, OneTrackPerDefinitionWithTheRangesReadingsAndTheNewestOfAll) {
     const MeasurementTrack* weight = trackOf(list, "weight");
     ASSERT_TRUE(weight);
     EXPECT_EQ(values(weight->series), (QList<double>{81, 80}));
-    EXPECT_EQ(weight->series.points().first().date, local(2024, 3, 5));  // the day's local midnight
-    EXPECT_EQ(weight->series.points().last().date, local(2024, 3, 10));
+    EXPECT_EQ(weight->series.points().first().date, localTime(2024, 3, 5));  // the day's local midnight
+    EXPECT_EQ(weight->series.points().last().date, localTime(2024, 3, 10));
     ASSERT_TRUE(weight->latest.has_value());
     EXPECT_EQ(weight->latest->value, 79);  // newest of all dates, outside the range
     EXPECT_TRUE(weight->hasHistory());
@@ -112,11 +111,11 @@ TEST_F(Tracks, OneTrackPerDefinitionWithTheRangesReadingsAndTheNewestOfAll) {
 }
 
 TEST_F(Tracks, RangesClipTheSeriesInclusively) {
-    record("weight", local(2024, 3, 30, 8), 1);
-    record("weight", local(2024, 3, 31, 8), 2);  // the 23-hour day
-    record("weight", local(2024, 4, 1, 8), 3);
-    record("weight", local(2024, 10, 27, 23, 30), 4);  // late on the 25-hour day
-    record("weight", local(2024, 10, 28, 0, 30), 5);
+    record("weight", localTime(2024, 3, 30, 8), 1);
+    record("weight", localTime(2024, 3, 31, 8), 2);  // the 23-hour day
+    record("weight", localTime(2024, 4, 1, 8), 3);
+    record("weight", localTime(2024, 10, 27, 23, 30), 4);  // late on the 25-hour day
+    record("weight", localTime(2024, 10, 28, 0, 30), 5);
     struct Case {
         std::optional<QDate> from;
         QDate to;
@@ -142,8 +141,8 @@ TEST_F(Tracks, RangesClipTheSeriesInclusively) {
 }
 
 TEST_F(Tracks, DeletedReadingsAndOtherProfilesStayOut) {
-    record("weight", local(2024, 5, 1, 7), 70);
-    record("weight", local(2024, 5, 2, 7), 71);
+    record("weight", localTime(2024, 5, 1, 7), 70);
+    record("weight", localTime(2024, 5, 2, 7), 71);
     CreateProfileRequest request;
     request.displayName = QStringLiteral("Lee");
     const QString other = await(profiles.createProfile(request));
@@ -151,8 +150,8 @@ TEST_F(Tracks, DeletedReadingsAndOtherProfilesStayOut) {
     for (const MeasurementDefinition& d : await(profiles.readMeasurementDefinitions(other))) {
         if (d.builtinKey == QStringLiteral("weight")) otherWeight = d.uuid;
     }
-    await(profiles.recordMeasurement(otherWeight, other, local(2024, 5, 3, 7), 55));
-    await(progress.deleteRecord(readingOn("weight", local(2024, 5, 2))->uuid));
+    await(profiles.recordMeasurement(otherWeight, other, localTime(2024, 5, 3, 7), 55));
+    await(progress.deleteRecord(readingOn("weight", localTime(2024, 5, 2))->uuid));
 
     const QList<MeasurementTrack> list = tracks(DateRange(std::nullopt, QDate(2024, 5, 31)));
     const MeasurementTrack* weight = trackOf(list, "weight");
@@ -176,17 +175,17 @@ TEST_F(Tracks, WatchTracksEmitsAfterEveryChangeToDefinitionsOrReadings) {
     EXPECT_EQ(keys(seen.last()), (QStringList{QStringLiteral("weight"), QStringLiteral("chest"),
                                               QStringLiteral("hips"), QStringLiteral("neck")}));
 
-    record("weight", local(2024, 6, 1, 7), 77);
+    record("weight", localTime(2024, 6, 1, 7), 77);
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
     EXPECT_EQ(values(trackOf(seen.last(), "weight")->series), QList<double>{77});
 
     // The same day again: the token is compared with nothing, so a rewrite of a row emits as well.
-    record("weight", local(2024, 6, 1, 20), 76.5);
+    record("weight", localTime(2024, 6, 1, 20), 76.5);
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 4; }));
     EXPECT_EQ(values(trackOf(seen.last(), "weight")->series), QList<double>{76.5});
 
     // Writes in quick succession may share a re-read, but the lists arrive in the order of the writes.
-    for (int i = 0; i < 5; ++i) record("weight", local(2024, 6, 2 + i, 7), 70.0 + i);
+    for (int i = 0; i < 5; ++i) record("weight", localTime(2024, 6, 2 + i, 7), 70.0 + i);
     ASSERT_TRUE(waitUntil([&] { return trackOf(seen.last(), "weight")->series.size() == 6; }));
     for (qsizetype i = 4; i < seen.size(); ++i) {
         EXPECT_GT(trackOf(seen.at(i), "weight")->series.size(), trackOf(seen.at(i - 1), "weight")->series.size());
@@ -201,9 +200,9 @@ TEST_F(Tracks, WatchRecordsListsLiveReadingsOldestFirst) {
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
     EXPECT_TRUE(seen.last().isEmpty());
 
-    record("neck", local(2024, 7, 9), 38);
+    record("neck", localTime(2024, 7, 9), 38);
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
-    record("neck", local(2024, 7, 2), 39);
+    record("neck", localTime(2024, 7, 2), 39);
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
     ASSERT_EQ(seen.last().size(), 2);
     EXPECT_EQ(seen.last().at(0).value, 39);
@@ -216,43 +215,43 @@ TEST_F(Tracks, WatchRecordsListsLiveReadingsOldestFirst) {
 }
 
 TEST_F(Tracks, LatestOnOrBeforeFindsTheReadingInForceOnADay) {
-    record("weight", local(2024, 10, 20, 7), 80);
-    record("weight", local(2024, 10, 27, 7), 79);  // the 25-hour day
-    record("weight", local(2024, 10, 28, 7), 78);
-    record("weight", local(2024, 10, 30, 7), 77);
+    record("weight", localTime(2024, 10, 20, 7), 80);
+    record("weight", localTime(2024, 10, 27, 7), 79);  // the 25-hour day
+    record("weight", localTime(2024, 10, 28, 7), 78);
+    record("weight", localTime(2024, 10, 30, 7), 77);
     struct Case {
         QDateTime at;
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {local(2024, 10, 19, 23, 59), std::nullopt},
-        {local(2024, 10, 20, 0, 0), 80},
-        {local(2024, 10, 26, 12, 0), 80},
-        {local(2024, 10, 27, 8, 0), 79},  // the day's own reading, stored at its midnight
-        {local(2024, 10, 27, 23, 59), 79},
-        {local(2024, 10, 28, 8, 0), 78},  // ignores the next reading two days later
-        {local(2024, 10, 29, 8, 0), 78},
-        {local(2025, 1, 1, 8, 0), 77},
+        {localTime(2024, 10, 19, 23, 59), std::nullopt},
+        {localTime(2024, 10, 20, 0, 0), 80},
+        {localTime(2024, 10, 26, 12, 0), 80},
+        {localTime(2024, 10, 27, 8, 0), 79},  // the day's own reading, stored at its midnight
+        {localTime(2024, 10, 27, 23, 59), 79},
+        {localTime(2024, 10, 28, 8, 0), 78},  // ignores the next reading two days later
+        {localTime(2024, 10, 29, 8, 0), 78},
+        {localTime(2025, 1, 1, 8, 0), 77},
     };
     for (const Case& c : cases) {
         const auto found = await(progress.latestOnOrBefore(c.at, def("weight"), profile));
         EXPECT_EQ(found ? std::optional<double>(found->value) : std::nullopt, c.expected)
             << c.at.toString(Qt::ISODate).toStdString();
     }
-    await(progress.deleteRecord(readingOn("weight", local(2024, 10, 28))->uuid));
-    EXPECT_EQ(await(progress.latestOnOrBefore(local(2024, 10, 29, 8), def("weight"), profile))->value, 79);
-    EXPECT_FALSE(await(progress.latestOnOrBefore(local(2024, 12, 1), def("waist"), profile)).has_value());
+    await(progress.deleteRecord(readingOn("weight", localTime(2024, 10, 28))->uuid));
+    EXPECT_EQ(await(progress.latestOnOrBefore(localTime(2024, 10, 29, 8), def("weight"), profile))->value, 79);
+    EXPECT_FALSE(await(progress.latestOnOrBefore(localTime(2024, 12, 1), def("waist"), profile)).has_value());
 }
 
 TEST_F(Tracks, DeletingTwiceRaisesTheRevisionTwiceAndMovesTheTime) {
-    record("hips", local(2024, 8, 1, 9), 99);
-    const MeasurementRecord stored = *readingOn("hips", local(2024, 8, 1));
+    record("hips", localTime(2024, 8, 1, 9), 99);
+    const MeasurementRecord stored = *readingOn("hips", localTime(2024, 8, 1));
 
     await(progress.deleteRecord(stored.uuid));
-    const MeasurementRecord once = *readingOn("hips", local(2024, 8, 1));
+    const MeasurementRecord once = *readingOn("hips", localTime(2024, 8, 1));
     clock->advance(std::chrono::milliseconds(2));
     await(progress.deleteRecord(stored.uuid));
-    const MeasurementRecord twice = *readingOn("hips", local(2024, 8, 1));
+    const MeasurementRecord twice = *readingOn("hips", localTime(2024, 8, 1));
 
     EXPECT_EQ(once.revision, 2);
     EXPECT_EQ(twice.revision, 3);

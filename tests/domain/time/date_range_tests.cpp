@@ -1,4 +1,5 @@
 #include "domain/time/date_range.h"
+#include "support/local_time.h"
 
 #include <QTimeZone>
 
@@ -7,17 +8,15 @@
 namespace tvl {
 namespace {
 
-QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s, ms));
-}
-qint64 localMs(int y, int m, int d) { return local(y, m, d).toMSecsSinceEpoch(); }
+using test::localTime;
+qint64 localMs(int y, int m, int d) { return localTime(y, m, d).toMSecsSinceEpoch(); }
 constexpr qint64 kHourMs = 3600 * 1000;
 
 // These tests are about days that last 23 or 25 hours; they mean nothing in a zone without clock changes, so
 // make sure the binary runs under one (the test runner sets TZ=Europe/Berlin).
 TEST(LocalTimeZone, HasDaylightSavingChanges) {
-    EXPECT_EQ(local(2024, 3, 31).msecsTo(local(2024, 4, 1)), 23 * kHourMs) << "run with TZ=Europe/Berlin";
-    EXPECT_EQ(local(2024, 10, 27).msecsTo(local(2024, 10, 28)), 25 * kHourMs);
+    EXPECT_EQ(localTime(2024, 3, 31).msecsTo(localTime(2024, 4, 1)), 23 * kHourMs) << "run with TZ=Europe/Berlin";
+    EXPECT_EQ(localTime(2024, 10, 27).msecsTo(localTime(2024, 10, 28)), 25 * kHourMs);
 }
 
 TEST(LocalDayNumber, CountsCalendarDatesAsExpressed) {
@@ -26,16 +25,16 @@ TEST(LocalDayNumber, CountsCalendarDatesAsExpressed) {
         QDateTime time;
         qint64 day;
     } cases[] = {
-        {"first moment of 1970", local(1970, 1, 1), 0},
-        {"last moment of 1 Jan 1970", local(1970, 1, 1, 23, 59, 59, 999), 0},
-        {"23:59 on 31 Dec 1969", local(1969, 12, 31, 23, 59), -1},
+        {"first moment of 1970", localTime(1970, 1, 1), 0},
+        {"last moment of 1 Jan 1970", localTime(1970, 1, 1, 23, 59, 59, 999), 0},
+        {"23:59 on 31 Dec 1969", localTime(1969, 12, 31, 23, 59), -1},
         {"a UTC time is taken on its UTC date", QDateTime(QDate(1969, 12, 31), QTime(23, 30), QTimeZone::utc()), -1},
         {"an offset time is taken on its own date",
          QDateTime(QDate(1970, 1, 2), QTime(0, 30), QTimeZone(14 * 3600)), 1},
-        {"leap day counted", local(2000, 3, 1, 12), 11017},
-        {"1900 is no leap year", local(1900, 3, 1), -25508},
-        {"the 23-hour day", local(2024, 3, 31, 23, 30), 19813},
-        {"the 25-hour day, in its repeated hour", local(2024, 10, 27, 2, 30), 20023},
+        {"leap day counted", localTime(2000, 3, 1, 12), 11017},
+        {"1900 is no leap year", localTime(1900, 3, 1), -25508},
+        {"the 23-hour day", localTime(2024, 3, 31, 23, 30), 19813},
+        {"the 25-hour day, in its repeated hour", localTime(2024, 10, 27, 2, 30), 20023},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(localDayNumber(c.time), c.day) << c.what;
@@ -49,16 +48,16 @@ TEST(DaysBetween, CountsCalendarDaysNotElapsedTime) {
         QDateTime a, b;
         qint64 days;
     } cases[] = {
-        {"00:01 and 23:59 of one day", local(2026, 5, 4, 0, 1), local(2026, 5, 4, 23, 59), 0},
-        {"23:59 and 00:01 of the next day", local(2026, 5, 4, 23, 59), local(2026, 5, 5, 0, 1), 1},
-        {"earlier date is negative", local(2026, 5, 5, 0, 1), local(2026, 5, 4, 23, 59), -1},
-        {"across a year end", local(2025, 12, 31, 22), local(2026, 1, 1, 1), 1},
+        {"00:01 and 23:59 of one day", localTime(2026, 5, 4, 0, 1), localTime(2026, 5, 4, 23, 59), 0},
+        {"23:59 and 00:01 of the next day", localTime(2026, 5, 4, 23, 59), localTime(2026, 5, 5, 0, 1), 1},
+        {"earlier date is negative", localTime(2026, 5, 5, 0, 1), localTime(2026, 5, 4, 23, 59), -1},
+        {"across a year end", localTime(2025, 12, 31, 22), localTime(2026, 1, 1, 1), 1},
         // 22 hours elapsed over the spring change, but the dates differ by one.
-        {"over the 23-hour day", local(2024, 3, 30, 12), local(2024, 3, 31, 11), 1},
+        {"over the 23-hour day", localTime(2024, 3, 30, 12), localTime(2024, 3, 31, 11), 1},
         // 48 hours elapsed over the autumn change, yet only one date apart.
-        {"over the 25-hour day", local(2024, 10, 26, 0, 30), local(2024, 10, 27, 23, 30), 1},
+        {"over the 25-hour day", localTime(2024, 10, 26, 0, 30), localTime(2024, 10, 27, 23, 30), 1},
         // One hour short of three weeks of elapsed time: still "3 weeks ago".
-        {"three weeks over the spring change", local(2024, 3, 10), local(2024, 3, 31), 21},
+        {"three weeks over the spring change", localTime(2024, 3, 10), localTime(2024, 3, 31), 21},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(daysBetween(c.a, c.b), c.days) << c.what;
@@ -119,7 +118,7 @@ TEST(DateRangePreset, WeekOn14December2026) {
     const DateRange r = DateRange::preset(RangePreset::week, QDate(2026, 12, 14));
     EXPECT_EQ(r.fromMs(), localMs(2026, 12, 8));
     EXPECT_EQ(r.toMs(), localMs(2026, 12, 15) - 1);
-    EXPECT_EQ(r.fromTime(), local(2026, 12, 8));
+    EXPECT_EQ(r.fromTime(), localTime(2026, 12, 8));
     EXPECT_EQ(r.label(), QString::fromUtf8("8 Dec \u2013 14 Dec \u00B7 7 days"));
     EXPECT_EQ(r.toString(), QStringLiteral("DateRange(2026-12-08 00:00:00.000 to 2026-12-14 00:00:00.000)"));
 }
