@@ -5,6 +5,7 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/bottom_navigation_bar.h"
 #include "platform/ui/breakpoint.h"
+#include "platform/ui/focus_order.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/navigation_rail.h"
 #include "platform/ui/overlay_host.h"
@@ -163,6 +164,31 @@ TEST_F(Shell, EnterOnARailEntryShowsItsDestinationAndKeepsTheFocusOnIt) {
     ASSERT_TRUE(waitUntil([&] { return shell->shownKey() == QStringLiteral("reports"); }));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window->focusWidget(), rail->itemWidget(reports));
+}
+
+TEST_F(Shell, TabReadsTheRailThenTheAppBarThenTheScreen) {
+    open(1440, 800);
+    pickInRail(QStringLiteral("Tools"));
+    ASSERT_TRUE(waitUntil([&] { return shell->findChild<ToolsScreen*>() != nullptr; }));
+    // Both layouts, Tab and Shift+Tab across each seam between two regions of the frame.
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "rail" : "bottom bar");
+        resizeTo(wide ? 1440 : 500);
+        QWidget* first = wide ? static_cast<QWidget*>(adaptive()->rail()) : adaptive()->appBar();
+        QWidget* middle = wide ? static_cast<QWidget*>(adaptive()->appBar()) : adaptive()->body();
+        QWidget* last = wide ? adaptive()->body() : static_cast<QWidget*>(adaptive()->bottomBar());
+        for (const auto& [from, to] : {std::pair{first, middle}, std::pair{middle, last}}) {
+            // A rebuilt app bar shows its new buttons from the event loop.
+            ASSERT_TRUE(waitUntil([&] { return !tabStops(*from).isEmpty() && !tabStops(*to).isEmpty(); }));
+            const QList<QWidget*> fromStops = tabStops(*from);
+            const QList<QWidget*> toStops = tabStops(*to);
+            fromStops.last()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(fromStops.last(), Qt::Key_Tab);
+            EXPECT_EQ(window->focusWidget(), toStops.first());
+            QTest::keyClick(toStops.first(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(window->focusWidget(), fromStops.last());
+        }
+    }
 }
 
 TEST_F(Shell, TheMoreSheetListsTheOverflowAndSettingsOnce) {

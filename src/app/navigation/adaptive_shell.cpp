@@ -2,10 +2,10 @@
 
 #include "app/navigation/destination_body.h"
 #include "app/startup_pages.h"
-#include "platform/ui/brand_mark.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/bottom_navigation_bar.h"
 #include "platform/ui/brand_mark.h"
+#include "platform/ui/focus_order.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/navigation_rail.h"
@@ -157,6 +157,12 @@ void AdaptiveShell::resizeEvent(QResizeEvent* event) {
 void AdaptiveShell::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     relayout();
+}
+
+bool AdaptiveShell::focusNextPrevChild(bool next) {
+    const QList<QWidget*> regions = usesRail_ ? QList<QWidget*>{rail_, appBar_, bodyHolder_}
+                                              : QList<QWidget*>{appBar_, bodyHolder_, bottomBar_};
+    return moveFocusThrough(regions, next) || QWidget::focusNextPrevChild(next);
 }
 
 void AdaptiveShell::relayout() {

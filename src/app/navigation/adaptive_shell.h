@@ -61,6 +61,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Tab reads the frame in order: the rail, the app bar, then the screen (a narrow window: the app bar, the
+    // screen, then the bottom bar), whichever order the widgets were made in.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void relayout();

@@ -1,5 +1,6 @@
 #include "platform/ui/focus_order.h"
 
+#include <QScrollArea>
 #include <QWidget>
 
 namespace tvl {
@@ -31,7 +32,14 @@ bool moveFocusThrough(const QList<QWidget*>& regions, bool next) {
     for (QWidget* w = current; i < 0 && w; w = w->parentWidget()) i = static_cast<int>(stops.indexOf(w));
     if (i < 0) return false;
     const int n = static_cast<int>(stops.size());
-    stops.at((i + (next ? 1 : -1) + n) % n)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget* target = stops.at((i + (next ? 1 : -1) + n) % n);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Focus that arrives from outside a scrolled page brings its control into view, as Tab inside the page does.
+    for (QWidget* w = target->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget()->isAncestorOf(target)) {
+            area->ensureWidgetVisible(target);
+        }
+    }
     return true;
 }
 

@@ -130,7 +130,8 @@ SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* par
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 12, 12);
+    // No side inset of its own: the text lines up with the other contents of the card or page it stands in.
+    row->setContentsMargins(0, 8, 0, 8);
     row->setSpacing(16);
     row->addLayout(texts, 1);
     row->addWidget(switch_, 0, Qt::AlignVCenter);

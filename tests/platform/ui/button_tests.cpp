@@ -206,8 +206,10 @@ TEST_F(ButtonTest, TheBusySpinnerTurnsOnlyWhileMotionIsOn) {
 
     Motion::setEnabled(false);
     const QImage still = b->grab().toImage();
-    // The spinner turns only by its animation.
-    const QList<QVariantAnimation*> loops = b->findChildren<QVariantAnimation*>();
+    // The spinner turns only by its animation (the endless one: a hover fade of the pointer left over the button by
+    // an earlier test may still be running).
+    QList<QVariantAnimation*> loops = b->findChildren<QVariantAnimation*>();
+    loops.removeIf([](const QVariantAnimation* a) { return a->loopCount() != -1; });
     ASSERT_FALSE(loops.isEmpty());
     for (const QVariantAnimation* loop : loops) EXPECT_EQ(loop->state(), QAbstractAnimation::Stopped);
     QCoreApplication::processEvents();

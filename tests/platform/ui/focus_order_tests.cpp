@@ -1,0 +1,81 @@
+#include "platform/ui/focus_order.h"
+
+#include "support/widget_fixture.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+// Two regions made in the opposite order of reading: a tall scrolled page first, then the bar beside it.
+class FocusOrderTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        test::WindowTest::SetUp();
+        auto* row = new QHBoxLayout(window_.get());
+        page_ = new QScrollArea(window_.get());
+        page_->setFocusPolicy(Qt::NoFocus);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        for (int i = 0; i < 30; ++i) {
+            auto* b = new QPushButton(QStringLiteral("Row %1").arg(i), content);
+            b->setMinimumHeight(60);
+            column->addWidget(b);
+            pageButtons_.append(b);
+        }
+        page_->setWidget(content);
+        page_->setWidgetResizable(true);
+        bar_ = new QWidget(window_.get());
+        auto* barColumn = new QVBoxLayout(bar_);
+        for (int i = 0; i < 2; ++i) {
+            auto* b = new QPushButton(QStringLiteral("Bar %1").arg(i), bar_);
+            barColumn->addWidget(b);
+            barButtons_.append(b);
+        }
+        row->addWidget(bar_);
+        row->addWidget(page_);
+        ASSERT_TRUE(showWindow(400, 300, true));
+    }
+
+    QScrollArea* page_ = nullptr;
+    QWidget* bar_ = nullptr;
+    QList<QPushButton*> pageButtons_;
+    QList<QPushButton*> barButtons_;
+};
+
+TEST_F(FocusOrderTest, MovesThroughRegionsInTheirGivenOrderAndWraps) {
+    const QList<QWidget*> regions{bar_, page_};
+    const std::tuple<QWidget*, bool, QWidget*> cases[] = {
+        {barButtons_[0], true, barButtons_[1]},
+        {barButtons_[1], true, pageButtons_.first()},
+        {pageButtons_.first(), false, barButtons_[1]},
+        {pageButtons_.last(), true, barButtons_[0]},
+        {barButtons_[0], false, pageButtons_.last()},
+    };
+    for (const auto& [from, next, to] : cases) {
+        SCOPED_TRACE(from->objectName().toStdString() + (next ? " Tab" : " Shift+Tab"));
+        from->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(moveFocusThrough(regions, next));
+        EXPECT_EQ(window_->focusWidget(), to);
+        // Wherever the focus lands, the page shows it.
+        if (page_->isAncestorOf(to)) {
+            EXPECT_FALSE(to->visibleRegion().isEmpty());
+        }
+    }
+}
+
+TEST_F(FocusOrderTest, FocusOutsideEveryRegionIsLeftToQt) {
+    page_->verticalScrollBar()->setValue(0);
+    barButtons_[0]->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(moveFocusThrough({page_}, true));
+    EXPECT_EQ(window_->focusWidget(), barButtons_[0]);
+}
+
+}  // namespace
+}  // namespace tvl
