@@ -3,6 +3,7 @@
 #include "app/navigation/adaptive_shell.h"
 #include "app/startup_pages.h"
 #include "features/onboarding/onboarding_screen.h"
+#include "features/search/global_search.h"
 #include "features/settings/lock_gate.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/motion.h"
@@ -80,7 +81,13 @@ void Root::show(RootView view) {
             // The lock is outermost: while locked, the shell and its pages do not exist.
             ProviderScope* s = &scope();
             next = new TvlLockGate(
-                *s, [s](QWidget* parent) { return new HomeShell(*s, parent); }, this);
+                *s,
+                [s](QWidget* parent) {
+                    auto* shell = new HomeShell(*s, parent);
+                    installGlobalSearchShortcut(shell, *s);
+                    return shell;
+                },
+                this);
             break;
         }
     }
@@ -92,6 +99,10 @@ void Root::show(RootView view) {
 // --- TvlApp --------------------------------------------------------------------------------------------------------
 
 TvlApp::TvlApp(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
+    HomeShell::setSearchHandler([](QWidget* shell) {
+        auto* home = static_cast<HomeShell*>(shell);
+        showGlobalSearch(home, home->scope());
+    });
     setObjectName(QStringLiteral("tvlApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

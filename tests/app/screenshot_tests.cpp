@@ -10,6 +10,7 @@
 #include "platform/ui/theme_host.h"
 #include "data/security/app_lock.h"
 #include "features/onboarding/onboarding_controller.h"
+#include "features/search/global_search.h"
 #include "features/settings/settings_screen.h"
 #include "platform/services/scripted_platform_services.h"
 #include "platform/ui/app_conventions.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ui_resources.h"
 #include "state/security/lock_providers.h"
 #include "state/services/platform_providers.h"
+#include "support/insert_row.h"
 #include "support/temp_database.h"
 #include "tvl_enums.g.h"
 
@@ -225,6 +227,39 @@ TEST_F(Screenshots, LightThemeAndCoachWorkspace) {
     scope.notifier(activeWorkspaceProvider).toggle();
     ASSERT_TRUE(waitUntil([&] { return shell()->shownKey() == QStringLiteral("coach_dashboard"); }));
     save(QStringLiteral("shell_light_coach_1440x900"));
+}
+
+TEST_F(Screenshots, TheSearchWithHitsOfSeveralKinds) {
+    skipOnboarding();
+    ProviderScope& scope = *bootstrap_->scope();
+    scope.read(settingsRepositoryProvider)->setWorkspaceMode(WorkspaceMode::both).waitForFinished();
+    scope.read(databaseProvider)
+        ->run([](Connection& c) {
+            for (const char* name : {"Bench press", "Incline bench press", "Bent-over row"}) {
+                test::insertRow(c, QStringLiteral("exercises"), QLatin1String(name),
+                                {{QStringLiteral("kind"), QStringLiteral("strength")}});
+            }
+            test::insertRow(c, QStringLiteral("foods"), QStringLiteral("Beetroot, boiled"),
+                            {{QStringLiteral("archived"), qint64{0}}, {QStringLiteral("category"), QStringLiteral("Vegetables")}});
+            test::insertRow(c, QStringLiteral("clients"), QStringLiteral("Bella Martin"),
+                            {{QStringLiteral("display_name"), QStringLiteral("Bella Martin")},
+                             {QStringLiteral("email"), QStringLiteral("bella@example.org")}});
+        })
+        .waitForFinished();
+    for (const bool dark : {true, false}) {
+        useTheme(dark ? ThemeMode::dark : ThemeMode::light);
+        for (const QSize& size : kSizes) {
+            resizeTo(size.width(), size.height());
+            TopPanel* panel = showGlobalSearch(shell(), scope);
+            auto* view = qobject_cast<GlobalSearchView*>(panel->content());
+            view->field()->setText(QStringLiteral("be"));
+            view->searchNow();
+            ASSERT_TRUE(waitUntil([view] { return !view->isSearching() && !view->hitRows().isEmpty(); }));
+            save(QStringLiteral("search_%1_%2").arg(sizeName(size), themeName(dark)));
+            panel->close();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+        }
+    }
 }
 
 TEST_F(Screenshots, SettingsAndTheLockDialogsAndScreen) {

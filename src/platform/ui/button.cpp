@@ -1,7 +1,8 @@
 #include "platform/ui/button.h"
 
-#include "platform/ui/focus_visibility.h"
+#include "platform/ui/circular_progress.h"
 #include "platform/ui/click_tracker.h"
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/motion.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
@@ -209,12 +210,7 @@ bool TvlButton::hitButton(const QPoint& pos) const { return !busy_ && QPushButto
 void TvlButton::paintGlyph(QPainter& painter, const QRectF& box, const QColor& color) const {
     if (busy_) {
         // A three-quarter ring turning once per kSpinMs; standing still while motion is off.
-        painter.save();
-        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        const int start = static_cast<int>(-spin_ * 360 * 16);
-        painter.drawArc(box.adjusted(2, 2, -2, -2), start, 270 * 16);
-        painter.restore();
+        paintSpinner(painter, box, color, spin_);
     } else {
         paintIcon(painter, box, glyph_, color, static_cast<int>(box.width()));
     }

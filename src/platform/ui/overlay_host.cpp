@@ -461,6 +461,36 @@ void BottomSheet::endDrag() {
     layoutPanel();
 }
 
+// --- TopPanel -----------------------------------------------------------------------------------------------------
+
+TopPanel::TopPanel(QWidget* window, QWidget* content, const TopPanelOptions& options)
+    : ModalLayer(window, 14, false), content_(content), options_(options) {
+    setObjectName(QStringLiteral("topPanel"));
+    panel()->setObjectName(QStringLiteral("topPanelBox"));
+    auto* column = new QVBoxLayout(panel());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (content_) {
+        content_->setParent(panel());
+        column->addWidget(content_, 1);
+    }
+}
+
+bool TopPanel::event(QEvent* event) {
+    // The content grew or shrank (results came in): fit the panel to it again.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) layoutPanel();
+    return ModalLayer::event(event);
+}
+
+void TopPanel::layoutPanel() {
+    QWidget* box = panel();
+    const int w = std::max(0, std::min(options_.maxWidth, width() - 2 * options_.sideInset));
+    int h = box->hasHeightForWidth() ? box->heightForWidth(w) : box->sizeHint().height();
+    const int room = std::max(0, std::min(options_.maxHeight, height() - 2 * options_.verticalInset));
+    h = std::min(std::max(h, box->minimumSizeHint().height()), room);
+    box->setGeometry((width() - w) / 2, std::min(options_.verticalInset, height() - h), w, h);
+}
+
 // --- OverlayHost --------------------------------------------------------------------------------------------------
 
 OverlayHost::OverlayHost(QWidget* window) : QObject(window), window_(window) {
@@ -497,6 +527,12 @@ BottomSheet* OverlayHost::showBottomSheet(QWidget* content, const BottomSheetOpt
     addModal(sheet);
     sheet->animateSlide(1.0);
     return sheet;
+}
+
+TopPanel* OverlayHost::showTopPanel(QWidget* content, const TopPanelOptions& options) {
+    auto* panel = new TopPanel(window_, content, options);
+    addModal(panel);
+    return panel;
 }
 
 void OverlayHost::addModal(ModalLayer* layer) {

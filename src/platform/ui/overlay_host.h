@@ -143,6 +143,34 @@ private:
     int drag_ = 0;
 };
 
+struct TopPanelOptions {
+    int maxWidth = 560;
+    int maxHeight = 520;
+    int sideInset = 16;      // window space kept free beside the panel
+    int verticalInset = 56;  // above the panel, and the least kept free below it
+};
+
+// A panel hung from the top centre of the window, as wide as it may be and as tall as its content (a search
+// box whose results come and go under it).
+class TopPanel final : public ModalLayer {
+    Q_OBJECT
+public:
+    QWidget* content() const { return content_; }
+    // Sizes the panel to its content again (the content changed its size hint while shown).
+    void fitContent() { layoutPanel(); }
+
+protected:
+    void layoutPanel() override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class OverlayHost;
+    TopPanel(QWidget* window, QWidget* content, const TopPanelOptions& options);
+
+    QWidget* content_;
+    TopPanelOptions options_;
+};
+
 struct SnackBarOptions {
     QString actionLabel;
     std::function<void()> action;
@@ -158,6 +186,7 @@ public:
     // The dialog takes ownership of `content` and shows at once.
     TvlDialog* showDialog(QWidget* content, const QString& title = {});
     BottomSheet* showBottomSheet(QWidget* content, const BottomSheetOptions& options = {});
+    TopPanel* showTopPanel(QWidget* content, const TopPanelOptions& options = {});
     // A short message near the bottom edge; replaces the one shown. Not modal.
     void showSnackBar(const QString& message, const SnackBarOptions& options = {});
 
