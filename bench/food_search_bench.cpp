@@ -71,12 +71,14 @@ QString syntheticLibrary() {
             const QString name = words.at(i % n) + QStringLiteral(", ") + words.at((i / n) % n) + QStringLiteral(", ") +
                                  words.at((i / (n * n)) % n) + QLatin1Char(' ') + QString::number(i);
             const qint64 fdcId = 100000 + i;
+            const double amount = double(i % 500) / 7.0;
             c->customStatement(QStringLiteral("INSERT INTO foods VALUES (?, ?, ?, 'Synthetic', 'Synthetic', "
-                                              "'analysed', 100)"),
-                               {SqlValue(fdcId), SqlValue(name), SqlValue(name)});
+                                              "'analysed', 100, ?, ?, ?, ?)"),
+                               {SqlValue(fdcId), SqlValue(name), SqlValue(name), SqlValue(amount), SqlValue(amount),
+                                SqlValue(amount), SqlValue(amount)});
             for (const qint64 nutrient : {1003, 1004, 1005, 1008, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008}) {
                 c->customStatement(QStringLiteral("INSERT INTO food_nutrients VALUES (?, ?, ?)"),
-                                   {SqlValue(fdcId), SqlValue(nutrient), SqlValue(double(i % 500) / 7.0)});
+                                   {SqlValue(fdcId), SqlValue(nutrient), SqlValue(amount)});
             }
         }
         c->customStatement(QStringLiteral("INSERT INTO foods_fts(foods_fts) VALUES ('rebuild')"));

@@ -102,6 +102,10 @@ NUTRIENT_KEYS = {
     1228: ("hydroxyproline", "trace", 78),
 }
 
+# The nutrients whose amounts the foods table repeats, under columns named by their keys.
+HEADLINE_KEYS = ("energy_kcal", "protein", "carbohydrate", "fat")
+HEADLINE_IDS = {key: nutrient_id for nutrient_id, (key, _, _) in NUTRIENT_KEYS.items() if key in HEADLINE_KEYS}
+
 # Newer data sets give energy only by the Atwater factors and carbohydrate by summation; a food without the usual
 # figure takes the first of these that it has.
 FALLBACKS = {1008: (2047, 2048), 1005: (1050,)}
@@ -123,7 +127,11 @@ CREATE TABLE foods (
   category TEXT,
   dataset TEXT,
   verification TEXT NOT NULL,
-  basis_grams REAL NOT NULL
+  basis_grams REAL NOT NULL,
+  energy_kcal REAL,
+  protein REAL,
+  carbohydrate REAL,
+  fat REAL
 );
 CREATE TABLE nutrients (
   id INTEGER PRIMARY KEY,
@@ -317,7 +325,8 @@ def write_database(path, folder, foods, nutrient_units, portions, crosswalk):
 
         # The full-text table folds case and accents itself. It indexes the name alone, so that a food group's
         # name ("Dairy and Egg Products") does not match every food in the group.
-        db.executemany("INSERT INTO foods VALUES (?, ?, ?, ?, ?, ?, ?)",
+        db.executemany("INSERT INTO foods (fdc_id, name, search_text, category, dataset, verification, basis_grams) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)",
                        ((fdc_id, f["name"], f["name"], f["category"], f["dataset"], f["verification"], BASIS_GRAMS)
                         for fdc_id, f in sorted(foods.items())))
         # A repeated (food, nutrient) pair in the input keeps its first amount.
@@ -331,6 +340,11 @@ def write_database(path, folder, foods, nutrient_units, portions, crosswalk):
             db.execute("INSERT INTO food_nutrients SELECT ?, nutrient_id, amount FROM food_nutrients "
                        "WHERE fdc_id = ?", (entry["number"], entry["source"]))
         db.execute("DELETE FROM nutrients WHERE id NOT IN (SELECT DISTINCT nutrient_id FROM food_nutrients)")
+        # Food search lists energy and the macros beside every food; kept on the food itself, they cost the search
+        # no lookup per row.
+        for column in HEADLINE_KEYS:
+            db.execute(f"UPDATE foods SET {column} = (SELECT amount FROM food_nutrients fn "
+                       "WHERE fn.fdc_id = foods.fdc_id AND fn.nutrient_id = ?)", (HEADLINE_IDS[column],))
 
         def serving_rows():
             serving_id = 0

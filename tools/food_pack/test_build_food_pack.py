@@ -107,6 +107,16 @@ class Builder(unittest.TestCase):
                 self.assertEqual(self.query("SELECT rowid FROM foods_fts WHERE foods_fts MATCH ?",
                                             '"creme" AND "fraiche"*'), [(12,)])
 
+    def test_foods_repeat_their_energy_and_macros(self):
+        write_input(self.input)
+        self.assertEqual(self.build(), 0)
+        # The same amounts as food_nutrients, fallbacks included; a food without a figure has NULL.
+        self.assertEqual(self.query("SELECT fdc_id, energy_kcal, protein, carbohydrate, fat FROM foods"), [
+            (11, 61.0, 3.2, 4.8, 3.3),
+            (12, 292.0, None, 2.9, 30.0),
+            (14, None, None, None, None),
+        ])
+
     def test_servings(self):
         write_input(self.input)
         self.assertEqual(self.build(), 0)

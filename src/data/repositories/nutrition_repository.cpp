@@ -30,19 +30,11 @@ const QString kOwnFoodsTail = QStringLiteral(
     " ORDER BY length(f.name), f.name COLLATE NOCASE\n"
     " LIMIT ?");
 
-// The first 50 full-text matches, in the order the full-text table yields them, each with its four figures. Each
-// figure is one lookup on the library's (food, nutrient) key instead of a scan of every nutrient of the food, so
-// the statement costs little more than the full-text match itself; a figure the food lacks reads as NULL.
+// The first 50 full-text matches, in the order the full-text table yields them, each with its four figures. The
+// library keeps those figures on the food row itself, so the statement costs little more than the match itself.
 const QString kLibraryFoods = QStringLiteral(
-    "SELECT f.fdc_id, f.name, f.category, f.verification,\n"
-    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
-    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'energy_kcal') AS kcal,\n"
-    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
-    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'protein') AS protein,\n"
-    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
-    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'carbohydrate') AS carb,\n"
-    "       (SELECT fn.amount FROM library.food_nutrients fn JOIN library.nutrients n ON n.id = fn.nutrient_id\n"
-    "         WHERE fn.fdc_id = f.fdc_id AND n.key = 'fat') AS fat\n"
+    "SELECT f.fdc_id, f.name, f.verification,\n"
+    "       f.energy_kcal AS kcal, f.protein AS protein, f.carbohydrate AS carb, f.fat AS fat\n"
     "  FROM (SELECT rowid AS id FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT ?) m\n"
     "  JOIN library.foods f ON f.fdc_id = m.id");
 
@@ -139,6 +131,7 @@ FoodSummary NutritionRepository::summaryFrom(const ResultRow& row) {
 
 QList<FoodSummary> NutritionRepository::searchOn(Connection& c, const TvlDatabase& db, const QString& typed) {
     const QString text = typed.trimmed();
+    const QString match = text.isEmpty() ? QString() : fullTextQuery(text);
     const QSet<QString> favourites = favouritesOn(c);
     QList<FoodSummary> found;
     QSet<QString> listed;
@@ -147,7 +140,7 @@ QList<FoodSummary> NutritionRepository::searchOn(Connection& c, const TvlDatabas
     QList<SqlValue> args;
     if (!text.isEmpty()) {
         condition = QStringLiteral("f.rowid IN (SELECT rowid FROM foods_fts WHERE foods_fts MATCH ?)");
-        args << SqlValue(fullTextQuery(text));
+        args << SqlValue(match);
     } else if (favourites.isEmpty()) {
         condition = QStringLiteral("0");
     } else {
@@ -168,7 +161,7 @@ QList<FoodSummary> NutritionRepository::searchOn(Connection& c, const TvlDatabas
 
     if (db.libraryAttached() && !text.isEmpty()) {
         const QList<ResultRow> rows =
-            c.customSelect(kLibraryFoods, {SqlValue(fullTextQuery(text)), SqlValue(qint64{searchLimit})});
+            c.customSelect(kLibraryFoods, {SqlValue(match), SqlValue(qint64{searchLimit})});
         for (const ResultRow& row : rows) {
             const QString uuid = LibraryFoodId::uuidOf(row.readInt(QStringLiteral("fdc_id")));
             if (listed.contains(uuid)) continue;  // its copy is listed already
@@ -177,15 +170,31 @@ QList<FoodSummary> NutritionRepository::searchOn(Connection& c, const TvlDatabas
         }
     }
 
-    std::sort(found.begin(), found.end(), [&favourites](const FoodSummary& a, const FoodSummary& b) {
-        const bool fa = favourites.contains(a.uuid);
-        const bool fb = favourites.contains(b.uuid);
-        if (fa != fb) return fa;
-        if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
-        return a.name.toLower() < b.name.toLower();
+    // Favourites first, then shorter names, then names without regard to case; each key is worked out once.
+    struct Key {
+        bool favourite;
+        qsizetype length;
+        QString lower;
+        qsizetype index;
+    };
+    QList<Key> keys;
+    keys.reserve(found.size());
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const FoodSummary& s = found.at(i);
+        keys.append({favourites.contains(s.uuid), s.name.size(), s.name.toLower(), i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.favourite != b.favourite) return a.favourite;
+        if (a.length != b.length) return a.length < b.length;
+        return a.lower < b.lower;
     });
-    if (found.size() > searchLimit) found.resize(searchLimit);
-    return found;
+    QList<FoodSummary> sorted;
+    sorted.reserve(std::min<qsizetype>(keys.size(), searchLimit));
+    for (const Key& k : keys) {
+        if (sorted.size() == searchLimit) break;
+        sorted.append(std::move(found[k.index]));
+    }
+    return sorted;
 }
 
 qint64 NutritionRepository::librarySizeOn(Connection& c, const TvlDatabase& db) {

@@ -111,4 +111,31 @@ QFuture<void> ProgressRepository::deleteRecord(QString recordUuid) const {
     });
 }
 
+void ProgressRepository::recordAchievementOn(Connection& c, const TvlDatabase& db, const QString& uuid,
+                                             const QDateTime& achievedAt, const QString& profileUuid,
+                                             const QDateTime& startedAt, const QString& title, double hours) {
+    const qint64 now = db.clock().nowMs();
+    UserGoalsCompanion row = UserGoalsCompanion::insert(uuid, now, now, profileUuid, title, QStringLiteral("fasting"));
+    row.startValue = hours;
+    row.currentValue = hours;
+    row.targetValue = hours;
+    row.unit = QStringLiteral("h");
+    row.startDate = startedAt.toMSecsSinceEpoch();
+    row.targetDate = achievedAt.toMSecsSinceEpoch();
+    row.achievedAt = achievedAt.toMSecsSinceEpoch();
+    row.achieved = true;
+    row.notes = std::nullopt;
+    c.insert(db.userGoals(), row);
+}
+
+QFuture<QString> ProgressRepository::recordAchievement(QDateTime achievedAt, QString profileUuid, QDateTime startedAt,
+                                                       QString title, double hours) const {
+    const TvlDatabase* db = db_.get();
+    const QString uuid = uuids_();
+    return db_->run([=](Connection& c) {
+        recordAchievementOn(c, *db, uuid, achievedAt, profileUuid, startedAt, title, hours);
+        return uuid;
+    });
+}
+
 }  // namespace tvl

@@ -50,11 +50,21 @@ public:
     // no error.
     QFuture<void> deleteRecord(QString recordUuid) const;
 
+    // Records a goal already achieved at `achievedAt`: a "fasting" goal in hours, begun at `startedAt`, with
+    // `hours` as its start, current and target value. Returns the new goal's uuid; nothing is validated.
+    QFuture<QString> recordAchievement(QDateTime achievedAt, QString profileUuid, QDateTime startedAt, QString title,
+                                       double hours) const;
+    // The body of `recordAchievement` for a caller already on the worker, with the uuid to give the goal.
+    static void recordAchievementOn(Connection& c, const TvlDatabase& db, const QString& uuid,
+                                    const QDateTime& achievedAt, const QString& profileUuid,
+                                    const QDateTime& startedAt, const QString& title, double hours);
+
     // The body of `tracks`, for a caller already on the database worker.
     static QList<MeasurementTrack> readTracks(Connection& c, const TvlDatabase& db, const QString& profileUuid,
                                               const DateRange& range, bool enabledOnly);
 
     const std::shared_ptr<TvlDatabase>& database() const { return db_; }
+    const UuidGenerator& uuids() const { return uuids_; }
 
 private:
     std::shared_ptr<TvlDatabase> db_;

@@ -23,8 +23,9 @@ LibraryFixture::LibraryFixture(const QList<LibraryFood>& foods) {
                        "'macro', 3), (1004, 'fat', 'Fat', 'g', 'macro', 4), (1079, 'fibre', 'Fibre', 'g', 'macro', 5)"));
     for (const LibraryFood& f : foods) {
         c->customStatement(
-            QStringLiteral("INSERT INTO foods VALUES (?, ?, ?, 'Test foods', 'Test set', ?, ?)"),
-            {SqlValue(f.fdcId), SqlValue(f.name), SqlValue(f.name), SqlValue(f.verification), SqlValue(f.basisGrams)});
+            QStringLiteral("INSERT INTO foods VALUES (?, ?, ?, 'Test foods', 'Test set', ?, ?, ?, ?, ?, ?)"),
+            {SqlValue(f.fdcId), SqlValue(f.name), SqlValue(f.name), SqlValue(f.verification), SqlValue(f.basisGrams),
+             optional(f.kcal), optional(f.protein), optional(f.carb), optional(f.fat)});
         const QList<std::pair<qint64, std::optional<double>>> amounts{{1008, f.kcal}, {1003, f.protein}, {1005, f.carb},
                                                                       {1004, f.fat},  {1079, 2.5},       {9999, 1.0}};
         for (const auto& [id, amount] : amounts) {
