@@ -16,9 +16,11 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtConcurrent>
 
 #include <mutex>
+#include <numeric>
 
 namespace tvl {
 
@@ -563,15 +565,28 @@ std::optional<QString> BackupService::createNow(const QString& folder, const std
             mediaBytes += it.fileInfo().size();
         }
     }
-    // Hashing is the first half of the work, writing the archive the second.
-    qint64 hashed = 0;
-    for (const auto& [name, file] : media) {
-        if (cancelled && cancelled()) return std::nullopt;
+    // Hashing is the first half of the work, writing the archive the second. Pictures are hashed on several
+    // threads at once: hashing runs slower than the disk reads, and the archive cannot start before the manifest
+    // with every digest is known.
+    QList<QString> digests(media.size());
+    std::atomic<qint64> hashed{0};
+    std::atomic<bool> stopped{false};
+    QList<int> order(media.size());
+    std::iota(order.begin(), order.end(), 0);
+    QFuture<void> hashing = QtConcurrent::map(order, [&](int i) {
+        if (stopped.load()) return;
         qint64 read = 0;
-        manifest.checksums.append({name, sha256OfFile(file, &read)});
+        digests[i] = sha256OfFile(media[i].second, &read);
         hashed += read;
-        if (progress && mediaBytes > 0) progress(0.5 * double(hashed) / double(mediaBytes));
+    });
+    while (!hashing.isFinished()) {
+        if (cancelled && cancelled()) stopped = true;
+        if (progress && mediaBytes > 0) progress(0.5 * double(hashed.load()) / double(mediaBytes));
+        QThread::msleep(20);
     }
+    hashing.waitForFinished();  // rethrows a file that could not be read
+    if (stopped.load() || (cancelled && cancelled())) return std::nullopt;
+    for (qsizetype i = 0; i < media.size(); ++i) manifest.checksums.append({media[i].first, digests[i]});
     manifest.mediaFileCount = media.size();
 
     try {
