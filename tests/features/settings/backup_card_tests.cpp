@@ -4,13 +4,12 @@
 #include "state/backup/backup_providers.h"
 #include "state/database/database_providers.h"
 #include "state/services/platform_providers.h"
+#include "features/settings/card_screenshots.h"
 #include "support/widget_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QPalette>
-#include <QVBoxLayout>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -151,37 +150,7 @@ TEST_F(BackupCardTest, Screenshots) {
     const QString file = backUp();
     ASSERT_FALSE(file.isEmpty());
     ASSERT_TRUE(waitUntil([this] { return byName(card.get(), QStringLiteral("backupList"))->isVisibleTo(card.get()); }));
-    QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
-    for (const bool dark : {false, true}) {
-        applyTheme(dark);
-        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
-            QWidget page;
-            page.setAutoFillBackground(true);
-            QPalette colours = page.palette();
-            colours.setColor(QPalette::Window, tvlPalette().background);
-            page.setPalette(colours);
-            auto* layout = new QVBoxLayout(&page);
-            layout->setContentsMargins(16, 16, 16, 16);
-            layout->addWidget(card.get());
-            layout->addStretch(1);
-            page.resize(size);
-            page.show();
-            ASSERT_TRUE(waitUntil([&page] { return page.isVisible(); }));
-            QCoreApplication::processEvents();
-            // Every text fits: no label is cut to less than it needs.
-            for (QLabel* label : card->findChildren<QLabel*>()) {
-                if (!label->isVisibleTo(&page) || label->wordWrap()) continue;
-                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-            }
-            const QString name = QStringLiteral("backup_card_%1x%2_%3.png")
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(page.grab().save(QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name)));
-            layout->removeWidget(card.get());
-            card->setParent(nullptr);
-        }
-    }
+    saveCardScreenshots(card.get(), QStringLiteral("backup_card"), [](bool dark) { applyTheme(dark); });
 }
 
 TEST(BackupCardDateTest, DayMonthYearAndTime) {

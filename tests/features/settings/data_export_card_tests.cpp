@@ -2,6 +2,7 @@
 
 #include "platform/ui/chips.h"
 #include "platform/zip/zip_archive.h"
+#include "features/settings/card_screenshots.h"
 #include "support/app_fixture.h"
 #include "support/widget_fixture.h"
 
@@ -103,6 +104,16 @@ TEST_F(DataExportCardTest, CancellingTheSaveDialogShowsNothingAndAFailedWriteSay
     EXPECT_TRUE(shown("dataExportError").endsWith(QStringLiteral(". Nothing was changed.")));
     EXPECT_TRUE(button()->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(QDir(out.path()).filePath(QStringLiteral("no"))));
+}
+
+TEST_F(DataExportCardTest, Screenshots) {
+    addProfile();
+    const QString path = QDir(out.path()).filePath(QStringLiteral("export.zip"));
+    app.services().answerSaveFile(path);
+    click(button());
+    ASSERT_TRUE(waitUntil([this] { return !shown("dataExportMessage").isEmpty(); }));
+    click(byName(card.get(), QStringLiteral("include-labs")));
+    saveCardScreenshots(card.get(), QStringLiteral("data_export_card"), [](bool dark) { applyTheme(dark); });
 }
 
 }  // namespace
