@@ -688,7 +688,8 @@ std::optional<BackupManifest> BackupService::restoreNow(const QString& file, con
         throw;
     }
     QDir(staging).removeRecursively();
-    restrictToOwner(mediaDirectory_);
+    // The unpacked folders were made with the process's default mode; the data folder's files are the owner's.
+    restrictTreeToOwner(mediaDirectory_);
     if (progress) progress(1.0);
     return manifest;
 }

@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -186,6 +187,10 @@ TEST_F(BackupTest, RoundTripBringsBackEveryTableAndEveryMediaFile) {
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         EXPECT_FALSE(QFileInfo::exists(temp.file() + QLatin1String(suffix))) << suffix;
     EXPECT_TRUE(stagingLeft().isEmpty());
+    // What was unpacked is the owner's alone, folders and files.
+    QDirIterator it(mediaDirectory(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) EXPECT_FALSE(test::openToOthers(it.next())) << it.filePath().toStdString();
+    EXPECT_FALSE(test::openToOthers(temp.file()));
     // The restored file opens as the program's database.
     temp.reopen();
     EXPECT_NO_THROW(test::await(temp.db().run([](Connection& c) { return c.selectValue(QStringLiteral("SELECT 1")); })));
