@@ -2,6 +2,7 @@
 #include "app/data_folder.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "data/backup/backup_service.h"
 #include "platform/ui/app_conventions.h"
 #include "platform/ui/ui_resources.h"
 #include "state/database/database_providers.h"
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
         case tvl::SingleInstance::Claim::forwarded: return 0;
         case tvl::SingleInstance::Claim::alreadyRunning: tvl::tellAlreadyRunning(); return 0;
     }
+    // Only the one running copy may finish or undo a restore that a crash interrupted, before its database opens.
+    tvl::recoverInterruptedRestore(dataDirectory);
 
     tvl::MainWindow window(new tvl::Bootstrap(tvl::Bootstrap::Options{}));
     QObject::connect(&instance, &tvl::SingleInstance::activationRequested, &window,

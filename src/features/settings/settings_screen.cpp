@@ -5,7 +5,9 @@
 #include "features/settings/accessibility_card.h"
 #include "features/settings/app_lock_card.h"
 #include "features/settings/appearance_card.h"
+#include "features/settings/backup_card.h"
 #include "features/settings/coach_card.h"
+#include "features/settings/data_export_card.h"
 #include "features/settings/food_library_card.h"
 #include "features/settings/mode_card.h"
 #include "features/settings/profile_card.h"
@@ -164,7 +166,9 @@ void SettingsScreen::buildList() {
     slot(QStringLiteral("Food libraries"), "foodPacksCardSlot");
     placeFoodPacksCard(*page, scope());
     slot(QStringLiteral("Backup"), "backupCardSlot");
+    placeBackupCard(*page, scope());
     slot(QStringLiteral("Export your data"), "dataExportCardSlot");
+    placeDataExportCard(*page, scope());
     slot(QStringLiteral("Move to another device"), "profilePackageCardSlot");
 
     section(QStringLiteral("Storage"))->addWidget(new StorageCard(page, read(attachmentStoreProvider)));

@@ -35,6 +35,15 @@ std::optional<QString> SystemPlatformServices::saveFileName(QWidget* parent, con
     return chosen(QFileDialog::getSaveFileName(parent, request.title, request.startPath, request.filter));
 }
 
+std::optional<QString> SystemPlatformServices::existingDirectory(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent, request.title, request.startPath);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!request.confirmLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.confirmLabel);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return chosen(dialog.selectedFiles().constFirst());
+}
+
 bool SystemPlatformServices::print(QWidget* parent, const PrintRequest& request) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(request.documentName);

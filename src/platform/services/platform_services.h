@@ -28,6 +28,8 @@ struct FileDialogRequest {
     QString title;
     QString startPath;
     QString filter;
+    // The confirm button's text, when it should say more than the platform's "Open" or "Save".
+    QString confirmLabel = {};
 
     bool operator==(const FileDialogRequest&) const = default;
 };
@@ -62,6 +64,8 @@ public:
     // The chosen file, or none when the user cancelled.
     virtual std::optional<QString> openFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    // The chosen folder (the request's filter is not used), or none when the user cancelled.
+    virtual std::optional<QString> existingDirectory(QWidget* parent, const FileDialogRequest& request) = 0;
     // Shows the print dialog and, once confirmed, prints through request.print; false when the user cancelled.
     virtual bool print(QWidget* parent, const PrintRequest& request) = 0;
     // The store for small secrets; the same object for the life of the services.
@@ -81,6 +85,7 @@ public:
     bool openUrl(const QUrl& url) override;
     std::optional<QString> openFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> existingDirectory(QWidget* parent, const FileDialogRequest& request) override;
     bool print(QWidget* parent, const PrintRequest& request) override;
     std::shared_ptr<SecureStorage> secureStorage() override { return storage_; }
     void confirm(QWidget* parent, const ConfirmationRequest& request, std::function<void(bool)> answer) override;

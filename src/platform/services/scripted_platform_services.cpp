@@ -38,6 +38,12 @@ std::optional<QString> ScriptedPlatformServices::saveFileName(QWidget* parent, c
     return next(saveAnswers_).value_or(std::nullopt);
 }
 
+std::optional<QString> ScriptedPlatformServices::existingDirectory(QWidget* parent, const FileDialogRequest& request) {
+    lastParent_ = parent;
+    directoryRequests_ << request;
+    return next(directoryAnswers_).value_or(std::nullopt);
+}
+
 bool ScriptedPlatformServices::print(QWidget* parent, const PrintRequest& request) {
     lastParent_ = parent;
     printRequests_ << request.documentName;

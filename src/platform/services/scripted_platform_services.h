@@ -20,6 +20,7 @@ public:
     bool openUrl(const QUrl& url) override;
     std::optional<QString> openFileName(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> existingDirectory(QWidget* parent, const FileDialogRequest& request) override;
     // A scripted print prints to a PDF file: request.print gets a printer whose output is that file.
     bool print(QWidget* parent, const PrintRequest& request) override;
     std::shared_ptr<SecureStorage> secureStorage() override { return storage_; }
@@ -35,6 +36,7 @@ public:
     // The next file dialogs' answers, in order; none is a cancel.
     void answerOpenFile(std::optional<QString> path) { openAnswers_.enqueue(std::move(path)); }
     void answerSaveFile(std::optional<QString> path) { saveAnswers_.enqueue(std::move(path)); }
+    void answerDirectory(std::optional<QString> path) { directoryAnswers_.enqueue(std::move(path)); }
     // The next print dialog is confirmed, printing to a PDF file at `path`.
     void answerPrintToFile(QString path) { printAnswers_.enqueue(std::move(path)); }
     void answerConfirmation(bool confirmed) { confirmAnswers_.enqueue(confirmed); }
@@ -43,6 +45,7 @@ public:
     const QList<QUrl>& openedUrls() const { return openedUrls_; }
     const QList<FileDialogRequest>& openFileRequests() const { return openRequests_; }
     const QList<FileDialogRequest>& saveFileRequests() const { return saveRequests_; }
+    const QList<FileDialogRequest>& directoryRequests() const { return directoryRequests_; }
     // The document names of the print requests.
     const QList<QString>& printRequests() const { return printRequests_; }
     const QList<ConfirmationRequest>& confirmations() const { return confirmations_; }
@@ -57,11 +60,11 @@ private:
     std::shared_ptr<InMemorySecureStorage> storage_;
     bool opensUrls_ = true;
     std::optional<QString> urlFailure_;
-    QQueue<std::optional<QString>> openAnswers_, saveAnswers_;
+    QQueue<std::optional<QString>> openAnswers_, saveAnswers_, directoryAnswers_;
     QQueue<QString> printAnswers_;
     QQueue<bool> confirmAnswers_;
     QList<QUrl> openedUrls_;
-    QList<FileDialogRequest> openRequests_, saveRequests_;
+    QList<FileDialogRequest> openRequests_, saveRequests_, directoryRequests_;
     QList<QString> printRequests_;
     QList<ConfirmationRequest> confirmations_;
     QList<AlertStrength> alerts_;

@@ -2,6 +2,8 @@
 
 #include "platform/utf8_text.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 namespace tvl {
@@ -80,6 +82,25 @@ std::unique_ptr<Connection> Connection::open(const QString& path) {
         throw SqlError(QStringLiteral("Could not open ") + path + QStringLiteral(": ") + message, rc);
     }
     sqlite3_extended_result_codes(db, 1);
+    return std::unique_ptr<Connection>(new Connection(db));
+}
+
+std::unique_ptr<Connection> Connection::openReadOnly(const QString& path) {
+    sqlite3* db = nullptr;
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setScheme(QStringLiteral("file"));
+    url.setQuery(QStringLiteral("mode=ro&immutable=1"));
+    const QByteArray uri = url.toString(QUrl::FullyEncoded).toUtf8();
+    const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = errorText(db, rc);
+        sqlite3_close_v2(db);
+        throw SqlError(QStringLiteral("Could not open ") + path + QStringLiteral(": ") + message, rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     return std::unique_ptr<Connection>(new Connection(db));
 }
 

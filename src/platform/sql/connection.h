@@ -103,6 +103,10 @@ class Connection {
 public:
     // Opens (and creates) the file at `path`; throws SqlError.
     static std::unique_ptr<Connection> open(const QString& path);
+    // Opens an existing file for reading only, as immutable (no locks, no -wal or -shm files are made), with the
+    // defensive settings for a file from outside the program: nothing in its schema may run code it was not
+    // written for. For files nothing else writes while the connection is open. Throws SqlError.
+    static std::unique_ptr<Connection> openReadOnly(const QString& path);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -35,7 +35,10 @@ const Provider<std::optional<QString>> foodLibraryErrorProvider("foodLibraryErro
 
 const Provider<QString> assetRootProvider("assetRootProvider", [](Ref&) { return defaultAssetRoot(); });
 
+const NotifierProvider<DatabaseGeneration> databaseGenerationProvider("databaseGenerationProvider");
+
 const Provider<std::shared_ptr<TvlDatabase>> databaseProvider("databaseProvider", [](Ref& ref) {
+    ref.watch(databaseGenerationProvider);
     TvlDatabase::Options options;
     options.foodLibraryPath = ref.watch(foodLibraryPathProvider);
     options.clock = ref.watch(clockProvider);

@@ -26,6 +26,15 @@ extern const Provider<std::optional<QString>> foodLibraryPathProvider;
 extern const Provider<std::optional<QString>> foodLibraryErrorProvider;
 // The folder the packaged assets are read from ("assets/..." below it); the start-up fixes it to its own root.
 extern const Provider<QString> assetRootProvider;
+// Counts the times the database was opened afresh. databaseProvider watches it: reopen() makes the next reader get
+// a new database object on the file now in place (after a restore replaced it), and every provider built on the
+// database is built again; the old object is closed.
+class DatabaseGeneration final : public Notifier<int> {
+public:
+    int build(Ref&) override { return 0; }
+    void reopen() { setState(state() + 1); }
+};
+extern const NotifierProvider<DatabaseGeneration> databaseGenerationProvider;
 // The one database, stamping its rows with clockProvider's time. Repositories share its ownership; it is closed
 // when the scope ends.
 extern const Provider<std::shared_ptr<TvlDatabase>> databaseProvider;

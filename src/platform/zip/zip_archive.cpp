@@ -1,0 +1,212 @@
+#include "platform/zip/zip_archive.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace tvl {
+
+namespace {
+
+QString errorOf(zip_error_t* error) { return QString::fromUtf8(zip_error_strerror(error)); }
+
+QString errorOf(zip_t* archive) { return QString::fromUtf8(zip_strerror(archive)); }
+
+QString codeText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    QString text = errorOf(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+ZipEntryInfo::Kind kindOf(zip_t* archive, zip_uint64_t index, const QString& name) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
+        system == ZIP_OPSYS_UNIX) {
+        const zip_uint32_t type = (attributes >> 16) & S_IFMT;
+        if (type == S_IFLNK) return ZipEntryInfo::Kind::symlink;
+        if (type == S_IFDIR) return ZipEntryInfo::Kind::directory;
+        if (type != 0 && type != S_IFREG) return ZipEntryInfo::Kind::other;
+    }
+    return name.endsWith(u'/') ? ZipEntryInfo::Kind::directory : ZipEntryInfo::Kind::file;
+}
+
+constexpr qint64 kChunk = 256 * 1024;
+
+}  // namespace
+
+// --- reading ---------------------------------------------------------------------------------------------------
+
+ZipReader::ZipReader(zip* archive, QByteArray held) : archive_(archive), held_(std::move(held)) {}
+
+ZipReader::~ZipReader() { zip_discard(archive_); }
+
+std::unique_ptr<ZipReader> ZipReader::openFile(const QString& path) {
+    int code = 0;
+    const QByteArray file = QFile::encodeName(path);
+    zip_t* archive = zip_open(file.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) throw ZipError(codeText(code));
+    return std::unique_ptr<ZipReader>(new ZipReader(archive, {}));
+}
+
+std::unique_ptr<ZipReader> ZipReader::openBytes(QByteArray bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source) {
+        const QString text = errorOf(&error);
+        zip_error_fini(&error);
+        throw ZipError(text);
+    }
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) {
+        zip_source_free(source);
+        const QString text = errorOf(&error);
+        zip_error_fini(&error);
+        throw ZipError(text);
+    }
+    zip_error_fini(&error);
+    return std::unique_ptr<ZipReader>(new ZipReader(archive, std::move(bytes)));
+}
+
+qint64 ZipReader::count() const { return zip_get_num_entries(archive_, 0); }
+
+ZipEntryInfo ZipReader::entry(qint64 index) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0) throw ZipError(errorOf(archive_));
+    ZipEntryInfo info;
+    info.index = index;
+    info.name = (st.valid & ZIP_STAT_NAME) && st.name ? QString::fromUtf8(st.name) : QString();
+    // libzip reads a name without the UTF-8 flag as CP 437, which shows control bytes as symbols; a name that is
+    // valid UTF-8 is taken as it is stored, so that what it really holds can be judged.
+    if (const char* raw = zip_get_name(archive_, zip_uint64_t(index), ZIP_FL_ENC_RAW)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(QByteArrayView(raw));
+        if (!utf8.hasError()) info.name = decoded;
+    }
+    info.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+    info.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+    info.kind = kindOf(archive_, zip_uint64_t(index), info.name);
+    return info;
+}
+
+std::optional<qint64> ZipReader::find(const QString& name) const {
+    const QByteArray utf8 = name.toUtf8();
+    const zip_int64_t index = zip_name_locate(archive_, utf8.constData(), ZIP_FL_ENC_GUESS);
+    if (index < 0) return std::nullopt;
+    return qint64(index);
+}
+
+void ZipReader::read(qint64 index, qint64 limit,
+                     const std::function<void(const char* data, qint64 size)>& sink) const {
+    zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+    if (!file) throw ZipError(errorOf(archive_));
+    struct Closer {
+        zip_file_t* f;
+        ~Closer() { zip_fclose(f); }
+    } closer{file};
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0) throw ZipError(QString::fromUtf8(zip_error_strerror(zip_file_get_error(file))));
+        if (n == 0) return;
+        total += n;
+        if (limit >= 0 && total > limit) throw ZipLimitError(QStringLiteral("The entry is larger than it may be."));
+        sink(buffer.constData(), n);
+    }
+}
+
+QByteArray ZipReader::readAll(qint64 index, qint64 limit) const {
+    QByteArray out;
+    read(index, limit, [&out](const char* data, qint64 size) { out.append(data, size); });
+    return out;
+}
+
+// --- writing ---------------------------------------------------------------------------------------------------
+
+ZipWriter::ZipWriter(const QString& path) {
+    int code = 0;
+    const QByteArray file = QFile::encodeName(path);
+    archive_ = zip_open(file.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive_) throw ZipError(codeText(code));
+}
+
+ZipWriter::~ZipWriter() {
+    if (archive_) zip_discard(archive_);
+}
+
+namespace {
+
+void finishEntry(zip_t* archive, zip_int64_t index, time_t modified, ZipWriter::Compression compression) {
+    if (zip_set_file_compression(archive, zip_uint64_t(index),
+                                 compression == ZipWriter::Compression::store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 0) != 0 ||
+        zip_file_set_mtime(archive, zip_uint64_t(index), modified, 0) != 0 ||
+        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                         zip_uint32_t(S_IFREG | S_IRUSR | S_IWUSR) << 16) != 0)
+        throw ZipError(errorOf(archive));
+}
+
+// Adds `source` under `name` (libzip owns the source from then on) and answers the entry's index.
+zip_int64_t addSource(zip_t* archive, const QString& name, zip_source_t* source) {
+    if (!source) throw ZipError(errorOf(archive));
+    const QByteArray entry = name.toUtf8();
+    const zip_int64_t index = zip_file_add(archive, entry.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        throw ZipError(errorOf(archive));
+    }
+    return index;
+}
+
+}  // namespace
+
+void ZipWriter::addFile(const QString& name, const QString& file, Compression compression) {
+    if (!archive_) throw ZipError(QStringLiteral("The archive is closed."));
+    const QByteArray path = QFile::encodeName(file);
+    const zip_int64_t index = addSource(archive_, name, zip_source_file(archive_, path.constData(), 0, -1));
+    finishEntry(archive_, index, QFileInfo(file).lastModified().toSecsSinceEpoch(), compression);
+}
+
+void ZipWriter::addBytes(const QString& name, QByteArray bytes, const QDateTime& modified, Compression compression) {
+    if (!archive_) throw ZipError(QStringLiteral("The archive is closed."));
+    buffers_.append(std::move(bytes));
+    const QByteArray& held = buffers_.constLast();
+    const zip_int64_t index =
+        addSource(archive_, name, zip_source_buffer(archive_, held.constData(), zip_uint64_t(held.size()), 0));
+    finishEntry(archive_, index, modified.toSecsSinceEpoch(), compression);
+}
+
+void ZipWriter::close(const std::function<bool(double)>& progress) {
+    if (!archive_) throw ZipError(QStringLiteral("The archive is closed."));
+    progress_ = progress;
+    cancelled_ = false;
+    if (progress_) {
+        zip_register_progress_callback_with_state(
+            archive_, 0.01,
+            [](zip_t*, double done, void* self) {
+                auto* writer = static_cast<ZipWriter*>(self);
+                if (!writer->progress_(done)) writer->cancelled_ = true;
+            },
+            nullptr, this);
+        zip_register_cancel_callback_with_state(
+            archive_, [](zip_t*, void* self) { return static_cast<ZipWriter*>(self)->cancelled_ ? 1 : 0; }, nullptr,
+            this);
+    }
+    if (zip_close(archive_) != 0) {
+        const QString text = cancelled_ ? QStringLiteral("Cancelled.") : errorOf(archive_);
+        zip_discard(archive_);
+        archive_ = nullptr;
+        if (cancelled_) throw ZipCancelled(text);
+        throw ZipError(text);
+    }
+    archive_ = nullptr;
+}
+
+}  // namespace tvl
