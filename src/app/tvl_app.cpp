@@ -133,10 +133,13 @@ void TvlApp::rebuild() {
     Motion::setEnabled(!reduceMotion);
     const bool useDark = mode == ThemeMode::dark || (mode == ThemeMode::system && platformPrefersDark());
     ThemeHost& host = ThemeHost::instance();
-    // Only a change the user makes fades: the theme that arrives with the settings row at start replaces the
-    // splash's at once.
-    host.apply(useDark ? dark : light, themeSettled_);
-    themeSettled_ = !settings.isLoading();
+    // Until the settings row is read the window keeps the theme the bootstrap chose for the splash (the last one
+    // shown), rather than flashing the default theme in between. Only a change the user makes fades: the theme
+    // that arrives with the settings row replaces the splash's at once.
+    if (!settings.isLoading()) {
+        host.apply(useDark ? dark : light, themeSettled_);
+        themeSettled_ = true;
+    }
     // The override replaces the platform's text scale only while a row is loaded that sets one.
     host.setTextScaleOverride(settings.hasData() ? settings.value().textScaleOverride : std::nullopt);
     if (ring_) ring_->setAlwaysShow(focus);

@@ -269,7 +269,10 @@ TEST_F(Screenshots, SettingsAndTheLockDialogsAndScreen) {
         useTheme(dark ? ThemeMode::dark : ThemeMode::light);
         resizeTo(1440, 900);
         shell()->adaptiveShell()->config().onOpenSettings();
-        ASSERT_TRUE(waitUntil([&] { return window_->findChild<SettingsScreen*>() != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto* settings = window_->findChild<SettingsScreen*>();
+            return settings && settings->isBuilt();
+        }));
         auto* scroll = window_->findChild<QScrollArea*>(QStringLiteral("settingsScroll"));
         ASSERT_NE(scroll, nullptr);
         for (const QSize& size : kSizes) {

@@ -230,13 +230,22 @@ TEST_F(Startup, TheSplashHasTheLastThemeAndTheStoredThemeArrivesWithoutAFade) {
     // Whatever the last start left, the next splash is painted in it before the database is read.
     writeSplashTheme(pack.supportDirectory(), {QStringLiteral("ocean"), true, false});
     ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), false)), false);
+    QList<TvlPalette> painted;
+    const QMetaObject::Connection watching = QObject::connect(
+        &ThemeHost::instance(), &ThemeHost::changed, [&] { painted.append(tvlPalette()); });
     start(data.path());
+    const TvlPalette splash = (SplashTheme{QStringLiteral("ocean"), true, false}).theme().palette();
     EXPECT_TRUE(tvlPalette().isDark);
-    EXPECT_EQ(tvlPalette(), (SplashTheme{QStringLiteral("ocean"), true, false}).theme().palette());
+    EXPECT_EQ(tvlPalette(), splash);
     // The stored light theme then replaces it at once: no picture of the splash is faded over the new look.
     ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
     ASSERT_TRUE(waitUntil([&] { return !tvlPalette().isDark; }));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("themeCrossFade")), nullptr);
+    // And nothing in between: while the settings are read the window keeps the splash's theme, it does not show
+    // the default theme for a moment.
+    QObject::disconnect(watching);
+    const TvlPalette stored = TvlTheme::fromPalette(buildPalette(TvlThemes::byId(QStringLiteral("ocean")), false)).palette();
+    EXPECT_EQ(painted, (QList<TvlPalette>{splash, stored}));
 }
 
 TEST_F(Startup, ADatabaseThatCannotOpenShowsTheFailurePage) {

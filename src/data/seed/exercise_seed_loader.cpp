@@ -153,6 +153,49 @@ const Json& optionalSection(const Entry& top, const char* key) {
     return *v;
 }
 
+// Reads the document only as far as its first member. The packaged file begins with "libraryVersion", so a start
+// that finds that version installed needs nothing else from the file; anything else (another first member, a
+// version that is not a text, text that is not JSON) gives none, and the whole document is read as usual.
+class LeadingVersion final : public nlohmann::json_sax<Json> {
+public:
+    std::optional<QString> version;
+
+    bool null() override { return false; }
+    bool boolean(bool) override { return false; }
+    bool number_integer(number_integer_t) override { return false; }
+    bool number_unsigned(number_unsigned_t) override { return false; }
+    bool number_float(number_float_t, const string_t&) override { return false; }
+    bool string(string_t& value) override {
+        if (sawKey_) version = textFromUtf8(value);
+        return false;
+    }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override {
+        // Only the document itself may open an object before the first member.
+        if (opened_) return false;
+        opened_ = true;
+        return true;
+    }
+    bool key(string_t& name) override {
+        sawKey_ = name == "libraryVersion";
+        return sawKey_;
+    }
+    bool end_object() override { return false; }
+    bool start_array(std::size_t) override { return false; }
+    bool end_array() override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool opened_ = false;
+    bool sawKey_ = false;
+};
+
+std::optional<QString> leadingVersion(const QByteArray& bytes) {
+    LeadingVersion reader;
+    Json::sax_parse(bytes.constBegin(), bytes.constEnd(), &reader, Json::input_format_t::json, false);
+    return reader.version;
+}
+
 // Repeated texts dropped, first occurrence kept.
 QStringList distinct(const QStringList& items) {
     QStringList out;
@@ -281,7 +324,10 @@ SeedInstallResult Installer::run() {
             const QString key = e.requiredText("key");
             exerciseUuids_.insert(key, ExerciseSeedLoader::deterministicUuid(key));
         }
-        for (const Entry& e : exercises) c_.insert(ex, exerciseRow(e, metValues, marks));
+        QList<ExercisesCompanion> exerciseRows;
+        exerciseRows.reserve(exercises.size());
+        for (const Entry& e : exercises) exerciseRows.append(exerciseRow(e, metValues, marks));
+        c_.insertAll(ex, exerciseRows);
 
         // 10.-11.
         insertResearch(notes);
@@ -317,12 +363,16 @@ SeedInstallResult Installer::run() {
 
 void Installer::insertLookups(const QList<Entry>& regions, const QList<Entry>& muscles, const QList<Entry>& patterns,
                               const QList<Entry>& equipment) {
+    QList<MuscleRegionsCompanion> regionRows;
+    QList<MusclesCompanion> muscleRows;
+    QList<MovementPatternsCompanion> patternRows;
+    QList<EquipmentTypesCompanion> equipmentRows;
     for (const Entry& e : regions) {
         MuscleRegionsCompanion row =
             MuscleRegionsCompanion::insert(newUuid(), now_, now_, e.requiredText("key"), e.requiredText("name"));
         fillSourced(row);
         row.sortOrder = e.optionalInteger("sortOrder", 0);
-        c_.insert(db_.muscleRegions(), row);
+        regionRows.append(row);
     }
     for (const Entry& e : muscles) {
         const QString name = e.requiredText("name");
@@ -336,14 +386,14 @@ void Installer::insertLookups(const QList<Entry>& regions, const QList<Entry>& m
         row.backSvgId = e.optionalText("back");
         row.sortOrder = e.optionalInteger("sortOrder", 0);
         row.searchText = normaliseForSearch(name + QLatin1Char(' ') + common.value_or(QString()));
-        c_.insert(db_.muscles(), row);
+        muscleRows.append(row);
     }
     for (const Entry& e : patterns) {
         MovementPatternsCompanion row =
             MovementPatternsCompanion::insert(newUuid(), now_, now_, e.requiredText("key"), e.requiredText("name"));
         fillSourced(row);
         row.description = e.optionalText("description");
-        c_.insert(db_.movementPatterns(), row);
+        patternRows.append(row);
     }
     for (const Entry& e : equipment) {
         const QString name = e.requiredText("name");
@@ -355,8 +405,12 @@ void Installer::insertLookups(const QList<Entry>& regions, const QList<Entry>& m
         row.brands = distinct(e.optionalTexts("brands"));
         row.inventoryOnly = e.optionalBool("inventoryOnly", false);
         row.searchText = normaliseForSearch(name);
-        c_.insert(db_.equipmentTypes(), row);
+        equipmentRows.append(row);
     }
+    c_.insertAll(db_.muscleRegions(), regionRows);
+    c_.insertAll(db_.muscles(), muscleRows);
+    c_.insertAll(db_.movementPatterns(), patternRows);
+    c_.insertAll(db_.equipmentTypes(), equipmentRows);
 }
 
 ExercisesCompanion Installer::exerciseRow(const Entry& e, const Json& metValues,
@@ -410,20 +464,20 @@ ExercisesCompanion Installer::exerciseRow(const Entry& e, const Json& metValues,
     row.impact = e.optionalText("impact").value_or(QStringLiteral("medium"));
     row.groupKey = e.optionalText("group");
     row.generatedFromKey = e.optionalText("generatedFrom");
-    if (const std::optional<Entry> origin = e.optionalObject("origin")) {
-        row.originNote = origin->optionalText("note");
-        row.originSourceTitle = origin->optionalText("sourceTitle");
-        row.originSourceUrl = origin->optionalText("sourceUrl");
-    }
+    // Every row sets the same columns (null or the default where the entry has nothing), so the whole list goes
+    // out in full multi-row batches.
+    const std::optional<Entry> origin = e.optionalObject("origin");
+    row.originNote = origin ? origin->optionalText("note") : std::nullopt;
+    row.originSourceTitle = origin ? origin->optionalText("sourceTitle") : std::nullopt;
+    row.originSourceUrl = origin ? origin->optionalText("sourceUrl") : std::nullopt;
     row.tags = distinct(e.optionalTexts("tags"));
     row.searchText = e.optionalText("searchText").value_or(normaliseForSearch(name));
 
     // A favourite, an archive mark or a note on a built-in exercise is the user's, not the package's.
-    if (const auto it = marks.constFind(uuid); it != marks.constEnd()) {
-        if (it->isFavourite) row.isFavourite = true;
-        if (it->archived) row.archived = true;
-        if (it->notes) row.notes = *it->notes;
-    }
+    const UserMarks mark = marks.value(uuid);
+    row.isFavourite = mark.isFavourite;
+    row.archived = mark.archived;
+    row.notes = mark.notes;
     return row;
 }
 
@@ -471,9 +525,9 @@ void Installer::insertResearch(const Json& notes) {
             links.append(link);
         }
     }
-    for (const auto& row : sources) c_.insert(db_.researchSources(), row);
-    for (const auto& row : noteRows) c_.insert(db_.researchNotes(), row);
-    for (const auto& row : links) c_.insert(db_.researchNoteSources(), row);
+    c_.insertAll(db_.researchSources(), sources);
+    c_.insertAll(db_.researchNotes(), noteRows);
+    c_.insertAll(db_.researchNoteSources(), links);
 }
 
 void Installer::insertLinks(const QList<Entry>& exercises, const Json& notes) {
@@ -544,11 +598,11 @@ void Installer::insertLinks(const QList<Entry>& exercises, const Json& notes) {
             substitutions.append(row);
         }
     }
-    for (const auto& row : aliases) c_.insert(db_.exerciseAliases(), row);
-    for (const auto& row : targets) c_.insert(db_.exerciseMuscleTargets(), row);
-    for (const auto& row : equipmentLinks) c_.insert(db_.exerciseEquipmentLinks(), row);
-    for (const auto& row : substitutions) c_.insert(db_.exerciseSubstitutions(), row);
-    for (const auto& row : noteLinks) c_.insert(db_.exerciseResearchNotes(), row);
+    c_.insertAll(db_.exerciseAliases(), aliases);
+    c_.insertAll(db_.exerciseMuscleTargets(), targets);
+    c_.insertAll(db_.exerciseEquipmentLinks(), equipmentLinks);
+    c_.insertAll(db_.exerciseSubstitutions(), substitutions);
+    c_.insertAll(db_.exerciseResearchNotes(), noteLinks);
 }
 
 }  // namespace
@@ -601,6 +655,24 @@ SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
         // Any reader's failure is the same failure to the caller: the packaged file is not there to install.
         throw SeedReadError(QString::fromUtf8(e.what()));
     }
+    std::optional<DataPack> pack;
+    bool packRead = false;
+    const auto skipIfInstalled = [&](const QString& version) -> std::optional<SeedInstallResult> {
+        if (!packRead) pack = findDataPack(c, db_, packKey);
+        packRead = true;
+        if (!isInstalledVersion(pack, version)) return std::nullopt;
+        SeedInstallResult skipped;
+        skipped.libraryVersion = version;
+        skipped.exerciseCount = pack->recordCount;
+        skipped.elapsedMs = db_.clock().monotonicMs() - started;
+        skipped.reason = QStringLiteral("version ") + version + QStringLiteral(" already installed");
+        return skipped;
+    };
+    // A warm start usually ends here, without decoding the half megabyte that follows the version.
+    if (const std::optional<QString> early = leadingVersion(bytes)) {
+        if (std::optional<SeedInstallResult> skipped = skipIfInstalled(*early)) return *skipped;
+    }
+
     Json document;
     try {
         document = Json::parse(bytes.constBegin(), bytes.constEnd());
@@ -611,15 +683,7 @@ SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
     const Entry top(document, QStringLiteral("the document"));
     const QString version = top.optionalText("libraryVersion").value_or(QStringLiteral("0"));
 
-    const std::optional<DataPack> pack = findDataPack(c, db_, packKey);
-    if (isInstalledVersion(pack, version)) {
-        SeedInstallResult skipped;
-        skipped.libraryVersion = version;
-        skipped.exerciseCount = pack->recordCount;
-        skipped.elapsedMs = db_.clock().monotonicMs() - started;
-        skipped.reason = QStringLiteral("version ") + version + QStringLiteral(" already installed");
-        return skipped;
-    }
+    if (std::optional<SeedInstallResult> skipped = skipIfInstalled(version)) return *skipped;
     return Installer(c, db_, top, version, started).run();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/scroll_anchor.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
+#include "platform/ui/sliced_build.h"
 #include "platform/ui/theme_host.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
@@ -46,6 +47,7 @@ struct SettingsScreen::Cards {
     CoachCard* coach = nullptr;
     AccessibilityCard* accessibility = nullptr;
     std::optional<UserProfile> shownProfile;
+    SlicedBuild* build = nullptr;
 };
 
 SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
@@ -82,6 +84,8 @@ SettingsScreen::SettingsScreen(ProviderScope& scope, QWidget* parent) : Consumer
 
 SettingsScreen::~SettingsScreen() = default;
 
+bool SettingsScreen::isBuilt() const { return cards_ && cards_->build->isFinished(); }
+
 void SettingsScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), tvlPalette().background);
@@ -98,6 +102,12 @@ void SettingsScreen::buildList() {
     column->setSpacing(0);
 
     const std::shared_ptr<SettingsRepository> repo = read(settingsRepositoryProvider);
+
+    // The sections' frames and labels, and the slots for cards owned elsewhere, are all made at once: they are
+    // cheap, and whoever places a card into a slot finds it as soon as the list exists. The cards, where the cost
+    // lies (word-wrapped texts to measure), are made top first, a few per turn of the event loop.
+    auto* build = new SlicedBuild(this);
+    cards_->build = build;
 
     // A section: its label (20 above, 8 below) and its cards, 8 apart. Sections owned elsewhere come as hidden
     // slots that hold only their label until their card is added.
@@ -121,68 +131,81 @@ void SettingsScreen::buildList() {
         section(label, box);
         box->hide();
     };
+    // A section whose card is made in its turn; `make` returns the card. Until then the section is hidden, so a
+    // first paint shows the top of the page and no column of bare labels below it.
+    auto later = [&](const QString& label, std::function<QWidget*()> make) {
+        QVBoxLayout* l = section(label);
+        l->parentWidget()->hide();
+        build->add([this, l, make = std::move(make)] {
+            l->addWidget(make());
+            l->parentWidget()->show();
+            showValues();
+        });
+    };
 
-    cards_->profile = new ProfileCard(page, [this] { Q_EMIT editProfileRequested(); });
-    section(QStringLiteral("Profile"))->addWidget(cards_->profile);
-
-    cards_->units = new UnitsCard(page, [this](UnitSystemValue system) {
-        const std::optional<UserProfile>& profile = cards_->shownProfile;
-        if (!profile) return;
-        UserProfilesCompanion change;
-        change.unitSystem = system;
-        cards_->units->display(profile);  // shows the stored value until the stream brings the new one
-        writeFromCard(cards_->units, [this, uuid = profile->uuid, change] {
-            return read(profileRepositoryProvider)->updateProfile(uuid, change);
+    later(QStringLiteral("Profile"), [this, page] {
+        return cards_->profile = new ProfileCard(page, [this] { Q_EMIT editProfileRequested(); });
+    });
+    later(QStringLiteral("Units"), [this, page] {
+        return cards_->units = new UnitsCard(page, [this](UnitSystemValue system) {
+            const std::optional<UserProfile>& profile = cards_->shownProfile;
+            if (!profile) return;
+            UserProfilesCompanion change;
+            change.unitSystem = system;
+            cards_->units->display(profile);  // shows the stored value until the stream brings the new one
+            writeFromCard(cards_->units, [this, uuid = profile->uuid, change] {
+                return read(profileRepositoryProvider)->updateProfile(uuid, change);
+            });
         });
     });
-    section(QStringLiteral("Units"))->addWidget(cards_->units);
-
-    cards_->appearance = new AppearanceCard(page, repo);
-    section(QStringLiteral("Appearance"))->addWidget(cards_->appearance);
-    cards_->mode = new ModeCard(page, repo);
-    section(QStringLiteral("How much to show"))->addWidget(cards_->mode);
-    cards_->coach = new CoachCard(page, repo);
-    section(QStringLiteral("Coaching"))->addWidget(cards_->coach);
-    cards_->accessibility = new AccessibilityCard(page, repo);
-    section(QStringLiteral("Accessibility"))->addWidget(cards_->accessibility);
-    section(QStringLiteral("Reminders"))->addWidget(new RemindersCard(page));
+    later(QStringLiteral("Appearance"), [this, page, repo] { return cards_->appearance = new AppearanceCard(page, repo); });
+    later(QStringLiteral("How much to show"), [this, page, repo] { return cards_->mode = new ModeCard(page, repo); });
+    later(QStringLiteral("Coaching"), [this, page, repo] { return cards_->coach = new CoachCard(page, repo); });
+    later(QStringLiteral("Accessibility"),
+          [this, page, repo] { return cards_->accessibility = new AccessibilityCard(page, repo); });
+    later(QStringLiteral("Reminders"), [page] { return new RemindersCard(page); });
 
     QVBoxLayout* privacy = section(QStringLiteral("Privacy"));
+    privacy->parentWidget()->hide();
     auto* lockSlot = new QWidget(page);
     lockSlot->setObjectName(QStringLiteral("appLockCardSlot"));
     auto* lockLayout = new QVBoxLayout(lockSlot);
     lockLayout->setContentsMargins(0, 0, 0, 0);
     lockLayout->setSpacing(0);
-    lockLayout->addWidget(new AppLockCard(scope(), lockSlot));
     privacy->addWidget(lockSlot);
-    TvlCard* privacyCard = makeCard("privacyCard", page);
-    privacyCard->contentLayout()->addWidget(new StyledLabel(
-        QStringLiteral("Tarvolin has no account, no analytics and no crash reporting, and it makes no network request "
-                       "at all. There is no setting for that because there is nothing to turn off: on Android the app "
-                       "does not even ask for permission to use the network."),
-        &TvlTextTheme::bodySmall, &TvlPalette::text, privacyCard));
-    privacy->addWidget(privacyCard);
+    build->add([this, lockSlot, lockLayout] { lockLayout->addWidget(new AppLockCard(scope(), lockSlot)); });
+    build->add([page, privacy] {
+        TvlCard* privacyCard = makeCard("privacyCard", page);
+        privacyCard->contentLayout()->addWidget(new StyledLabel(
+            QStringLiteral("Tarvolin has no account, no analytics and no crash reporting, and it makes no network "
+                           "request at all. There is no setting for that because there is nothing to turn off: on "
+                           "Android the app does not even ask for permission to use the network."),
+            &TvlTextTheme::bodySmall, &TvlPalette::text, privacyCard));
+        privacy->addWidget(privacyCard);
+        privacy->parentWidget()->show();
+    });
 
     slot(QStringLiteral("Food libraries"), "foodPacksCardSlot");
-    placeFoodPacksCard(*page, scope());
+    build->add([this, page] { placeFoodPacksCard(*page, scope()); });
     slot(QStringLiteral("Backup"), "backupCardSlot");
     placeBackupCard(*page, scope());
     slot(QStringLiteral("Export your data"), "dataExportCardSlot");
     placeDataExportCard(*page, scope());
     slot(QStringLiteral("Move to another device"), "profilePackageCardSlot");
 
-    section(QStringLiteral("Storage"))->addWidget(new StorageCard(page, read(attachmentStoreProvider)));
-    section(QStringLiteral("About"))->addWidget(new AboutCard(page, read(platformServicesProvider)));
+    later(QStringLiteral("Storage"), [this, page] { return new StorageCard(page, read(attachmentStoreProvider)); });
+    later(QStringLiteral("About"), [this, page] { return new AboutCard(page, read(platformServicesProvider)); });
     column->addStretch(1);
 
     scroll_->setWidget(page);
     scroll_->viewport()->setAutoFillBackground(false);
+    build->start();
 }
 
 void SettingsScreen::rebuild() {
     const AsyncValue<AppSetting>& settings = watch(settingsProvider);
-    const AsyncValue<std::optional<UserProfile>>& profile = watch(primaryProfileProvider);
-    const AsyncValue<QList<HealthEntry>>& entries = watch(profileHealthEntriesProvider);
+    watch(primaryProfileProvider);
+    watch(profileHealthEntriesProvider);
 
     loading_->setVisible(settings.isLoading());
     error_->setVisible(settings.hasError());
@@ -192,18 +215,27 @@ void SettingsScreen::rebuild() {
     if (!settings.hasData()) return;
 
     if (!cards_) buildList();
+    showValues();
+}
+
+void SettingsScreen::showValues() {
+    const AsyncValue<AppSetting>& settings = read(settingsProvider);
+    if (!cards_ || !settings.hasData()) return;
+    const AsyncValue<std::optional<UserProfile>>& profile = read(primaryProfileProvider);
+    const AsyncValue<QList<HealthEntry>>& entries = read(profileHealthEntriesProvider);
+    // Cards not made yet are left out; each shows the stored values as soon as it is made.
     const AppSetting& row = settings.value();
-    cards_->appearance->display(row);
-    cards_->mode->display(row);
-    cards_->coach->display(row);
-    cards_->accessibility->display(row);
+    if (cards_->appearance) cards_->appearance->display(row);
+    if (cards_->mode) cards_->mode->display(row);
+    if (cards_->coach) cards_->coach->display(row);
+    if (cards_->accessibility) cards_->accessibility->display(row);
 
     cards_->shownProfile = profile.hasData() ? profile.value() : std::nullopt;
     int active = 0;
     if (entries.hasData())
         for (const HealthEntry& e : entries.value()) active += e.active ? 1 : 0;
-    cards_->profile->display(cards_->shownProfile, active, read(clockProvider)->today());
-    cards_->units->display(cards_->shownProfile);
+    if (cards_->profile) cards_->profile->display(cards_->shownProfile, active, read(clockProvider)->today());
+    if (cards_->units) cards_->units->display(cards_->shownProfile);
 }
 
 }  // namespace tvl

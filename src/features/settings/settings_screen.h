@@ -7,7 +7,9 @@
 // Cards owned by other areas are placed into named, hidden slots: "foodPacksCardSlot", "backupCardSlot",
 // "dataExportCardSlot" and "profilePackageCardSlot" each hold their section label in a QVBoxLayout; add the card to
 // that layout and show the slot. "appLockCardSlot" sits above the privacy card with an empty, margin-free
-// QVBoxLayout of its own.
+// QVBoxLayout of its own. The slots exist as soon as the settings row has been read; the cards themselves are made
+// top first over a few turns of the event loop (isBuilt() tells when all are there), so opening the screen never
+// holds the UI thread for long.
 
 #include "data/repositories/attachment_store.h"
 #include "platform/reactive/provider_scope.h"
@@ -34,6 +36,9 @@ public:
     explicit SettingsScreen(ProviderScope& scope, QWidget* parent = nullptr);
     ~SettingsScreen() override;
 
+    // Every card has been made (the slots for cards owned elsewhere exist earlier, with the list).
+    bool isBuilt() const;
+
 Q_SIGNALS:
     // The profile card's "Edit" was pressed; whoever hosts the screen opens the profile editor.
     void editProfileRequested();
@@ -45,6 +50,8 @@ protected:
 private:
     struct Cards;
     void buildList();
+    // Shows the stored values on every card made so far.
+    void showValues();
 
     LinearProgress* loading_;
     QLabel* error_;

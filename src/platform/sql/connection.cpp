@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace tvl {
 
 namespace {
@@ -105,7 +107,7 @@ std::unique_ptr<Connection> Connection::openReadOnly(const QString& path) {
 }
 
 Connection::~Connection() {
-    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+    for (const CachedStatement& s : statements_) sqlite3_finalize(s.stmt);
     sqlite3_close_v2(db_);
 }
 
@@ -114,7 +116,10 @@ bool Connection::isReadOnly() const { return sqlite3_db_readonly(db_, "main") ==
 void Connection::fail(int code, const QString& sql) const { throw SqlError(errorText(db_, code), code, sql); }
 
 sqlite3_stmt* Connection::prepare(const QString& sql) {
-    if (sqlite3_stmt* cached = statements_.value(sql)) return cached;
+    if (const auto found = statementIndex_.constFind(sql); found != statementIndex_.constEnd()) {
+        statements_.splice(statements_.begin(), statements_, *found);
+        return statements_.front().stmt;
+    }
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -130,8 +135,36 @@ sqlite3_stmt* Connection::prepare(const QString& sql) {
             }
         }
     }
-    statements_.insert(sql, stmt);
+    statements_.push_front({sql, stmt});
+    statementIndex_.insert(sql, statements_.begin());
+    evictStatements();
     return stmt;
+}
+
+void Connection::evictStatements() {
+    // The newest entry is the statement about to run and is never the one let go.
+    auto it = statements_.end();
+    while (int(statements_.size()) > cacheCapacity_ && it != std::next(statements_.begin())) {
+        --it;
+        // A statement still stepping (a run further up the stack) is left for a later round.
+        if (sqlite3_stmt_busy(it->stmt)) continue;
+        sqlite3_finalize(it->stmt);
+        statementIndex_.remove(it->sql);
+        it = statements_.erase(it);
+    }
+}
+
+void Connection::setStatementCacheCapacity(int capacity) {
+    cacheCapacity_ = std::max(1, capacity);
+    evictStatements();
+}
+
+int Connection::insertBatchRows(int columnCount) const {
+    // Bounded by the values one statement may bind, and kept moderate: a longer statement costs more to prepare
+    // than its fewer steps save, and full batches share one prepared statement.
+    constexpr int kMaxRows = 64;
+    const int variables = sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    return std::clamp(variables / std::max(1, columnCount), 1, kMaxRows);
 }
 
 void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows) {
@@ -247,6 +280,51 @@ qint64 Connection::insertColumns(const TableInfo& table, const ColumnMap& column
     run(sql, args, nullptr);
     updated_.insert(table.entityName());
     return lastInsertRowId();
+}
+
+void Connection::insertRows(const TableInfo& table, const QList<ColumnMap>& rows) {
+    const auto sameShape = [](const ColumnMap& a, const ColumnMap& b) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a.at(i).first != b.at(i).first) return false;
+        return true;
+    };
+    qsizetype start = 0;
+    while (start < rows.size()) {
+        const ColumnMap& shape = rows.at(start);
+        if (shape.isEmpty()) {
+            // Only defaults: there is no multi-row form of DEFAULT VALUES.
+            insertColumns(table, shape, false);
+            ++start;
+            continue;
+        }
+        qsizetype end = start + 1;
+        const qsizetype limit = start + insertBatchRows(int(shape.size()));
+        while (end < rows.size() && end < limit && sameShape(shape, rows.at(end))) ++end;
+
+        QString sql = QStringLiteral("INSERT INTO ") + quoted(table.entityName()) + QStringLiteral(" (");
+        QString marks = QStringLiteral("(");
+        for (qsizetype i = 0; i < shape.size(); ++i) {
+            if (i) {
+                sql += QStringLiteral(", ");
+                marks += QStringLiteral(", ");
+            }
+            sql += quoted(shape.at(i).first);
+            marks += QLatin1Char('?');
+        }
+        marks += QLatin1Char(')');
+        sql += QStringLiteral(") VALUES ");
+        QList<SqlValue> args;
+        args.reserve((end - start) * shape.size());
+        for (qsizetype r = start; r < end; ++r) {
+            if (r > start) sql += QStringLiteral(", ");
+            sql += marks;
+            for (const auto& column : rows.at(r)) args << column.second;
+        }
+        run(sql, args, nullptr);
+        start = end;
+    }
+    if (!rows.isEmpty()) updated_.insert(table.entityName());
 }
 
 void Connection::upsertColumns(const TableInfo& table, const ColumnMap& columns, const QList<ColumnInfo>& target) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -142,6 +143,19 @@ public:
         insertColumns(table, companion.toColumns(), true);
         return changes() > 0;
     }
+    // Validates every row, then inserts them all in their order with multi-row statements: each run of rows that
+    // set the same columns is written by one statement per full batch (plus one for the rest), so a long list costs
+    // a few statements instead of one per row, and a full-text index behind the table is updated once per batch.
+    template <class T>
+    void insertAll(const T& table, const QList<typename T::Companion>& rows) {
+        QList<ColumnMap> columns;
+        columns.reserve(rows.size());
+        for (const auto& row : rows) {
+            table.ensureValid(row, true);
+            columns.append(row.toColumns());
+        }
+        insertRows(table, columns);
+    }
     // Inserts, or on a conflict of `target` (the primary key when empty) updates every present column from the
     // proposed row ("excluded").
     template <class T>
@@ -187,6 +201,20 @@ public:
     // Building blocks of the typed statements.
     QList<ResultRow> runSelect(const SelectSpec& spec);
     qint64 insertColumns(const TableInfo& table, const ColumnMap& columns, bool orIgnore);
+    void insertRows(const TableInfo& table, const QList<ColumnMap>& rows);
+
+    // --- the statement cache -----------------------------------------------------------------------------------
+    // Prepared statements are kept by their text, the most recently used first. Past the capacity the least recently
+    // used one is finalized, so statements run once (the schema of a first start, one-off look-ups) do not stay
+    // prepared for the life of the connection while the ones in steady use stay cached.
+    static constexpr int defaultStatementCacheCapacity = 64;
+    // At least one; a smaller capacity lets go of the statements used longest ago at once.
+    void setStatementCacheCapacity(int capacity);
+    int statementCacheCapacity() const { return cacheCapacity_; }
+    int cachedStatementCount() const { return int(statements_.size()); }
+    bool isStatementCached(const QString& sql) const { return statementIndex_.contains(sql); }
+    // Rows one multi-row insert of `columnCount` values per row writes at most.
+    int insertBatchRows(int columnCount) const;
     void upsertColumns(const TableInfo& table, const ColumnMap& columns, const QList<ColumnInfo>& target);
     int updateColumns(const TableInfo& table, const Expr& where, const ColumnMap& columns);
     int deleteRows(const TableInfo& table, const Expr& where);
@@ -202,7 +230,16 @@ private:
     void rollback();
 
     sqlite3* db_;
-    QHash<QString, sqlite3_stmt*> statements_;
+    struct CachedStatement {
+        QString sql;
+        sqlite3_stmt* stmt;
+    };
+    void evictStatements();
+
+    // Most recently used first; the index finds an entry by its text.
+    std::list<CachedStatement> statements_;
+    QHash<QString, std::list<CachedStatement>::iterator> statementIndex_;
+    int cacheCapacity_ = defaultStatementCacheCapacity;
     int depth_ = 0;
     QSet<QString> updated_;
     QList<QSet<QString>> updatedAtBegin_;

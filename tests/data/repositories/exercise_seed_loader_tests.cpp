@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -453,6 +454,72 @@ TEST_F(ExerciseSeedLoaderTest, TheSameVersionIsSkippedWithItsReasonAndWritesNoth
         c.update(db.dataPacks(), db.dataPacks().packKey.equals(QStringLiteral("exercise_library")), change);
     }));
     EXPECT_EQ(install().exerciseCount, 41);
+}
+
+TEST_F(ExerciseSeedLoaderTest, EachTableIsWrittenByOneMultiRowInsertNotOneStatementPerRow) {
+    TvlDatabase* d = &db;
+    auto shared = asset;
+    const QMap<QString, int> inserts = await(db.run([d, shared](Connection& c) {
+        QMap<QString, int> counted;
+        sqlite3_trace_v2(
+            c.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* out, void*, void* sql) {
+                const QString text = QString::fromUtf8(static_cast<const char*>(sql));
+                if (text.startsWith(QStringLiteral("INSERT INTO \""))) {
+                    const QString table = text.section(QLatin1Char('"'), 1, 1);
+                    ++(*static_cast<QMap<QString, int>*>(out))[table];
+                }
+                return 0;
+            },
+            &counted);
+        ExerciseSeedLoader(*d, [shared](const QString&) { return *shared; }).installIfNeeded(c);
+        sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr);
+        return counted;
+    }));
+    // The fixture's rows of each table fit in one batch.
+    for (const char* table : {"muscle_regions", "muscles", "movement_patterns", "equipment_types", "exercises",
+                              "exercise_aliases", "exercise_muscle_targets", "exercise_equipment_links",
+                              "exercise_substitutions", "research_notes", "research_sources", "research_note_sources",
+                              "exercise_research_notes"})
+        EXPECT_EQ(inserts.value(QString::fromLatin1(table)), 1) << table;
+    EXPECT_GT(count(QStringLiteral("exercise_muscle_targets")), 1);
+}
+
+TEST_F(ExerciseSeedLoaderTest, AWarmStartDecidesOnTheLeadingVersionAndReadsTheWholeFileOtherwise) {
+    install();
+    const QMap<QString, qint64> counts = libraryCounts();
+    const QByteArray whole = *asset;
+    // The version leads the file, as in the packaged library: what follows it is not needed to skip, so even a
+    // cut-off file is skipped.
+    const QByteArray cut = whole.left(whole.indexOf(',') + 1) + "\"muscles\": [";
+    struct Case {
+        const char* name;
+        QByteArray text;
+        bool skipped;  // else the file fails as not JSON
+    };
+    Json versionLast = fixture();
+    versionLast.erase("libraryVersion");
+    versionLast["libraryVersion"] = "3";
+    const Case cases[] = {
+        {"the version first and the rest cut off", cut, true},
+        {"the version last", QByteArray::fromStdString(versionLast.dump()), true},
+        {"the version after white space", "  \n\t" + whole, true},
+        // A version not installed yet reads the whole file, and a broken one fails as before.
+        {"another version first and the rest cut off", QByteArray(cut).replace("\"3\"", "\"4\""), false},
+        {"a version that is a number first", QByteArray(cut).replace("\"3\"", "3"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *asset = c.text;
+        if (c.skipped) {
+            const SeedInstallResult r = install();
+            EXPECT_FALSE(r.installed);
+            EXPECT_EQ(r.reason, QStringLiteral("version 3 already installed"));
+        } else {
+            EXPECT_THROW(install(), SeedFormatError);
+        }
+        EXPECT_EQ(libraryCounts(), counts);
+    }
 }
 
 TEST_F(ExerciseSeedLoaderTest, WhetherAStoredPackCountsAsInstalledIsDecidedByItsFlagAndExactVersionText) {

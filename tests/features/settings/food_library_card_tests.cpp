@@ -174,6 +174,7 @@ TEST_F(FoodPacksCardTest, SitsInTheSettingsScreensFoodLibrariesSection) {
     layout->addWidget(screen);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitUntil([&] { return screen->isBuilt(); }));
     auto* slot = byName(screen, QStringLiteral("foodPacksCardSlot"));
     EXPECT_TRUE(slot->isVisibleTo(screen));
     auto* card = slot->findChild<FoodPacksCard*>();

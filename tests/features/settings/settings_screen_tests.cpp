@@ -1,4 +1,7 @@
+#include "features/settings/about_card.h"
 #include "features/settings/app_lock_card.h"
+#include "features/settings/profile_card.h"
+#include "features/settings/storage_card.h"
 #include "features/settings/settings_screen.h"
 #include "support/app_fixture.h"
 #include "core/theme/tvl_theme.h"
@@ -51,6 +54,8 @@ public:
         screen = new SettingsScreen(app.scope(), window.get());
         layout->addWidget(screen);
         window->show();
+        // The cards are made over a few turns of the event loop.
+        ASSERT_TRUE(waitUntil([&] { return screen->isBuilt(); }));
         settle();
     }
     void TearDown() override { window.reset(); }
@@ -116,6 +121,27 @@ TEST_F(SettingsScreenTest, ShowsTheSectionsInOrderWithSlotsForCardsBuiltElsewher
     EXPECT_EQ(lock->parentWidget(), find(QStringLiteral("privacyCard"))->parentWidget());
     EXPECT_LT(lock->y(), find(QStringLiteral("privacyCard"))->y());
     EXPECT_TRUE(find(QStringLiteral("remindersCard"))->isVisible());
+}
+
+TEST_F(SettingsScreenTest, OpensWithItsSlotsAndTopCardAtOnceAndMakesTheRestInLaterTurns) {
+    await(app.scope().read(settingsRepositoryProvider)->setReduceMotion(true));
+    ASSERT_TRUE(waitUntil([&] { return row().reduceMotion; }));
+    QWidget other;
+    other.resize(720, 900);
+    auto* layout = new QVBoxLayout(&other);
+    auto* opened = new SettingsScreen(app.scope(), &other);
+    layout->addWidget(opened);
+    // Before any turn of the event loop: the slots other areas fill, and the card at the top of the page.
+    for (const char* name : {"foodPacksCardSlot", "backupCardSlot", "dataExportCardSlot", "profilePackageCardSlot",
+                             "appLockCardSlot"})
+        EXPECT_NE(opened->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_NE(opened->findChild<ProfileCard*>(), nullptr);
+    other.show();
+    ASSERT_TRUE(waitUntil([&] { return opened->isBuilt(); }));
+    EXPECT_NE(opened->findChild<AboutCard*>(), nullptr);
+    EXPECT_NE(opened->findChild<StorageCard*>(), nullptr);
+    // Each card shows the stored values once it is made, also the ones made last.
+    EXPECT_TRUE(opened->findChild<SwitchRow*>(QStringLiteral("reduceMotion"))->isChecked());
 }
 
 TEST_F(SettingsScreenTest, AccessibilitySwitchesWriteAtOnceAndTheProvidersFollow) {

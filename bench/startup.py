@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Start-up of the program side by side with an empty Qt Widgets window.
+
+Both programs carry the same event-loop probe (bench/startup_probe.cpp) and are built with the same flags. Runs go
+in pairs, program then empty window, so that whatever else the machine does falls on both alike; each figure is the
+median over the rounds. Called by bench/startup.sh, which provides the X server.
+
+Scenarios:
+  fresh       a new data folder (the food library already assembled, as after any first start): onboarding
+  warm        the same folder started again: onboarding
+  warm-shell  a folder whose onboarding is complete: the shell
+
+The last lines are the ratios, one per line, with the absolute worst UI-thread stretches after them.
+"""
+
+import argparse
+import os
+import shutil
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+FIGURES = ("first_frame_ms", "still_ms", "worst_start_stretch_ms", "worst_layout_stretch_ms")
+
+
+def run_once(program, data_home, timeout):
+    """Starts `program` with its data below `data_home`; returns the probe's figures and peak memory in KiB."""
+    out = os.path.join(data_home, "probe.txt")
+    if os.path.exists(out):
+        os.remove(out)
+    env = dict(os.environ)
+    env["XDG_DATA_HOME"] = data_home
+    env["XDG_CONFIG_HOME"] = os.path.join(data_home, "config")
+    env["XDG_CACHE_HOME"] = os.path.join(data_home, "cache")
+    env["QT_QPA_PLATFORM"] = "xcb"
+    env["TVL_PROBE_OUT"] = out
+    env["TVL_PROBE_T0"] = str(time.monotonic_ns())
+    child = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + timeout
+    while True:
+        pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+        if pid:
+            break
+        if time.monotonic() > deadline:
+            child.kill()
+            child.wait()
+            raise RuntimeError(f"{program} did not finish within {timeout} s")
+        time.sleep(0.02)
+    with open(out, encoding="utf-8") as f:
+        line = f.read().split()
+    figures = dict(item.split("=", 1) for item in line)
+    result = {k: float(figures[k]) for k in FIGURES}
+    result["peak_kib"] = float(usage.ru_maxrss)
+    return result
+
+
+def prime(program, folder, timeout):
+    """A data folder that has been started once (database made, food library assembled)."""
+    run_once(program, folder, timeout)
+
+
+def finish_onboarding(folder):
+    db = os.path.join(folder, "Tarvolin", "tarvolin.sqlite")
+    with sqlite3.connect(db) as c:
+        c.execute("UPDATE app_settings SET onboarding_complete = 1")
+
+
+def fresh_copy(primed, target):
+    """`primed` without its database: a first start that finds the food library already in place."""
+    shutil.copytree(primed, target)
+    support = os.path.join(target, "Tarvolin")
+    for name in os.listdir(support):
+        if name.startswith("tarvolin.sqlite") or name == "splash_theme":
+            os.remove(os.path.join(support, name))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--empty", required=True)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--timeout", type=float, default=120)
+    args = parser.parse_args()
+
+    scratch = tempfile.mkdtemp(prefix="tvl-startup-")
+    try:
+        primed = os.path.join(scratch, "primed")
+        prime(args.program, primed, args.timeout)
+        shell = os.path.join(scratch, "shell")
+        shutil.copytree(primed, shell)
+        finish_onboarding(shell)
+        empty_home = os.path.join(scratch, "empty")
+        os.makedirs(empty_home)
+
+        results = {}
+        for scenario in ("fresh", "warm", "warm-shell"):
+            program_runs, empty_runs = [], []
+            for i in range(args.rounds):
+                if scenario == "fresh":
+                    folder = os.path.join(scratch, f"fresh{i}")
+                    fresh_copy(primed, folder)
+                else:
+                    folder = primed if scenario == "warm" else shell
+                program_runs.append(run_once(args.program, folder, args.timeout))
+                empty_runs.append(run_once(args.empty, empty_home, args.timeout))
+            results[scenario] = (program_runs, empty_runs)
+
+        def median(runs, key):
+            return statistics.median(r[key] for r in runs)
+
+        for scenario, (program_runs, empty_runs) in results.items():
+            print(f"{scenario}: " + ", ".join(
+                f"{k} {median(program_runs, k):.1f} vs {median(empty_runs, k):.1f}"
+                for k in FIGURES + ("peak_kib",)))
+        print()
+        for scenario, (program_runs, empty_runs) in results.items():
+            for label, key, goal in (("start to a still window", "still_ms", 1.5),
+                                     ("first frame", "first_frame_ms", 1.3),
+                                     ("peak memory", "peak_kib", 1.6)):
+                ratio = median(program_runs, key) / max(median(empty_runs, key), 1e-9)
+                verdict = "ok" if ratio <= goal else "over"
+                print(f"{scenario} {label}: {ratio:.2f}x the empty window (goal {goal}x, {verdict})")
+        for scenario, (program_runs, _) in results.items():
+            # The layout-switch figure is printed above but not judged: under Xvfb without a window manager it
+            # has not yet been seen to catch the relayout, so a verdict on it would claim more than it measures.
+            worst = max(r["worst_start_stretch_ms"] for r in program_runs)
+            verdict = "ok" if worst <= 16 else "over"
+            print(f"{scenario} worst UI-thread stretch, start: {worst:.1f} ms (goal 16 ms, {verdict})")
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,154 @@
+// A measuring probe linked into the benchmark builds of the program and of an empty Qt window (never into the
+// product). It starts itself when the application object is made, watches the UI thread and the window's painting,
+// and, once the window has stayed still, writes one line of figures and quits:
+//
+//   first_frame_ms=<n> still_ms=<n> worst_start_stretch_ms=<n> worst_layout_stretch_ms=<n>
+//
+// Times are milliseconds since TVL_PROBE_T0 (CLOCK_MONOTONIC nanoseconds taken by the launcher just before it
+// started the process). A stretch is the time the UI thread spent between waking up and next waiting for events:
+// the longest one is what a user feels as a stall. After the start has settled the probe switches the window to
+// 500x800 and back to 1440x900 and measures those layouts' worst stretch separately.
+//
+// TVL_PROBE_OUT names the file for the line (stdout when unset); without TVL_PROBE_T0 the probe does nothing.
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr qint64 kQuietMs = 700;      // no painting for this long: the window is still
+constexpr qint64 kGiveUpMs = 60000;   // a start that never settles still ends the run
+
+qint64 nowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+class Probe final : public QObject {
+public:
+    explicit Probe(qint64 t0) : QObject(QCoreApplication::instance()), t0_(t0) {
+        // From here to the first wait for events (building the window before the event loop runs) is a stretch too.
+        awakeNs_ = nowNs();
+        QCoreApplication::instance()->installEventFilter(this);
+        tick_.setInterval(50);
+        connect(&tick_, &QTimer::timeout, this, [this] { check(); });
+        if (QAbstractEventDispatcher::instance()) {
+            watchDispatcher();
+        } else {
+            QMetaObject::invokeMethod(this, [this] { watchDispatcher(); }, Qt::QueuedConnection);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Not every event dispatcher says when it wakes up: the first event after a wait starts the stretch too.
+        if (awakeNs_ == 0) awakeNs_ = nowNs();
+        if (event->type() == QEvent::Paint) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && w->isVisible()) {
+                const qint64 t = nowNs();
+                if (firstFrameNs_ == 0 && w->isWindow()) {
+                    firstFrameNs_ = t;
+                    window_ = w;
+                }
+                lastPaintNs_ = t;
+            }
+        }
+        return false;
+    }
+
+private:
+    enum class Phase { start, narrow, wide, done };
+
+    void watchDispatcher() {
+        QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+        connect(d, &QAbstractEventDispatcher::awake, this, [this] { awakeNs_ = nowNs(); });
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (awakeNs_ == 0) return;
+            const qint64 stretch = nowNs() - awakeNs_;
+            qint64& worst = phase_ == Phase::start ? worstStart_ : worstLayout_;
+            worst = std::max(worst, stretch);
+            awakeNs_ = 0;
+        });
+        tick_.start();
+    }
+
+    double ms(qint64 ns) const { return double(ns) / 1e6; }
+
+    void check() {
+        const qint64 now = nowNs();
+        const bool quiet = lastPaintNs_ != 0 && now - lastPaintNs_ > kQuietMs * 1000000;
+        const bool late = now - t0_ > kGiveUpMs * 1000000;
+        if (!quiet && !late) return;
+        switch (phase_) {
+            case Phase::start:
+                stillNs_ = lastPaintNs_;
+                phase_ = Phase::narrow;
+                if (window_) window_->resize(500, 800);
+                lastPaintNs_ = now;
+                break;
+            case Phase::narrow:
+                phase_ = Phase::wide;
+                if (window_) window_->resize(1440, 900);
+                lastPaintNs_ = now;
+                break;
+            case Phase::wide:
+                phase_ = Phase::done;
+                report();
+                break;
+            case Phase::done:
+                break;
+        }
+    }
+
+    void report() {
+        const QByteArray line =
+            QStringLiteral("first_frame_ms=%1 still_ms=%2 worst_start_stretch_ms=%3 worst_layout_stretch_ms=%4\n")
+                .arg(ms(firstFrameNs_ - t0_), 0, 'f', 1)
+                .arg(ms(stillNs_ - t0_), 0, 'f', 1)
+                .arg(ms(worstStart_), 0, 'f', 1)
+                .arg(ms(worstLayout_), 0, 'f', 1)
+                .toUtf8();
+        const QString out = qEnvironmentVariable("TVL_PROBE_OUT");
+        QFile file(out);
+        if (!out.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            file.write(line);
+            file.close();
+        } else {
+            std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        }
+        tick_.stop();
+        QCoreApplication::exit(0);
+    }
+
+    const qint64 t0_;
+    Phase phase_ = Phase::start;
+    QTimer tick_;
+    QPointer<QWidget> window_;
+    qint64 awakeNs_ = 0;
+    qint64 firstFrameNs_ = 0;
+    qint64 lastPaintNs_ = 0;
+    qint64 stillNs_ = 0;
+    qint64 worstStart_ = 0;
+    qint64 worstLayout_ = 0;
+};
+
+void installProbe() {
+    bool ok = false;
+    const qint64 t0 = qEnvironmentVariable("TVL_PROBE_T0").toLongLong(&ok);
+    if (!ok || !QCoreApplication::instance()) return;
+    new Probe(t0);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProbe)

@@ -1,0 +1,52 @@
+#pragma once
+
+// Builds a long page a piece at a time so that opening it never holds the UI thread for long. The page lists its
+// pieces in order, top first; start() builds as many as fit in the time budget at once (always at least one, so the
+// top of the page is there for its first paint) and the rest in later turns of the event loop, each turn again
+// within the budget. Between turns the window paints and takes input, so the first screenful shows while the rest
+// is still being made.
+//
+// Thread: the UI thread. The builder belongs to its owner; steps not yet run are dropped with it.
+
+#include "platform/clock/clock.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace tvl {
+
+class SlicedBuild final : public QObject {
+    Q_OBJECT
+public:
+    // Half of a 60 Hz frame: a turn of building and the layout and paint it causes stay within one frame.
+    static constexpr int defaultBudgetMs = 8;
+
+    // `clock` measures the turns (the system clock when none is given).
+    explicit SlicedBuild(QObject* owner, int budgetMs = defaultBudgetMs, std::shared_ptr<const Clock> clock = {});
+    ~SlicedBuild() override;
+
+    // Adds a piece after the ones already listed; a piece added after start() runs in its turn as well.
+    void add(std::function<void()> step);
+    // Runs the first turn now and schedules the rest. Calling it again does nothing.
+    void start();
+    // Runs every piece not yet run, now (for a caller that needs the whole page at once).
+    void finishNow();
+
+    bool isFinished() const;
+    int pending() const;
+
+Q_SIGNALS:
+    // Once, after the last piece has run.
+    void finished();
+
+private:
+    void runTurn();
+    void scheduleTurn();
+
+    struct Private;
+    std::unique_ptr<Private> d_;
+};
+
+}  // namespace tvl

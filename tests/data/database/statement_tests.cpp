@@ -1,0 +1,187 @@
+// The connection's statement cache and its multi-row inserts.
+
+#include "support/temp_database.h"
+#include "system_tables.g.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace tvl {
+namespace {
+
+using test::await;
+
+// Prepared statements SQLite itself still holds on the connection: what the cache has not finalized.
+int preparedStatements(sqlite3* db) {
+    int n = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) ++n;
+    return n;
+}
+
+QString selectOf(int n) { return QStringLiteral("SELECT %1").arg(n); }
+
+class StatementCache : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> c = Connection::open(dir.filePath(QStringLiteral("cache.sqlite")));
+};
+
+TEST_F(StatementCache, KeepsTheMostRecentlyUsedAndFinalizesTheRest) {
+    c->setStatementCacheCapacity(4);
+    for (int i = 0; i < 4; ++i) c->selectValue(selectOf(i));
+    // Using the oldest again makes it the newest: the next new statement pushes out SELECT 1 instead.
+    c->selectValue(selectOf(0));
+    c->selectValue(selectOf(10));
+    EXPECT_TRUE(c->isStatementCached(selectOf(0)));
+    EXPECT_FALSE(c->isStatementCached(selectOf(1)));
+    EXPECT_TRUE(c->isStatementCached(selectOf(10)));
+
+    // A long run of one-off statements never holds more than the capacity, in the cache or in SQLite.
+    for (int i = 100; i < 400; ++i) EXPECT_EQ(c->selectValue(selectOf(i)).toInteger(), i);
+    EXPECT_EQ(c->cachedStatementCount(), 4);
+    EXPECT_EQ(preparedStatements(c->handle()), 4);
+    // A statement that was let go is prepared again and gives the same answer.
+    EXPECT_EQ(c->selectValue(selectOf(1)).toInteger(), 1);
+}
+
+TEST_F(StatementCache, ASmallerCapacityLetsGoAtOnceAndIsNeverBelowOne) {
+    for (int i = 0; i < 20; ++i) c->selectValue(selectOf(i));
+    EXPECT_EQ(c->statementCacheCapacity(), Connection::defaultStatementCacheCapacity);
+    EXPECT_EQ(c->cachedStatementCount(), 20);
+    c->setStatementCacheCapacity(3);
+    EXPECT_EQ(preparedStatements(c->handle()), 3);
+    EXPECT_TRUE(c->isStatementCached(selectOf(19)));
+    EXPECT_FALSE(c->isStatementCached(selectOf(16)));
+    c->setStatementCacheCapacity(0);
+    EXPECT_EQ(c->statementCacheCapacity(), 1);
+    EXPECT_EQ(c->cachedStatementCount(), 1);
+    EXPECT_EQ(c->selectValue(selectOf(5)).toInteger(), 5);
+}
+
+TEST_F(StatementCache, AStatementStillSteppingIsNotFinalizedUnderIt) {
+    c->customStatement(QStringLiteral("CREATE TABLE t (n INTEGER)"));
+    for (int i = 0; i < 3; ++i) c->customStatement(QStringLiteral("INSERT INTO t VALUES (?)"), {SqlValue(qint64(i))});
+    c->setStatementCacheCapacity(1);
+    // A function called for each row prepares other statements while the outer select is still stepping.
+    Connection* connection = c.get();
+    sqlite3_create_function_v2(
+        c->handle(), "nested", 1, SQLITE_UTF8, connection,
+        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+            auto* inner = static_cast<Connection*>(sqlite3_user_data(ctx));
+            const qint64 n = sqlite3_value_int64(argv[0]);
+            sqlite3_result_int64(ctx, inner->selectValue(QStringLiteral("SELECT ? * 10"), {SqlValue(n)}).toInteger() +
+                                          inner->selectValue(QStringLiteral("SELECT 1")).toInteger());
+        },
+        nullptr, nullptr, nullptr);
+    const QList<ResultRow> rows = c->customSelect(QStringLiteral("SELECT nested(n) AS v FROM t ORDER BY n"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0).at(QStringLiteral("v")).toInteger(), 1);
+    EXPECT_EQ(rows.at(2).at(QStringLiteral("v")).toInteger(), 21);
+}
+
+// --- multi-row inserts ---------------------------------------------------------------------------------------------
+
+QString uuidOf(int i) { return QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')); }
+
+DataPacksCompanion packRow(int i) {
+    return DataPacksCompanion::insert(uuidOf(i), 1, 1, QStringLiteral("pack%1").arg(i), QStringLiteral("Pack"),
+                                      QStringLiteral("exercise"), QStringLiteral("1"));
+}
+
+class MultiRowInsert : public ::testing::Test {
+protected:
+    test::TempDatabase temp;
+    TvlDatabase& db = temp.db();
+
+    QList<DataPack> packs() {
+        return await(db.run([this](Connection& c) {
+            return c.select(db.dataPacks()).orderBy({OrderingTerm{QStringLiteral("rowid"), false}}).get();
+        }));
+    }
+    // Inserts `rows` and counts the statements SQLite ran for it.
+    int insertCounting(const QList<DataPacksCompanion>& rows) {
+        return await(db.run([this, rows](Connection& c) {
+            int statements = 0;
+            sqlite3_trace_v2(
+                c.handle(), SQLITE_TRACE_STMT,
+                [](unsigned, void* count, void*, void*) {
+                    ++*static_cast<int*>(count);
+                    return 0;
+                },
+                &statements);
+            c.insertAll(db.dataPacks(), rows);
+            sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr);
+            return statements;
+        }));
+    }
+};
+
+TEST_F(MultiRowInsert, WritesEveryRowInOrderWithAStatementPerBatchNotPerRow) {
+    const int columns = int(packRow(0).toColumns().size());
+    const int batch = await(db.run([columns](Connection& c) { return c.insertBatchRows(columns); }));
+    ASSERT_GT(batch, 1);
+    // Two and a half batches of one shape, then rows that also set the record count, then the first shape again.
+    QList<DataPacksCompanion> rows;
+    const int plain = batch * 2 + batch / 2;
+    for (int i = 0; i < plain; ++i) rows.append(packRow(i));
+    for (int i = plain; i < plain + 3; ++i) {
+        DataPacksCompanion row = packRow(i);
+        row.recordCount = i;
+        rows.append(row);
+    }
+    rows.append(packRow(plain + 3));
+
+    const int statements = insertCounting(rows);
+    EXPECT_EQ(statements, 3 + 1 + 1);
+
+    const QList<DataPack> written = packs();
+    ASSERT_EQ(written.size(), rows.size());
+    for (int i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(written.at(i).uuid, uuidOf(i));
+        EXPECT_EQ(written.at(i).packKey, QStringLiteral("pack%1").arg(i));
+        // Columns a row leaves out take their default, also when the rows around it set them.
+        EXPECT_EQ(written.at(i).recordCount, i >= plain && i < plain + 3 ? i : 0);
+    }
+}
+
+TEST_F(MultiRowInsert, ABadRowFailsTheCallAndNoRowOfTheListIsWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(QList<DataPacksCompanion>&)> spoil;
+    };
+    const Case cases[] = {
+        // Found by validation, before any SQL.
+        {"a uuid of the wrong length", [](QList<DataPacksCompanion>& rows) { rows[5].uuid = QStringLiteral("x"); }},
+        // Found by SQLite, in the middle of a statement.
+        {"a uuid used twice", [](QList<DataPacksCompanion>& rows) { rows[7].uuid = rows[2].uuid; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<DataPacksCompanion> rows;
+        for (int i = 0; i < 10; ++i) rows.append(packRow(i));
+        c.spoil(rows);
+        EXPECT_ANY_THROW(insertCounting(rows));
+        EXPECT_TRUE(packs().isEmpty());
+    }
+    EXPECT_EQ(insertCounting({}), 0);
+}
+
+TEST(MultiRowInsertBatch, StaysWithinTheValuesOneStatementMayBind) {
+    QTemporaryDir dir;
+    const std::unique_ptr<Connection> c = Connection::open(dir.filePath(QStringLiteral("limit.sqlite")));
+    sqlite3_limit(c->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 100);
+    for (const int columns : {1, 3, 14, 99, 100, 250}) {
+        SCOPED_TRACE(columns);
+        const int rows = c->insertBatchRows(columns);
+        EXPECT_GE(rows, 1);
+        if (columns <= 100) {
+            EXPECT_LE(rows * columns, 100);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tvl

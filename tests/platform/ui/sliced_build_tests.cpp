@@ -1,0 +1,117 @@
+#include "platform/ui/sliced_build.h"
+
+#include "support/temp_database.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tvl {
+namespace {
+
+using test::waitUntil;
+
+// Pieces that each take `costMs` of the manual clock and record their order and the turn they ran in.
+struct Pieces {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    QList<int> order;
+    QList<int> turnOf;
+    int turn = 0;
+
+    std::function<void()> piece(int id, int costMs) {
+        return [this, id, costMs] {
+            order << id;
+            turnOf << turn;
+            clock->advance(std::chrono::milliseconds(costMs));
+        };
+    }
+};
+
+// Turns of the event loop are counted by a zero timer queued before each wait.
+void nextTurn(Pieces& pieces) {
+    ++pieces.turn;
+    QCoreApplication::processEvents();
+}
+
+TEST(SlicedBuild, EachTurnRunsWhatFitsInTheBudgetAndAtLeastOnePiece) {
+    struct Case {
+        const char* name;
+        int budgetMs;
+        QList<int> costs;
+        QList<int> turns;  // the turn each piece runs in
+    };
+    const Case cases[] = {
+        {"cheap pieces share a turn", 8, {3, 3, 3, 3, 3}, {0, 0, 0, 1, 1}},
+        {"a piece over the budget still runs, alone", 8, {20, 20, 1}, {0, 1, 2}},
+        {"a turn ends as soon as the budget is spent", 8, {7, 1, 5}, {0, 0, 1}},
+        {"no budget runs one piece a turn", 0, {0, 0, 0}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pieces pieces;
+        SlicedBuild build(nullptr, c.budgetMs, pieces.clock);
+        QSignalSpy finished(&build, &SlicedBuild::finished);
+        for (int i = 0; i < c.costs.size(); ++i) build.add(pieces.piece(i, c.costs.at(i)));
+        build.start();
+        for (int guard = 0; !build.isFinished() && guard < 20; ++guard) nextTurn(pieces);
+        ASSERT_TRUE(build.isFinished());
+        EXPECT_EQ(pieces.turnOf, c.turns);
+        EXPECT_EQ(pieces.order.size(), c.costs.size());
+        for (int i = 0; i < pieces.order.size(); ++i) EXPECT_EQ(pieces.order.at(i), i);
+        EXPECT_EQ(finished.count(), 1);
+    }
+}
+
+TEST(SlicedBuild, PiecesAddedLateAndFinishNowKeepTheOrderAndAnnounceOnce) {
+    Pieces pieces;
+    SlicedBuild build(nullptr, 8, pieces.clock);
+    QSignalSpy finished(&build, &SlicedBuild::finished);
+    build.add(pieces.piece(0, 10));
+    build.add(pieces.piece(1, 10));
+    build.start();
+    EXPECT_EQ(pieces.order, QList<int>{0});
+    EXPECT_EQ(build.pending(), 1);
+    build.add(pieces.piece(2, 10));
+    build.finishNow();
+    EXPECT_EQ(pieces.order, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(finished.count(), 1);
+    // The turn scheduled before finishNow finds nothing to do and says nothing more.
+    nextTurn(pieces);
+    EXPECT_EQ(finished.count(), 1);
+    // A piece added after the end runs in a later turn.
+    build.add(pieces.piece(3, 0));
+    EXPECT_FALSE(build.isFinished());
+    ASSERT_TRUE(waitUntil([&] { return build.isFinished(); }));
+    EXPECT_EQ(pieces.order.last(), 3);
+    EXPECT_EQ(finished.count(), 2);
+}
+
+TEST(SlicedBuild, APieceThatClosesThePageEndsTheBuild) {
+    Pieces pieces;
+    auto* owner = new QObject;
+    QPointer<SlicedBuild> build = new SlicedBuild(owner, 8, pieces.clock);
+    bool laterRan = false;
+    build->add([owner] { delete owner; });
+    build->add([&] { laterRan = true; });
+    build->start();
+    EXPECT_TRUE(build.isNull());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(laterRan);
+
+    // Nor does a page closed between turns get its remaining pieces.
+    auto* second = new QObject;
+    QPointer<SlicedBuild> next = new SlicedBuild(second, 8, pieces.clock);
+    next->add(pieces.piece(0, 10));
+    next->add([&] { laterRan = true; });
+    next->start();
+    delete second;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(laterRan);
+}
+
+}  // namespace
+}  // namespace tvl
