@@ -32,6 +32,7 @@ namespace {
 constexpr std::chrono::seconds kLongWorkout{3 * 3600};
 constexpr int kSpaceBelowBlocks = 112;
 constexpr int kFabMargin = 16;
+constexpr int kMaxContentWidth = 880;
 
 QString sessionTitle(const SessionDetail* detail) {
     if (!detail || !detail->session.name || detail->session.name->isEmpty()) return QStringLiteral("Workout");
@@ -81,8 +82,16 @@ SessionScreen::SessionScreen(ProviderScope& scope, QString sessionUuid, QWidget*
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll_);
+    // On a wide window the blocks keep a readable width in the middle.
+    auto* page = new QWidget(scroll_);
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(page);
     content->setObjectName(QStringLiteral("sessionContent"));
+    content->setMaximumWidth(kMaxContentWidth);
+    centre->addStretch(1);
+    centre->addWidget(content, 100);
+    centre->addStretch(1);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(12);
@@ -108,7 +117,7 @@ SessionScreen::SessionScreen(ProviderScope& scope, QString sessionUuid, QWidget*
     column->addLayout(blocksLayout_);
     column->addSpacing(kSpaceBelowBlocks);
     column->addStretch(1);
-    scroll_->setWidget(content);
+    scroll_->setWidget(page);
     outer->addWidget(scroll_, 1);
 
     fab_ = new ExtendedFab(icon(u"add"), QStringLiteral("Add exercise"), this);
@@ -172,7 +181,7 @@ void SessionScreen::showBlocks(const SessionDetail& detail) {
         if (block) {
             block->setEntry(entry);
         } else {
-            block = new ExerciseBlock(scope(), entry, scroll_->widget());
+            block = new ExerciseBlock(scope(), entry);
         }
         blocksLayout_->insertWidget(at++, block);
         kept.insert(uuid, block);
