@@ -96,7 +96,7 @@ protected:
     }
 
     // The session page pushed over an empty page, in a window of the given size.
-    SessionScreen* open(const QString& sessionUuid, int width = 900, int height = 1000) {
+    SessionScreen* open(const QString& sessionUuid, int width = 900, int height = 1000, bool active = false) {
         auto* layout = new QVBoxLayout(window_.get());
         layout->setContentsMargins(0, 0, 0, 0);
         stack_ = new PageStack(window_.get());
@@ -104,7 +104,7 @@ protected:
         layout->addWidget(stack_);
         auto* screen = new SessionScreen(scope(), sessionUuid);
         stack_->push(screen);
-        if (!showWindow(width, height)) throw WidgetProblem(QStringLiteral("The window was never shown"));
+        if (!showWindow(width, height, active)) throw WidgetProblem(QStringLiteral("The window was never shown"));
         EXPECT_TRUE(waitUntil([screen] { return byName<TvlButton>(screen, QStringLiteral("sessionFinish"))->isEnabled(); }));
         return screen;
     }
@@ -299,6 +299,24 @@ TEST_F(SessionScreenTest, AnEntryThatDoesNotReadIsRefusedWithItsMessageAndNothin
     }
     EXPECT_TRUE(setsOf(entry).isEmpty());
     EXPECT_TRUE(scope().read(restTimerProvider).idle());
+}
+
+TEST_F(SessionScreenTest, TabRunsThroughTheSetFieldsToTheLogButtonAndTheKinds) {
+    createProfile();
+    const QString bench = insertExercise();
+    const QString session = startSession();
+    await(actions().addExercise(session, bench));
+    SessionScreen* screen = open(session, 900, 1000, true);
+    ExerciseBlock* b = block(screen);
+    ASSERT_TRUE(b);
+    field(b, "setLoadField")->setFocus(Qt::TabFocusReason);
+    const QStringList expected = {QStringLiteral("setRepsField"), QStringLiteral("exerciseLog"),
+                                  QStringLiteral("setKind_Warm-up")};
+    for (const QString& next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+    }
 }
 
 TEST_F(SessionScreenTest, AFailedLogShowsTheErrorAndGivesTheControlsBack) {
