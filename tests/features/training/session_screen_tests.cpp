@@ -118,6 +118,18 @@ protected:
         return found;
     }
     QLineEdit* field(QWidget* root, const char* name) { return byName<QLineEdit>(root, QLatin1String(name)); }
+    // The shown row of set `number`; rows replaced a moment ago may still be there, hidden, until deleted.
+    QWidget* setRow(ExerciseBlock* b, int number) {
+        QWidget* shown = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            for (QWidget* row : b->findChildren<QWidget*>(QStringLiteral("setRow_%1").arg(number))) {
+                if (row->isVisible()) shown = row;
+            }
+            return shown != nullptr;
+        })) << "set " << number;
+        if (!shown) throw WidgetProblem(QStringLiteral("No set row %1 is shown").arg(number));
+        return shown;
+    }
 
     QList<SetLog> setsOf(const QString& exerciseSessionUuid) {
         TvlDatabase* d = &db();
@@ -209,12 +221,10 @@ TEST_F(SessionScreenTest, AWorkoutFromEmptyToFinishedAgreesWithTheDatabase) {
     ASSERT_TRUE(setCountIs(entry, 3));
     ASSERT_TRUE(waitUntil([&] { return byName<TvlButton>(b, QStringLiteral("exerciseLog"))->isEnabled(); }));
     EXPECT_TRUE(scope().read(restTimerProvider).idle());
-    ASSERT_TRUE(waitUntil([&] { return b->findChild<QWidget*>(QStringLiteral("setRow_3")) != nullptr; }));
-    EXPECT_TRUE(byName(byName(b, QStringLiteral("setRow_3")), QStringLiteral("setWarmUp"))->isVisible());
+    EXPECT_TRUE(byName(setRow(b, 3), QStringLiteral("setWarmUp"))->isVisible());
 
     // Edit the second set to 8 reps.
-    ASSERT_TRUE(waitUntil([&] { return b->findChild<QWidget*>(QStringLiteral("setRow_2")) != nullptr; }));
-    QWidget* row2 = byName(b, QStringLiteral("setRow_2"));
+    QWidget* row2 = setRow(b, 2);
     EXPECT_EQ(byName<TvlButton>(row2, QStringLiteral("setValues"))->text(), QStringLiteral("100 kg \u00d7 6 reps"));
     click(byName<TvlButton>(row2, QStringLiteral("setValues")));
     QWidget* dialog = waitFor(QStringLiteral("editSetDialog"));
@@ -475,10 +485,9 @@ TEST_F(SessionScreenTest, AnOpenSessionIsShownAgainWithItsSetsByANewScope) {
     ASSERT_TRUE(showWindow(900, 1000));
     ExerciseBlock* b = block(screen);
     ASSERT_TRUE(b);
-    ASSERT_TRUE(waitUntil([&] { return b->findChild<QWidget*>(QStringLiteral("setRow_2")) != nullptr; }));
-    EXPECT_EQ(byName<TvlButton>(byName(b, QStringLiteral("setRow_1")), QStringLiteral("setValues"))->text(),
+    EXPECT_EQ(byName<TvlButton>(setRow(b, 1), QStringLiteral("setValues"))->text(),
               QStringLiteral("80 kg \u00d7 5 reps"));
-    EXPECT_EQ(byName<TvlButton>(byName(b, QStringLiteral("setRow_2")), QStringLiteral("setValues"))->text(),
+    EXPECT_EQ(byName<TvlButton>(setRow(b, 2), QStringLiteral("setValues"))->text(),
               QStringLiteral("80 kg \u00d7 4 reps"));
     window_.reset();
 }
