@@ -4,4 +4,10 @@ list(FILTER TVL_FEATURE_TEST_SOURCES EXCLUDE REGEX "(backup|data_export)_card_te
 add_area_test(NAME data_cards_tests SOURCES features/settings/backup_card_tests.cpp
               features/settings/data_export_card_tests.cpp LIBS tvl_features_settings)
 target_compile_definitions(data_cards_tests PRIVATE TVL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+# The training screens and the body map they draw have a binary of their own, which needs no other area.
+file(GLOB_RECURSE TVL_TRAINING_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/training/*_tests.cpp)
+list(APPEND TVL_TRAINING_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/body_map_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_TRAINING_TEST_SOURCES})
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
+add_area_test(NAME training_tests SOURCES ${TVL_TRAINING_TEST_SOURCES} LIBS tvl_features_training tvl_features_common)
+target_compile_definitions(training_tests PRIVATE TVL_FEATURE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/training")

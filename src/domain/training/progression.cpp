@@ -9,6 +9,14 @@ namespace {
 
 QString num(qint64 n) { return QString::number(n); }
 
+// How often the bottom of the range was missed, counting the last performance: "once", "twice in a row",
+// "3 times in a row".
+QString missesInARow(qint64 misses) {
+    if (misses <= 1) return QStringLiteral("once");
+    if (misses == 2) return QStringLiteral("twice in a row");
+    return num(misses) + QStringLiteral(" times in a row");
+}
+
 }  // namespace
 
 ProgressionSuggestion ProgressionSuggestion::noHistory() {
@@ -120,7 +128,8 @@ ProgressionSuggestion Progression::next(int priorMisses, int missesBeforeDeload,
         const double fraction = std::clamp(deloadFraction, 0.0, 1.0);
         const double lighter = roundToStep(top * (1 - fraction), step);
         out.action = ProgressionAction::deload;
-        out.message = QStringLiteral("Missed the bottom of the range twice in a row. Dropping to ") +
+        out.message = QStringLiteral("Missed the bottom of the range ") + missesInARow(priorMisses + 1) +
+                      QStringLiteral(". Dropping to ") +
                       mass.formatWithUnit(lighter) + QStringLiteral(" to rebuild, rather than grinding.") + note;
         out.loadKg = lighter;
         return out;

@@ -153,7 +153,7 @@ TEST(Progression, WorkedExamples) {
          .last = sets(62.5, {5}),
          .missesBeforeDeload = 1,
          .expected = suggestion(A::deload,
-                                QStringLiteral("Missed the bottom of the range twice in a row. Dropping to 57.5 kg "
+                                QStringLiteral("Missed the bottom of the range once. Dropping to 57.5 kg "
                                                "to rebuild, rather than grinding."),
                                 57.5, 6, std::nullopt, 62.5, 5)},
         {.name = "a rule's own step and fraction",
@@ -165,7 +165,7 @@ TEST(Progression, WorkedExamples) {
          .deloadFraction = 0.2,
          .step = 5,
          .expected = suggestion(A::deload,
-                                QStringLiteral("Missed the bottom of the range twice in a row. Dropping to 80 kg "
+                                QStringLiteral("Missed the bottom of the range 4 times in a row. Dropping to 80 kg "
                                                "to rebuild, rather than grinding."),
                                 80, 6, std::nullopt, 100, 5)},
         {.name = "a deload fraction above one is taken as one",
