@@ -275,6 +275,7 @@ void CustomExerciseScreen::setError(const QString& message) {
 void CustomExerciseScreen::save() {
     if (saving_) return;
     const QString name = name_->text().trimmed();
+    setFieldError(*name_, name.isEmpty());
     if (name.isEmpty()) {
         setError(QStringLiteral("Give the exercise a name."));
         name_->setFocus(Qt::OtherFocusReason);

@@ -78,7 +78,7 @@ FacetSection::FacetSection(const QString& title, const QString& subtitle, std::f
     fieldLayout->setSpacing(4);
     field_ = new QLineEdit(fieldRow_);
     field_->setObjectName(QStringLiteral("facetSearch"));
-    field_->addAction(qicon(icon(u"search"), tvlPalette().textMuted, 18), QLineEdit::LeadingPosition);
+    fieldLayout->addWidget(glyphLabel(QStringLiteral("search"), &TvlPalette::textMuted, 18, fieldRow_));
     fieldLayout->addWidget(field_, 1);
     clearField_ = new IconButton(icon(u"close"), QStringLiteral("Clear"), fieldRow_);
     clearField_->setObjectName(QStringLiteral("facetSearchClear"));

@@ -63,8 +63,8 @@ ExerciseLibraryScreen::ExerciseLibraryScreen(ProviderScope& scope, bool pickMode
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("librarySearch"));
     search_->setAccessibleName(QStringLiteral("Search exercises"));
-    search_->addAction(qicon(icon(u"search"), tvlPalette().textMuted, 20), QLineEdit::LeadingPosition);
     search_->setText(read(exerciseQueryProvider).text);  // a reopened library shows the last search
+    searchRow->addWidget(glyphLabel(QStringLiteral("search"), &TvlPalette::textMuted, 20, this));
     searchRow->addWidget(search_, 1);
     clear_ = new IconButton(icon(u"close"), QStringLiteral("Clear search"), this);
     clear_->setObjectName(QStringLiteral("librarySearchClear"));
@@ -125,10 +125,7 @@ ExerciseLibraryScreen::ExerciseLibraryScreen(ProviderScope& scope, bool pickMode
     connect(list_, &ExerciseListView::addToPlanRequested, this, [this](const QString& uuid, const QString& name) {
         if (addToPlan_) addToPlan_(this, uuid, name);
     });
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
-        search_->actions().constFirst()->setIcon(qicon(icon(u"search"), tvlPalette().textMuted, 20));
-        scheduleRebuild();
-    });
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] { scheduleRebuild(); });
     setFocusProxy(search_);
     rebuild();
 }
