@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -41,15 +43,22 @@ QList<ExerciseSummary> keep(const QList<ExerciseSummary>& rows, int kindsMask) {
     return out;
 }
 
+// At most `limit` rows of a list, as the list query returns them.
+QList<LibraryRow> shown(const QList<ExerciseSummary>& rows, int limit) {
+    return libraryRows(rows.first(std::min<qsizetype>(limit, rows.size())), limit);
+}
+
 // Alternates between filters so each iteration is one change of the shown list: narrowing, widening, or
-// swapping one kind for another.
+// swapping one kind for another. The benchmark's argument is the row limit: 200 as the library opens, 5,000 when
+// "Show more" has been pressed until every exercise is listed.
 void run(benchmark::State& state, LibraryListModel& model) {
+    const int limit = static_cast<int>(state.range(0));
     const QList<ExerciseSummary> all = library();
     const QList<QList<LibraryRow>> lists = {
-        libraryRows(all, kExercises + 1),
-        libraryRows(keep(all, 0b0000001), kExercises + 1),
-        libraryRows(keep(all, 0b0000110), kExercises + 1),
-        libraryRows(keep(all, 0b1111000), kExercises + 1),
+        shown(all, limit),
+        shown(keep(all, 0b0000001), limit),
+        shown(keep(all, 0b0000110), limit),
+        shown(keep(all, 0b1111000), limit),
     };
     model.setRows(lists[0]);
     std::size_t next = 1;
@@ -66,7 +75,7 @@ void BM_FilterChangeModelOnly(benchmark::State& state) {
     run(state, *model);
     delete model;
 }
-BENCHMARK(BM_FilterChangeModelOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChangeModelOnly)->Arg(200)->Arg(kExercises)->Unit(benchmark::kMillisecond);
 
 void BM_FilterChangeWithView(benchmark::State& state) {
     ExerciseListView view(false);
@@ -75,7 +84,7 @@ void BM_FilterChangeWithView(benchmark::State& state) {
     QCoreApplication::processEvents();
     run(state, *view.rows());
 }
-BENCHMARK(BM_FilterChangeWithView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChangeWithView)->Arg(200)->Arg(kExercises)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

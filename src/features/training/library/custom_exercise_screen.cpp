@@ -1,6 +1,7 @@
 #include "features/training/library/custom_exercise_screen.h"
 
 #include "features/common/write_action.h"
+#include "features/training/library/page_pop.h"
 #include "platform/text/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
@@ -321,12 +322,12 @@ void CustomExerciseScreen::save() {
         [self](const QString& uuid) {
             if (!self) return;
             Q_EMIT self->created(uuid);
-            if (PageStack* stack = PageStack::of(self); stack && stack->top() == self) stack->pop(uuid);
+            popIfTop(self, uuid);
         });
 }
 
 void CustomExerciseScreen::goBack() {
-    if (PageStack* stack = PageStack::of(this); stack && stack->top() == this && stack->depth() > 0) stack->pop();
+    popIfTop(this);
 }
 
 void CustomExerciseScreen::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include "features/training/library/exercise_filter_sheet.h"
 #include "features/training/library/exercise_list_view.h"
 #include "features/training/library/library_widgets.h"
+#include "features/training/library/page_pop.h"
 #include "features/training/library/search_debounce.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/fab.h"
@@ -189,16 +190,14 @@ void ExerciseLibraryScreen::openFilters() {
 
 void ExerciseLibraryScreen::goBack() {
     debounce_->cancel();
-    if (PageStack* stack = PageStack::of(this); stack && stack->top() == this && stack->depth() > 0) stack->pop();
+    popIfTop(this);
 }
 
 void ExerciseLibraryScreen::choose(const QString& uuid) {
     if (pickMode_) {
         Q_EMIT exercisePicked(uuid);
         debounce_->cancel();
-        if (PageStack* stack = PageStack::of(this); stack && stack->top() == this && stack->depth() > 0) {
-            stack->pop(uuid);
-        }
+        popIfTop(this, uuid);
         return;
     }
     const QModelIndex at = list_->rows()->index(list_->rows()->indexOfKey(uuid));
