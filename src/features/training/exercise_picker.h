@@ -23,9 +23,9 @@ public:
     virtual void pick(QWidget* from, Answer answer) = 0;
 };
 
-// A plain chooser over the exercise library: a search field and a list, one exercise per pick. The composition
-// root overrides exercisePickerProvider with the library screen's pick mode.
-std::shared_ptr<ExercisePicker> makeSimpleExercisePicker(ProviderScope& scope);
+// The exercise library screen in its pick mode, one exercise per pick; tests override the provider with a scripted
+// picker.
+std::shared_ptr<ExercisePicker> makeLibraryExercisePicker(ProviderScope& scope);
 
 extern const Provider<std::shared_ptr<ExercisePicker>> exercisePickerProvider;
 
