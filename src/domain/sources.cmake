@@ -3,5 +3,6 @@ file(GLOB_RECURSE TVL_DOMAIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DI
      ${CMAKE_CURRENT_SOURCE_DIR}/domain/*.h)
 add_library(tvl_domain STATIC ${TVL_DOMAIN_SOURCES})
 target_include_directories(tvl_domain PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tvl_domain PUBLIC tvl_platform)
+# Qt Gui for the before-and-after picture, drawn into an image off the UI thread; no widgets.
+target_link_libraries(tvl_domain PUBLIC tvl_platform Qt6::Gui Qt6::Concurrent)
 target_precompile_headers(tvl_domain PRIVATE ${TVL_PCH_HEADERS})

@@ -51,6 +51,10 @@ public:
         ASSERT_TRUE(initUiResources());
         ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true)), false);
         ASSERT_TRUE(QDir(assets.path()).mkpath(QStringLiteral("assets/seed")));
+        // The knowledge library installs after the exercise library; these tests are about the exercise library.
+        QFile knowledge(assets.path() + QStringLiteral("/assets/seed/knowledge_library.json"));
+        ASSERT_TRUE(knowledge.open(QIODevice::WriteOnly));
+        knowledge.write(R"({"categories": [{"key": "k", "name": "K"}], "articles": []})");
     }
     void writeLibrary(const QByteArray& text) {
         QFile file(assets.path() + QStringLiteral("/assets/seed/exercise_library.json"));

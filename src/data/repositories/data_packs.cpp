@@ -20,6 +20,7 @@ void writeInstalledDataPack(Connection& c, const TvlDatabase& db, const DataPack
                                                         install.packKey, install.name, install.packKind,
                                                         install.version);
     row.attribution = install.attribution;  // present null when the file has none, so a reinstall clears it
+    if (install.licence) row.licence = *install.licence;
     row.recordCount = install.recordCount;
     row.installedAt = install.installedAt;
     row.installed = true;

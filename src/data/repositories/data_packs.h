@@ -20,6 +20,7 @@ struct DataPackInstall {
     std::optional<QString> attribution;
     qint64 recordCount = 0;
     qint64 installedAt = 0;  // also the row's created_at and updated_at
+    std::optional<QString> licence;  // written only when given
 };
 
 // The row of `packKey` (deleted rows included), or none. Should there ever be more than one, the oldest counts.
@@ -30,7 +31,7 @@ std::optional<DataPack> findDataPack(Connection& c, const TvlDatabase& db, const
 bool isInstalledVersion(const std::optional<DataPack>& pack, const QString& version);
 
 // Inserts the pack's row, or overwrites every column of the row with the same uuid (created_at included), marked
-// installed and enabled. Licence and byte size are not written.
+// installed and enabled. The byte size is not written, the licence only when the install names one.
 void writeInstalledDataPack(Connection& c, const TvlDatabase& db, const DataPackInstall& install);
 
 }  // namespace tvl

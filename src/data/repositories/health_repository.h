@@ -6,6 +6,7 @@
 #include "data/repositories/profile_repository.h"
 #include "domain/health/health_entry.h"
 #include "domain/health/medication_schedule.h"
+#include "coaching_tables.g.h"
 #include "profile_tables.g.h"
 
 #include <QDateTime>
@@ -31,6 +32,25 @@ struct DashboardMedication {
     bool operator==(const DashboardMedication&) const = default;
 };
 
+// What a new entry is given; a new entry is always current. The name is stored as given (callers trim it).
+struct NewHealthEntry {
+    QString name{};
+    HealthEntryKind kind = HealthEntryKind::condition;
+    std::optional<QString> catalogueKey = std::nullopt;
+    std::optional<QDateTime> diagnosedAt = std::nullopt;
+    std::optional<QString> notes = std::nullopt;
+};
+
+// What an update writes: only what is given. `clearDiagnosedAt` empties the date whatever `diagnosedAt` says.
+struct HealthEntryChanges {
+    std::optional<QString> name = std::nullopt;
+    std::optional<HealthEntryKind> kind = std::nullopt;
+    std::optional<bool> active = std::nullopt;
+    std::optional<QDateTime> diagnosedAt = std::nullopt;
+    bool clearDiagnosedAt = false;
+    std::optional<QString> notes = std::nullopt;
+};
+
 class HealthRepository {
 public:
     HealthRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids)
@@ -43,7 +63,27 @@ public:
     // The profile's live, current entries with a live schedule marked for the dashboard, by name without case.
     Watched<QList<DashboardMedication>> watchDashboardMedications(const QString& profileUuid) const;
 
+    // The profile's entries (table health_conditions) and a coaching client's (client_health_conditions) are
+    // kept apart, even when the two owners share a uuid. Adds return the new entry's uuid; updates and removes
+    // of a uuid that matches no row change nothing. A name that is empty or longer than 160 characters is
+    // refused by the table with InvalidDataException.
+    QFuture<QString> addForProfile(QString profileUuid, NewHealthEntry entry) const;
+    QFuture<void> updateForProfile(QString entryUuid, HealthEntryChanges changes) const;
+    QFuture<void> removeForProfile(QString entryUuid) const;
+    Watched<QList<HealthEntry>> watchForClient(const QString& clientUuid) const;
+    QFuture<QString> addForClient(QString clientUuid, NewHealthEntry entry) const;
+    QFuture<void> updateForClient(QString entryUuid, HealthEntryChanges changes) const;
+    QFuture<void> removeForClient(QString entryUuid) const;
+
+    // The live schedule of an entry, or none.
+    QFuture<std::optional<MedicationSchedule>> scheduleFor(QString entryUuid) const;
+    // Writes the entry's schedule: its one row, brought back when it was cleared, else a new row.
+    QFuture<void> setSchedule(QString entryUuid, MedicationSchedule schedule) const;
+    // Marks the entry's schedule row deleted; nothing happens without a row.
+    QFuture<void> clearSchedule(QString entryUuid) const;
+
     static HealthEntry entryFromRow(const HealthCondition& row);
+    static HealthEntry entryFromRow(const ClientHealthCondition& row);
     static MedicationSchedule scheduleFromRow(const MedicationScheduleRow& row);
 
 private:

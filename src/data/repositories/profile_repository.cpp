@@ -189,6 +189,8 @@ QFuture<void> ProfileRepository::updateProfile(QString profileUuid, UserProfiles
         const UserProfilesTable& t = db->userProfiles();
         const UserProfile stored = c.select(t).where(t.uuid.equals(profileUuid)).getSingle();
         UserProfilesCompanion write = changes;
+        // The search text follows the name, so a renamed profile is found by its new name.
+        if (write.displayName.hasValue()) write.searchText = normaliseForSearch(write.displayName.value());
         write.revision = stored.revision + 1;
         write.updatedAt = db->clock().nowMs();
         c.update(t, t.uuid.equals(profileUuid), write);

@@ -1,5 +1,7 @@
 #include "data/repositories/progress_repository.h"
 #include "profile_tables.g.h"
+#include "platform/futures.h"
+#include "system_tables.g.h"
 
 namespace tvl {
 
@@ -21,6 +23,138 @@ QList<MeasurementRecord> liveRecords(Connection& c, const MeasurementRecordsTabl
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kNoStore =
+    "This ProgressRepository was built without an attachment store, so it cannot handle photos.";
+
+std::shared_ptr<AttachmentStore> storeOrNull(const AttachmentStoreReader& reader) {
+    return reader ? reader() : nullptr;
+}
+
+QList<ProgressPhoto> readPhotos(Connection& c, const TvlDatabase& db, const std::shared_ptr<AttachmentStore>& store,
+                                const QString& profileUuid, const std::optional<QString>& pose) {
+    const MeasurementPhotosTable& t = db.measurementPhotos();
+    Expr where = t.profileUuid.equals(profileUuid) && t.deletedAt.isNull();
+    if (pose) where = where && t.pose.equals(*pose);
+    QList<ProgressPhoto> out;
+    for (const MeasurementPhoto& row : c.select(t).where(where).orderBy({t.takenAt.desc()}).get()) {
+        if (!store) throw StateError(QString::fromLatin1(kNoStore));
+        const std::optional<Attachment> attachment = AttachmentStore::byUuidIn(c, db, row.attachmentUuid);
+        if (!attachment) continue;
+        out.append(ProgressPhoto{row, store->fileOf(*attachment), store->thumbnailOf(*attachment)});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<AttachmentStore> ProgressRepository::attachments() const {
+    std::shared_ptr<AttachmentStore> store = storeOrNull(attachmentStore_);
+    if (!store) throw StateError(QString::fromLatin1(kNoStore));
+    return store;
+}
+
+QFuture<QStringList> ProgressRepository::posesUsed(QString profileUuid) const {
+    return db_->run([profileUuid = std::move(profileUuid)](Connection& c) {
+        QStringList poses;
+        for (const ResultRow& row :
+             c.customSelect(QStringLiteral("SELECT DISTINCT pose FROM measurement_photos WHERE profile_uuid = ? AND "
+                                           "deleted_at IS NULL ORDER BY pose COLLATE NOCASE"),
+                            {SqlValue(profileUuid)}))
+            poses.append(row.values().first().toText());
+        return poses;
+    });
+}
+
+QFuture<QList<ProgressPhoto>> ProgressRepository::photos(QString profileUuid, std::optional<QString> pose) const {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, store = storeOrNull(attachmentStore_), profileUuid = std::move(profileUuid),
+                     pose = std::move(pose)](Connection& c) { return readPhotos(c, *db, store, profileUuid, pose); });
+}
+
+Watched<QList<ProgressPhoto>> ProgressRepository::watchPhotos(QString profileUuid, std::optional<QString> pose) const {
+    TvlDatabase* db = db_.get();
+    return db_->watch<QList<ProgressPhoto>>(
+        {QString::fromLatin1(MeasurementPhotosTable::kName)},
+        [db, store = storeOrNull(attachmentStore_), profileUuid = std::move(profileUuid),
+         pose = std::move(pose)](Connection& c) { return readPhotos(c, *db, store, profileUuid, pose); });
+}
+
+QFuture<ProgressPhoto> ProgressRepository::addPhoto(QByteArray bytes, QString fileName, QString pose,
+                                                    QString profileUuid, QDateTime takenAt) const {
+    return futureFrom([&] {
+        const std::shared_ptr<AttachmentStore> store = attachments();
+        std::shared_ptr<TvlDatabase> database = db_;
+        const UuidGenerator uuids = uuids_;
+        return store->importImage(std::move(bytes), std::move(fileName))
+            .then([database, store, uuids, pose = std::move(pose), profileUuid = std::move(profileUuid),
+                   takenAt = std::move(takenAt)](const Attachment& attachment) {
+                TvlDatabase* db = database.get();
+                return database->run([db, store, uuids, pose, profileUuid, takenAt, attachment](Connection& c) {
+                    const MeasurementPhotosTable& t = db->measurementPhotos();
+                    const qint64 now = db->clock().nowMs();
+                    const QString uuid = uuids();
+                    c.transaction([&] {
+                        MeasurementPhotosCompanion row = MeasurementPhotosCompanion::insert(
+                            uuid, now, now, profileUuid, attachment.uuid, takenAt.toMSecsSinceEpoch());
+                        row.pose = pose;
+                        row.notes = std::nullopt;
+                        c.insert(t, row);
+                        AttachmentStore::retainIn(c, *db, attachment.uuid);
+                    });
+                    const MeasurementPhoto stored = c.select(t).where(t.uuid.equals(uuid)).getSingle();
+                    return ProgressPhoto{stored, store->fileOf(attachment), store->thumbnailOf(attachment)};
+                });
+            })
+            .unwrap();
+    });
+}
+
+QFuture<void> ProgressRepository::deletePhoto(QString photoUuid) const {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, store = storeOrNull(attachmentStore_), photoUuid = std::move(photoUuid)](Connection& c) {
+        const MeasurementPhotosTable& t = db->measurementPhotos();
+        const std::optional<MeasurementPhoto> row = c.select(t).where(t.uuid.equals(photoUuid)).limit(1).getSingleOrNull();
+        // A repeat delete releases nothing: the reference went with the first one.
+        if (!row || row->deletedAt) return;
+        const qint64 now = db->clock().nowMs();
+        c.transaction([&] {
+            MeasurementPhotosCompanion changes;
+            changes.deletedAt = now;
+            changes.updatedAt = now;
+            changes.revision = row->revision + 1;
+            c.update(t, t.uuid.equals(photoUuid), changes);
+            if (!store) throw StateError(QString::fromLatin1(kNoStore));
+            AttachmentStore::releaseIn(c, *db, row->attachmentUuid);
+        });
+    });
+}
+
+QFuture<void> ProgressRepository::setPhotoIsBefore(QString photoUuid, bool isBefore) const {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, photoUuid = std::move(photoUuid), isBefore](Connection& c) {
+        const MeasurementPhotosTable& t = db->measurementPhotos();
+        const std::optional<MeasurementPhoto> row = c.select(t).where(t.uuid.equals(photoUuid)).limit(1).getSingleOrNull();
+        if (!row) return;
+        c.transaction([&] {
+            const qint64 now = db->clock().nowMs();
+            if (isBefore) {
+                MeasurementPhotosCompanion clear;
+                clear.isBefore = false;
+                clear.updatedAt = now;
+                c.update(t,
+                         t.profileUuid.equals(row->profileUuid) && t.pose.equals(row->pose) && t.isBefore.equals(true),
+                         clear);
+            }
+            MeasurementPhotosCompanion mark;
+            mark.isBefore = isBefore;
+            mark.updatedAt = now;
+            c.update(t, t.uuid.equals(photoUuid), mark);
+        });
+    });
+}
 
 QList<MeasurementTrack> ProgressRepository::readTracks(Connection& c, const TvlDatabase& db, const QString& profileUuid,
                                                        const DateRange& range, bool enabledOnly) {

@@ -1,6 +1,7 @@
 #include "data/seed/content_installer.h"
 
 #include "data/repositories/data_packs.h"
+#include "data/seed/knowledge_seed_loader.h"
 #include "platform/text/error_text.h"
 #include "system_tables.g.h"
 
@@ -16,6 +17,8 @@ ContentProblem problemOf(std::exception_ptr error) {
     } catch (const SeedReadError&) {
         return ContentProblem::unreadable;
     } catch (const SeedFormatError&) {
+        return ContentProblem::malformed;
+    } catch (const KnowledgeSeedError&) {
         return ContentProblem::malformed;
     } catch (const SqlError& e) {
         return e.primaryCode() == SQLITE_FULL ? ContentProblem::diskFull : ContentProblem::database;
@@ -51,7 +54,10 @@ QString ContentInstallReport::toString() const {
 
 ContentInstaller::ContentInstaller(TvlDatabase& db, ExerciseSeedLoader::AssetReader reader)
     : db_(db), reader_(std::move(reader)) {
-    // The knowledge library joins here as a step once it ships.
+    steps_.append(Step{KnowledgeSeedLoader::libraryName, KnowledgeSeedLoader::packKey,
+                       [reader = reader_](TvlDatabase& database, Connection& c) {
+                           return KnowledgeSeedLoader(database, reader).installIfNeeded(c).toString();
+                       }});
 }
 
 ContentInstaller::ContentInstaller(TvlDatabase& db, const QString& assetRoot)

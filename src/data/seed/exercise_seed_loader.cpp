@@ -3,6 +3,7 @@
 #include "data/database/tables/common.h"
 #include "data/repositories/audit_log.h"
 #include "data/repositories/data_packs.h"
+#include "data/seed/seed_json.h"
 #include "system_tables.g.h"
 #include "training_tables.g.h"
 #include "platform/utf8_text.h"
@@ -12,8 +13,6 @@
 #include <QSet>
 #include <QUuid>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <limits>
 
@@ -21,201 +20,10 @@ namespace tvl {
 
 namespace {
 
-// Document order and the difference between 3 and 3.0 both matter to the format, so not QJsonDocument.
-using Json = nlohmann::ordered_json;
+using Json = SeedJson;
 
 const QString kBuiltin = QStringLiteral("builtin");
-
-QString text(const Json& j) { return textFromUtf8(j.get_ref<const std::string&>()); }
-
-
-[[noreturn]] void malformed(const QString& where, const QString& problem) {
-    throw SeedFormatError(QStringLiteral("The exercise library is malformed: ") + where + QStringLiteral(": ") +
-                          problem);
-}
-
-// One JSON object of the asset with the place it came from, for messages. A member holding null reads as missing.
-class Entry {
-public:
-    Entry(const Json& json, QString where) : json_(&json), where_(std::move(where)) {
-        if (!json.is_object()) malformed(where_, QStringLiteral("expected an object"));
-    }
-
-    const QString& where() const { return where_; }
-    const Json& json() const { return *json_; }
-
-    const Json* get(const char* key) const {
-        const auto it = json_->find(key);
-        if (it == json_->end() || it->is_null()) return nullptr;
-        return &*it;
-    }
-
-    QString requiredText(const char* key) const {
-        const Json* v = get(key);
-        if (!v) missing(key);
-        if (!v->is_string()) wrongType(key, "a text");
-        return text(*v);
-    }
-    std::optional<QString> optionalText(const char* key) const {
-        const Json* v = get(key);
-        if (!v) return std::nullopt;
-        if (!v->is_string()) wrongType(key, "a text");
-        return text(*v);
-    }
-    qint64 optionalInteger(const char* key, qint64 fallback) const {
-        const Json* v = get(key);
-        if (!v) return fallback;
-        // Only a number written without fraction or exponent is an integer; 3.0 is not.
-        if (!v->is_number_integer()) wrongType(key, "an integer");
-        if (v->is_number_unsigned() && v->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
-            wrongType(key, "an integer in range");
-        return v->get<qint64>();
-    }
-    std::optional<double> optionalNumber(const char* key) const {
-        const Json* v = get(key);
-        if (!v) return std::nullopt;
-        if (!v->is_number()) wrongType(key, "a number");
-        return v->get<double>();
-    }
-    double requiredNumber(const char* key) const {
-        const std::optional<double> v = optionalNumber(key);
-        if (!v) missing(key);
-        return *v;
-    }
-    bool optionalBool(const char* key, bool fallback) const {
-        const Json* v = get(key);
-        if (!v) return fallback;
-        if (!v->is_boolean()) wrongType(key, "true or false");
-        return v->get<bool>();
-    }
-    QStringList optionalTexts(const char* key) const {
-        QStringList out;
-        const Json* v = get(key);
-        if (!v) return out;
-        if (!v->is_array()) wrongType(key, "a list of texts");
-        for (const Json& item : *v) {
-            if (!item.is_string()) wrongType(key, "a list of texts");
-            out.append(text(item));
-        }
-        return out;
-    }
-    QList<Entry> optionalObjects(const char* key) const {
-        QList<Entry> out;
-        const Json* v = get(key);
-        if (!v) return out;
-        if (!v->is_array()) wrongType(key, "a list of objects");
-        int i = 0;
-        for (const Json& item : *v) {
-            if (!item.is_object()) wrongType(key, "a list of objects");
-            out.append(Entry(item, where_ + QStringLiteral(".") + QLatin1String(key) + QStringLiteral("[%1]").arg(i++)));
-        }
-        return out;
-    }
-    std::optional<Entry> optionalObject(const char* key) const {
-        const Json* v = get(key);
-        if (!v) return std::nullopt;
-        if (!v->is_object()) wrongType(key, "an object");
-        return Entry(*v, where_ + QStringLiteral(".") + QLatin1String(key));
-    }
-
-    [[noreturn]] void missing(const char* key) const {
-        malformed(where_, QStringLiteral("\"%1\" is missing").arg(QLatin1String(key)));
-    }
-    [[noreturn]] void wrongType(const char* key, const char* expected) const {
-        malformed(where_, QStringLiteral("\"%1\" must be %2").arg(QLatin1String(key), QLatin1String(expected)));
-    }
-
-private:
-    const Json* json_;
-    QString where_;
-};
-
-// A required top-level list whose every element is an object.
-QList<Entry> requiredSection(const Entry& top, const char* key) {
-    if (!top.get(key)) top.missing(key);
-    QList<Entry> out;
-    const Json& list = *top.get(key);
-    if (!list.is_array()) top.wrongType(key, "a list of objects");
-    int i = 0;
-    for (const Json& item : list) {
-        if (!item.is_object()) top.wrongType(key, "a list of objects");
-        out.append(Entry(item, QLatin1String(key) + QStringLiteral("[%1]").arg(i++)));
-    }
-    return out;
-}
-
-// An optional top-level object; empty when missing.
-const Json& optionalSection(const Entry& top, const char* key) {
-    static const Json empty = Json::object();
-    const Json* v = top.get(key);
-    if (!v) return empty;
-    if (!v->is_object()) top.wrongType(key, "an object");
-    return *v;
-}
-
-// Reads the document only as far as its first member. The packaged file begins with "libraryVersion", so a start
-// that finds that version installed needs nothing else from the file; anything else (another first member, a
-// version that is not a text, text that is not JSON) gives none, and the whole document is read as usual.
-class LeadingVersion final : public nlohmann::json_sax<Json> {
-public:
-    std::optional<QString> version;
-
-    bool null() override { return false; }
-    bool boolean(bool) override { return false; }
-    bool number_integer(number_integer_t) override { return false; }
-    bool number_unsigned(number_unsigned_t) override { return false; }
-    bool number_float(number_float_t, const string_t&) override { return false; }
-    bool string(string_t& value) override {
-        if (sawKey_) version = textFromUtf8(value);
-        return false;
-    }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override {
-        // Only the document itself may open an object before the first member.
-        if (opened_) return false;
-        opened_ = true;
-        return true;
-    }
-    bool key(string_t& name) override {
-        sawKey_ = name == "libraryVersion";
-        return sawKey_;
-    }
-    bool end_object() override { return false; }
-    bool start_array(std::size_t) override { return false; }
-    bool end_array() override { return false; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    bool opened_ = false;
-    bool sawKey_ = false;
-};
-
-std::optional<QString> leadingVersion(const QByteArray& bytes) {
-    LeadingVersion reader;
-    Json::sax_parse(bytes.constBegin(), bytes.constEnd(), &reader, Json::input_format_t::json, false);
-    return reader.version;
-}
-
-// Repeated texts dropped, first occurrence kept.
-QStringList distinct(const QStringList& items) {
-    QStringList out;
-    QSet<QString> seen;
-    for (const QString& item : items)
-        if (!seen.contains(item)) {
-            seen.insert(item);
-            out.append(item);
-        }
-    return out;
-}
-
-// The enum value whose name is exactly `name`, else none.
-template <class E>
-std::optional<E> enumByName(const std::optional<QString>& name) {
-    if (!name) return std::nullopt;
-    const int index = EnumNames<E>::names().indexOf(*name);
-    if (index < 0) return std::nullopt;
-    return static_cast<E>(index);
-}
+const QString kLibrary = QStringLiteral("exercise library");
 
 // What the user set on a built-in exercise, carried over to the reinstalled row.
 struct UserMarks {
@@ -338,7 +146,7 @@ SeedInstallResult Installer::run() {
                                DataPackInstall{ExerciseSeedLoader::deterministicUuid(QStringLiteral("pack:exercise_library")),
                                                ExerciseSeedLoader::packKey, QStringLiteral("Exercise library"),
                                                QStringLiteral("exercise"), version_, attribution, counts.exercises,
-                                               now_});
+                                               now_, std::nullopt});
         recordAuditEvent(c_, db_,
                          AuditEntry{now_, QStringLiteral("dataPackChange"),
                                     QStringLiteral("Installed exercise library %1 (%2 exercises, %3 user exercises "
@@ -446,7 +254,7 @@ ExercisesCompanion Installer::exerciseRow(const Entry& e, const Json& metValues,
     if (met) {
         const auto it = metValues.find(met->toStdString());
         if (it != metValues.end() && !it->is_null())
-            metValue = Entry(*it, QStringLiteral("metValues.") + *met).optionalNumber("met");
+            metValue = Entry(*it, QStringLiteral("metValues.") + *met, kLibrary).optionalNumber("met");
     }
     row.metValue = metValue;
 
@@ -488,7 +296,7 @@ void Installer::insertResearch(const Json& notes) {
     QSet<QString> seenSources;
     for (auto it = notes.begin(); it != notes.end(); ++it) {
         const QString noteKey = textFromUtf8(it.key());
-        const Entry note(it.value(), QStringLiteral("evidenceNotes.") + noteKey);
+        const Entry note(it.value(), QStringLiteral("evidenceNotes.") + noteKey, kLibrary);
         const QList<Entry> cited = note.optionalObjects("sources");
         if (cited.isEmpty()) continue;  // a note without literature is not installed
 
@@ -646,15 +454,7 @@ QFuture<SeedInstallResult> ExerciseSeedLoader::installIfNeeded() {
 SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
     const qint64 started = db_.clock().monotonicMs();
 
-    QByteArray bytes;
-    try {
-        bytes = reader_(assetPath);
-    } catch (const SeedReadError&) {
-        throw;
-    } catch (const std::exception& e) {
-        // Any reader's failure is the same failure to the caller: the packaged file is not there to install.
-        throw SeedReadError(QString::fromUtf8(e.what()));
-    }
+    const QByteArray bytes = readSeedBytes(reader_, assetPath);
     std::optional<DataPack> pack;
     bool packRead = false;
     const auto skipIfInstalled = [&](const QString& version) -> std::optional<SeedInstallResult> {
@@ -665,24 +465,17 @@ SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
         skipped.libraryVersion = version;
         skipped.exerciseCount = pack->recordCount;
         skipped.elapsedMs = db_.clock().monotonicMs() - started;
-        skipped.reason = QStringLiteral("version ") + version + QStringLiteral(" already installed");
+        skipped.reason = alreadyInstalledReason(version);
         return skipped;
     };
     // A warm start usually ends here, without decoding the half megabyte that follows the version.
-    if (const std::optional<QString> early = leadingVersion(bytes)) {
+    if (const std::optional<QString> early = seedLeadingVersion(bytes)) {
         if (std::optional<SeedInstallResult> skipped = skipIfInstalled(*early)) return *skipped;
     }
 
-    Json document;
-    try {
-        document = Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const Json::exception& e) {
-        throw SeedFormatError(QStringLiteral("The exercise library is not valid JSON: ") + QString::fromUtf8(e.what()));
-    }
-    if (!document.is_object()) malformed(QStringLiteral("the document"), QStringLiteral("expected an object"));
-    const Entry top(document, QStringLiteral("the document"));
-    const QString version = top.optionalText("libraryVersion").value_or(QStringLiteral("0"));
-
+    const Json document = parseSeedDocument(bytes, kLibrary);
+    const Entry top(document, QStringLiteral("the document"), kLibrary);
+    const QString version = seedLibraryVersion(top);
     if (std::optional<SeedInstallResult> skipped = skipIfInstalled(version)) return *skipped;
     return Installer(c, db_, top, version, started).run();
 }

@@ -18,12 +18,12 @@ struct MedicationSchedule {
     bool notify = false;
 
     struct Changes {
-        std::optional<QString> dose;
+        std::optional<QString> dose = std::nullopt;
         bool clearDose = false;
-        std::optional<QList<int>> timesOfDay;
-        std::optional<int> daysMask;
-        std::optional<bool> onDashboard;
-        std::optional<bool> notify;
+        std::optional<QList<int>> timesOfDay = std::nullopt;
+        std::optional<int> daysMask = std::nullopt;
+        std::optional<bool> onDashboard = std::nullopt;
+        std::optional<bool> notify = std::nullopt;
     };
     MedicationSchedule copyWith(const Changes& changes) const;
 

@@ -273,6 +273,49 @@ TEST_F(AttachmentImportTest, TextChunksOfThePickedFileDoNotReachTheStoredCopy) {
     EXPECT_TRUE(QImage(store.fileOf(row)).textKeys().isEmpty());
 }
 
+// A PNG with an XMP packet in an iTXt chunk, inserted before IEND as a camera or editor writes it.
+QByteArray withXmp(const QByteArray& png, const QByteArray& packet) {
+    QByteArray data = QByteArray("XML:com.adobe.xmp") + '\0' + '\0' + '\0' + '\0' + '\0' + packet;
+    QByteArray chunk = QByteArray("iTXt") + data;
+    // CRC-32 of the chunk type and data (ISO 3309, as PNG specifies).
+    quint32 crc = 0xffffffffu;
+    for (char ch : chunk) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    const auto be32 = [](quint32 v) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i) out[i] = char((v >> (24 - 8 * i)) & 0xffu);
+        return out;
+    };
+    const qsizetype iend = png.lastIndexOf("IEND") - 4;
+    return png.left(iend) + be32(quint32(data.size())) + chunk + be32(crc) + png.mid(iend);
+}
+
+TEST_F(AttachmentImportTest, AnXmpPacketOfThePickedFileDoesNotReachTheStoredCopy) {
+    const QByteArray packet =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF><rdf:Description exif:GPSLatitude=\"52,31.2N\"/>"
+        "</rdf:RDF></x:xmpmeta>";
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "kept as PNG" : "stored as JPEG");
+        QImage image = picture(40, 30, QColor(9, 8, 7), QImage::Format_ARGB32);
+        if (alpha) image.setPixelColor(0, 0, QColor(0, 0, 0, 10));
+        const QByteArray tagged = withXmp(encoded(image, "png"), packet);
+        ASSERT_EQ(QImage::fromData(tagged).text(QStringLiteral("XML:com.adobe.xmp")), QString::fromLatin1(packet));
+        const Attachment row = import(tagged, QStringLiteral("tagged.png"));
+        QFile stored(store.fileOf(row));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        const QByteArray bytes = stored.readAll();
+        EXPECT_FALSE(bytes.contains("xmpmeta"));
+        EXPECT_FALSE(bytes.contains("GPSLatitude"));
+        EXPECT_FALSE(bytes.contains("com.adobe.xmp"));
+        QFile thumb(store.thumbnailOf(row));
+        ASSERT_TRUE(thumb.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(thumb.readAll().contains("xmpmeta"));
+    }
+}
+
 TEST_F(AttachmentImportTest, TheSamePictureTwiceIsStoredOnceAndCountedPerReference) {
     const QByteArray bytes = encoded(picture(800, 600), "jpeg");
     const Attachment first = import(bytes, QStringLiteral("a.jpg"));

@@ -28,8 +28,18 @@ const QByteArray kTinyLibrary = R"json({
                  "muscles": [{"muscle": "quadriceps", "role": "primary"}]}]
 })json";
 
-ExerciseSeedLoader::AssetReader fixed(QByteArray bytes) {
-    return [bytes](const QString&) { return bytes; };
+// The smallest knowledge library, which the installer puts in after the exercise library.
+const QByteArray kTinyKnowledge = R"json({
+  "libraryVersion": "1",
+  "categories": [{"key": "training", "name": "Training"}],
+  "articles": [{"key": "rest", "category": "training", "title": "Rest", "summary": "S", "body": "B",
+                "strength": "expertRecommendation"}]
+})json";
+
+ExerciseSeedLoader::AssetReader fixed(QByteArray exercises, QByteArray knowledge = kTinyKnowledge) {
+    return [exercises, knowledge](const QString& path) {
+        return path == ExerciseSeedLoader::assetPath ? exercises : knowledge;
+    };
 }
 
 qint64 count(TvlDatabase& db, const QString& sql) {
@@ -50,7 +60,8 @@ TEST(ContentInstaller, ReportsEachLibrarysResultAndSkipsWhatIsInstalled) {
     ASSERT_TRUE(first.exercise.has_value());
     EXPECT_TRUE(first.exercise->installed);
     EXPECT_EQ(first.exercise->exerciseCount, 1);
-    EXPECT_EQ(first.results, QStringList{first.exercise->toString()});
+    ASSERT_EQ(first.results.size(), 2);
+    EXPECT_EQ(first.results[0], first.exercise->toString());
     EXPECT_TRUE(first.results[0].startsWith(
         QStringLiteral("Installed exercise library 2026.1: 1 exercises, 1 muscle targets, 0 substitutions in ")));
     EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 1);
@@ -59,9 +70,10 @@ TEST(ContentInstaller, ReportsEachLibrarysResultAndSkipsWhatIsInstalled) {
     ASSERT_TRUE(again.exercise.has_value());
     EXPECT_FALSE(again.exercise->installed);
     EXPECT_EQ(again.toString(), QStringLiteral("Content install in %1 ms\n  Exercise library not installed: version "
-                                               "2026.1 already installed")
+                                               "2026.1 already installed\n  Knowledge library not installed: "
+                                               "version 1 already installed")
                                     .arg(again.elapsedMs));
-    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events")), 1);
+    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events")), 2);
 }
 
 // A library of `count` exercises with long names: too big for a database that may not grow.
@@ -139,7 +151,7 @@ TEST(ContentInstaller, AFailedLibraryIsReportedNotThrownAndLeavesTheInstalledOne
         EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), exercisesBefore);
         EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events")), eventsBefore);
         EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs WHERE installed = 1")),
-                  c.installedBefore ? 1 : 0);
+                  c.installedBefore ? 2 : 0);
     }
 }
 
@@ -156,7 +168,7 @@ TEST(ContentInstaller, AFirstInstallThatFoundTheDiskFullIsDoneAtTheNextStart) {
     ASSERT_TRUE(report.exercise.has_value());
     EXPECT_TRUE(report.exercise->installed);
     EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 300);
-    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs WHERE installed = 1")), 1);
+    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs WHERE installed = 1")), 2);
 }
 
 TEST(ContentInstaller, ReadsTheExerciseLibraryBelowTheAssetRoot) {
@@ -166,10 +178,15 @@ TEST(ContentInstaller, ReadsTheExerciseLibraryBelowTheAssetRoot) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kTinyLibrary);
     file.close();
+    QFile knowledge(root.path() + QStringLiteral("/assets/seed/knowledge_library.json"));
+    ASSERT_TRUE(knowledge.open(QIODevice::WriteOnly));
+    knowledge.write(kTinyKnowledge);
+    knowledge.close();
     TempDatabase temp;
     const ContentInstallReport report = await(ContentInstaller(temp.db(), root.path()).installAll());
     ASSERT_TRUE(report.exercise.has_value());
     EXPECT_EQ(report.exercise->libraryVersion, QStringLiteral("2026.1"));
+    EXPECT_FALSE(report.failure) << report.toString().toStdString();
 }
 
 // The library file the program ships, from the source tree.

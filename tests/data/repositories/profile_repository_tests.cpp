@@ -327,15 +327,16 @@ TEST_F(ProfileRepositoryTest, UpdateProfileWritesOnlyThePresentColumns) {
     clock->advance(std::chrono::milliseconds(2));
 
     UserProfilesCompanion rename;
-    rename.displayName = QStringLiteral("Ana");
+    rename.displayName = QStringLiteral("Ána María");
     await(repo.updateProfile(uuid, rename));
     const UserProfile renamed = profiles().first();
     UserProfile expected = before;
-    expected.displayName = QStringLiteral("Ana");
+    expected.displayName = QStringLiteral("Ána María");
+    expected.searchText = QStringLiteral("ana maria");  // a rename rewrites what search finds the profile by
     expected.revision = 2;
     expected.updatedAt = renamed.updatedAt;
     EXPECT_GT(renamed.updatedAt, before.updatedAt);
-    EXPECT_EQ(renamed, expected);  // the search text is the caller's to change
+    EXPECT_EQ(renamed, expected);
 
     // A present null clears a column; the revision rises once per update.
     UserProfilesCompanion clear;
@@ -345,7 +346,8 @@ TEST_F(ProfileRepositoryTest, UpdateProfileWritesOnlyThePresentColumns) {
     const UserProfile cleared = profiles().first();
     EXPECT_FALSE(cleared.heightCm.has_value());
     EXPECT_EQ(cleared.unitSystem, UnitSystemValue::metric);
-    EXPECT_EQ(cleared.displayName, QStringLiteral("Ana"));
+    EXPECT_EQ(cleared.displayName, QStringLiteral("Ána María"));
+    EXPECT_EQ(cleared.searchText, QStringLiteral("ana maria"));  // untouched by an update without a name
     EXPECT_EQ(cleared.revision, 3);
 }
 
