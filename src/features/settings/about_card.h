@@ -11,6 +11,8 @@
 namespace tvl {
 
 class AboutCard final : public TvlCard {
+    Q_OBJECT
+
 public:
     // The pages open through `services`.
     AboutCard(QWidget* parent, std::shared_ptr<PlatformServices> services);

@@ -17,6 +17,8 @@ class StyledLabel;
 class TvlCard;
 
 class ProfileCard final : public QWidget {
+    Q_OBJECT
+
 public:
     ProfileCard(QWidget* parent, std::function<void()> onEdit);
 

@@ -15,6 +15,8 @@ namespace tvl {
 class StyledLabel;
 
 class StorageCard final : public TvlCard {
+    Q_OBJECT
+
 public:
     StorageCard(QWidget* parent, std::shared_ptr<AttachmentStore> store);
 
