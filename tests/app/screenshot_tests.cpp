@@ -12,6 +12,7 @@
 #include "features/onboarding/onboarding_controller.h"
 #include "features/search/global_search.h"
 #include "features/settings/settings_screen.h"
+#include "features/today/dashboard_layout_sheet.h"
 #include "platform/services/scripted_platform_services.h"
 #include "platform/ui/app_conventions.h"
 #include "platform/ui/overlay_host.h"
@@ -257,6 +258,23 @@ TEST_F(Screenshots, TheSearchWithHitsOfSeveralKinds) {
             ASSERT_TRUE(waitUntil([view] { return !view->isSearching() && !view->hitRows().isEmpty(); }));
             save(QStringLiteral("search_%1_%2").arg(sizeName(size), themeName(dark)));
             panel->close();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+        }
+    }
+}
+
+TEST_F(Screenshots, TheTodayLayoutSheet) {
+    skipOnboarding();
+    ProviderScope& scope = *bootstrap_->scope();
+    for (const bool dark : {true, false}) {
+        useTheme(dark ? ThemeMode::dark : ThemeMode::light);
+        for (const QSize& size : kSizes) {
+            resizeTo(size.width(), size.height());
+            BottomSheet* sheet = showDashboardLayoutSheet(shell(), scope);
+            auto* content = qobject_cast<DashboardLayoutSheet*>(sheet->content());
+            ASSERT_TRUE(waitUntil([&] { return content->shownLayout().has_value() && sheet->slide() >= 1.0; }));
+            save(QStringLiteral("today_layout_%1_%2").arg(sizeName(size), themeName(dark)));
+            sheet->close();
             ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
         }
     }

@@ -2,8 +2,10 @@
 
 // List models fed by a source that hands over the whole list each time (a watched query, a stream, a provider).
 // Each new list is compared with the shown one by a key, and the model announces only what happened: rows
-// removed, moved, inserted or changed, never a reset, so a view keeps its selection, its scroll position and the
-// row the keyboard is on.
+// removed, moved, inserted or changed, so a view keeps its selection, its scroll position and the row the keyboard
+// is on. A change that would take more than kMostChangeSignals signals (a filter over thousands of rows) is shown
+// by a reset instead, which costs one layout rather than one per run; RowListView keeps its current row through it
+// by the row's key.
 //
 // Thread: the UI thread. Sources deliver there (watched queries and providers do).
 
@@ -30,6 +32,13 @@ public:
     // The message of the failure the model shows (empty unless failed). The rows from before the failure stay.
     const QString& errorText() const { return errorText_; }
     bool isEmpty() const { return rowCount() == 0; }
+
+    // The key of the row at `row` (null when out of range), and the row showing a key now (-1 when none).
+    virtual QVariant keyAt(int row) const = 0;
+    virtual int rowOfKey(const QVariant& key) const = 0;
+
+    // Above this many row signals, one change is shown by a reset.
+    static constexpr int kMostChangeSignals = 64;
 
 Q_SIGNALS:
     void statusChanged();
@@ -101,6 +110,12 @@ public:
         }
         return -1;
     }
+    QVariant keyAt(int row) const override {
+        return row >= 0 && row < rows_.size() ? QVariant::fromValue(key_(rows_[row])) : QVariant();
+    }
+    int rowOfKey(const QVariant& key) const override {
+        return key.isValid() && key.canConvert<Key>() ? indexOfKey(key.value<Key>()) : -1;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -121,6 +136,7 @@ private:
             setStatus(Status::loading);
         }
     }
+    int signalsFor(const QList<Row>& next, const QHash<Key, int>& wanted) const;
     void removeMissing(const QHash<Key, int>& wanted);
     void moveIntoOrder(const QHash<Key, int>& wanted);
     void insertAndUpdate(const QList<Row>& next);
@@ -142,7 +158,7 @@ void WatchedListModel<Row, Key>::setRows(const QList<Row>& next) {
         unique = !wanted.contains(key);
         wanted.insert(key, i);
     }
-    if (!unique) {
+    if (!unique || signalsFor(next, wanted) > kMostChangeSignals) {
         beginResetModel();
         rows_ = next;
         endResetModel();
@@ -152,6 +168,54 @@ void WatchedListModel<Row, Key>::setRows(const QList<Row>& next) {
         insertAndUpdate(next);
     }
     setStatus(Status::ready);
+}
+
+namespace detail {
+// The length of the longest strictly increasing run (not necessarily contiguous) of `values`.
+inline int longestIncreasing(const std::vector<int>& values) {
+    std::vector<int> tails;
+    for (int v : values) {
+        auto it = std::lower_bound(tails.begin(), tails.end(), v);
+        if (it == tails.end()) {
+            tails.push_back(v);
+        } else {
+            *it = v;
+        }
+    }
+    return static_cast<int>(tails.size());
+}
+}  // namespace detail
+
+// How many row signals setRows would send for `next`, not counting value changes (one signal per run of them,
+// and a reset would send none of those either): a remove per run of rows gone, a move per kept row out of order,
+// an insert per run of new rows.
+template <class Row, class Key>
+int WatchedListModel<Row, Key>::signalsFor(const QList<Row>& next, const QHash<Key, int>& wanted) const {
+    int count = 0;
+    std::vector<int> keptPositions;
+    keptPositions.reserve(rows_.size());
+    QSet<Key> kept;
+    bool inGone = false;
+    for (const Row& r : rows_) {
+        const Key key = key_(r);
+        const auto it = wanted.constFind(key);
+        if (it == wanted.constEnd()) {
+            if (!inGone) ++count;
+            inGone = true;
+            continue;
+        }
+        inGone = false;
+        keptPositions.push_back(it.value());
+        kept.insert(key);
+    }
+    count += static_cast<int>(keptPositions.size()) - detail::longestIncreasing(keptPositions);
+    bool inNew = false;
+    for (const Row& r : next) {
+        const bool isNew = !kept.contains(key_(r));
+        if (isNew && !inNew) ++count;
+        inNew = isNew;
+    }
+    return count;
 }
 
 // Removes the rows whose key is gone, one signal per run of neighbours, from the end so indexes stay valid.

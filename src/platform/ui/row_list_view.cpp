@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace tvl {
 
 namespace {
@@ -28,11 +30,24 @@ RowListView::RowListView(QWidget* parent) : QListView(parent), delegate_(new Row
 }
 
 void RowListView::setModel(QAbstractItemModel* model) {
-    disconnect(statusConnection_);
+    for (const QMetaObject::Connection& c : std::as_const(modelConnections_)) disconnect(c);
+    modelConnections_.clear();
     QListView::setModel(model);
     rows_ = qobject_cast<ListModelBase*>(model);
     if (rows_) {
-        statusConnection_ = connect(rows_, &ListModelBase::statusChanged, viewport(), qOverload<>(&QWidget::update));
+        modelConnections_ << connect(rows_, &ListModelBase::statusChanged, viewport(), qOverload<>(&QWidget::update));
+        // A large change arrives as a reset; the row the keyboard was on stays current if it is still listed.
+        modelConnections_ << connect(rows_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            const QModelIndex current = currentIndex();
+            keptKey_ = current.isValid() ? rows_->keyAt(current.row()) : QVariant();
+            keptSelected_ = current.isValid() && selectionModel() && selectionModel()->isSelected(current);
+        });
+        modelConnections_ << connect(rows_, &QAbstractItemModel::modelReset, this, [this] {
+            const int row = rows_->rowOfKey(std::exchange(keptKey_, QVariant()));
+            if (row < 0 || !selectionModel()) return;
+            selectionModel()->setCurrentIndex(rows_->index(row), keptSelected_ ? QItemSelectionModel::ClearAndSelect
+                                                                               : QItemSelectionModel::NoUpdate);
+        });
     }
     viewport()->update();
 }

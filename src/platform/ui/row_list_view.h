@@ -34,7 +34,10 @@ private:
     RowDelegate* delegate_;
     QPointer<ListModelBase> rows_;
     QString emptyText_;
-    QMetaObject::Connection statusConnection_;
+    QList<QMetaObject::Connection> modelConnections_;
+    // The current row's key and whether it was selected, kept while the model resets.
+    QVariant keptKey_;
+    bool keptSelected_ = false;
 };
 
 }  // namespace tvl

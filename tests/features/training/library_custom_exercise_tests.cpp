@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace tvl::test {
 namespace {
 
@@ -23,7 +25,12 @@ protected:
         click(byName(screen_, QStringLiteral("libraryNewExercise")));
         form_ = qobject_cast<CustomExerciseScreen*>(stack_->top());
         if (!form_) throw WidgetProblem(QStringLiteral("The form did not open"));
-        if (!waitUntil([this] { return form_->findChild<TvlChip*>(QStringLiteral("primary_chest")) != nullptr; })) {
+        // The chips arrive with the muscle list and are shown from the event loop.
+        if (!waitUntil([this] {
+                const TvlChip* first = form_->findChild<TvlChip*>(QStringLiteral("primary_chest"));
+                const QList<TvlChip*> all = form_->findChildren<TvlChip*>();
+                return first && std::all_of(all.begin(), all.end(), [](const TvlChip* c) { return c->isVisible(); });
+            })) {
             throw WidgetProblem(QStringLiteral("The muscle options never arrived"));
         }
     }

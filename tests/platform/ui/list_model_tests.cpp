@@ -1,6 +1,7 @@
 #include "platform/ui/list_model.h"
 
 #include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 #include "support/temp_database.h"
 #include "support/widget_fixture.h"
 
@@ -169,6 +170,42 @@ TEST(WatchedListModel, DataComesFromTheRoleFunction) {
     EXPECT_FALSE(model->data(model->index(5), RowDelegate::headlineRole).isValid());
     EXPECT_EQ(model->indexOfKey(QStringLiteral("b")), 1);
     EXPECT_EQ(model->indexOfKey(QStringLiteral("z")), -1);
+}
+
+// A filter over many rows would take a signal per run; past the limit the model resets once, and a list view keeps
+// the row the keyboard was on (by its key) if that row is still listed.
+TEST(WatchedListModel, ALargeChangeIsOneResetAndTheViewKeepsItsCurrentRow) {
+    QList<Item> all;
+    for (int i = 0; i < 1000; ++i) all.append({QString::number(i), QStringLiteral("item")});
+    QList<Item> even, odd;
+    for (const Item& item : all) (item.id.toInt() % 2 == 0 ? even : odd).append(item);
+
+    std::unique_ptr<ItemModel> model(makeModel());
+    model->setRows(all);
+    RowListView view;
+    view.setModel(model.get());
+    view.setCurrentIndex(model->index(500));
+    ASSERT_TRUE(view.selectionModel()->isSelected(model->index(500)));
+
+    Recorder recorder(*model);
+    model->setRows(even);
+    EXPECT_EQ(recorder.log, QStringList{QStringLiteral("reset")});
+    EXPECT_EQ(model->rows(), even);
+    ASSERT_TRUE(view.currentIndex().isValid());
+    EXPECT_EQ(model->keyAt(view.currentIndex().row()).toString(), QStringLiteral("500"));
+    EXPECT_TRUE(view.selectionModel()->isSelected(view.currentIndex()));
+
+    // The current row filtered out: nothing is current afterwards.
+    model->setRows(odd);
+    EXPECT_FALSE(view.currentIndex().isValid());
+    EXPECT_EQ(model->rows(), odd);
+
+    // A small change to a long list is still told row by row.
+    recorder.log.clear();
+    QList<Item> fewer = odd;
+    fewer.removeAt(10);
+    model->setRows(fewer);
+    EXPECT_EQ(recorder.log, QStringList{QStringLiteral("remove 10-10")});
 }
 
 // A table of items in a real database, read by a watched query.

@@ -3,6 +3,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <functional>
 
 namespace tvl {
 
@@ -107,7 +108,9 @@ private:
 
     QString prescription(const PlannedExercise& e) const { return planPrescriptionText(e, load_); }
 
-    QList<BlockPtr> reference() const {
+    // Every day of the plan in order, a rest day as its note, each exercise of a training day as `exercise` draws
+    // it below its group's label.
+    QList<BlockPtr> everyDay(const std::function<BlockPtr(const PlannedExercise&)>& exercise) const {
         QList<BlockPtr> out;
         for (const PlannedDay& day : plan_.days) {
             out.append(dayHeading(day));
@@ -117,15 +120,19 @@ private:
             }
             for (const QList<PlannedExercise>& group : day.groups()) {
                 if (BlockPtr label = groupLabel(group)) out.append(label);
-                for (const PlannedExercise& e : group) {
-                    out.append(inset(row({RowCell{text(e.exerciseName, style(11)), 5},
-                                          RowCell{text(prescription(e), style(10, kGrey42)), 4}}),
-                                     QMarginsF(8, 0, 0, 4)));
-                }
+                for (const PlannedExercise& e : group) out.append(exercise(e));
             }
             out.append(space(10));
         }
         return out;
+    }
+
+    QList<BlockPtr> reference() const {
+        return everyDay([this](const PlannedExercise& e) {
+            return inset(row({RowCell{text(e.exerciseName, style(11)), 5},
+                              RowCell{text(prescription(e), style(10, kGrey42)), 4}}),
+                         QMarginsF(8, 0, 0, 4));
+        });
     }
 
     BlockPtr setCell(const WorkoutSetPrescription& p) const {
@@ -203,26 +210,11 @@ private:
     }
 
     QList<BlockPtr> withNotes() const {
-        QList<BlockPtr> out;
-        for (const PlannedDay& day : plan_.days) {
-            out.append(dayHeading(day));
-            if (day.day.isRestDay) {
-                out.append(restNote());
-                continue;
-            }
-            for (const QList<PlannedExercise>& group : day.groups()) {
-                if (BlockPtr label = groupLabel(group)) out.append(label);
-                for (const PlannedExercise& e : group) {
-                    const BlockPtr left =
-                        column({text(e.exerciseName, style(11)), text(prescription(e), style(9, kGrey61))});
-                    out.append(inset(row({RowCell{left, 5, std::nullopt, false, 10},
-                                          RowCell{box(30, 0.5, kGrey9E), 4}}),
-                                     QMarginsF(0, 0, 0, 6)));
-                }
-            }
-            out.append(space(10));
-        }
-        return out;
+        return everyDay([this](const PlannedExercise& e) {
+            const BlockPtr left = column({text(e.exerciseName, style(11)), text(prescription(e), style(9, kGrey61))});
+            return inset(row({RowCell{left, 5, std::nullopt, false, 10}, RowCell{box(30, 0.5, kGrey9E), 4}}),
+                         QMarginsF(0, 0, 0, 6));
+        });
     }
 
     const PlanPrintData& data_;
