@@ -1,5 +1,6 @@
 #include "data/transfer/package_checksum.h"
 
+#include "platform/text/number_format.h"
 #include "platform/utf8_text.h"
 
 #include <nlohmann/json.hpp>
@@ -52,30 +53,6 @@ void appendString(QString& out, const QString& text) {
     out += QLatin1Char('"');
 }
 
-// ECMAScript's Number-to-String of a finite, positive double: the shortest digits that read back as the value,
-// in plain notation from 1e-6 up to 1e21, otherwise as a mantissa and a signed exponent.
-std::string ecmaScriptNumber(double v) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    const std::string sci(buf, res.ptr);
-    const auto e = sci.find('e');
-    std::string digits = sci.substr(0, e);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    const int exponent = std::stoi(sci.substr(e + 1));
-    const int k = static_cast<int>(digits.size());
-    const int n = exponent + 1;
-    if (k <= n && n <= 21) return digits + std::string(static_cast<size_t>(n - k), '0');
-    if (0 < n && n <= 21) return digits.substr(0, static_cast<size_t>(n)) + '.' + digits.substr(static_cast<size_t>(n));
-    if (-6 < n && n <= 0) return "0." + std::string(static_cast<size_t>(-n), '0') + digits;
-    const int shown = n - 1;
-    std::string out = digits.substr(0, 1);
-    if (k > 1) out += '.' + digits.substr(1);
-    out += 'e';
-    out += shown < 0 ? '-' : '+';
-    out += std::to_string(std::abs(shown));
-    return out;
-}
-
 void appendReal(QString& out, double v) {
     if (!std::isfinite(v)) {
         out += QStringLiteral("null");  // JSON has no such number; a parsed document never holds one
@@ -87,8 +64,7 @@ void appendReal(QString& out, double v) {
         out += QString::number(static_cast<qint64>(v));  // -0.0 becomes 0
         return;
     }
-    const std::string text = v < 0 ? "-" + ecmaScriptNumber(-v) : ecmaScriptNumber(v);
-    out += QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    out += ecmaScriptNumber(v);
 }
 
 void write(QString& out, const nlohmann::ordered_json& value);

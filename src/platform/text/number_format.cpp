@@ -133,6 +133,48 @@ QString shortestRealText(double value) {
     return text;
 }
 
+namespace {
+
+// The digits of a finite, positive double in ECMAScript's form.
+std::string ecmaScriptMagnitude(double v) {
+    std::array<char, 64> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific);
+    const std::string sci(buf.data(), res.ptr);
+    const auto e = sci.find('e');
+    std::string digits = sci.substr(0, e);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int exponent = std::stoi(sci.substr(e + 1));
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1;
+    if (k <= n && n <= 21) return digits + std::string(static_cast<size_t>(n - k), '0');
+    if (0 < n && n <= 21) return digits.substr(0, static_cast<size_t>(n)) + '.' + digits.substr(static_cast<size_t>(n));
+    if (-6 < n && n <= 0) return "0." + std::string(static_cast<size_t>(-n), '0') + digits;
+    const int shown = n - 1;
+    std::string out = digits.substr(0, 1);
+    if (k > 1) out += '.' + digits.substr(1);
+    out += 'e';
+    out += shown < 0 ? '-' : '+';
+    out += std::to_string(std::abs(shown));
+    return out;
+}
+
+}  // namespace
+
+QString ecmaScriptNumber(double value) {
+    if (!std::isfinite(value)) return nonFiniteText(value);
+    if (value == 0) return QStringLiteral("0");
+    const std::string text = ecmaScriptMagnitude(std::fabs(value));
+    return (value < 0 ? QStringLiteral("-") : QString()) + QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ecmaScriptReal(double value) {
+    if (!std::isfinite(value)) return nonFiniteText(value);
+    if (value == 0) return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+    QString text = ecmaScriptNumber(value);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QLatin1String(".0");
+    return text;
+}
+
 QString formatGrouped(qint64 value) {
     // The magnitude as unsigned, so that the smallest qint64 has one too.
     const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);

@@ -46,6 +46,13 @@ QString shortestRoundTrip(double value);
 // "1e+21" are unchanged.
 QString shortestRealText(double value);
 
+// ECMAScript's Number-to-String: the shortest digits that read back as the value, in plain notation from 1e-6 up
+// to 1e21 and otherwise as a mantissa and a signed exponent with no padding ("100", "0.000001", "1e-7",
+// "1.5e+21", "-2.5"). NaN and infinities give "NaN", "Infinity" and "-Infinity".
+QString ecmaScriptNumber(double value);
+// The same, with a whole number in plain notation written as a real ("5.0", "-0.0"; "3.5" and "1e+21" unchanged).
+QString ecmaScriptReal(double value);
+
 // A whole number with "," between groups of three digits: "1,234,567", "-1,000", "999".
 QString formatGrouped(qint64 value);
 

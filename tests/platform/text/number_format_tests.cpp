@@ -183,6 +183,28 @@ TEST(NumberFormat, ShortestRoundTripText) {
     }
 }
 
+// The plain range ends at 1e21 and starts at 1e-6; outside it the exponent carries its sign and no padding.
+TEST(NumberFormat, EcmaScriptNumberText) {
+    const std::tuple<double, const char*, const char*> cases[] = {
+        {5, "5", "5.0"},
+        {3.5, "3.5", "3.5"},
+        {-2.5, "-2.5", "-2.5"},
+        {0.0, "0", "0.0"},
+        {1e20, "100000000000000000000", "100000000000000000000.0"},
+        {1e21, "1e+21", "1e+21"},
+        {1.5e21, "1.5e+21", "1.5e+21"},
+        {0.000001, "0.000001", "0.000001"},
+        {1e-7, "1e-7", "1e-7"},
+        {-1.25e-8, "-1.25e-8", "-1.25e-8"},
+        {0.1 + 0.2, "0.30000000000000004", "0.30000000000000004"},
+        {kNaN, "NaN", "NaN"},
+    };
+    for (const auto& [value, number, real] : cases) {
+        EXPECT_EQ(ecmaScriptNumber(value), QString::fromLatin1(number));
+        EXPECT_EQ(ecmaScriptReal(value), QString::fromLatin1(real));
+    }
+}
+
 TEST(NumberFormat, ByteSizesStepAtBinaryBoundaries) {
     const std::pair<qint64, const char*> cases[] = {
         {0, "0 B"},          {1023, "1023 B"},       {1024, "1 KB"},          {1535, "1 KB"},

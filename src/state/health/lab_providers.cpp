@@ -1,0 +1,27 @@
+#include "state/health/lab_providers.h"
+
+#include "state/database/database_providers.h"
+#include "state/profile/profile_providers.h"
+
+namespace tvl {
+
+const Provider<std::shared_ptr<LabRepository>> labRepositoryProvider("labRepositoryProvider", [](Ref& ref) {
+    return std::make_shared<LabRepository>(ref.watch(databaseProvider), randomUuids());
+});
+
+const StreamProvider<QList<LabPanel>> labPanelsProvider("labPanelsProvider", [](Ref& ref) {
+    const std::optional<QString> profile = ref.watch(primaryProfileUuidProvider);
+    if (!profile) return Stream<QList<LabPanel>>::just({});
+    return Stream<QList<LabPanel>>::from(ref.watch(labRepositoryProvider)->watchPanels(*profile));
+});
+
+const ProviderFamily<QString, StreamProvider<std::optional<LabPanelDetail>>> labPanelProvider(
+    [](const QString& panelUuid) {
+        return std::make_unique<StreamProvider<std::optional<LabPanelDetail>>>(
+            "labPanelProvider", [panelUuid](Ref& ref) {
+                return Stream<std::optional<LabPanelDetail>>::from(
+                    ref.watch(labRepositoryProvider)->watchPanel(panelUuid));
+            });
+    });
+
+}  // namespace tvl
