@@ -440,7 +440,9 @@ void TvlDatabase::attachFoodLibrary(Connection& c) {
     const QString path = *options_.foodLibraryPath;
     if (!QFileInfo(path).isFile()) return;
     try {
-        c.customStatement(QStringLiteral("ATTACH DATABASE ? AS library"), {SqlValue(path)});
+        // Immutable: the library is replaced only by a rename, so nothing changes under the attached file, and
+        // no statement pays for locking it or checking it for changes.
+        c.customStatement(QStringLiteral("ATTACH DATABASE ? AS library"), {SqlValue(Connection::immutableUri(path))});
         c.customSelect(QStringLiteral("SELECT 1 FROM library.foods LIMIT 1"));
         libraryAttached_ = true;
     } catch (const SqlError&) {

@@ -77,7 +77,8 @@ std::unique_ptr<Connection> Connection::open(const QString& path) {
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString message = errorText(db, rc);
         sqlite3_close_v2(db);
@@ -87,12 +88,16 @@ std::unique_ptr<Connection> Connection::open(const QString& path) {
     return std::unique_ptr<Connection>(new Connection(db));
 }
 
-std::unique_ptr<Connection> Connection::openReadOnly(const QString& path) {
-    sqlite3* db = nullptr;
+QString Connection::immutableUri(const QString& path) {
     QUrl url = QUrl::fromLocalFile(path);
     url.setScheme(QStringLiteral("file"));
     url.setQuery(QStringLiteral("mode=ro&immutable=1"));
-    const QByteArray uri = url.toString(QUrl::FullyEncoded).toUtf8();
+    return url.toString(QUrl::FullyEncoded);
+}
+
+std::unique_ptr<Connection> Connection::openReadOnly(const QString& path) {
+    sqlite3* db = nullptr;
+    const QByteArray uri = immutableUri(path).toUtf8();
     const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {

@@ -102,8 +102,12 @@ private:
 // them once the job ends; custom statements record nothing unless told.
 class Connection {
 public:
-    // Opens (and creates) the file at `path`; throws SqlError.
+    // Opens (and creates) the file at `path`; throws SqlError. An ATTACH on the connection takes URI names
+    // (immutableUri), so a plain name must not begin with "file:"; the program's names are absolute paths.
     static std::unique_ptr<Connection> open(const QString& path);
+    // The URI that opens `path` read-only and immutable (no locks, no change checks), for ATTACH of a file that
+    // nothing writes while it is attached (one replaced by a rename is fine: the attached copy stays as it was).
+    static QString immutableUri(const QString& path);
     // Opens an existing file for reading only, as immutable (no locks, no -wal or -shm files are made), with the
     // defensive settings for a file from outside the program: nothing in its schema may run code it was not
     // written for. For files nothing else writes while the connection is open. Throws SqlError.
