@@ -426,6 +426,10 @@ public:
         row({height_, neck_});
         waist_ = field(QStringLiteral("Waist"), ToolField::Kind::decimal, QStringLiteral("bodyFatWaist"));
         hip_ = field(QStringLiteral("Hip"), ToolField::Kind::decimal, QStringLiteral("bodyFatHip"));
+        // The waist keeps half the row while the hip is hidden, so the fields line up under height and neck.
+        QSizePolicy keep = hip_->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        hip_->setSizePolicy(keep);
         row({waist_, hip_});
         rebuild();
     }
