@@ -105,6 +105,17 @@ protected:
         return in;
     }
 
+    // The weight and height fields of a build: prefilled and kept in the units in force, each with its note.
+    static void weightAndHeight(const Inputs& in, ToolField* weight, std::optional<UnitSystem>& weightIn,
+                                ToolField* height, std::optional<UnitSystem>& heightIn) {
+        syncInto(height, heightIn, in.system, in.heightCm(), syncLengthField);
+        syncInto(weight, weightIn, in.system, in.stored("weight"), syncMassField);
+        weight->setUnit(massUnit(in.metric));
+        height->setUnit(lengthUnit(in.metric));
+        explainField(*weight);
+        explainField(*height);
+    }
+
     ToolField* field(const QString& label, ToolField::Kind kind, const QString& name) {
         auto* f = new ToolField(label, kind, name, this);
         connect(f, &ToolField::edited, this, [this] { rebuild(); });
@@ -215,12 +226,7 @@ protected:
     void rebuild() override {
         const Inputs in = inputs();
         const Metric metric = in.metric;
-        syncInto(height_, heightIn_, in.system, in.heightCm(), syncLengthField);
-        syncInto(weight_, weightIn_, in.system, in.stored("weight"), syncMassField);
-        weight_->setUnit(massUnit(metric));
-        height_->setUnit(lengthUnit(metric));
-        explainField(*weight_);
-        explainField(*height_);
+        weightAndHeight(in, weight_, weightIn_, height_, heightIn_);
 
         freshResult();
         const std::optional<double> w = readDecimal(weight_->text());
@@ -292,8 +298,7 @@ protected:
         const Inputs in = inputs();
         const Metric metric = in.metric;
         const std::optional<UserProfile>& p = in.profile;
-        syncInto(height_, heightIn_, in.system, in.heightCm(), syncLengthField);
-        syncInto(weight_, weightIn_, in.system, in.stored("weight"), syncMassField);
+        weightAndHeight(in, weight_, weightIn_, height_, heightIn_);
         if (!prefilled_ && p) {
             if (const std::optional<double> fat = in.stored("body_fat"); fat && bodyFat_->text().trimmed().isEmpty())
                 bodyFat_->setText(formatFixed(*fat, 1));
@@ -308,10 +313,6 @@ protected:
         sexes_->setCheckedIndex(sexIndex(sex_));
         activity_->setCheckedIndex(static_cast<int>(ActivityLevels::all().indexOf(level_)));
         sexNote_->setVisible(sex_ == BiologicalSex::unspecified);
-        weight_->setUnit(massUnit(metric));
-        height_->setUnit(lengthUnit(metric));
-        explainField(*weight_);
-        explainField(*height_);
         const std::optional<qint64> age = readWhole(age_->text());
         if (!age_->text().trimmed().isEmpty() && !age)
             age_->setNote(QStringLiteral("Whole years only."), ToolField::NoteTone::warning);

@@ -30,6 +30,8 @@ TEST(ExerciseMediaManifest, ReadsFramesAndAspectsOrRefusesAWrongShape) {
                                            "exercises": {"squat": ["a.png"]}})",
          true, {"a.png"}, 1.0},
         {"an integer aspect", R"({"exercises": {"squat": ["a.png"]}, "aspect": {"squat": 2}})", true, {"a.png"}, 2.0},
+        {"a ratio that cannot size a frame reads as 1", R"({"exercises": {"squat": ["a.png"]}, "aspect": {"squat": 0}})",
+         true, {"a.png"}, 1.0},
         {"exercises null counts as missing", R"({"exercises": null, "aspect": {"squat": 2}})", true, {}, 2.0},
         {"an empty frame list", R"({"exercises": {"squat": []}})", true, {}, 1.0},
         {"the empty object", "{}", true, {}, 1.0},
