@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
+#include <QThreadPool>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -197,6 +199,19 @@ TEST_F(ExerciseArtworkTest, ShowsTheStillOrNothing) {
         EXPECT_EQ(art->heightForWidth(300), static_cast<int>(300 / c.aspect) + 12);
         EXPECT_EQ(art->accessibleName(), QStringLiteral("Illustration of the movement"));
     }
+}
+
+// A page laid out again drops its artwork while the still may be decoding; the late picture must go nowhere (it
+// used to reach the deleted widget through its continuation).
+TEST_F(ExerciseArtworkTest, AnArtworkDeletedWhileItsStillDecodesTakesNoLatePicture) {
+    for (int i = 0; i < 20; ++i) {
+        ExerciseArtwork* art = show(QStringLiteral("squat"));
+        ASSERT_TRUE(art->isLoading() || art->hasImage());
+        delete art;
+    }
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window_->findChildren<ExerciseArtwork*>().isEmpty());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
+#include <QFutureWatcher>
 #include <QtConcurrent>
 
 #include <nlohmann/json.hpp>
@@ -168,15 +168,18 @@ void ExerciseArtwork::rebuild() {
     loading_ = true;
     const QString asked = *still_;
     const QSize target(1024, static_cast<int>(std::lround(1024 / aspect_)));
-    QPointer<ExerciseArtwork> self(this);
-    QtConcurrent::run([path = *file, target] { return decodeFrame(path, target); })
-        .then(this, [self, asked](const QImage& image) {
-            if (!self || self->still_ != asked) return;
-            self->loading_ = false;
-            self->image_ = image;
-            self->update();
-            Q_EMIT self->imageSettled();
-        });
+    // A watcher owned by the widget rather than a continuation: a widget deleted while the still decodes takes the
+    // watcher with it and the late picture goes nowhere.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, asked] {
+        watcher->deleteLater();
+        if (still_ != asked) return;
+        loading_ = false;
+        image_ = watcher->result();
+        update();
+        Q_EMIT imageSettled();
+    });
+    watcher->setFuture(QtConcurrent::run([path = *file, target] { return decodeFrame(path, target); }));
 }
 
 int ExerciseArtwork::heightForWidth(int width) const {

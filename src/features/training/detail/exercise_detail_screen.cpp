@@ -127,6 +127,28 @@ private:
     QLabel* title_;
 };
 
+// The clickable head of a research note: tinted while hovered or under the keyboard.
+class NoteHeader final : public QWidget {
+public:
+    explicit NoteHeader(QWidget* parent) : QWidget(parent) {}
+    void setTracker(ClickTracker* tracker) { tracker_ = tracker; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus() && !(tracker_ && tracker_->isHovered())) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor tint = tvlPalette().text;
+        tint.setAlphaF(0.06f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+
+private:
+    ClickTracker* tracker_ = nullptr;
+};
+
 // One research note: the headline and its grade; a click (or Enter) shows the body, the practical advice and the
 // citations under it.
 class NoteTile final : public QWidget {
@@ -138,13 +160,13 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
 
-        header_ = new QWidget(this);
+        header_ = new NoteHeader(this);
         header_->setObjectName(objectName() + QStringLiteral("Header"));
         header_->setFocusPolicy(Qt::StrongFocus);
         header_->setCursor(Qt::PointingHandCursor);
         header_->setAccessibleName(note.headline);
         auto* headerRow = new QHBoxLayout(header_);
-        headerRow->setContentsMargins(0, 6, 0, 6);
+        headerRow->setContentsMargins(4, 6, 4, 6);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
         texts->addWidget(bodyText(note.headline, &TvlTextTheme::bodyMedium, &TvlPalette::text, header_,
@@ -157,7 +179,7 @@ public:
         chevron_ = glyphLabel(QStringLiteral("expand_more"), &TvlPalette::textMuted, 20, header_);
         headerRow->addWidget(chevron_, 0, Qt::AlignTop);
         column->addWidget(header_);
-        new ClickTracker(header_, [this] { setExpanded(!expanded()); });
+        header_->setTracker(new ClickTracker(header_, [this] { setExpanded(!expanded()); }));
 
         body_ = new QWidget(this);
         body_->setObjectName(objectName() + QStringLiteral("Body"));
@@ -189,19 +211,6 @@ public:
         static_cast<QHBoxLayout*>(header_->layout())->addWidget(chevron_, 0, Qt::AlignTop);
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!header_->hasFocus()) return;
-        // The header is the button: a faint tint under it while it has the keyboard.
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor tint = tvlPalette().text;
-        tint.setAlphaF(0.06f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tint);
-        p.drawRoundedRect(QRectF(header_->geometry()), 6, 6);
-    }
-
 private:
     // The practical take-away: a light bulb in the accent colour beside the text, on a neutral tint.
     class AdviceBox final : public QWidget {
@@ -226,7 +235,7 @@ private:
         }
     };
 
-    QWidget* header_;
+    NoteHeader* header_;
     QLabel* chevron_;
     QWidget* body_;
 };
