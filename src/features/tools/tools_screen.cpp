@@ -1,5 +1,6 @@
 #include "features/tools/tools_screen.h"
 
+#include "features/tools/body_calculators_screen.h"
 #include "features/tools/interval_timer_screen.h"
 #include "features/tools/macro_calculator_screen.h"
 #include "features/tools/one_rep_max_screen.h"
@@ -62,6 +63,8 @@ const QList<ToolEntry>& toolEntries() {
          QStringLiteral("pie_chart_outline"), QStringLiteral("toolMacros"), opens<MacroCalculatorScreen>()},
         {QStringLiteral("One-rep max"), QStringLiteral("Estimates from several formulas, with the spread between them."),
          QStringLiteral("trending_up"), QStringLiteral("toolOneRepMax"), opens<OneRepMaxScreen>()},
+        {QStringLiteral("Body calculators"), QStringLiteral("BMI, calorie needs and circumference body fat."),
+         QStringLiteral("calculate_outlined"), QStringLiteral("toolBody"), opens<BodyCalculatorsScreen>()},
         {QStringLiteral("Pace and speed"), QStringLiteral("Distance, time and pace \u2014 change any two."),
          QStringLiteral("directions_run_outlined"), QStringLiteral("toolPace"), opens<PaceCalculatorScreen>()},
         {QStringLiteral("Unit converter"), QStringLiteral("Mass, length, distance, volume and energy."),

@@ -1,11 +1,13 @@
 #pragma once
 
 // A tool page in a window, over a scope whose clock stands still until the test moves it, whose platform services
-// are scripted and whose unit system is the one the test asks for.
+// are scripted and whose unit system is the one the test asks for; it has no profile and no readings unless the
+// test adds them to extra_.
 
 #include "platform/clock/clock.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/services/scripted_platform_services.h"
+#include "state/profile/body_measurement_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 #include "support/widget_fixture.h"
@@ -28,6 +30,9 @@ protected:
         scope_->override(clockProvider.overrideWithValue(std::shared_ptr<const Clock>(clock_)));
         scope_->override(platformServicesProvider.overrideWithValue(std::shared_ptr<PlatformServices>(services_)));
         scope_->override(unitSystemProvider.overrideWithValue(system));
+        // No profile and no readings unless a test gives some, so no page reaches for a database.
+        scope_->override(primaryProfileProvider.overrideWithValue(std::nullopt));
+        scope_->override(latestMeasurementsProvider.overrideWithValue({}));
         for (const ProviderOverride& o : extra_) scope_->override(o);
         auto* layout = new QVBoxLayout(window_.get());
         layout->setContentsMargins(0, 0, 0, 0);

@@ -35,12 +35,13 @@ protected:
 };
 
 TEST_F(ToolsScreenTest, ListsTheToolsInOrderAndOpensEach) {
-    const QStringList titles = {"Interval timer", "Rest timer",     "Stopwatch",   "Plate calculator",
-                                "Warm-up sets",   "Macro calculator", "One-rep max", "Pace and speed",
-                                "Unit converter"};
-    const QStringList pages = {"intervalTimerScreen",   "restTimerScreen", "stopwatchScreen",
-                               "plateCalculatorScreen", "warmUpScreen",    "macroCalculatorScreen",
-                               "oneRepMaxScreen",       "paceCalculatorScreen", "unitConverterScreen"};
+    const QStringList titles = {"Interval timer", "Rest timer",       "Stopwatch",        "Plate calculator",
+                                "Warm-up sets",   "Macro calculator", "One-rep max",      "Body calculators",
+                                "Pace and speed", "Unit converter"};
+    const QStringList pages = {"intervalTimerScreen",   "restTimerScreen",       "stopwatchScreen",
+                               "plateCalculatorScreen", "warmUpScreen",          "macroCalculatorScreen",
+                               "oneRepMaxScreen",       "bodyCalculatorsScreen", "paceCalculatorScreen",
+                               "unitConverterScreen"};
     ASSERT_EQ(toolEntries().size(), titles.size());
     for (int i = 0; i < titles.size(); ++i) {
         SCOPED_TRACE(titles[i].toStdString());

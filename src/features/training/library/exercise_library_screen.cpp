@@ -1,6 +1,7 @@
 #include "features/training/library/exercise_library_screen.h"
 
 #include "features/common/write_action.h"
+#include "features/training/detail/exercise_detail_screen.h"
 #include "features/training/library/custom_exercise_screen.h"
 #include "features/training/library/exercise_filter_sheet.h"
 #include "features/training/library/exercise_list_view.h"
@@ -51,6 +52,12 @@ QString resultHeader(const AsyncValue<qint64>& count, const AsyncValue<qint64>& 
 ExerciseLibraryScreen::ExerciseLibraryScreen(ProviderScope& scope, bool pickMode, QWidget* parent)
     : ConsumerWidget(scope, parent), pickMode_(pickMode) {
     setObjectName(QStringLiteral("exerciseLibraryScreen"));
+    // A row opens the exercise's detail page unless the owner of the screen says otherwise.
+    if (!pickMode) {
+        openExercise_ = [&scope](QWidget* from, const QString& uuid, const QString&) {
+            openExerciseDetail(from, scope, uuid);
+        };
+    }
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

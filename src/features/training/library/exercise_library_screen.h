@@ -44,7 +44,8 @@ public:
     bool pickMode() const { return pickMode_; }
 
     // What browse-mode rows do with an exercise; without a handler the row offers no such thing. `from` is this
-    // screen, for the handler to find its page stack or window.
+    // screen, for the handler to find its page stack or window. Opening starts out as pushing the exercise's detail
+    // page on the stack that holds the screen.
     using ExerciseHandler = std::function<void(QWidget* from, const QString& uuid, const QString& name)>;
     void setOpenExercise(ExerciseHandler handler) { openExercise_ = std::move(handler); }
     void setAddToPlan(ExerciseHandler handler);
