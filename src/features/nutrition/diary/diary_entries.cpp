@@ -217,15 +217,17 @@ void DiaryRow::choose(const QString& value) {
 
 void DiaryRow::remove() {
     const std::shared_ptr<NutritionActions> actions = actionsOf(scope_);
-    runAction(OverlayHost::of(this), {fewer_, more_, menu_},
-              [actions, uuid = item_.item.uuid] { return actions->remove(uuid); });
+    // Nothing is disabled meanwhile: a second press does the same again, and the control that has the keyboard focus
+    // keeps it until the day is rebuilt, which gives it to the same control of the new row.
+    runAction(OverlayHost::of(this), {}, [actions, uuid = item_.item.uuid] { return actions->remove(uuid); });
 }
 
 void DiaryRow::step(int by) {
     const double quantity = item_.item.quantity + by;
     if (quantity >= 1) {
         const std::shared_ptr<NutritionActions> actions = actionsOf(scope_);
-        runAction(OverlayHost::of(this), {fewer_, more_, menu_},
+        // The new quantity is worked out from the one shown, so a second press before the rebuild sets the same.
+        runAction(OverlayHost::of(this), {},
                   [actions, uuid = item_.item.uuid, quantity] { return actions->setQuantity(uuid, quantity); });
         return;
     }
