@@ -17,6 +17,8 @@ namespace tvl::test {
 
 class DiaryWindowTest : public WindowTest {
 protected:
+    explicit DiaryWindowTest(std::optional<QString> libraryPath = std::nullopt) : app(std::move(libraryPath)) {}
+
     void TearDown() override {
         setDiaryLinks({});
         WindowTest::TearDown();

@@ -4,6 +4,7 @@
 // fixed local day, scripted platform services, optionally an attached food library, and helpers that make the
 // primary profile and own foods.
 
+#include "data/database/tables/common.h"
 #include "data/nutrition/own_foods.h"
 #include "platform/services/scripted_platform_services.h"
 #include "state/database/database_providers.h"
@@ -48,6 +49,13 @@ public:
         EXPECT_TRUE(waitUntil([&] { return scope_.read(unitSystemProvider) == (units == UnitSystemValue::metric
                                                                                   ? UnitSystem::metric
                                                                                   : UnitSystem::usCustomary); }));
+        return uuid;
+    }
+    // An own food that search finds by its name.
+    QString searchableFood(const QString& name, const QList<std::pair<QString, double>>& amounts) {
+        const QString uuid = addFood(temp_, name, amounts);
+        execute(temp_, QStringLiteral("UPDATE foods SET search_text = ? WHERE uuid = ?"),
+                {SqlValue(normaliseForSearch(name)), SqlValue(uuid)});
         return uuid;
     }
     // Waits until the primary profile has been read (and found missing).

@@ -181,6 +181,9 @@ private:
         }
         amount_->setText(weightMode_ ? weightText_ : quantityText_);
         refresh();
+        // The amount is what comes next, and Enter in it adds the portion.
+        amount_->edit()->setFocus(Qt::OtherFocusReason);
+        amount_->edit()->selectAll();
     }
 
     void refresh() {

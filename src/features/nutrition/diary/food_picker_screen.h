@@ -35,6 +35,8 @@ public:
 
     // The query the list shows now (the trimmed text once the field was left alone for a while).
     QString query() const { return query_; }
+    // Whether an edit waits for the field to be left alone before it becomes the query.
+    bool isSearchPending() const { return debounce_.isActive(); }
     // Opens the portion sheet for `food`, as a tap on its row does.
     void openQuantity(const FoodSummary& food);
 
