@@ -517,14 +517,6 @@ public:
         rebuild();
     }
 
-    // "250 ml", "1.5 L", "2 L", "8 fl oz".
-    static QString amountText(double ml, bool metric) {
-        if (!metric) return roundedText(ml / kMillilitresPerFluidOunce) + QStringLiteral(" fl oz");
-        if (ml < 1000) return roundedText(ml) + QStringLiteral(" ml");
-        const bool whole = std::fmod(ml, 1000.0) == 0;
-        return formatFixed(ml / 1000, whole ? 0 : 1) + QStringLiteral(" L");
-    }
-
 protected:
     void rebuild() override {
         const bool metric = watch(unitSystemProvider) == UnitSystem::metric;
@@ -539,8 +531,8 @@ protected:
         if (!day || day->totalMillilitres <= 0) {
             summary_->setText(QStringLiteral("Nothing logged yet today."));
         } else {
-            summary_->setText(amountText(day->totalMillilitres, metric) +
-                              (goal ? QStringLiteral(" of ") + amountText(*goal, metric) : QString()));
+            summary_->setText(waterAmountText(day->totalMillilitres, metric) +
+                              (goal ? QStringLiteral(" of ") + waterAmountText(*goal, metric) : QString()));
         }
         if (metric != shownMetric_) {
             shownMetric_ = metric;
@@ -555,7 +547,7 @@ protected:
                 chips_->layout()->addWidget(chip);
             }
         }
-        goalText_->setText(goal ? QStringLiteral("Daily goal ") + amountText(*goal, metric)
+        goalText_->setText(goal ? QStringLiteral("Daily goal ") + waterAmountText(*goal, metric)
                                 : QStringLiteral("No daily goal set."));
         change_->setText(goal ? QStringLiteral("Change") : QStringLiteral("Set a goal"));
         goalRow_->setVisible(!editing_);
@@ -575,7 +567,7 @@ protected:
             line->setContentsMargins(0, 0, 0, 0);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
-            texts->addWidget(diaryText(amountText(drink.millilitres, metric), &TvlTextTheme::bodyMedium,
+            texts->addWidget(diaryText(waterAmountText(drink.millilitres, metric), &TvlTextTheme::bodyMedium,
                                        &TvlPalette::text, QStringLiteral("drinkAmount"), row));
             if (drink.containerLabel) {
                 texts->addWidget(diaryText(*drink.containerLabel, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
@@ -665,6 +657,13 @@ BottomSheet* show(QWidget* context, QWidget* content, QWidget* focus = nullptr) 
 }
 
 }  // namespace
+
+QString waterAmountText(double ml, bool metric) {
+    if (!metric) return roundedText(ml / kMillilitresPerFluidOunce) + QStringLiteral(" fl oz");
+    if (ml < 1000) return roundedText(ml) + QStringLiteral(" ml");
+    const bool whole = std::fmod(ml, 1000.0) == 0;
+    return formatFixed(ml / 1000, whole ? 0 : 1) + QStringLiteral(" L");
+}
 
 BottomSheet* showEditDiaryItemSheet(QWidget* context, ProviderScope& scope, const DiaryItem& item) {
     return show(context, new EditDiaryItemSheet(scope, item));
