@@ -13,6 +13,7 @@
 #include "platform/ui/number_field.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
+#include "platform/ui/sliced_build.h"
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/nutrition_providers.h"
 #include "state/profile/profile_providers.h"
@@ -354,6 +355,13 @@ void FoodPickerScreen::applyQuery() {
     rebuild();
 }
 
+void FoodPickerScreen::showQuery(const QString& text) {
+    debounce_.stop();
+    field_->setText(text);
+    clear_->setVisible(!text.isEmpty());
+    applyQuery();
+}
+
 void FoodPickerScreen::clearSearch() {
     debounce_.stop();
     field_->clear();
@@ -379,6 +387,8 @@ void FoodPickerScreen::rebuild() {
         searching ? watch(foodSearchProvider(query_)) : watch(recentFoodsProvider);
     const QString key = (searching ? QStringLiteral("q:") : QStringLiteral("r:")) + query_;
     if (list.hasData() && key == shownKey_ && list.value() == shown_) return;
+    delete rows_;
+    rows_ = nullptr;
     QLayoutItem* item = nullptr;
     while ((item = listLayout_->takeAt(0))) {
         if (item->widget()) item->widget()->deleteLater();
@@ -427,30 +437,38 @@ void FoodPickerScreen::rebuild() {
         listLayout_->addStretch(1);
         return;
     }
+    // The first rows go up at once and the rest follow in later turns, so the list shows before it is complete.
+    delete rows_;
+    rows_ = new SlicedBuild(this);
     for (int i = 0; i < shown_.size(); ++i) {
-        const FoodSummary& food = shown_[i];
-        auto* row = new TvlCard(listArea_);
-        row->setObjectName(QStringLiteral("food_%1").arg(i));
-        row->setClickable(true);
-        row->setAccessibleName(food.name);
-        auto* line = new QHBoxLayout;
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        texts->addWidget(diaryText(food.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("foodName"),
-                                   row));
-        texts->addWidget(diaryText(rowSubtitle(food), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
-                                   QStringLiteral("foodSubtitle"), row));
-        line->addLayout(texts, 1);
-        const Verification v = verificationOf(food.verification);
-        auto* chip = diaryText(v.label, &TvlTextTheme::labelSmall, v.colour, QStringLiteral("verification"), row);
-        chip->setWordWrap(false);
-        chip->setToolTip(v.tooltip);
-        line->addWidget(chip);
-        row->contentLayout()->addLayout(line);
-        connect(row, &TvlCard::clicked, this, [this, food] { openQuantity(food); });
-        listLayout_->addWidget(row);
+        rows_->add([this, i] { addRow(i); });
     }
-    listLayout_->addStretch(1);
+    rows_->add([this] { listLayout_->addStretch(1); });
+    rows_->start();
+}
+
+void FoodPickerScreen::addRow(int i) {
+    const FoodSummary& food = shown_[i];
+    auto* row = new TvlCard(listArea_);
+    row->setObjectName(QStringLiteral("food_%1").arg(i));
+    row->setClickable(true);
+    row->setAccessibleName(food.name);
+    auto* line = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(diaryText(food.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("foodName"),
+                               row));
+    texts->addWidget(diaryText(rowSubtitle(food), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
+                               QStringLiteral("foodSubtitle"), row));
+    line->addLayout(texts, 1);
+    const Verification v = verificationOf(food.verification);
+    auto* chip = diaryText(v.label, &TvlTextTheme::labelSmall, v.colour, QStringLiteral("verification"), row);
+    chip->setWordWrap(false);
+    chip->setToolTip(v.tooltip);
+    line->addWidget(chip);
+    row->contentLayout()->addLayout(line);
+    connect(row, &TvlCard::clicked, this, [this, food] { openQuantity(food); });
+    listLayout_->addWidget(row);
 }
 
 void FoodPickerScreen::openQuantity(const FoodSummary& food) {

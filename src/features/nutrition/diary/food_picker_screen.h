@@ -8,6 +8,7 @@
 #include "platform/ui/consumer_widget.h"
 
 #include <QMetaType>
+#include <QPointer>
 #include <QTimer>
 
 class QLabel;
@@ -19,6 +20,7 @@ namespace tvl {
 
 class IconButton;
 class RowListView;
+class SlicedBuild;
 
 struct FoodPick {
     QString foodUuid;
@@ -37,6 +39,10 @@ public:
     QString query() const { return query_; }
     // Whether an edit waits for the field to be left alone before it becomes the query.
     bool isSearchPending() const { return debounce_.isActive(); }
+    // Puts `text` in the field and makes it the query at once, as the end of the pause after typing does.
+    void showQuery(const QString& text);
+    // The foods listed now (the rows built for the latest answer).
+    const QList<FoodSummary>& shownFoods() const { return shown_; }
     // Opens the portion sheet for `food`, as a tap on its row does.
     void openQuantity(const FoodSummary& food);
 
@@ -55,6 +61,7 @@ private:
     void applyQuery();
     void clearSearch();
     void close(const QVariant& result);
+    void addRow(int index);
 
     MealSlot slot_;
     bool pickOnly_;
@@ -67,6 +74,7 @@ private:
     QVBoxLayout* listLayout_ = nullptr;
     QList<FoodSummary> shown_;
     QString shownKey_;
+    QPointer<SlicedBuild> rows_;
 };
 
 }  // namespace tvl
