@@ -31,6 +31,11 @@ class DiaryScreenshots : public test::DiaryWindowTest {
 protected:
     void save(const QString& name) {
         QDir().mkpath(QStringLiteral(TVL_NUTRITION_SCREENSHOT_DIR));
+        for (ModalLayer* layer : host().modalLayers()) {
+            if (auto* sheet = qobject_cast<BottomSheet*>(layer)) {
+                ASSERT_TRUE(waitUntil([sheet] { return sheet->slide() >= 1.0; }));
+            }
+        }
         QCoreApplication::processEvents();
         const QImage image = window_->grab().toImage();
         ASSERT_FALSE(image.isNull());

@@ -145,7 +145,6 @@ DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidg
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto* name = diaryText(item_.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("entryName"), this);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
     texts->addWidget(name);
     texts->addWidget(diaryText(detailText(item_, units), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
                                QStringLiteral("entryDetail"), this));

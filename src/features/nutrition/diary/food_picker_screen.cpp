@@ -391,7 +391,10 @@ void FoodPickerScreen::rebuild() {
     rows_ = nullptr;
     QLayoutItem* item = nullptr;
     while ((item = listLayout_->takeAt(0))) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
     shownKey_.clear();

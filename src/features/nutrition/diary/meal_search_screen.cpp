@@ -167,7 +167,10 @@ void MealSearchScreen::showResults() {
     find_->setText(QStringLiteral("Find something"));
     QLayoutItem* item = nullptr;
     while ((item = resultsLayout_->takeAt(0))) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
     if (!matches_) return;
