@@ -74,8 +74,8 @@ QHBoxLayout* headingRow(const QString& heading, const QList<DiaryItem>& items, Q
 // Logs the planned items one after another, so the entries keep the plan's order; the first failure ends the run
 // and fails the result. The result is how many were logged.
 void logNext(std::shared_ptr<NutritionActions> actions, QDateTime date, QStringList uuids, int made,
-             std::shared_ptr<QPromise<int>> promise) {
-    if (uuids.isEmpty()) {
+             std::shared_ptr<QPromise<int>> promise, QPointer<QObject> scopeAlive) {
+    if (uuids.isEmpty() || !scopeAlive) {  // done, or the scope the actions read ended meanwhile
         promise->addResult(made);
         promise->finish();
         return;
@@ -91,8 +91,8 @@ void logNext(std::shared_ptr<NutritionActions> actions, QDateTime date, QStringL
     }
     whenDone(
         step, QCoreApplication::instance(),
-        [actions, date, uuids, made, promise](bool logged) {
-            logNext(actions, date, uuids, made + (logged ? 1 : 0), promise);
+        [actions, date, uuids, made, promise, scopeAlive](bool logged) {
+            logNext(actions, date, uuids, made + (logged ? 1 : 0), promise, scopeAlive);
         },
         [promise](std::exception_ptr e) {
             promise->setException(e);
@@ -100,11 +100,12 @@ void logNext(std::shared_ptr<NutritionActions> actions, QDateTime date, QStringL
         });
 }
 
-QFuture<int> logPlannedInOrder(std::shared_ptr<NutritionActions> actions, QDateTime date, QStringList uuids) {
+QFuture<int> logPlannedInOrder(std::shared_ptr<NutritionActions> actions, QDateTime date, QStringList uuids,
+                               QPointer<QObject> scopeAlive) {
     auto promise = std::make_shared<QPromise<int>>();
     promise->start();
     QFuture<int> future = promise->future();
-    logNext(std::move(actions), std::move(date), std::move(uuids), 0, promise);
+    logNext(std::move(actions), std::move(date), std::move(uuids), 0, promise, std::move(scopeAlive));
     return future;
 }
 
@@ -337,7 +338,10 @@ void PlannedForSlot::logAll() {
                                           .arg(made == 1 ? QString() : QStringLiteral("s"), slot)
                                     : QStringLiteral("Nothing was added."));
     };
-    runAction(*host, {logAll_}, [actions, date = date_, uuids] { return logPlannedInOrder(actions, date, uuids); }, done);
+    QPointer<QObject> scopeAlive(scope_.context());
+    runAction(*host, {logAll_},
+              [actions, date = date_, uuids, scopeAlive] { return logPlannedInOrder(actions, date, uuids, scopeAlive); },
+              done);
 }
 
 // --- blocks --------------------------------------------------------------------------------------------------------

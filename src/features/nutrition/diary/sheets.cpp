@@ -622,9 +622,11 @@ private:
         const std::shared_ptr<WaterRepository> repo = read(waterRepositoryProvider);
         QPointer<WaterSheet> self(this);
         ProviderScope* s = &scope();
+        // The scope may end before the write does (the window closed meanwhile); its context object tells.
+        QPointer<QObject> scopeAlive(s->context());
         runAction(OverlayHost::of(this), {saveGoal_}, [repo, p = *profile, ml = toMl(*v)] { return repo->setGoal(p, ml); },
-                  [self, s] {
-                      s->notifier(waterGenerationProvider).bump();
+                  [self, s, scopeAlive] {
+                      if (scopeAlive) s->notifier(waterGenerationProvider).bump();
                       if (!self) return;
                       self->editing_ = false;
                       self->rebuild();
