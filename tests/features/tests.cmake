@@ -8,6 +8,15 @@ target_compile_definitions(data_cards_tests PRIVATE TVL_SCREENSHOT_DIR="${CMAKE_
 file(GLOB_RECURSE TVL_TRAINING_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/training/*_tests.cpp)
 list(APPEND TVL_TRAINING_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/body_map_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_TRAINING_TEST_SOURCES})
+# The nutrition screens have a binary of their own (below).
+file(GLOB_RECURSE TVL_NUTRITION_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/nutrition/*_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_NUTRITION_TEST_SOURCES})
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
 add_area_test(NAME training_tests SOURCES ${TVL_TRAINING_TEST_SOURCES} LIBS tvl_features_training tvl_features_common)
 target_compile_definitions(training_tests PRIVATE TVL_FEATURE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/training")
+# --- the nutrition screens: a binary of their own, which needs no other area ---------------------------------------
+add_area_test(NAME nutrition_screen_tests SOURCES ${TVL_NUTRITION_TEST_SOURCES}
+              ${CMAKE_CURRENT_SOURCE_DIR}/data/nutrition/library_fixture.cpp LIBS tvl_features_nutrition
+              tvl_features_common)
+target_compile_definitions(nutrition_screen_tests PRIVATE
+                           TVL_NUTRITION_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/nutrition")

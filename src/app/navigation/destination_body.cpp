@@ -1,5 +1,6 @@
 #include "app/navigation/destination_body.h"
 
+#include "features/nutrition/diary/diary_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/tools/tools_screen.h"
 #include "platform/ui/labels.h"
@@ -42,6 +43,7 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
     // Each section's screen takes its place here as it is built.
     if (destination.key == QStringLiteral("settings")) return new SettingsScreen(scope, parent);
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
+    if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);
     return new SectionPlaceholder(destination, parent);
 }
 

@@ -1,0 +1,393 @@
+#include "features/nutrition/diary/diary_entries.h"
+
+#include "features/common/write_action.h"
+#include "features/nutrition/diary/diary_widgets.h"
+#include "features/nutrition/diary/food_picker_screen.h"
+#include "features/nutrition/diary/sheets.h"
+#include "platform/ui/icon_button.h"
+#include "platform/ui/labels.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/page_stack.h"
+#include "platform/ui/theme_host.h"
+#include "state/services/platform_providers.h"
+
+#include "platform/when_done.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QPromise>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace tvl {
+
+namespace {
+
+std::shared_ptr<NutritionActions> actionsOf(ProviderScope& scope) { return scope.read(nutritionActionsProvider); }
+
+// A box with a thin border in the theme's border colour.
+class BorderedBox final : public QWidget {
+public:
+    explicit BorderedBox(QWidget* parent) : QWidget(parent) {
+        connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(tvlPalette().border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+QLabel* blockHeading(const QString& text, QWidget* parent) {
+    auto* label = diaryText(text, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, QStringLiteral("slotHeading"),
+                            parent);
+    label->setWordWrap(false);
+    return label;
+}
+
+// The heading row of a block: its name and, when above 0, the energy of its entries.
+QHBoxLayout* headingRow(const QString& heading, const QList<DiaryItem>& items, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(blockHeading(heading, parent), 1);
+    double energy = 0;
+    for (const DiaryItem& i : items) energy += i.energyKcal().value_or(0);
+    if (energy > 0) {
+        auto* sum = diaryText(roundedText(energy) + QStringLiteral(" kcal"), &TvlTextTheme::labelMedium,
+                              &TvlPalette::textMuted, QStringLiteral("slotEnergy"), parent);
+        sum->setWordWrap(false);
+        row->addWidget(sum);
+    }
+    return row;
+}
+
+// Logs the planned items one after another, so the entries keep the plan's order; the first failure ends the run
+// and fails the result. The result is how many were logged.
+void logNext(std::shared_ptr<NutritionActions> actions, QDateTime date, QStringList uuids, int made,
+             std::shared_ptr<QPromise<int>> promise, QPointer<QObject> scopeAlive) {
+    if (uuids.isEmpty() || !scopeAlive) {  // done, or the scope the actions read ended meanwhile
+        promise->addResult(made);
+        promise->finish();
+        return;
+    }
+    const QString uuid = uuids.takeFirst();
+    QFuture<bool> step;
+    try {
+        step = actions->logPlannedItem(date, uuid);
+    } catch (...) {
+        promise->setException(std::current_exception());
+        promise->finish();
+        return;
+    }
+    whenDone(
+        step, QCoreApplication::instance(),
+        [actions, date, uuids, made, promise, scopeAlive](bool logged) {
+            logNext(actions, date, uuids, made + (logged ? 1 : 0), promise, scopeAlive);
+        },
+        [promise](std::exception_ptr e) {
+            promise->setException(e);
+            promise->finish();
+        });
+}
+
+QFuture<int> logPlannedInOrder(std::shared_ptr<NutritionActions> actions, QDateTime date, QStringList uuids,
+                               QPointer<QObject> scopeAlive) {
+    auto promise = std::make_shared<QPromise<int>>();
+    promise->start();
+    QFuture<int> future = promise->future();
+    logNext(std::move(actions), std::move(date), std::move(uuids), 0, promise, std::move(scopeAlive));
+    return future;
+}
+
+void addRows(QVBoxLayout* column, ProviderScope& scope, const QList<DiaryItem>& items, UnitSystem units,
+             QWidget* parent) {
+    for (const DiaryItem& i : items) column->addWidget(new DiaryRow(scope, i, units, parent));
+}
+
+}  // namespace
+
+// --- entry row -----------------------------------------------------------------------------------------------------
+
+QString DiaryRow::detailText(const DiaryItem& item, UnitSystem units) {
+    QString amount;
+    if (item.item.adHocLabel) {
+        amount = QStringLiteral("Quick entry");
+    } else if (item.servingLabel) {
+        amount = figureText(item.item.quantity) + QStringLiteral(" \u00D7 ") + *item.servingLabel;
+    } else {
+        amount = weightText(item.grams, units);
+    }
+    QStringList macros;
+    if (item.proteinG()) macros << QStringLiteral("P ") + roundedText(*item.proteinG());
+    if (item.carbG()) macros << QStringLiteral("C ") + roundedText(*item.carbG());
+    if (item.fatG()) macros << QStringLiteral("F ") + roundedText(*item.fatG());
+    if (macros.isEmpty()) return amount;
+    return amount + QStringLiteral(" \u00B7 ") + macros.join(QStringLiteral("  "));
+}
+
+DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidget* parent)
+    : QWidget(parent), scope_(scope), item_(std::move(item)) {
+    setObjectName(QStringLiteral("entry_") + item_.item.uuid);
+    setProperty("diaryFocusScope", true);
+    setFocusPolicy(Qt::NoFocus);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(2);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* name = diaryText(item_.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("entryName"), this);
+    texts->addWidget(name);
+    texts->addWidget(diaryText(detailText(item_, units), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
+                               QStringLiteral("entryDetail"), this));
+    row->addLayout(texts, 1);
+    fewer_ = new IconButton(icon(u"remove_circle_outline"), QStringLiteral("One fewer"), this);
+    fewer_->setObjectName(QStringLiteral("fewer"));
+    connect(fewer_, &QAbstractButton::clicked, this, [this] { step(-1); });
+    row->addWidget(fewer_);
+    auto* quantity = diaryText(figureText(item_.item.quantity), &TvlTextTheme::labelMedium, &TvlPalette::text,
+                               QStringLiteral("entryQuantity"), this);
+    quantity->setWordWrap(false);
+    quantity->setAlignment(Qt::AlignCenter);
+    row->addWidget(quantity);
+    more_ = new IconButton(icon(u"add_circle_outline"), QStringLiteral("One more"), this);
+    more_->setObjectName(QStringLiteral("more"));
+    connect(more_, &QAbstractButton::clicked, this, [this] { step(1); });
+    row->addWidget(more_);
+    row->addSpacing(4);
+    const std::optional<double> energy = item_.energyKcal();
+    auto* kcal = diaryText(energy ? roundedText(*energy) : QStringLiteral("\u2014"), &TvlTextTheme::bodyMedium,
+                           &TvlPalette::text, QStringLiteral("entryEnergy"), this);
+    kcal->setWordWrap(false);
+    kcal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kcal->setMinimumWidth(kcal->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    row->addWidget(kcal);
+    menu_ = new IconButton(icon(u"more_vert"), QStringLiteral("Edit or remove"), this);
+    menu_->setObjectName(QStringLiteral("entryMenu"));
+    menu_->setTone(IconButton::Tone::muted);
+    connect(menu_, &QAbstractButton::clicked, this, &DiaryRow::openMenu);
+    row->addWidget(menu_);
+}
+
+QList<std::pair<QString, QString>> DiaryRow::menuItems() const {
+    QList<std::pair<QString, QString>> out{{QStringLiteral("Edit"), QStringLiteral("edit")}};
+    if (isQuickEntry()) out.append({QStringLiteral("Save as a recipe"), QStringLiteral("recipe")});
+    out.append({QStringLiteral("Remove"), QStringLiteral("delete")});
+    return out;
+}
+
+void DiaryRow::openMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("entryMenuPopup"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& [text, value] : menuItems()) {
+        QAction* action = menu->addAction(text);
+        action->setData(value);
+        connect(action, &QAction::triggered, this, [this, value = value] { choose(value); });
+    }
+    menu->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
+}
+
+void DiaryRow::choose(const QString& value) {
+    if (value == QStringLiteral("delete")) {
+        remove();
+    } else if (value == QStringLiteral("edit")) {
+        showEditDiaryItemSheet(this, scope_, item_);
+    } else if (value == QStringLiteral("recipe")) {
+        const std::shared_ptr<NutritionActions> actions = actionsOf(scope_);
+        QPointer<OverlayHost> host(&OverlayHost::of(this));
+        runAction(*host, {menu_}, [actions, uuid = item_.item.uuid] { return actions->saveAsRecipe(uuid); },
+                  [host](const std::optional<QString>& recipe) {
+                      if (!host) return;
+                      host->showSnackBar(recipe ? QStringLiteral("Saved as a recipe. The figures are the ones you "
+                                                                 "typed, not a sum of ingredients.")
+                                                : QStringLiteral("Only a quick entry can be saved this way."));
+                  });
+    }
+}
+
+void DiaryRow::remove() {
+    const std::shared_ptr<NutritionActions> actions = actionsOf(scope_);
+    // Nothing is disabled meanwhile: a second press does the same again, and the control that has the keyboard focus
+    // keeps it until the day is rebuilt, which gives it to the same control of the new row.
+    runAction(OverlayHost::of(this), {}, [actions, uuid = item_.item.uuid] { return actions->remove(uuid); });
+}
+
+void DiaryRow::step(int by) {
+    const double quantity = item_.item.quantity + by;
+    if (quantity >= 1) {
+        const std::shared_ptr<NutritionActions> actions = actionsOf(scope_);
+        // The new quantity is worked out from the one shown, so a second press before the rebuild sets the same.
+        runAction(OverlayHost::of(this), {},
+                  [actions, uuid = item_.item.uuid, quantity] { return actions->setQuantity(uuid, quantity); });
+        return;
+    }
+    ConfirmationRequest request;
+    request.title = QStringLiteral("Remove ") + item_.name + QLatin1Char('?');
+    request.confirmLabel = QStringLiteral("Remove");
+    request.cancelLabel = QStringLiteral("Keep it");
+    QPointer<DiaryRow> self(this);
+    scope_.read(platformServicesProvider)->confirm(window(), request, [self](bool yes) {
+        if (yes && self) self->remove();
+    });
+}
+
+void DiaryRow::keyPressEvent(QKeyEvent* event) {
+    // The keyboard's way to what a swipe does on a touch screen.
+    if (event->key() == Qt::Key_Delete) {
+        remove();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// --- planned items -------------------------------------------------------------------------------------------------
+
+QList<PlannedItem> PlannedForSlot::itemsFor(const DietPlanDetail& plan, int dayIndex, MealSlot slot) {
+    QList<PlannedItem> out;
+    if (plan.days.isEmpty()) return out;
+    const int index = std::clamp(dayIndex, 0, static_cast<int>(plan.days.size()) - 1);
+    for (const PlannedMealDetail& meal : plan.days[index].meals) {
+        if (meal.meal.slot != slot) continue;
+        out.append(meal.items);
+    }
+    return out;
+}
+
+PlannedForSlot::PlannedForSlot(ProviderScope& scope, MealSlotChoice choice, QDateTime date,
+                               const DietPlanDetail& plan, int dayIndex, QWidget* parent)
+    : QWidget(parent), scope_(scope), choice_(choice), date_(std::move(date)),
+      items_(itemsFor(plan, dayIndex, mealSlotOf(choice))) {
+    setObjectName(QStringLiteral("planned"));
+    setProperty("diaryFocusScope", true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (items_.isEmpty()) {
+        hide();
+        return;
+    }
+    auto* box = new BorderedBox(this);
+    outer->addWidget(box);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 8, 8, 8);
+    column->setSpacing(4);
+    auto* header = new QHBoxLayout;
+    auto* title = diaryText((QStringLiteral("PLANNED \u00B7 ") + plan.plan.name).toUpper(), &TvlTextTheme::labelSmall,
+                            &TvlPalette::textSubtle, QStringLiteral("plannedTitle"), box);
+    title->setWordWrap(false);
+    title->setMinimumWidth(40);
+    header->addWidget(title, 1);
+    logAll_ = diaryButton(QStringLiteral("Log all"), TvlButton::Variant::text, QStringLiteral("logAll"), box);
+    logAll_->setCompact(true);
+    connect(logAll_, &QAbstractButton::clicked, this, &PlannedForSlot::logAll);
+    header->addWidget(logAll_);
+    column->addLayout(header);
+    for (int i = 0; i < items_.size(); ++i) {
+        const PlannedItem& item = items_[i];
+        auto* row = new QHBoxLayout;
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* name = diaryText(item.name, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
+                               QStringLiteral("plannedName"), box);
+        texts->addWidget(name);
+        QString detail = roundedText(item.item.gramsResolved) + QStringLiteral(" g");
+        if (const auto kcal = nutrientAt(item.nutrients, nutrient::energyKcal)) {
+            detail += QStringLiteral(" \u00B7 ") + roundedText(*kcal) + QStringLiteral(" kcal");
+        }
+        texts->addWidget(diaryText(detail, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
+                                   QStringLiteral("plannedDetail"), box));
+        row->addLayout(texts, 1);
+        auto* add = new IconButton(icon(u"add_circle_outline"), QStringLiteral("Log ") + item.name, box);
+        add->setObjectName(QStringLiteral("logPlanned%1").arg(i));
+        connect(add, &QAbstractButton::clicked, this, [this, i] { logOne(items_[i]); });
+        row->addWidget(add);
+        column->addLayout(row);
+    }
+}
+
+void PlannedForSlot::logOne(const PlannedItem& item) {
+    const std::shared_ptr<NutritionActions> actions = actionsOf(scope_);
+    QPointer<OverlayHost> host(&OverlayHost::of(this));
+    runAction(*host, {logAll_}, [actions, date = date_, uuid = item.item.uuid] { return actions->logPlannedItem(date, uuid); },
+              [host, name = item.name](bool made) {
+                  if (!host) return;
+                  host->showSnackBar(made ? QStringLiteral("Added ") + name + QLatin1Char('.')
+                                          : QStringLiteral("That planned item has nothing behind it to log."));
+              });
+}
+
+void PlannedForSlot::logAll() {
+    const std::shared_ptr<NutritionActions> actions = actionsOf(scope_);
+    QStringList uuids;
+    for (const PlannedItem& i : items_) uuids << i.item.uuid;
+    const QString slot = mealSlotLabel(choice_).toLower();
+    QPointer<OverlayHost> host(&OverlayHost::of(this));
+    auto done = [host, slot](int made) {
+        if (!host) return;
+        host->showSnackBar(made > 0 ? QStringLiteral("Added %1 item%2 to %3.")
+                                          .arg(made)
+                                          .arg(made == 1 ? QString() : QStringLiteral("s"), slot)
+                                    : QStringLiteral("Nothing was added."));
+    };
+    QPointer<QObject> scopeAlive(scope_.context());
+    runAction(*host, {logAll_},
+              [actions, date = date_, uuids, scopeAlive] { return logPlannedInOrder(actions, date, uuids, scopeAlive); },
+              done);
+}
+
+// --- blocks --------------------------------------------------------------------------------------------------------
+
+SlotBlock::SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<DiaryItem>& items,
+                     const QDateTime& date, UnitSystem units, const std::shared_ptr<const DietPlanDetail>& plan, int planDay,
+                     QWidget* parent)
+    : QWidget(parent) {
+    const QString label = mealSlotLabel(choice);
+    setObjectName(QStringLiteral("slot_") + enumName(mealSlotOf(choice)));
+    setProperty("diaryFocusScope", true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(2);
+    column->addLayout(headingRow(label.toUpper(), items, this));
+    addRows(column, scope, items, units, this);
+    if (plan) column->addWidget(new PlannedForSlot(scope, choice, date, *plan, planDay, this));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto* add = diaryButton(QStringLiteral("Add to ") + label.toLower(), TvlButton::Variant::text,
+                            QStringLiteral("addFood"), this, QStringLiteral("add"));
+    add->setCompact(true);
+    const MealSlot slot = mealSlotOf(choice);
+    ProviderScope* s = &scope;
+    connect(add, &QAbstractButton::clicked, this, [this, s, slot] {
+        if (PageStack* stack = PageStack::of(this)) stack->push(new FoodPickerScreen(*s, slot, false));
+    });
+    buttons->addWidget(add);
+    auto* quick = diaryButton(QStringLiteral("Quick macros"), TvlButton::Variant::text, QStringLiteral("quickMacros"),
+                              this);
+    quick->setCompact(true);
+    connect(quick, &QAbstractButton::clicked, this, [this, s, choice] { showQuickMacroSheet(this, *s, choice); });
+    buttons->addWidget(quick);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+}
+
+OtherBlock::OtherBlock(ProviderScope& scope, const QList<DiaryItem>& items, UnitSystem units, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("slot_other"));
+    setProperty("diaryFocusScope", true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(2);
+    column->addLayout(headingRow(QStringLiteral("OTHER"), items, this));
+    addRows(column, scope, items, units, this);
+}
+
+}  // namespace tvl

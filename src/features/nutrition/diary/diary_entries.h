@@ -1,0 +1,89 @@
+#pragma once
+
+// The parts of a meal slot in the diary: the block with its heading and buttons, one row per entry (quantity
+// steps, edit, save as a recipe, remove) and the box of what the diet plan has for the slot.
+
+#include "data/repositories/diet_plan_repository.h"
+#include "data/repositories/nutrition_repository.h"
+#include "domain/units/units.h"
+#include "platform/reactive/provider_scope.h"
+#include "state/nutrition/nutrition_providers.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+class QLabel;
+
+namespace tvl {
+
+class IconButton;
+class TvlButton;
+
+// One diary entry. Its controls write through NutritionActions; the diary then rebuilds from the watched day.
+class DiaryRow final : public QWidget {
+    Q_OBJECT
+public:
+    DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidget* parent = nullptr);
+
+    const DiaryItem& item() const { return item_; }
+    bool isQuickEntry() const { return item_.item.adHocLabel.has_value(); }
+    // "1.5 × slice · P 4  C 21  F 2", "150 g · P 31", "Quick entry".
+    static QString detailText(const DiaryItem& item, UnitSystem units);
+    // The menu's items for this entry, as (text, value).
+    QList<std::pair<QString, QString>> menuItems() const;
+    // Runs a menu item by its value.
+    void choose(const QString& value);
+    // Steps the quantity by +1 or -1; below 1 asks whether to remove the entry.
+    void step(int by);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void remove();
+    void openMenu();
+
+    ProviderScope& scope_;
+    DiaryItem item_;
+    IconButton* fewer_;
+    IconButton* more_;
+    IconButton* menu_;
+};
+
+// What the diet plan has for one slot on the plan day the diary lists: each item with a button that logs it, and
+// "Log all". Nothing is shown when there is nothing planned.
+class PlannedForSlot final : public QWidget {
+    Q_OBJECT
+public:
+    PlannedForSlot(ProviderScope& scope, MealSlotChoice choice, QDateTime date, const DietPlanDetail& plan,
+                   int dayIndex, QWidget* parent = nullptr);
+
+    const QList<PlannedItem>& items() const { return items_; }
+    // The items of `plan`'s day (the index clamped to its days) whose meals are in `slot`, meal after meal.
+    static QList<PlannedItem> itemsFor(const DietPlanDetail& plan, int dayIndex, MealSlot slot);
+    void logOne(const PlannedItem& item);
+    void logAll();
+
+private:
+    ProviderScope& scope_;
+    MealSlotChoice choice_;
+    QDateTime date_;
+    QList<PlannedItem> items_;
+    TvlButton* logAll_ = nullptr;
+};
+
+class SlotBlock final : public QWidget {
+    Q_OBJECT
+public:
+    SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<DiaryItem>& items, const QDateTime& date,
+              UnitSystem units, const std::shared_ptr<const DietPlanDetail>& plan, int planDay, QWidget* parent = nullptr);
+};
+
+// The entries of the slot "other", which no meal-slot choice covers.
+class OtherBlock final : public QWidget {
+    Q_OBJECT
+public:
+    OtherBlock(ProviderScope& scope, const QList<DiaryItem>& items, UnitSystem units, QWidget* parent = nullptr);
+};
+
+}  // namespace tvl

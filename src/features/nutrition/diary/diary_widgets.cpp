@@ -1,0 +1,143 @@
+#include "features/nutrition/diary/diary_widgets.h"
+
+#include "platform/text/number_format.h"
+#include "platform/ui/labels.h"
+#include "platform/ui/number_field.h"
+#include "platform/ui/overlay_host.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tvl {
+
+QString figureText(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
+        return QString::number(static_cast<qint64>(value));
+    }
+    return shortestRoundTrip(value);
+}
+
+QString figureText(std::optional<double> value) { return value ? figureText(*value) : QString(); }
+
+QString roundedText(double value) { return formatFixed(value, 0); }
+
+QString weightText(double grams, UnitSystem units) {
+    if (units == UnitSystem::metric) return roundedText(grams) + QStringLiteral(" g");
+    return formatFixed(grams / kGramsPerOunce, 1) + QStringLiteral(" oz");
+}
+
+QString longDate(const QDate& date) {
+    // English month names whatever the system's language: the program's texts are English.
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    return QString::number(date.day()) + QLatin1Char(' ') + english.monthName(date.month(), QLocale::LongFormat) +
+           QLatin1Char(' ') + QString::number(date.year());
+}
+
+FigureField::FigureField(const QString& caption, const QString& unit, double largest, const QString& objectName,
+                         QWidget* parent)
+    : QWidget(parent), largest_(largest) {
+    setObjectName(objectName);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    caption_ = new StyledLabel(caption, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this);
+    caption_->setObjectName(objectName + QStringLiteral("Caption"));
+    column->addWidget(caption_);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    edit_ = new NumberField(NumberField::Mode::decimal, this);
+    edit_->setObjectName(objectName + QStringLiteral("Edit"));
+    edit_->setMaxDecimals(3);
+    edit_->setMaxLength(maxChars);
+    edit_->setAccessibleName(caption);
+    edit_->setMinimumWidth(56);
+    row->addWidget(edit_, 1);
+    unit_ = new StyledLabel(unit, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this);
+    unit_->setObjectName(objectName + QStringLiteral("Unit"));
+    unit_->setWordWrap(false);
+    unit_->setVisible(!unit.isEmpty());
+    row->addWidget(unit_);
+    column->addLayout(row);
+    note_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::danger, this);
+    note_->setObjectName(objectName + QStringLiteral("Note"));
+    note_->hide();
+    column->addWidget(note_);
+    connect(edit_, &QLineEdit::textEdited, this, [this] {
+        check();
+        Q_EMIT edited();
+    });
+}
+
+QString FigureField::text() const { return edit_->text(); }
+
+void FigureField::setText(const QString& text) {
+    edit_->setText(text);
+    check();
+}
+
+void FigureField::setUnit(const QString& unit) {
+    unit_->setText(unit);
+    unit_->setVisible(!unit.isEmpty());
+}
+
+void FigureField::setCaption(const QString& caption) {
+    caption_->setText(caption);
+    edit_->setAccessibleName(caption);
+}
+
+QString FigureField::caption() const { return caption_->text(); }
+
+std::optional<double> FigureField::value() const {
+    const std::optional<double> v = edit_->value();
+    if (!v || !std::isfinite(*v) || *v < 0 || *v > largest_) return std::nullopt;
+    return v;
+}
+
+bool FigureField::isRefused() const { return !note_->text().isEmpty(); }
+
+QString FigureField::note() const { return note_->text(); }
+
+void FigureField::check() {
+    const std::optional<double> v = edit_->value();
+    QString message;
+    if (v && (!std::isfinite(*v) || *v > largest_)) {
+        message = QStringLiteral("At most ") + figureText(largest_);
+    }
+    note_->setText(message);
+    note_->setVisible(!message.isEmpty());
+    setFieldError(*edit_, !message.isEmpty());
+}
+
+QLabel* diaryText(const QString& text, TextStyleRole style, ColorRole color, const QString& objectName,
+                  QWidget* parent) {
+    auto* label = new StyledLabel(text, style, color, parent);
+    if (!objectName.isEmpty()) label->setObjectName(objectName);
+    return label;
+}
+
+TvlButton* diaryButton(const QString& text, TvlButton::Variant variant, const QString& objectName, QWidget* parent,
+                       const QString& glyph) {
+    auto* button = new TvlButton(text, variant, parent);
+    button->setObjectName(objectName);
+    if (!glyph.isEmpty()) button->setGlyph(icon(glyph));
+    return button;
+}
+
+BottomSheet* showDiarySheet(QWidget* context, QWidget* content) {
+    return OverlayHost::of(context).showBottomSheet(content);
+}
+
+void closeSheetOf(QWidget* content, const QVariant& result) {
+    for (QWidget* w = content; w; w = w->parentWidget()) {
+        if (auto* sheet = qobject_cast<BottomSheet*>(w)) {
+            sheet->close(result);
+            return;
+        }
+    }
+}
+
+}  // namespace tvl

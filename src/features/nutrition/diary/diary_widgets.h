@@ -1,0 +1,83 @@
+#pragma once
+
+// What the diary's screens and sheets share: the figure field with its unit and its refusal note, the texts the
+// diary writes numbers, weights and dates in, and a few small makers.
+
+#include "domain/units/units.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_style.h"
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tvl {
+
+class BottomSheet;
+class NumberField;
+
+// A whole number without decimals ("2"), any other number as its shortest text that reads back the same ("1.5").
+QString figureText(double value);
+// figureText of the value, the empty text for none.
+QString figureText(std::optional<double> value);
+// Grams as the user's units show them: "150 g" (rounded) or "5.3 oz" (one decimal).
+QString weightText(double grams, UnitSystem units);
+// "7 March 2025".
+QString longDate(const QDate& date);
+// A whole number rounded half away from zero, as text.
+QString roundedText(double value);
+
+// A one-line figure entry: a caption above, the unit at the right, and under it a note saying why the typed text
+// is refused. Only digits and one "." can be typed and the text is capped in length, so it always reads as a
+// finite number; a value above the field's largest is refused with a note and reads as no value.
+class FigureField final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int maxChars = 9;
+
+    FigureField(const QString& caption, const QString& unit, double largest, const QString& objectName,
+                QWidget* parent = nullptr);
+
+    NumberField* edit() const { return edit_; }
+    QString text() const;
+    void setText(const QString& text);
+    void setUnit(const QString& unit);
+    void setCaption(const QString& caption);
+    QString caption() const;
+    // The typed number: none for an empty text, a lone ".", or a number above the largest (which shows the note).
+    std::optional<double> value() const;
+    // Whether the text is refused (a note is shown).
+    bool isRefused() const;
+    QString note() const;
+
+Q_SIGNALS:
+    void edited();
+
+private:
+    void check();
+
+    QLabel* caption_;
+    NumberField* edit_;
+    QLabel* unit_;
+    QLabel* note_;
+    double largest_;
+};
+
+// A word-wrapped plain label in a text style and colour of the theme, named.
+QLabel* diaryText(const QString& text, TextStyleRole style, ColorRole color, const QString& objectName,
+                  QWidget* parent);
+// A kit button with an optional glyph and a name.
+TvlButton* diaryButton(const QString& text, TvlButton::Variant variant, const QString& objectName, QWidget* parent,
+                       const QString& glyph = {});
+// Shows `content` as a bottom sheet of the window `context` is in; the content closes it through closeSheetOf.
+BottomSheet* showDiarySheet(QWidget* context, QWidget* content);
+// Closes the bottom sheet `content` is shown in (nothing when it is not in one).
+void closeSheetOf(QWidget* content, const QVariant& result = {});
+
+}  // namespace tvl

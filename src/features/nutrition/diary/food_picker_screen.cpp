@@ -1,0 +1,493 @@
+#include "features/nutrition/diary/food_picker_screen.h"
+
+#include "domain/units/measurement_display.h"
+#include "features/common/write_action.h"
+#include "features/nutrition/diary/diary_widgets.h"
+#include "platform/text/number_format.h"
+#include "platform/ui/app_bar.h"
+#include "platform/ui/card.h"
+#include "platform/ui/chips.h"
+#include "platform/ui/flow_layout.h"
+#include "platform/ui/icon_button.h"
+#include "platform/ui/labels.h"
+#include "platform/ui/number_field.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/page_stack.h"
+#include "platform/ui/sliced_build.h"
+#include "platform/ui/theme_host.h"
+#include "state/nutrition/nutrition_providers.h"
+#include "state/profile/profile_providers.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+namespace {
+
+struct Verification {
+    QString label;
+    ColorRole colour;
+    QString tooltip;
+};
+
+Verification verificationOf(VerificationLevel level) {
+    switch (level) {
+        case VerificationLevel::analysed:
+            return {QStringLiteral("Lab"), &TvlPalette::success, QStringLiteral("Laboratory analysed")};
+        case VerificationLevel::manufacturerDeclared:
+            return {QStringLiteral("Label"), &TvlPalette::info, QStringLiteral("Declared by the manufacturer")};
+        case VerificationLevel::communityContributed:
+            return {QStringLiteral("Community"), &TvlPalette::warning,
+                    QStringLiteral("Contributed by the public, not verified")};
+        case VerificationLevel::calculated:
+            return {QStringLiteral("Calculated"), &TvlPalette::textSubtle, QStringLiteral("Derived from other values")};
+        case VerificationLevel::userEntered:
+            return {QStringLiteral("Yours"), &TvlPalette::textSubtle, QStringLiteral("Entered by you")};
+        case VerificationLevel::unknown: break;
+    }
+    return {QStringLiteral("\u2014"), &TvlPalette::textSubtle, QStringLiteral("Source unknown")};
+}
+
+// "Grams" or "Ounces", after the unit a body weight is shown in.
+QString weightChipLabel(UnitSystem units) {
+    return MeasurementDisplay(QStringLiteral("mass"), QStringLiteral("kg"), units).unitLabel() == QStringLiteral("lb")
+               ? QStringLiteral("Ounces")
+               : QStringLiteral("Grams");
+}
+
+// --- the portion sheet ---------------------------------------------------------------------------------------------
+
+class QuantitySheet final : public ConsumerWidget {
+public:
+    QuantitySheet(ProviderScope& scope, FoodSummary food, MealSlot slot, bool pickOnly)
+        : ConsumerWidget(scope), food_(std::move(food)), slot_(slot), pickOnly_(pickOnly) {
+        setObjectName(QStringLiteral("quantitySheet"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 0, 16, 16);
+        column->setSpacing(10);
+        column->addWidget(diaryText(food_.name, &TvlTextTheme::titleLarge, &TvlPalette::text,
+                                    QStringLiteral("sheetTitle"), this));
+        chips_ = new QWidget(this);
+        chips_->setObjectName(QStringLiteral("servingChips"));
+        new FlowLayout(chips_, 8, 8);
+        column->addWidget(chips_);
+        amount_ = new FigureField(QStringLiteral("Servings"), QString(), 100000, QStringLiteral("amount"), this);
+        amount_->setText(quantityText_);
+        connect(amount_, &FigureField::edited, this, [this] {
+            (weightMode_ ? weightText_ : quantityText_) = amount_->text();
+            refresh();
+        });
+        column->addWidget(amount_);
+        servingLine_ = diaryText(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
+                                 QStringLiteral("servingLine"), this);
+        column->addWidget(servingLine_);
+        preview_ = new QWidget(this);
+        preview_->setObjectName(QStringLiteral("preview"));
+        preview_->setAutoFillBackground(true);
+        auto* cells = new QHBoxLayout(preview_);
+        cells->setContentsMargins(12, 8, 12, 8);
+        for (const QString& label : {QStringLiteral("kcal"), QStringLiteral("protein"), QStringLiteral("carbs"),
+                                     QStringLiteral("fat")}) {
+            auto* cell = new QVBoxLayout;
+            cell->setSpacing(0);
+            cell->addWidget(diaryText(label, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, {}, preview_));
+            QLabel* value = diaryText(QString(), &TvlTextTheme::titleSmall, &TvlPalette::text,
+                                      QStringLiteral("preview_") + label, preview_);
+            value->setWordWrap(false);
+            cell->addWidget(value);
+            cellValues_.append(value);
+            cells->addLayout(cell, 1);
+        }
+        column->addWidget(preview_);
+        add_ = diaryButton(QStringLiteral("Add"), TvlButton::Variant::filled, QStringLiteral("addPortion"), this);
+        connect(add_, &QAbstractButton::clicked, this, [this] { log(); });
+        connect(amount_->edit(), &QLineEdit::returnPressed, this, [this] {
+            if (add_->isEnabled()) add_->click();
+        });
+        column->addWidget(add_);
+        column->addWidget(diaryText(QStringLiteral("Nutrition figures come from the food library and are per 100 g, "
+                                                   "scaled to what you log."),
+                                    &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, {}, this));
+        rebuild();
+    }
+
+    QLineEdit* amountEdit() const { return amount_->edit(); }
+
+    double resolvedGrams() const {
+        const UnitSystem units = scope().read(unitSystemProvider);
+        if (weightMode_) {
+            const double v = amount_->value().value_or(0);
+            return units == UnitSystem::metric ? v : v * kGramsPerOunce;
+        }
+        const double q = amount_->value().value_or(0);
+        return q * (selected_ ? selected_->grams : 0.0);
+    }
+
+protected:
+    void rebuild() override {
+        const AsyncValue<QList<ServingOption>>& servings = watch(servingsProvider(food_.uuid));
+        watch(unitSystemProvider);
+        if (!seeded_ && servings.hasData()) {
+            seeded_ = true;
+            servings_ = servings.value();
+            for (const ServingOption& s : servings_) {
+                if (s.isDefault) {
+                    selected_ = s;
+                    break;
+                }
+            }
+            if (!selected_ && !servings_.isEmpty()) selected_ = servings_.front();
+            weightMode_ = !selected_;
+            buildChips();
+            amount_->setText(weightMode_ ? weightText_ : quantityText_);
+        }
+        refresh();
+    }
+
+private:
+    void buildChips() {
+        qDeleteAll(chips_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        chips_->setVisible(!servings_.isEmpty());
+        if (servings_.isEmpty()) return;
+        auto* group = new ChipGroup(chips_);
+        int i = 0;
+        for (const ServingOption& s : servings_) {
+            auto* chip = new TvlChip(s.label, TvlChip::Kind::choice, chips_);
+            chip->setObjectName(QStringLiteral("serving%1").arg(i++));
+            group->addChip(chip);
+            chips_->layout()->addWidget(chip);
+            connect(chip, &QAbstractButton::clicked, this, [this, s] { choose(s); });
+        }
+        auto* weight = new TvlChip(weightChipLabel(scope().read(unitSystemProvider)), TvlChip::Kind::choice, chips_);
+        weight->setObjectName(QStringLiteral("weightChip"));
+        group->addChip(weight);
+        chips_->layout()->addWidget(weight);
+        connect(weight, &QAbstractButton::clicked, this, [this] { choose(std::nullopt); });
+        group_ = group;
+    }
+
+    void choose(const std::optional<ServingOption>& serving) {
+        if (serving) {
+            selected_ = serving;
+            weightMode_ = false;
+        } else {
+            weightMode_ = true;
+        }
+        amount_->setText(weightMode_ ? weightText_ : quantityText_);
+        refresh();
+        // The amount is what comes next, and Enter in it adds the portion.
+        amount_->edit()->setFocus(Qt::OtherFocusReason);
+        amount_->edit()->selectAll();
+    }
+
+    void refresh() {
+        const UnitSystem units = scope().read(unitSystemProvider);
+        if (group_) {
+            int index = static_cast<int>(servings_.size());
+            if (!weightMode_ && selected_) index = static_cast<int>(servings_.indexOf(*selected_));
+            group_->setCheckedIndex(index);
+        }
+        amount_->setCaption(weightMode_ ? (units == UnitSystem::metric ? QStringLiteral("Grams")
+                                                                      : QStringLiteral("Ounces"))
+                                        : QStringLiteral("Servings"));
+        const bool showLine = !weightMode_ && selected_;
+        servingLine_->setVisible(showLine);
+        if (showLine) {
+            servingLine_->setText(QStringLiteral("1 \u00D7 ") + selected_->label + QStringLiteral(" = ") +
+                                  weightText(selected_->grams, units));
+        }
+        const double grams = resolvedGrams();
+        const double factor = grams / 100.0;
+        const auto cell = [factor](std::optional<double> per100, bool unit) {
+            const QString figure = per100 ? roundedText(*per100 * factor) : QStringLiteral("\u2014");
+            return unit ? figure + QStringLiteral(" g") : figure;
+        };
+        cellValues_[0]->setText(cell(food_.energyKcal, false));
+        cellValues_[1]->setText(cell(food_.proteinG, true));
+        cellValues_[2]->setText(cell(food_.carbG, true));
+        cellValues_[3]->setText(cell(food_.fatG, true));
+        QPalette pal = preview_->palette();
+        pal.setColor(QPalette::Window, tvlPalette().surfaceSunken);
+        preview_->setPalette(pal);
+        add_->setEnabled(grams > 0 && !amount_->isRefused());
+    }
+
+    void log() {
+        const double grams = resolvedGrams();
+        if (grams <= 0) return;
+        if (pickOnly_) {
+            closeSheetOf(this, QVariant::fromValue(FoodPick{food_.uuid, grams}));
+            return;
+        }
+        const std::shared_ptr<NutritionActions> actions = read(nutritionActionsProvider);
+        std::optional<double> byWeight;
+        std::optional<QString> serving;
+        double quantity = 1;
+        if (weightMode_) {
+            byWeight = grams;
+        } else {
+            serving = selected_->uuid;
+            quantity = amount_->value().value_or(1);
+        }
+        QPointer<QuantitySheet> self(this);
+        runAction(OverlayHost::of(this), {add_},
+                  [actions, uuid = food_.uuid, slot = slot_, quantity, serving, byWeight] {
+                      return actions->log(uuid, slot, quantity, serving, byWeight);
+                  },
+                  [self] {
+                      if (self) closeSheetOf(self, true);
+                  });
+    }
+
+    FoodSummary food_;
+    MealSlot slot_;
+    bool pickOnly_;
+    QList<ServingOption> servings_;
+    std::optional<ServingOption> selected_;
+    bool weightMode_ = false;
+    bool seeded_ = false;
+    QString quantityText_ = QStringLiteral("1");
+    QString weightText_ = QStringLiteral("100");
+    QWidget* chips_;
+    ChipGroup* group_ = nullptr;
+    FigureField* amount_;
+    QLabel* servingLine_;
+    QWidget* preview_;
+    QList<QLabel*> cellValues_;
+    TvlButton* add_;
+};
+
+}  // namespace
+
+// --- the picker ----------------------------------------------------------------------------------------------------
+
+QString FoodPickerScreen::thousands(qint64 value) { return formatGrouped(value); }
+
+QString FoodPickerScreen::rowSubtitle(const FoodSummary& food) {
+    QStringList parts;
+    if (food.energyKcal) parts << roundedText(*food.energyKcal) + QStringLiteral(" kcal");
+    if (food.proteinG) parts << QStringLiteral("P ") + roundedText(*food.proteinG);
+    if (food.carbG) parts << QStringLiteral("C ") + roundedText(*food.carbG);
+    if (food.fatG) parts << QStringLiteral("F ") + roundedText(*food.fatG);
+    if (parts.isEmpty()) return QStringLiteral("No nutrition data recorded");
+    return parts.join(QStringLiteral("  ")) + QStringLiteral("  \u00B7 per 100 g");
+}
+
+FoodPickerScreen::FoodPickerScreen(ProviderScope& scope, MealSlot slot, bool pickOnly, QWidget* parent)
+    : ConsumerWidget(scope, parent), slot_(slot), pickOnly_(pickOnly) {
+    setObjectName(QStringLiteral("foodPickerScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new AppBar(QStringLiteral("Add food"), this);
+    bar->setBackAction([this] { close({}); });
+    column->addWidget(bar);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 8, 16, 0);
+    body->setSpacing(8);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(glyphLabel(QStringLiteral("search"), &TvlPalette::textMuted, 20, this));
+    field_ = new QLineEdit(this);
+    field_->setObjectName(QStringLiteral("foodSearch"));
+    field_->setPlaceholderText(QStringLiteral("Search foods"));
+    field_->setAccessibleName(QStringLiteral("Search foods"));
+    field_->setMaxLength(100);
+    searchRow->addWidget(field_, 1);
+    clear_ = new IconButton(icon(u"close"), QStringLiteral("Clear search"), this);
+    clear_->setObjectName(QStringLiteral("clearSearch"));
+    clear_->hide();
+    connect(clear_, &QAbstractButton::clicked, this, &FoodPickerScreen::clearSearch);
+    searchRow->addWidget(clear_);
+    body->addLayout(searchRow);
+    heading_ = diaryText(QStringLiteral("RECENT AND FAVOURITES"), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
+                         QStringLiteral("recentHeading"), this);
+    body->addWidget(heading_);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("foodScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listArea_ = new QWidget(scroll);
+    listArea_->setObjectName(QStringLiteral("foodList"));
+    listLayout_ = new QVBoxLayout(listArea_);
+    listLayout_->setContentsMargins(0, 0, 0, 16);
+    listLayout_->setSpacing(4);
+    scroll->setWidget(listArea_);
+    body->addWidget(scroll, 1);
+    column->addLayout(body, 1);
+
+    debounce_.setSingleShot(true);
+    debounce_.setInterval(debounceMs);
+    connect(&debounce_, &QTimer::timeout, this, &FoodPickerScreen::applyQuery);
+    connect(field_, &QLineEdit::textEdited, this, &FoodPickerScreen::onEdited);
+    rebuild();
+}
+
+FoodPickerScreen::~FoodPickerScreen() { debounce_.stop(); }
+
+void FoodPickerScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), tvlPalette().background);
+}
+
+void FoodPickerScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close({});
+        return;
+    }
+    ConsumerWidget::keyPressEvent(event);
+}
+
+void FoodPickerScreen::onEdited() {
+    debounce_.start();
+    clear_->setVisible(!field_->text().isEmpty());
+}
+
+void FoodPickerScreen::applyQuery() {
+    query_ = field_->text().trimmed();
+    rebuild();
+}
+
+void FoodPickerScreen::showQuery(const QString& text) {
+    debounce_.stop();
+    field_->setText(text);
+    clear_->setVisible(!text.isEmpty());
+    applyQuery();
+}
+
+void FoodPickerScreen::clearSearch() {
+    debounce_.stop();
+    field_->clear();
+    clear_->hide();
+    query_.clear();
+    rebuild();
+    field_->setFocus(Qt::OtherFocusReason);
+}
+
+void FoodPickerScreen::close(const QVariant& result) {
+    if (PageStack* stack = PageStack::of(this); stack && stack->top() == this) stack->pop(result);
+}
+
+void FoodPickerScreen::rebuild() {
+    const AsyncValue<qint64>& size = watch(foodLibrarySizeProvider);
+    const QString hint = size.hasData() ? QStringLiteral("Search ") + thousands(size.value()) + QStringLiteral(" foods")
+                                        : QStringLiteral("Search foods");
+    field_->setPlaceholderText(hint);
+    const bool searching = !query_.isEmpty();
+    heading_->setVisible(!searching);
+    // Only the list of the query shown now is watched: an answer for an older query can never replace it.
+    const AsyncValue<QList<FoodSummary>>& list =
+        searching ? watch(foodSearchProvider(query_)) : watch(recentFoodsProvider);
+    const QString key = (searching ? QStringLiteral("q:") : QStringLiteral("r:")) + query_;
+    if (list.hasData() && key == shownKey_ && list.value() == shown_) return;
+    delete rows_;
+    rows_ = nullptr;
+    QLayoutItem* item = nullptr;
+    while ((item = listLayout_->takeAt(0))) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    shownKey_.clear();
+    if (list.isLoading()) {
+        auto* busy = diaryText(QStringLiteral("Searching\u2026"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted,
+                               QStringLiteral("foodLoading"), listArea_);
+        busy->setAlignment(Qt::AlignCenter);
+        listLayout_->addWidget(busy);
+        listLayout_->addStretch(1);
+        return;
+    }
+    if (list.hasError()) {
+        auto* error = diaryText(list.errorText(), &TvlTextTheme::bodyMedium, &TvlPalette::danger,
+                                QStringLiteral("foodError"), listArea_);
+        error->setAlignment(Qt::AlignCenter);
+        error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        listLayout_->addWidget(error);
+        listLayout_->addStretch(1);
+        return;
+    }
+    shown_ = list.value();
+    shownKey_ = key;
+    if (shown_.isEmpty()) {
+        auto* empty = new QWidget(listArea_);
+        empty->setObjectName(QStringLiteral("foodEmpty"));
+        auto* col = new QVBoxLayout(empty);
+        col->setAlignment(Qt::AlignCenter);
+        col->addWidget(glyphLabel(searching ? QStringLiteral("search_off") : QStringLiteral("restaurant"),
+                                  &TvlPalette::textSubtle, 40, empty),
+                       0, Qt::AlignHCenter);
+        auto* title = diaryText(searching ? QStringLiteral("Nothing matches \"") + query_ + QLatin1Char('"')
+                                          : QStringLiteral("Nothing logged yet"),
+                                &TvlTextTheme::titleMedium, &TvlPalette::text, QStringLiteral("emptyTitle"), empty);
+        title->setAlignment(Qt::AlignCenter);
+        col->addWidget(title);
+        auto* line = diaryText(searching ? QStringLiteral("Try a simpler word \u2014 \"chicken\" rather than "
+                                                          "\"chicken breast grilled\".")
+                                         : QStringLiteral("Search above. Foods you log often will appear here."),
+                               &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("emptyLine"), empty);
+        line->setAlignment(Qt::AlignCenter);
+        col->addWidget(line);
+        listLayout_->addWidget(empty);
+        listLayout_->addStretch(1);
+        return;
+    }
+    // The first rows go up at once and the rest follow in later turns, so the list shows before it is complete.
+    delete rows_;
+    rows_ = new SlicedBuild(this);
+    for (int i = 0; i < shown_.size(); ++i) {
+        rows_->add([this, i] { addRow(i); });
+    }
+    rows_->add([this] { listLayout_->addStretch(1); });
+    rows_->start();
+}
+
+void FoodPickerScreen::addRow(int i) {
+    const FoodSummary& food = shown_[i];
+    auto* row = new TvlCard(listArea_);
+    row->setObjectName(QStringLiteral("food_%1").arg(i));
+    row->setClickable(true);
+    row->setAccessibleName(food.name);
+    auto* line = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(diaryText(food.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("foodName"),
+                               row));
+    texts->addWidget(diaryText(rowSubtitle(food), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
+                               QStringLiteral("foodSubtitle"), row));
+    line->addLayout(texts, 1);
+    const Verification v = verificationOf(food.verification);
+    auto* chip = diaryText(v.label, &TvlTextTheme::labelSmall, v.colour, QStringLiteral("verification"), row);
+    chip->setWordWrap(false);
+    chip->setToolTip(v.tooltip);
+    line->addWidget(chip);
+    row->contentLayout()->addLayout(line);
+    connect(row, &TvlCard::clicked, this, [this, food] { openQuantity(food); });
+    listLayout_->addWidget(row);
+}
+
+void FoodPickerScreen::openQuantity(const FoodSummary& food) {
+    auto* content = new QuantitySheet(scope(), food, slot_, pickOnly_);
+    BottomSheet* sheet = showDiarySheet(this, content);
+    content->amountEdit()->setFocus(Qt::OtherFocusReason);
+    content->amountEdit()->selectAll();
+    QPointer<FoodPickerScreen> self(this);
+    connect(sheet, &ModalLayer::finished, this, [self](const QVariant& result) {
+        if (!self || !result.isValid()) return;
+        if (result.canConvert<FoodPick>() && self->pickOnly_) {
+            self->close(result);
+        } else if (result.toBool()) {
+            self->close({});
+        }
+    });
+}
+
+}  // namespace tvl
