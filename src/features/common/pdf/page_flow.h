@@ -33,6 +33,8 @@ namespace tvl::pdf {
 
 // A4 portrait in points.
 QSizeF a4Points();
+// The page of a section in points: A4, portrait or turned to landscape.
+QSizeF pagePoints(bool landscape);
 
 struct TextStyle {
     double size = 10;  // points
@@ -133,6 +135,8 @@ BlockPtr table(Table table);
 
 struct Section {
     QMarginsF margins = QMarginsF(36, 40, 36, 36);
+    // Its pages are A4 turned sideways (wide rather than tall).
+    bool landscape = false;
     BlockPtr header;                                              // on every page of the section, above the body
     std::function<BlockPtr(int page, int pageCount)> footer;     // on every page, under the body; page from 1
     QList<BlockPtr> body;
