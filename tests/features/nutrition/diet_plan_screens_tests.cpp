@@ -340,6 +340,49 @@ TEST_F(DietPlanScreensTest, AddingAnEmptyDayToTheDiaryAddsNothingAndSaysSo) {
     EXPECT_EQ(*snack(), QStringLiteral("Nothing on this day to add."));
 }
 
+TEST_F(DietPlanScreensTest, AddingADayToTheDiaryLogsItsFoodsAndTheAdherenceFollows) {
+    data_->profile();
+    const QString plan = data_->plan(QStringLiteral("Plan"));
+    const QString day = data_->day(plan);
+    const QString lunch = data_->meal(day, MealSlot::lunch, QStringLiteral("Lunch"));
+    data_->item(lunch, data_->food(QStringLiteral("Rice"), 130), 150);
+    auto* editor = openEditor(plan);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* text = editor->findChild<QLabel*>(QStringLiteral("adherenceText"));
+        return text && text->isVisible() && text->text() == QStringLiteral("0 of 1 logged on 14 Mar");
+    }));
+    EXPECT_NE(editor->findChild<QLabel*>(QStringLiteral("adherenceOpen")), nullptr);
+    services_->answerConfirmation(true);
+    click(byName<IconButton>(editor, QStringLiteral("applyDay_") + day));
+    ASSERT_TRUE(waitUntil([&] { return snack().has_value(); }));
+    EXPECT_EQ(*snack(), QStringLiteral("Added 1 item to 14 March 2026."));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* text = editor->findChild<QLabel*>(QStringLiteral("adherenceText"));
+        return text && text->text() == QStringLiteral("1 of 1 logged on 14 Mar");
+    }));
+    EXPECT_NE(editor->findChild<QLabel*>(QStringLiteral("adherenceDone")), nullptr);
+
+    // Declining the question logs nothing more.
+    services_->answerConfirmation(false);
+    click(byName<IconButton>(editor, QStringLiteral("applyDay_") + day));
+    const int logged = static_cast<int>(await(data_->temp().db().run([](Connection& c) {
+        return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM food_log_items")).toInteger();
+    })));
+    EXPECT_EQ(logged, 1);
+}
+
+TEST_F(DietPlanScreensTest, AddRecipeWithoutRecipesSaysSo) {
+    const QString plan = data_->plan(QStringLiteral("Plan"));
+    const QString meal = data_->meal(data_->day(plan), MealSlot::dinner);
+    auto* editor = openEditor(plan);
+    ASSERT_TRUE(waitUntil([&] { return scope_->read(planRecipeChoicesProvider).hasData(); }));
+    ASSERT_TRUE(waitUntil([&] { return editor->findChild<QWidget*>(QStringLiteral("addRecipe_") + meal); }));
+    click(byName(editor, QStringLiteral("addRecipe_") + meal));
+    ASSERT_TRUE(snack().has_value());
+    EXPECT_EQ(*snack(), QStringLiteral("No recipes yet. Create one first."));
+    EXPECT_TRUE(host().modalLayers().isEmpty());
+}
+
 TEST_F(DietPlanScreensTest, APlanThatIsGoneSaysSo) {
     const QString plan = data_->plan(QStringLiteral("Short-lived"));
     auto* editor = openEditor(plan);
@@ -379,6 +422,11 @@ TEST_F(DietPlanScreensTest, TheDraftSheetExplainsEachRefusalInPlace) {
         EXPECT_TRUE(inTopLayer<TvlButton>(QStringLiteral("tryAgain"))->isVisible());
         EXPECT_TRUE(build->isEnabled());
     }
+    // "Try again" moves the rotation on for the next build and leaves the message.
+    auto* sheet = inTopLayer<GeneratePlanSheet>(QStringLiteral("generatePlanSheet"));
+    click(inTopLayer<TvlButton>(QStringLiteral("tryAgain")));
+    EXPECT_EQ(sheet->rotation(), 1);
+    EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(planCount(), 0);
 }
 

@@ -418,6 +418,13 @@ BlockPtr pageBreak() { return std::make_shared<PageBreakBlock>(); }
 BlockPtr row(const QList<RowCell>& cells, VAlign align) { return std::make_shared<RowBlock>(cells, align); }
 BlockPtr table(Table table) { return std::make_shared<TableBlock>(std::move(table)); }
 
+std::function<BlockPtr(int, int)> programFooter() {
+    return [](int page, int count) {
+        return text(QStringLiteral("Page %1 of %2   |   Tarvolin").arg(page).arg(count),
+                    TextStyle{8, false, false, QColor(0x75, 0x75, 0x75), Qt::AlignRight}, Spacing{10, 0, 0});
+    };
+}
+
 QList<LaidOutPage> Document::layOut(const Context& context) const {
     QList<LaidOutPage> pages;
     for (int s = 0; s < sections.size(); ++s) {

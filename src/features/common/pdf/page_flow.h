@@ -142,6 +142,10 @@ struct Section {
     QList<BlockPtr> body;
 };
 
+// The footer every printed document of the program carries: "Page x of y   |   Tarvolin", right-aligned in 8-point
+// grey with 10 points above it.
+std::function<BlockPtr(int page, int pageCount)> programFooter();
+
 // Where one block (or part of one) went.
 struct Placement {
     BlockPtr block;

@@ -1,5 +1,6 @@
 #include "features/nutrition/plans/diet_plan_print.h"
 
+#include "domain/time/date_range.h"
 #include "platform/text/number_format.h"
 
 #include <QMap>
@@ -30,12 +31,10 @@ QString plural(int count, const QString& word) {
 
 QString whole(double value) { return QString::number(static_cast<qint64>(roundHalfAwayFromZero(value, 0))); }
 
+// "5 Mar 2026".
 QString printDate(const QDate& date) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (!date.isValid()) return {};
-    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]) +
-           QLatin1Char(' ') + QString::number(date.year());
+    return shortDate(date) + QLatin1Char(' ') + QString::number(date.year());
 }
 
 QString dayTitle(const DietPlanDayDetail& day) {
@@ -67,10 +66,7 @@ public:
         s.margins = QMarginsF(36, 40, 36, 36);
         s.landscape = data_.layout == DietPrintLayout::weekGrid;
         s.header = header();
-        s.footer = [](int page, int count) {
-            return text(QStringLiteral("Page %1 of %2   |   Tarvolin").arg(page).arg(count),
-                        style(8, kGrey75, false, Qt::AlignRight), Spacing{10, 0, 0});
-        };
+        s.footer = programFooter();
         switch (data_.layout) {
         case DietPrintLayout::reference: s.body = full(false); break;
         case DietPrintLayout::checklist: s.body = full(true); break;

@@ -42,8 +42,12 @@ DietTemplateTile::DietTemplateTile(const DietPlanTemplate& plan, QWidget* parent
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     contentLayout()->addLayout(row);
+    // Both marks are made once; selecting shows one and hides the other.
     radio_ = glyphLabel(QStringLiteral("radio_button_unchecked"), &TvlPalette::textMuted, 22, this);
+    checked_ = glyphLabel(QStringLiteral("radio_button_checked"), &TvlPalette::accent, 22, this);
+    checked_->hide();
     row->addWidget(radio_, 0, Qt::AlignTop);
+    row->addWidget(checked_, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(nutritionLabel(plan.name, &TvlTextTheme::titleSmall, &TvlPalette::text, this));
@@ -58,13 +62,8 @@ DietTemplateTile::DietTemplateTile(const DietPlanTemplate& plan, QWidget* parent
 void DietTemplateTile::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
-    auto* old = radio_;
-    radio_ = glyphLabel(selected ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
-                        selected ? &TvlPalette::accent : &TvlPalette::textMuted, 22, this);
-    if (auto* row = qobject_cast<QHBoxLayout*>(contentLayout()->itemAt(0)->layout())) {
-        delete row->replaceWidget(old, radio_);
-    }
-    old->deleteLater();
+    radio_->setVisible(!selected);
+    checked_->setVisible(selected);
     setAccessibleDescription(selected ? QStringLiteral("Selected") : QString());
     update();
 }

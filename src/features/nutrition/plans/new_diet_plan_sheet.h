@@ -37,6 +37,7 @@ protected:
 
 private:
     QWidget* radio_ = nullptr;
+    QWidget* checked_ = nullptr;
     bool selected_ = false;
 };
 
