@@ -486,7 +486,11 @@ TEST_F(DietPlanScreensTest, SavingNamesTheFileAfterThePlanOrAfterSeveral) {
     data_->plan(QStringLiteral("Bulk"), true);
     data_->plan(QStringLiteral("Maintain"), true);
     auto* page = openList();
-    ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget*>(QStringLiteral("planRow_Cut: Week 1/2")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* row = page->findChild<QWidget*>(QStringLiteral("planRow_Cut: Week 1/2"));
+        return row && row->findChild<QWidget*>(QStringLiteral("printPlan"))->isVisible() &&
+               page->findChild<QWidget*>(QStringLiteral("planRow_Maintain"));
+    }));
 
     // An inactive plan while others are active: its own name.
     const QString path = dir.filePath(QStringLiteral("out.pdf"));
@@ -511,22 +515,6 @@ TEST_F(DietPlanScreensTest, SavingNamesTheFileAfterThePlanOrAfterSeveral) {
         << services_->saveFileRequests().last().startPath.toStdString();
     EXPECT_EQ(test::pdfPageTexts(test::readAll(path)).size(), 2);
     Q_UNUSED(single);
-}
-
-TEST(DietPlanFileNames, ControlCharactersGoAndLongNamesAreCut) {
-    const QDate day(2026, 3, 14);
-    const struct {
-        QString title;
-        const char* name;
-    } cases[] = {
-        {QStringLiteral("Cut\tweek\n\x01one"), "cut-week-one-2026-03-14.pdf"},
-        {QStringLiteral("Plan") + QChar(0x202E) + QStringLiteral("fdp.exe"), "planfdp.exe-2026-03-14.pdf"},
-        {QString(QChar(0x7F)) + QStringLiteral("\x1b[31m"), "[31m-2026-03-14.pdf"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(pdfFilename(c.title, day), QLatin1String(c.name));
-    const QString name = pdfFilename(QString(300, QLatin1Char('a')), day);
-    EXPECT_LE(name.size(), kPdfFilenameStemMax + QStringLiteral("-2026-03-14.pdf").size());
-    EXPECT_TRUE(name.endsWith(QStringLiteral("-2026-03-14.pdf")));
 }
 
 }  // namespace

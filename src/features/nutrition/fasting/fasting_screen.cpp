@@ -273,7 +273,12 @@ void FastingScreen::rebuild() {
     const QString key = running ? running->uuid : QString();
     if (cardFor_ != key) {
         cardFor_ = key;
-        if (card_) card_->deleteLater();
+        if (card_) {
+            // Gone from view and from lookups at once; deleted once the event loop turns.
+            card_->hide();
+            card_->setObjectName(QString());
+            card_->deleteLater();
+        }
         if (running) {
             card_ = new FastRunningCard(scope(), *running, this);
         } else {
@@ -288,7 +293,11 @@ void FastingScreen::rebuild() {
     historyBuilt_ = true;
     historyShown_ = fasts;
     while (QLayoutItem* item = history_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setObjectName(QString());
+            w->deleteLater();
+        }
         delete item;
     }
     QWidget* content = cardSlot_->parentWidget();

@@ -66,7 +66,11 @@ protected:
         }
         const PlanAdherence& a = **value;
         const bool done = a.followed >= a.planned;
-        if (mark_) mark_->deleteLater();
+        if (mark_) {
+            mark_->hide();
+            mark_->setObjectName(QString());
+            mark_->deleteLater();
+        }
         mark_ = glyphLabel(done ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
                            done ? &TvlPalette::success : &TvlPalette::textMuted, 16, this);
         mark_->setObjectName(done ? QStringLiteral("adherenceDone") : QStringLiteral("adherenceOpen"));

@@ -164,7 +164,12 @@ void DietPlansScreen::rebuild() {
     shown_ = keys;
     while (rowsLayout_->count() > 1) {
         QLayoutItem* item = rowsLayout_->takeAt(0);
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            // Gone from view and from lookups at once; deleted once the event loop turns.
+            w->hide();
+            w->setObjectName(QString());
+            w->deleteLater();
+        }
         delete item;
     }
     int at = 0;
