@@ -23,6 +23,7 @@ struct PlannedItem {
     PlannedMealItem item;
     QString name;  // the recipe's or the food's name, else "Unknown food"
     NutrientMap nutrients;
+    friend bool operator==(const PlannedItem&, const PlannedItem&) = default;
 };
 
 // The sums below are none when no item (or meal) has the figure, never 0.
@@ -35,6 +36,7 @@ struct PlannedMealDetail {
     std::optional<double> proteinG() const { return sum(nutrient::protein); }
     std::optional<double> carbG() const { return sum(nutrient::carbohydrate); }
     std::optional<double> fatG() const { return sum(nutrient::fat); }
+    friend bool operator==(const PlannedMealDetail&, const PlannedMealDetail&) = default;
 };
 
 struct DietPlanDayDetail {
@@ -46,6 +48,7 @@ struct DietPlanDayDetail {
     std::optional<double> proteinG() const { return sum(nutrient::protein); }
     std::optional<double> carbG() const { return sum(nutrient::carbohydrate); }
     std::optional<double> fatG() const { return sum(nutrient::fat); }
+    friend bool operator==(const DietPlanDayDetail&, const DietPlanDayDetail&) = default;
 };
 
 struct DietPlanDetail {
@@ -53,6 +56,7 @@ struct DietPlanDetail {
     QList<DietPlanDayDetail> days;  // live days by index, their live meals and items in order
 
     int mealCount() const;
+    friend bool operator==(const DietPlanDetail&, const DietPlanDetail&) = default;
 };
 
 class DietPlanRepository {

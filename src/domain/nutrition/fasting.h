@@ -44,6 +44,7 @@ struct FastProgress {
     bool reachedGoal() const { return elapsed >= goal; }
     // Whole seconds elapsed over whole seconds of the goal, within 0..1; 1 for a goal under a second.
     double fraction() const;
+    bool operator==(const FastProgress&) const = default;
 };
 
 struct FastingSummary {

@@ -31,10 +31,12 @@ QString trimEdges(const QString& s) {
 }
 
 QString stemOf(const QString& title) {
-    // Forbidden characters and white space become "-", and each run of "-" one "-".
+    // Forbidden characters and white space become "-", and each run of "-" one "-". Other control and format
+    // characters (a bidirectional override can disguise a name's ending) are dropped.
     QString s;
     s.reserve(title.size());
     for (QChar c : title) {
+        if (!c.isSpace() && (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)) continue;
         const QChar out = isForbidden(c) || c.isSpace() ? QLatin1Char('-') : c;
         if (out == QLatin1Char('-') && s.endsWith(QLatin1Char('-'))) continue;
         s.append(out);

@@ -35,6 +35,10 @@ TEST(PdfFilename, MakesASafeLowerCaseNameEndingInTheDate) {
         {"Tabs\tand\nlines\u00A0too", "tabs-and-lines-too-2024-03-05.pdf"},
         {"Diät Plän \u0141\u00F3d\u017A", "diät-plän-\u0142\u00F3d\u017A-2024-03-05.pdf"},
         {"INVOICE #12 (final)", "invoice-#12-(final)-2024-03-05.pdf"},
+        // Control and format characters are dropped; a right-to-left override cannot disguise the ending.
+        {"Cut\tweek\n\x01one", "cut-week-one-2024-03-05.pdf"},
+        {"Plan\u202Efdp.exe", "planfdp.exe-2024-03-05.pdf"},
+        {"\x7f\x1b[31m", "[31m-2024-03-05.pdf"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pdfFilename(QString::fromUtf8(c.title), day), QString::fromUtf8(c.file)) << c.title;

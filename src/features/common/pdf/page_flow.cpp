@@ -383,6 +383,7 @@ double footerHeight(const Section& section, const Context& context, double width
 }  // namespace
 
 QSizeF a4Points() { return QPageSize(QPageSize::A4).size(QPageSize::Point); }
+QSizeF pagePoints(bool landscape) { return landscape ? a4Points().transposed() : a4Points(); }
 
 QFont Context::font(const TextStyle& style) const {
     QFont f(QStringLiteral("Helvetica"));
@@ -417,11 +418,18 @@ BlockPtr pageBreak() { return std::make_shared<PageBreakBlock>(); }
 BlockPtr row(const QList<RowCell>& cells, VAlign align) { return std::make_shared<RowBlock>(cells, align); }
 BlockPtr table(Table table) { return std::make_shared<TableBlock>(std::move(table)); }
 
+std::function<BlockPtr(int, int)> programFooter() {
+    return [](int page, int count) {
+        return text(QStringLiteral("Page %1 of %2   |   Tarvolin").arg(page).arg(count),
+                    TextStyle{8, false, false, QColor(0x75, 0x75, 0x75), Qt::AlignRight}, Spacing{10, 0, 0});
+    };
+}
+
 QList<LaidOutPage> Document::layOut(const Context& context) const {
-    const QSizeF page = a4Points();
     QList<LaidOutPage> pages;
     for (int s = 0; s < sections.size(); ++s) {
         const Section& section = sections[s];
+        const QSizeF page = pagePoints(section.landscape);
         const double width = page.width() - section.margins.left() - section.margins.right();
         const double top = section.margins.top() + heightOf(section.header, context, width);
         const double bottom = page.height() - section.margins.bottom() - footerHeight(section, context, width);
@@ -470,21 +478,31 @@ QList<LaidOutPage> Document::layOut(const Context& context) const {
 }
 
 void Document::paint(QPagedPaintDevice& device) const {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Point));
+    const auto layoutFor = [](bool landscape) {
+        return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    };
+    const bool firstLandscape = !sections.isEmpty() && sections.front().landscape;
+    device.setPageLayout(layoutFor(firstLandscape));
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setFullPage(true);
     QPainter painter;
     if (!painter.begin(&device)) throw StateError(QStringLiteral("The document could not be drawn."));
     const Context context(device);
     const QList<LaidOutPage> pages = layOut(context);
     const double scale = device.logicalDpiX() / 72.0;
-    const QSizeF page = a4Points();
+    bool landscape = firstLandscape;
     for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0) device.newPage();
+        const Section& section = sections[pages[i].section];
+        if (i > 0) {
+            // A new layout applies to the page that newPage() starts.
+            if (section.landscape != landscape) device.setPageLayout(layoutFor(section.landscape));
+            landscape = section.landscape;
+            device.newPage();
+        }
+        const QSizeF page = pagePoints(section.landscape);
         painter.save();
         painter.scale(scale, scale);
         painter.setRenderHint(QPainter::Antialiasing);
-        const Section& section = sections[pages[i].section];
         const double width = page.width() - section.margins.left() - section.margins.right();
         if (section.header) {
             const double h = section.header->height(context, width);

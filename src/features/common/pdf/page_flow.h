@@ -33,6 +33,8 @@ namespace tvl::pdf {
 
 // A4 portrait in points.
 QSizeF a4Points();
+// The page of a section in points: A4, portrait or turned to landscape.
+QSizeF pagePoints(bool landscape);
 
 struct TextStyle {
     double size = 10;  // points
@@ -133,10 +135,16 @@ BlockPtr table(Table table);
 
 struct Section {
     QMarginsF margins = QMarginsF(36, 40, 36, 36);
+    // Its pages are A4 turned sideways (wide rather than tall).
+    bool landscape = false;
     BlockPtr header;                                              // on every page of the section, above the body
     std::function<BlockPtr(int page, int pageCount)> footer;     // on every page, under the body; page from 1
     QList<BlockPtr> body;
 };
+
+// The footer every printed document of the program carries: "Page x of y   |   Tarvolin", right-aligned in 8-point
+// grey with 10 points above it.
+std::function<BlockPtr(int page, int pageCount)> programFooter();
 
 // Where one block (or part of one) went.
 struct Placement {

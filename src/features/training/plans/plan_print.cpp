@@ -56,10 +56,7 @@ public:
         Section s;
         s.margins = QMarginsF(36, 40, 36, 36);
         s.header = header();
-        s.footer = [](int page, int count) {
-            return text(QStringLiteral("Page %1 of %2   |   Tarvolin").arg(page).arg(count),
-                        style(8, kGrey75, false, false, Qt::AlignRight), Spacing{10, 0, 0});
-        };
+        s.footer = programFooter();
         QList<BlockPtr> body;
         switch (data_.layout) {
             case PlanPrintLayout::reference: body = reference(); break;

@@ -1,0 +1,206 @@
+#include "features/nutrition/plans/diet_plans_screen.h"
+
+#include "features/nutrition/plans/diet_plan_editor_screen.h"
+#include "features/nutrition/plans/diet_plan_print_sheet.h"
+#include "features/nutrition/plans/generate_plan_sheet.h"
+#include "features/nutrition/plans/new_diet_plan_sheet.h"
+#include "platform/ui/app_bar.h"
+#include "platform/ui/card.h"
+#include "platform/ui/circular_progress.h"
+#include "platform/ui/fab.h"
+#include "platform/ui/icon_button.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/labels.h"
+#include "platform/ui/page_stack.h"
+#include "state/nutrition/diet_plan_providers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+namespace {
+
+// One plan of the list: its name and counts, a print button and a way into the editor.
+class DietPlanRow final : public ConsumerWidget {
+public:
+    DietPlanRow(ProviderScope& scope, DietPlan plan, std::function<void(const QString&)> open, QWidget* parent)
+        : ConsumerWidget(scope, parent), plan_(std::move(plan)) {
+        setObjectName(QStringLiteral("planRow_") + plan_.name);
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        card_ = new TvlCard(this);
+        card_->setClickable(true);
+        card_->setObjectName(QStringLiteral("planCard"));
+        card_->setAccessibleName(plan_.name);
+        outer->addWidget(card_);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        card_->contentLayout()->addLayout(row);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        title_ = nutritionLabel(plan_.name, &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
+                                QStringLiteral("planTitle"));
+        subtitle_ = nutritionLabel(QStringLiteral("..."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_,
+                                   QStringLiteral("planSubtitle"));
+        texts->addWidget(title_);
+        texts->addWidget(subtitle_);
+        row->addLayout(texts, 1);
+        auto* print = new IconButton(icon(u"print"), QStringLiteral("Print this plan"), card_);
+        print->setObjectName(QStringLiteral("printPlan"));
+        connect(print, &QAbstractButton::clicked, this,
+                [this] { showDietPlanPrintSheet(this, this->scope(), plan_); });
+        row->addWidget(print);
+        row->addWidget(glyphLabel(QStringLiteral("chevron_right"), &TvlPalette::textMuted, 24, card_));
+        const QString uuid = plan_.uuid;
+        connect(card_, &TvlCard::clicked, this, [open, uuid] { open(uuid); });
+        rebuild();
+    }
+
+protected:
+    void rebuild() override {
+        const auto& detail = watch(dietPlanDetailProvider(plan_.uuid)).valueOrNull();
+        if (!detail || !*detail) {
+            subtitle_->setText(QStringLiteral("..."));
+            return;
+        }
+        QString text = countedWords(static_cast<int>((*detail)->days.size()), QStringLiteral("day")) +
+                       QStringLiteral(", ") + countedWords((*detail)->mealCount(), QStringLiteral("meal"));
+        if (plan_.active) text += QStringLiteral(" - active");
+        subtitle_->setText(text);
+    }
+
+private:
+    DietPlan plan_;
+    TvlCard* card_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+};
+
+}  // namespace
+
+DietPlansScreen::DietPlansScreen(ProviderScope& scope, DietPlanHooks hooks, QWidget* parent)
+    : NutritionPage(scope, parent), hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("dietPlansScreen"));
+    appBar()->setTitle(QStringLiteral("Diet plans"));
+    appBar()->addAction(icon(u"auto_awesome"), QStringLiteral("Draft a plan from your own food"),
+                        [this] { draft(); });
+    appBar()->addAction(icon(u"print"), QStringLiteral("Print active plans"),
+                        [this] { showDietPlanPrintSheet(this, this->scope(), std::nullopt); });
+
+    body_ = new QStackedWidget(this);
+    auto* loading = new QWidget(body_);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new CircularProgress(32, loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    body_->addWidget(loading);
+
+    auto* messagePage = new QWidget(body_);
+    auto* messageLayout = new QVBoxLayout(messagePage);
+    messageLayout->setContentsMargins(32, 32, 32, 32);
+    message_ = nutritionLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage,
+                              QStringLiteral("plansMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    messageLayout->addStretch(1);
+    messageLayout->addWidget(message_);
+    messageLayout->addStretch(1);
+    body_->addWidget(messagePage);
+
+    auto* scroll = new QScrollArea(body_);
+    scroll->setObjectName(QStringLiteral("plansList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    rows_ = new QWidget(scroll);
+    rows_->setAutoFillBackground(false);
+    rowsLayout_ = new QVBoxLayout(rows_);
+    // The bottom margin keeps the last row clear of the floating button.
+    rowsLayout_->setContentsMargins(16, 12, 16, 96);
+    rowsLayout_->setSpacing(8);
+    rowsLayout_->addStretch(1);
+    scroll->setWidget(rows_);
+    scroll->viewport()->setAutoFillBackground(false);
+    body_->addWidget(scroll);
+    pageLayout()->addWidget(body_, 1);
+
+    auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("New plan"), this);
+    fab->setObjectName(QStringLiteral("newPlan"));
+    connect(fab, &QAbstractButton::clicked, this, [this] { create(); });
+    setFab(fab);
+    rebuild();
+}
+
+DietPlansScreen::~DietPlansScreen() = default;
+
+void DietPlansScreen::rebuild() {
+    const AsyncValue<QList<DietPlan>>& plans = watch(dietPlansProvider);
+    if (plans.hasError()) {
+        message_->setText(plans.errorText());
+        message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        body_->setCurrentIndex(1);
+        return;
+    }
+    if (!plans.hasData()) {
+        body_->setCurrentIndex(0);
+        return;
+    }
+    if (plans.value().isEmpty()) {
+        message_->setText(QStringLiteral("No diet plans yet. A plan is a set of days, the meals on them, and the "
+                                         "foods on those — something to cook from and to print."));
+        message_->setTextInteractionFlags(Qt::NoTextInteraction);
+        body_->setCurrentIndex(1);
+        return;
+    }
+    body_->setCurrentIndex(2);
+    // The rows are made again only when the plans or their order or marks changed.
+    QStringList keys;
+    for (const DietPlan& p : plans.value()) {
+        keys.append(p.uuid + QLatin1Char('|') + p.name + QLatin1Char('|') + QLatin1Char(p.active ? '1' : '0'));
+    }
+    if (keys == shown_) return;
+    shown_ = keys;
+    while (rowsLayout_->count() > 1) {
+        QLayoutItem* item = rowsLayout_->takeAt(0);
+        if (QWidget* w = item->widget()) {
+            // Gone from view and from lookups at once; deleted once the event loop turns.
+            w->hide();
+            w->setObjectName(QString());
+            w->deleteLater();
+        }
+        delete item;
+    }
+    int at = 0;
+    for (const DietPlan& p : plans.value()) {
+        auto* row = new DietPlanRow(scope(), p, [this](const QString& uuid) { openPlan(uuid); }, rows_);
+        rowsLayout_->insertWidget(at++, row);
+    }
+}
+
+void DietPlansScreen::openPlan(const QString& planUuid) {
+    PageStack* stack = PageStack::of(this);
+    if (!stack) return;
+    stack->push(new DietPlanEditorScreen(scope(), planUuid, hooks_));
+}
+
+void DietPlansScreen::create() {
+    QPointer<DietPlansScreen> self(this);
+    showNewDietPlanSheet(this, scope(), [self](const std::optional<QString>& uuid) {
+        if (self && uuid && self->isVisible()) self->openPlan(*uuid);
+    });
+}
+
+void DietPlansScreen::draft() {
+    QPointer<DietPlansScreen> self(this);
+    showGeneratePlanSheet(this, scope(), [self](const std::optional<QString>& uuid) {
+        if (self && uuid && self->isVisible()) self->openPlan(*uuid);
+    });
+}
+
+void pushDietPlansScreen(QWidget* host, ProviderScope& scope, DietPlanHooks hooks) {
+    if (PageStack* stack = PageStack::of(host)) stack->push(new DietPlansScreen(scope, std::move(hooks)));
+}
+
+}  // namespace tvl
