@@ -2,6 +2,7 @@
 
 #include "features/settings/settings_screen.h"
 #include "features/tools/tools_screen.h"
+#include "features/training/train/train_screen.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/theme_host.h"
 
@@ -42,6 +43,7 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
     // Each section's screen takes its place here as it is built.
     if (destination.key == QStringLiteral("settings")) return new SettingsScreen(scope, parent);
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
+    if (destination.key == QStringLiteral("train")) return new TrainDestination(scope, parent);
     return new SectionPlaceholder(destination, parent);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/labels.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
@@ -103,6 +104,9 @@ SessionScreen::SessionScreen(ProviderScope& scope, QString sessionUuid, QWidget*
     empty_->setObjectName(QStringLiteral("sessionEmpty"));
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setContentsMargins(0, 24, 0, 0);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addWidget(glyphLabel(QStringLiteral("fitness_center"), &TvlPalette::textSubtle, 48, empty_), 0,
+                           Qt::AlignHCenter);
     auto* emptyTitle = new StyledLabel(QStringLiteral("Nothing logged yet"), &TvlTextTheme::titleMedium,
                                        &TvlPalette::text, empty_);
     emptyTitle->setAlignment(Qt::AlignCenter);
