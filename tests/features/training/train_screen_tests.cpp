@@ -14,6 +14,7 @@
 #include "platform/ui/page_stack.h"
 #include "state/profile/profile_providers.h"
 #include "state/training/plan_providers.h"
+#include "state/training/training_providers.h"
 #include "state/training/workout_controller.h"
 #include "support/app_fixture.h"
 #include "support/widget_fixture.h"
@@ -71,6 +72,18 @@ protected:
             c.insert(d->exercises(), row);
         }));
         return uuid;
+    }
+
+    // A muscle of `region` that `exercise` works in `role`.
+    void target(const QString& exercise, const QString& muscle, const QString& region, MuscleRole role) {
+        TvlDatabase* d = &db();
+        await(d->run([d, exercise, muscle, region, role](Connection& c) {
+            const qint64 now = d->clock().nowMs();
+            auto id = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+            c.insert(d->muscles(), MusclesCompanion::insert(id(), now, now, muscle, region, muscle));
+            c.insert(d->exerciseMuscleTargets(),
+                     ExerciseMuscleTargetsCompanion::insert(id(), now, now, exercise, muscle, role));
+        }));
     }
 
     QString planExercise(const QString& day, const QString& exercise, const QList<PrescriptionRecord>& sets) {
@@ -423,13 +436,33 @@ TEST_F(TrainScreenTest, Screenshots) {
     await(plans().createPlan(QStringLiteral("Summer <b>cut</b> with a name long enough to need eliding in a narrow window")));
     finishedSession(QStringLiteral("Pull"), 52min);
     finishedSession(std::nullopt, 3h, 61min);
+    target(bench, QStringLiteral("pectorals"), QStringLiteral("chest"), MuscleRole::primary);
+    target(bench, QStringLiteral("triceps"), QStringLiteral("arms"), MuscleRole::secondary);
+    target(bench, QStringLiteral("front deltoids"), QStringLiteral("shoulders"), MuscleRole::secondary);
+    const QString row = insertExercise(QStringLiteral("Seated cable row"));
+    target(row, QStringLiteral("lats"), QStringLiteral("back"), MuscleRole::primary);
+    {
+        const WorkoutSession before = *await(actions().start());
+        const QString earlier = await(actions().addExercise(before.uuid, bench)).uuid;
+        await(actions().logSet(earlier, SetKindChoice::working, 75.0, 8));
+        app_.clock().advance(40min);
+        await(actions().finish(before.uuid));
+    }
     const WorkoutSession s = *await(actions().start());
     await(actions().rename(s.uuid, QStringLiteral("Push <b>day</b>")));
     const QString entry = await(actions().addExercise(s.uuid, bench)).uuid;
+    await(actions().logSet(entry, SetKindChoice::warmUp, 40.0, 10));
     await(actions().logSet(entry, SetKindChoice::working, 80.0, 8));
     await(actions().logSet(entry, SetKindChoice::working, 85.0, 6));
+    const QString rowEntry = await(actions().addExercise(s.uuid, row)).uuid;
+    await(actions().logSet(rowEntry, SetKindChoice::working, 60.0, 12));
     app_.clock().advance(47min);
     const QList<NewRecord> records = await(actions().finish(s.uuid));
+    QTemporaryDir files;
+    QImage whiteboard(320, 240, QImage::Format_RGB32);
+    whiteboard.fill(QColor(70, 120, 160));
+    ASSERT_TRUE(whiteboard.save(files.filePath(QStringLiteral("board.jpg"))));
+    await(scope().read(workoutMediaRepositoryProvider)->attachFile(files.filePath(QStringLiteral("board.jpg")), s.uuid));
     finishedSession(QStringLiteral("Legs"), 70min);
 
     const QString dir = QStringLiteral(TVL_FEATURE_SCREENSHOT_DIR);
@@ -444,7 +477,7 @@ TEST_F(TrainScreenTest, Screenshots) {
             window_ = std::make_unique<QWidget>();
             open(size.width, size.height);
             auto* list = byName<WorkoutHistoryList>(home(), QStringLiteral("trainHistory"));
-            ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->model()->rowCount() == 4; }));
+            ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->model()->rowCount() == 5; }));
             QCoreApplication::processEvents();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/train_") + suffix + QStringLiteral(".png")));
 
@@ -466,6 +499,11 @@ TEST_F(TrainScreenTest, Screenshots) {
             pages()->push(new SessionSummaryScreen(scope(), s.uuid, records, false));
             auto* summary = topPage<SessionSummaryScreen>();
             ASSERT_TRUE(waitUntil([&] { return summary->findChild<QWidget*>(QStringLiteral("summaryLine")) != nullptr; }));
+            ASSERT_TRUE(waitUntil([&] { return summary->findChild<QWidget*>(QStringLiteral("regionShare_chest")) != nullptr; }));
+            ASSERT_TRUE(waitUntil([&] {
+                auto* thumb = summary->findChild<WorkoutPhotoThumb*>();
+                return thumb && thumb->showsPicture();
+            }));
             QCoreApplication::processEvents();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/summary_") + suffix + QStringLiteral(".png")));
         }

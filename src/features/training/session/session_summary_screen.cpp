@@ -158,7 +158,7 @@ SessionSummaryScreen::SessionSummaryScreen(ProviderScope& scope, QString session
     linesColumn_->setContentsMargins(0, 0, 0, 0);
     linesColumn_->setSpacing(8);
     column->addWidget(lines_);
-    column->addSpacing(8);
+    column->addSpacing(16);
     column->addWidget(new SessionMuscleMap(scope, sessionUuid_, content));
     column->addSpacing(20);
     column->addWidget(new WorkoutPhotosSection(scope, sessionUuid_, content));

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -66,6 +67,28 @@ void addHeading(QVBoxLayout* column, QWidget* parent, const QString& title, cons
     column->addWidget(note);
 }
 
+// A plan's name as a section label on one line, cut with an ellipsis when the sheet is too narrow for it.
+class ElidedSectionLabel final : public SectionLabel {
+public:
+    ElidedSectionLabel(const QString& text, QWidget* parent) : SectionLabel(text, parent), full_(text) {
+        setWordWrap(false);
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+    }
+    const QString& fullText() const { return full_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        SectionLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
+        if (shown != text()) setText(shown);
+    }
+
+private:
+    QString full_;
+};
+
 // One plan in the start sheet: its name and whether it is active, then a tile per training day.
 class PlanBlock final : public ConsumerWidget {
 public:
@@ -104,11 +127,8 @@ protected:
         auto* header = new QWidget(this);
         auto* row = new QHBoxLayout(header);
         row->setContentsMargins(16, 4, 16, 4);
-        auto* name = new SectionLabel(d->plan.name.toUpper(), header);
+        auto* name = new ElidedSectionLabel(d->plan.name.toUpper(), header);
         name->setObjectName(QStringLiteral("startPlanName"));
-        name->setWordWrap(false);
-        name->setMinimumWidth(0);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(name, 1);
         if (d->plan.active) {
             auto* active = new SectionLabel(QStringLiteral("Active"), header);
