@@ -4,6 +4,7 @@
 #include "features/training/session/session_screen.h"
 #include "features/training/session/session_summary_screen.h"
 #include "features/training/scripted_exercise_picker.h"
+#include "features/training/workout_rows.h"
 #include "features/training/session/set_entry.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
@@ -30,13 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct ExerciseSpec {
-    QString name = QStringLiteral("Bench press");
-    std::optional<Mechanics> mechanics = Mechanics::compound;
-    ExerciseKind kind = ExerciseKind::resistance;
-    SetTracks tracks;
-};
-
 class SessionScreenTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -52,42 +46,10 @@ protected:
     SessionActions& actions() { return *scope().read(sessionActionsProvider); }
     TvlDatabase& db() { return app_.db(); }
 
-    QString createProfile(UnitSystemValue units = UnitSystemValue::metric) {
-        CreateProfileRequest request;
-        request.displayName = QStringLiteral("Alex");
-        request.unitSystem = units;
-        const QString uuid = await(scope().read(profileRepositoryProvider)->createProfile(request));
-        EXPECT_TRUE(waitUntil([&] { return scope().read(primaryProfileUuidProvider) == uuid; }));
-        return uuid;
-    }
-
-    QString insertExercise(const ExerciseSpec& spec = {}) {
-        TvlDatabase* d = &db();
-        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        await(d->run([d, uuid, spec](Connection& c) {
-            const qint64 now = d->clock().nowMs();
-            ExercisesCompanion row = ExercisesCompanion::insert(uuid, now, now, spec.name);
-            row.mechanics = spec.mechanics;
-            row.kind = spec.kind;
-            row.tracksWeight = spec.tracks.weight;
-            row.tracksReps = spec.tracks.reps;
-            row.tracksDuration = spec.tracks.duration;
-            row.tracksDistance = spec.tracks.distance;
-            c.insert(d->exercises(), row);
-        }));
-        return uuid;
-    }
-
-    // A muscle of `region` that `exercise` works in `role`.
+    QString createProfile(UnitSystemValue units = UnitSystemValue::metric) { return createPrimaryProfile(scope(), units); }
+    QString insertExercise(const ExerciseSpec& spec = {}) { return insertExerciseRow(db(), spec); }
     void target(const QString& exercise, const QString& muscle, const QString& region, MuscleRole role) {
-        TvlDatabase* d = &db();
-        await(d->run([d, exercise, muscle, region, role](Connection& c) {
-            const qint64 now = d->clock().nowMs();
-            auto id = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
-            c.insert(d->muscles(), MusclesCompanion::insert(id(), now, now, muscle, region, muscle));
-            c.insert(d->exerciseMuscleTargets(),
-                     ExerciseMuscleTargetsCompanion::insert(id(), now, now, exercise, muscle, role));
-        }));
+        insertMuscleTarget(db(), exercise, muscle, region, role);
     }
 
     QString startSession() {
@@ -513,12 +475,7 @@ TEST_F(SessionScreenTest, UsCustomaryLoadsAreTypedInPoundsAndStoredInKilograms) 
 
 TEST_F(SessionScreenTest, CardioModeSavesOneTimedSetAndRefusesToLeaveWithTimeOnTheClock) {
     createProfile();
-    ExerciseSpec run;
-    run.name = QStringLiteral("Running");
-    run.kind = ExerciseKind::cardio;
-    run.mechanics = std::nullopt;
-    run.tracks = {false, false, true, true};
-    const QString exercise = insertExercise(run);
+    const QString exercise = insertExercise(timedDistance(QStringLiteral("Running")));
     const QString session = startSession();
     const QString entry = await(actions().addExercise(session, exercise)).uuid;
     SessionScreen* screen = open(session);
@@ -564,12 +521,7 @@ TEST_F(SessionScreenTest, CardioModeSavesOneTimedSetAndRefusesToLeaveWithTimeOnT
 
 TEST_F(SessionScreenTest, EditingASetKeepsADistanceThatDoesNotReadAndMayClearBothTimeAndDistance) {
     createProfile();
-    ExerciseSpec run;
-    run.name = QStringLiteral("Rowing");
-    run.kind = ExerciseKind::cardio;
-    run.mechanics = std::nullopt;
-    run.tracks = {false, false, true, true};
-    const QString exercise = insertExercise(run);
+    const QString exercise = insertExercise(timedDistance(QStringLiteral("Rowing")));
     const QString session = startSession();
     const QString entry = await(actions().addExercise(session, exercise)).uuid;
     await(actions().logSet(entry, SetKindChoice::working, std::nullopt, std::nullopt, 1200, 5000.0));

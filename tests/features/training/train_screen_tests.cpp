@@ -2,6 +2,7 @@
 #include "features/training/session/session_screen.h"
 #include "features/training/session/session_summary_screen.h"
 #include "features/training/session/workout_photos.h"
+#include "features/training/workout_rows.h"
 #include "features/training/train/start_workout_flow.h"
 #include "features/training/train/train_routes.h"
 #include "features/training/train/train_screen.h"
@@ -54,36 +55,14 @@ protected:
     PlanRepository& plans() { return *scope().read(planRepositoryProvider); }
     WorkoutRepository& workouts() { return *scope().read(workoutRepositoryProvider); }
 
-    QString createProfile() {
-        CreateProfileRequest request;
-        request.displayName = QStringLiteral("Alex");
-        const QString uuid = await(scope().read(profileRepositoryProvider)->createProfile(request));
-        EXPECT_TRUE(waitUntil([&] { return scope().read(primaryProfileUuidProvider) == uuid; }));
-        return uuid;
-    }
-
+    QString createProfile() { return createPrimaryProfile(scope()); }
     QString insertExercise(const QString& name) {
-        TvlDatabase* d = &db();
-        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        await(d->run([d, uuid, name](Connection& c) {
-            const qint64 now = d->clock().nowMs();
-            ExercisesCompanion row = ExercisesCompanion::insert(uuid, now, now, name);
-            row.mechanics = Mechanics::compound;
-            c.insert(d->exercises(), row);
-        }));
-        return uuid;
+        ExerciseSpec spec;
+        spec.name = name;
+        return insertExerciseRow(db(), spec);
     }
-
-    // A muscle of `region` that `exercise` works in `role`.
     void target(const QString& exercise, const QString& muscle, const QString& region, MuscleRole role) {
-        TvlDatabase* d = &db();
-        await(d->run([d, exercise, muscle, region, role](Connection& c) {
-            const qint64 now = d->clock().nowMs();
-            auto id = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
-            c.insert(d->muscles(), MusclesCompanion::insert(id(), now, now, muscle, region, muscle));
-            c.insert(d->exerciseMuscleTargets(),
-                     ExerciseMuscleTargetsCompanion::insert(id(), now, now, exercise, muscle, role));
-        }));
+        insertMuscleTarget(db(), exercise, muscle, region, role);
     }
 
     QString planExercise(const QString& day, const QString& exercise, const QList<PrescriptionRecord>& sets) {
@@ -506,6 +485,19 @@ TEST_F(TrainScreenTest, Screenshots) {
             }));
             QCoreApplication::processEvents();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/summary_") + suffix + QStringLiteral(".png")));
+
+            // With a workout open, the resume card takes the start card's place.
+            pages()->pop();
+            const WorkoutSession open = *await(actions().start());
+            app_.clock().advance(12min);
+            await(actions().rename(open.uuid, QStringLiteral("Pull")));
+            ASSERT_TRUE(waitUntil([&] {
+                return byName<QLabel>(home(), QStringLiteral("trainResumeAgo"))->text() == QStringLiteral("Started 12 minutes ago.");
+            }));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/train_open_") + suffix + QStringLiteral(".png")));
+            await(actions().discard(open.uuid));
+            ASSERT_TRUE(waitUntil([&] { return byName(home(), QStringLiteral("trainStartCard"))->isVisible(); }));
         }
     }
 }

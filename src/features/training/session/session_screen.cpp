@@ -78,23 +78,12 @@ SessionScreen::SessionScreen(ProviderScope& scope, QString sessionUuid, QWidget*
     message_->setAlignment(Qt::AlignCenter);
     outer->addWidget(message_, 1);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("sessionScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = pageScroll(QStringLiteral("sessionScroll"), this);
     // On a wide window the blocks keep a readable width in the middle.
     auto* page = new QWidget(scroll_);
-    auto* centre = new QHBoxLayout(page);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget(page);
+    QVBoxLayout* column = centredColumn(page, kMaxContentWidth, {16, 8, 16, 0});
+    QWidget* content = column->parentWidget();
     content->setObjectName(QStringLiteral("sessionContent"));
-    content->setMaximumWidth(kMaxContentWidth);
-    centre->addStretch(1);
-    centre->addWidget(content, 100);
-    centre->addStretch(1);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(12);
     header_ = new SessionHeader(content);
     column->addWidget(header_);

@@ -107,23 +107,11 @@ SessionSummaryScreen::SessionSummaryScreen(ProviderScope& scope, QString session
     message_->setAlignment(Qt::AlignCenter);
     outer->addWidget(message_, 1);
 
-    auto* scroll = new QScrollArea(this);
+    QScrollArea* scroll = pageScroll(QStringLiteral("summaryScroll"), this);
     scroll_ = scroll;
-    scroll->setObjectName(QStringLiteral("summaryScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* page = new QWidget(scroll);
-    auto* centre = new QHBoxLayout(page);
-    centre->setContentsMargins(16, 16, 16, 0);
-    auto* content = new QWidget(page);
-    content->setMaximumWidth(kMaxContentWidth);
-    centre->addStretch(1);
-    centre->addWidget(content, 100);
-    centre->addStretch(1);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = centredColumn(page, kMaxContentWidth, {16, 16, 16, 0});
+    QWidget* content = column->parentWidget();
 
     // The figures.
     auto* numbers = new TvlCard(content);

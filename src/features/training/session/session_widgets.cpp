@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,6 +58,29 @@ void AccentPanel::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     // Half a pixel in, so the border lands on whole pixels.
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), TvlCard::radius, TvlCard::radius);
+}
+
+QScrollArea* pageScroll(const QString& name, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+QVBoxLayout* centredColumn(QWidget* page, int maxWidth, const QMargins& margins) {
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(margins);
+    auto* content = new QWidget(page);
+    content->setMaximumWidth(maxWidth);
+    centre->addStretch(1);
+    centre->addWidget(content, 100);
+    centre->addStretch(1);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
 }
 
 QString elapsedText(std::chrono::milliseconds elapsed) {

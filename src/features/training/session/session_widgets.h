@@ -9,6 +9,9 @@
 #include <chrono>
 
 class QLabel;
+class QMargins;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace tvl {
 
@@ -29,6 +32,12 @@ private:
     double fill_;
     double border_;
 };
+
+// A scroll area for a page of the training screens: no frame, no sideways scrolling, the page resized with it.
+QScrollArea* pageScroll(const QString& name, QWidget* parent);
+// A column at most `maxWidth` wide in the middle of `page`, `margins` around it; the column's widget is its
+// layout's parent.
+QVBoxLayout* centredColumn(QWidget* page, int maxWidth, const QMargins& margins);
 
 // m:ss below an hour, h:mm:ss from one hour on (0:05, 59:59, 1:00:00).
 QString elapsedText(std::chrono::milliseconds elapsed);

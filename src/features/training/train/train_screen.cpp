@@ -74,24 +74,12 @@ TrainScreen::TrainScreen(ProviderScope& scope, QWidget* parent) : ConsumerWidget
     setObjectName(QStringLiteral("trainScreen"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("trainScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = pageScroll(QStringLiteral("trainScroll"), this);
     outer->addWidget(scroll);
 
     auto* page = new TrainPage(scroll);
-    auto* centre = new QHBoxLayout(page);
-    centre->setContentsMargins(16, 16, 16, 24);
-    auto* content = new QWidget(page);
-    content->setMaximumWidth(kMaxContentWidth);
-    centre->addStretch(1);
-    centre->addWidget(content, 100);
-    centre->addStretch(1);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = centredColumn(page, kMaxContentWidth, {16, 16, 16, 24});
+    QWidget* content = column->parentWidget();
 
     failure_ = new TvlLoadFailure(content);
     failure_->setObjectName(QStringLiteral("trainLoadFailure"));
