@@ -3,6 +3,7 @@
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/tools/tools_screen.h"
+#include "features/training/train/train_screen.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/theme_host.h"
 
@@ -44,6 +45,7 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
     if (destination.key == QStringLiteral("settings")) return new SettingsScreen(scope, parent);
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
     if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);
+    if (destination.key == QStringLiteral("train")) return new TrainDestination(scope, parent);
     return new SectionPlaceholder(destination, parent);
 }
 

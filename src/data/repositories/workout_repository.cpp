@@ -477,8 +477,7 @@ QFuture<QList<NewRecord>> WorkoutRepository::endSession(
             adjustedDuration
                 ? std::optional<qint64>(std::chrono::duration_cast<std::chrono::seconds>(*adjustedDuration).count())
                 : std::optional<qint64>();
-        changes.sessionRpe = std::nullopt;
-        changes.notes = std::nullopt;
+        // What the user wrote about the session (its RPE, its notes) before finishing stays with it.
         changes.completed = true;
         const WorkoutSessionsTable& t = db->workoutSessions();
         c.update(t, t.uuid.equals(sessionUuid), changes);

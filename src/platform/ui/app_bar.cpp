@@ -117,6 +117,11 @@ QToolButton* AppBar::setBackAction(std::function<void()> onBack) {
     return back_;
 }
 
+void AppBar::addTrailingWidget(QWidget* widget) {
+    widget->setParent(this);
+    actionsLayout_->addWidget(widget);
+}
+
 void AppBar::clearActions() {
     for (QToolButton* b : actions_) {
         // Deleted later: an action may clear the bar from its own click.

@@ -29,6 +29,9 @@ public:
     // right end). `onTrigger` runs on click; an exception it throws is caught and logged. The bar owns the button.
     QToolButton* addAction(TvlIcon glyph, const QString& tooltip, std::function<void()> onTrigger);
     void clearActions();
+    // Puts `widget` (a text button, say) at the right end, after the icon actions. The bar owns it; clearActions
+    // leaves it.
+    void addTrailingWidget(QWidget* widget);
     // Puts a back arrow (tooltip "Back") before the title, for a page pushed over another; `onBack` runs on click.
     // A second call only replaces what the arrow does.
     QToolButton* setBackAction(std::function<void()> onBack);

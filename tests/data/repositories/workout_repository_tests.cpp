@@ -647,8 +647,9 @@ TEST_F(Workouts, EndSessionClosesTheRow) {
     EXPECT_EQ(row.updatedAt, *row.endedAt);
     EXPECT_TRUE(row.completed);
     EXPECT_FALSE(row.durationSecondsAdjusted);
-    EXPECT_FALSE(row.sessionRpe);
-    EXPECT_FALSE(row.notes);
+    // What the user wrote about the session before finishing is kept.
+    EXPECT_EQ(row.sessionRpe, 8.0);
+    EXPECT_EQ(row.notes, QStringLiteral("felt heavy"));
     EXPECT_FALSE(row.estimatedEnergyKcal);  // no body weight
 
     // Ending again gives a new end and keeps the adjusted duration in whole seconds, truncated.

@@ -4,7 +4,9 @@
 #include "features/training/session/session_screen.h"
 #include "features/training/session/session_summary_screen.h"
 #include "features/training/scripted_exercise_picker.h"
+#include "features/training/workout_rows.h"
 #include "features/training/session/set_entry.h"
+#include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/fab.h"
@@ -29,13 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct ExerciseSpec {
-    QString name = QStringLiteral("Bench press");
-    std::optional<Mechanics> mechanics = Mechanics::compound;
-    ExerciseKind kind = ExerciseKind::resistance;
-    SetTracks tracks;
-};
-
 class SessionScreenTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -51,42 +46,10 @@ protected:
     SessionActions& actions() { return *scope().read(sessionActionsProvider); }
     TvlDatabase& db() { return app_.db(); }
 
-    QString createProfile(UnitSystemValue units = UnitSystemValue::metric) {
-        CreateProfileRequest request;
-        request.displayName = QStringLiteral("Alex");
-        request.unitSystem = units;
-        const QString uuid = await(scope().read(profileRepositoryProvider)->createProfile(request));
-        EXPECT_TRUE(waitUntil([&] { return scope().read(primaryProfileUuidProvider) == uuid; }));
-        return uuid;
-    }
-
-    QString insertExercise(const ExerciseSpec& spec = {}) {
-        TvlDatabase* d = &db();
-        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        await(d->run([d, uuid, spec](Connection& c) {
-            const qint64 now = d->clock().nowMs();
-            ExercisesCompanion row = ExercisesCompanion::insert(uuid, now, now, spec.name);
-            row.mechanics = spec.mechanics;
-            row.kind = spec.kind;
-            row.tracksWeight = spec.tracks.weight;
-            row.tracksReps = spec.tracks.reps;
-            row.tracksDuration = spec.tracks.duration;
-            row.tracksDistance = spec.tracks.distance;
-            c.insert(d->exercises(), row);
-        }));
-        return uuid;
-    }
-
-    // A muscle of `region` that `exercise` works in `role`.
+    QString createProfile(UnitSystemValue units = UnitSystemValue::metric) { return createPrimaryProfile(scope(), units); }
+    QString insertExercise(const ExerciseSpec& spec = {}) { return insertExerciseRow(db(), spec); }
     void target(const QString& exercise, const QString& muscle, const QString& region, MuscleRole role) {
-        TvlDatabase* d = &db();
-        await(d->run([d, exercise, muscle, region, role](Connection& c) {
-            const qint64 now = d->clock().nowMs();
-            auto id = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
-            c.insert(d->muscles(), MusclesCompanion::insert(id(), now, now, muscle, region, muscle));
-            c.insert(d->exerciseMuscleTargets(),
-                     ExerciseMuscleTargetsCompanion::insert(id(), now, now, exercise, muscle, role));
-        }));
+        insertMuscleTarget(db(), exercise, muscle, region, role);
     }
 
     QString startSession() {
@@ -225,8 +188,8 @@ TEST_F(SessionScreenTest, AWorkoutFromEmptyToFinishedAgreesWithTheDatabase) {
 
     // Edit the second set to 8 reps.
     QWidget* row2 = setRow(b, 2);
-    EXPECT_EQ(byName<TvlButton>(row2, QStringLiteral("setValues"))->text(), QStringLiteral("100 kg \u00d7 6 reps"));
-    click(byName<TvlButton>(row2, QStringLiteral("setValues")));
+    EXPECT_EQ(byName<QLabel>(row2, QStringLiteral("setValues"))->text(), QStringLiteral("100 kg \u00d7 6 reps"));
+    click(byName<QLabel>(row2, QStringLiteral("setValues")));
     QWidget* dialog = waitFor(QStringLiteral("editSetDialog"));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(QApplication::focusWidget(), byName(dialog, QStringLiteral("setLoadField")));
@@ -267,7 +230,10 @@ TEST_F(SessionScreenTest, AWorkoutFromEmptyToFinishedAgreesWithTheDatabase) {
     EXPECT_EQ(sets.at(1).setKind, SetKind::warmUp);
     EXPECT_EQ(stored->completedSets(), 1);
     EXPECT_EQ(stored->totalVolumeKg(), 800.0);
-    ASSERT_TRUE(waitUntil([&] { return byName<QLabel>(summary, QStringLiteral("summaryTotals"))->text().endsWith(QStringLiteral("1 sets \u00b7 800 kg")); }));
+    ASSERT_TRUE(waitUntil([&] { return byName<QLabel>(summary, QStringLiteral("summarySets"))->text() == QStringLiteral("1"); }));
+    EXPECT_EQ(byName<QLabel>(summary, QStringLiteral("summaryVolume"))->text(), QStringLiteral("800 kg"));
+    EXPECT_EQ(byName<QLabel>(summary, QStringLiteral("summaryExercises"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(byName<QLabel>(summary, QStringLiteral("summaryLineSets"))->text(), QStringLiteral("100\u00d78"));
 
     // The muscle map divides the working set: chest as the prime mover counts twice what the arms do.
     ASSERT_TRUE(waitUntil([&] { return summary->findChild<QWidget*>(QStringLiteral("regionShare_chest")) != nullptr; }));
@@ -276,7 +242,7 @@ TEST_F(SessionScreenTest, AWorkoutFromEmptyToFinishedAgreesWithTheDatabase) {
     EXPECT_EQ(byName<QLabel>(byName(summary, QStringLiteral("regionShare_arms")), QStringLiteral("regionSharePercent"))->text(),
               QStringLiteral("33%"));
     EXPECT_EQ(byName<QLabel>(summary, QStringLiteral("muscleMapExplanation"))->text(),
-              QStringLiteral("Each region\u2019s share of this session\u2019s volume \u2014 load times reps across your "
+              QStringLiteral("Each region's share of this session's volume \u2014 load times reps across your "
                              "working sets."));
     EXPECT_EQ(byName<BodyMap>(summary, QStringLiteral("bodyMap"))->accessibleName(),
               QStringLiteral("Body map, front view. Most worked: Chest 100 per cent, Arms 50 per cent."));
@@ -485,9 +451,9 @@ TEST_F(SessionScreenTest, AnOpenSessionIsShownAgainWithItsSetsByANewScope) {
     ASSERT_TRUE(showWindow(900, 1000));
     ExerciseBlock* b = block(screen);
     ASSERT_TRUE(b);
-    EXPECT_EQ(byName<TvlButton>(setRow(b, 1), QStringLiteral("setValues"))->text(),
+    EXPECT_EQ(byName<QLabel>(setRow(b, 1), QStringLiteral("setValues"))->text(),
               QStringLiteral("80 kg \u00d7 5 reps"));
-    EXPECT_EQ(byName<TvlButton>(setRow(b, 2), QStringLiteral("setValues"))->text(),
+    EXPECT_EQ(byName<QLabel>(setRow(b, 2), QStringLiteral("setValues"))->text(),
               QStringLiteral("80 kg \u00d7 4 reps"));
     window_.reset();
 }
@@ -509,12 +475,7 @@ TEST_F(SessionScreenTest, UsCustomaryLoadsAreTypedInPoundsAndStoredInKilograms) 
 
 TEST_F(SessionScreenTest, CardioModeSavesOneTimedSetAndRefusesToLeaveWithTimeOnTheClock) {
     createProfile();
-    ExerciseSpec run;
-    run.name = QStringLiteral("Running");
-    run.kind = ExerciseKind::cardio;
-    run.mechanics = std::nullopt;
-    run.tracks = {false, false, true, true};
-    const QString exercise = insertExercise(run);
+    const QString exercise = insertExercise(timedDistance(QStringLiteral("Running")));
     const QString session = startSession();
     const QString entry = await(actions().addExercise(session, exercise)).uuid;
     SessionScreen* screen = open(session);
@@ -556,6 +517,79 @@ TEST_F(SessionScreenTest, CardioModeSavesOneTimedSetAndRefusesToLeaveWithTimeOnT
     EXPECT_EQ(set.reps, std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return stack_->top() == screen; })) << "saving closes the page";
     EXPECT_TRUE(scope().read(restTimerProvider).idle()) << "a saved effort starts no rest";
+}
+
+TEST_F(SessionScreenTest, EditingASetKeepsADistanceThatDoesNotReadAndMayClearBothTimeAndDistance) {
+    createProfile();
+    const QString exercise = insertExercise(timedDistance(QStringLiteral("Rowing")));
+    const QString session = startSession();
+    const QString entry = await(actions().addExercise(session, exercise)).uuid;
+    await(actions().logSet(entry, SetKindChoice::working, std::nullopt, std::nullopt, 1200, 5000.0));
+    SessionScreen* screen = open(session);
+    ExerciseBlock* b = block(screen);
+    ASSERT_TRUE(b);
+
+    auto openEdit = [&] {
+        click(byName<QLabel>(setRow(b, 1), QStringLiteral("setValues")));
+        return waitFor(QStringLiteral("editSetDialog"));
+    };
+    QWidget* dialog = openEdit();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(byName<QLineEdit>(dialog, QStringLiteral("setDistanceField"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(byName<QLineEdit>(dialog, QStringLiteral("setTimeField"))->text(), QStringLiteral("20:00"));
+    byName<QLineEdit>(dialog, QStringLiteral("setDistanceField"))->clear();
+    typeText(byName<QLineEdit>(dialog, QStringLiteral("setDistanceField")), QStringLiteral("."));
+    click(byName<TvlButton>(dialog, QStringLiteral("editSetSave")));
+    auto* problem = byName<QLabel>(dialog, QStringLiteral("editSetProblem"));
+    EXPECT_TRUE(waitUntil([&] { return problem->isVisible(); }));
+    EXPECT_EQ(problem->text(), QStringLiteral("Could not read that distance. Try 5, or 2.5."));
+    // Typing again clears the message; Cancel writes nothing, so the distance is still there.
+    typeText(byName<QLineEdit>(dialog, QStringLiteral("setDistanceField")), QStringLiteral("5"));
+    EXPECT_FALSE(problem->isVisible());
+    click(byName<TvlButton>(dialog, QStringLiteral("editSetCancel")));
+    EXPECT_EQ(setsOf(entry).at(0).distanceMetres, 5000.0);
+
+    // Unlike a new set, an edit may leave neither a time nor a distance.
+    ASSERT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+    dialog = openEdit();
+    ASSERT_TRUE(dialog);
+    byName<QLineEdit>(dialog, QStringLiteral("setDistanceField"))->clear();
+    byName<QLineEdit>(dialog, QStringLiteral("setTimeField"))->clear();
+    click(byName<TvlButton>(dialog, QStringLiteral("editSetSave")));
+    ASSERT_TRUE(waitUntil([&] { return !setsOf(entry).at(0).distanceMetres.has_value(); }));
+    EXPECT_FALSE(setsOf(entry).at(0).durationSeconds.has_value());
+}
+
+TEST_F(SessionScreenTest, FinishingKeepsWhatWasWrittenAboutTheSessionAndDoneGoesBackToTheStart) {
+    createProfile();
+    const QString bench = insertExercise();
+    const QString session = startSession();
+    const QString entry = await(actions().addExercise(session, bench)).uuid;
+    await(actions().logSet(entry, SetKindChoice::working, 80.0, 5));
+    TvlDatabase* d = &db();
+    await(d->run([d, session](Connection& c) {
+        WorkoutSessionsCompanion extra;
+        extra.sessionRpe = 7.5;
+        extra.notes = QStringLiteral("Shoulder felt fine");
+        c.update(d->workoutSessions(), d->workoutSessions().uuid.equals(session), extra);
+    }));
+    SessionScreen* screen = open(session);
+    click(byName<TvlButton>(screen, QStringLiteral("sessionFinish")));
+    auto* summary = waitFor<SessionSummaryScreen>(QStringLiteral("sessionSummaryScreen"));
+    ASSERT_TRUE(summary);
+    const std::optional<SessionDetail> stored = detailOf(session);
+    ASSERT_TRUE(stored && stored->session.endedAt);
+    EXPECT_EQ(stored->session.sessionRpe, 7.5);
+    EXPECT_EQ(stored->session.notes, QStringLiteral("Shoulder felt fine"));
+
+    // After finishing: no back arrow, "Workout complete", the first records, and Done.
+    EXPECT_EQ(summary->appBar()->backButton(), nullptr);
+    EXPECT_EQ(summary->appBar()->title(), QStringLiteral("Workout complete"));
+    ASSERT_TRUE(waitUntil([&] { return summary->findChild<QLabel*>(QStringLiteral("summaryRecordsHeading")) != nullptr; }));
+    EXPECT_EQ(byName<QLabel>(summary, QStringLiteral("summaryRecordsHeading"))->text(), QStringLiteral("First time logged"));
+    EXPECT_TRUE(byName<QLabel>(summary, QStringLiteral("summaryFirstRecords"))->text().startsWith(QStringLiteral("Bench press logged")));
+    click(byName<TvlButton>(summary, QStringLiteral("summaryDone")));
+    EXPECT_TRUE(waitUntil([&] { return stack_->depth() == 0; }));
 }
 
 // Pictures of the session page with logged sets and the rest timer running, in both themes and two window sizes,

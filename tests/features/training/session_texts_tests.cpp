@@ -1,5 +1,5 @@
 #include "features/training/session/session_muscle_map.h"
-#include "features/training/session/session_summary_screen.h"
+#include "features/training/session/summary_texts.h"
 #include "features/training/session/session_widgets.h"
 #include "features/training/session/set_entry.h"
 
@@ -28,6 +28,7 @@ struct EntryCase {
     SetEntryText text;
     bool us = false;
     std::variant<SetEntry, QString> expected;
+    SetEntryUse use = SetEntryUse::log;
 };
 
 TEST(SetEntry, ReadsAndChecksWhatTheExerciseRecords) {
@@ -60,10 +61,18 @@ TEST(SetEntry, ReadsAndChecksWhatTheExerciseRecords) {
         {"a negative distance", kRun, {"", "", "20", "-1"}, false, QStringLiteral("A distance cannot be negative.")},
         {"an exercise that records reps never needs a time", kBodyweightTimed, {"", "12", "", ""}, false,
          SetEntry{{}, 12, {}, {}}},
+        {"a typed distance that does not read is refused, not dropped", kRun, {"", "", "20", "1.2.3"}, false,
+         QStringLiteral("Could not read that distance. Try 5, or 2.5.")},
+        {"a lone point is no distance either", kRun, {"", "", "", "."}, false,
+         QStringLiteral("Could not read that distance. Try 5, or 2.5."), SetEntryUse::edit},
+        {"an edit may clear both the time and the distance", kRun, {"", "", "", ""}, false,
+         SetEntry{{}, {}, {}, {}}, SetEntryUse::edit},
+        {"an edit still checks the reps", kLift, {"80", "", "", ""}, false,
+         QStringLiteral("Enter the number of reps you did."), SetEntryUse::edit},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto got = readSetEntry(c.tracks, c.text, c.us ? kLb : kKg, c.us ? kMi : kKm);
+        const auto got = readSetEntry(c.tracks, c.text, c.us ? kLb : kKg, c.us ? kMi : kKm, c.use);
         if (const QString* message = std::get_if<QString>(&c.expected)) {
             ASSERT_TRUE(std::holds_alternative<QString>(got));
             EXPECT_EQ(std::get<QString>(got), *message);
@@ -182,11 +191,98 @@ TEST(SessionTexts, ElapsedAndRestTimes) {
     EXPECT_EQ(restRemainingText(61min), QStringLiteral("61:00"));
 }
 
-TEST(SessionTexts, NewRecords) {
-    NewRecord weight{RecordKind::maxWeight, 100, 95, QStringLiteral("Bench press"), RecordUnit::kg};
-    EXPECT_EQ(newRecordText(weight, kKg), QStringLiteral("Bench press: heaviest set 100 kg (was 95 kg)"));
-    NewRecord reps{RecordKind::maxReps, 12, std::nullopt, QStringLiteral("Pull-up"), RecordUnit::reps};
-    EXPECT_EQ(newRecordText(reps, kLb), QStringLiteral("Pull-up: most reps 12 reps"));
+TEST(SummaryTexts, Records) {
+    const NewRecord reps{RecordKind::maxReps, 12, 10, QStringLiteral("Bench press"), RecordUnit::reps};
+    const NewRecord oneRm{RecordKind::estimatedOneRm, 102.5, 100, QStringLiteral("Squat"), RecordUnit::kg};
+    const NewRecord halfRep{RecordKind::maxReps, 7.5, 7.25, QStringLiteral("Dip"), RecordUnit::reps};
+    const NewRecord heaviest{RecordKind::maxWeight, 60, 55, QStringLiteral("Row"), RecordUnit::kg};
+    const NewRecord volume{RecordKind::maxVolume, 800, 640, QStringLiteral("Row"), RecordUnit::kg};
+    const struct {
+        NewRecord record;
+        const MeasurementDisplay& mass;
+        const char* expected;
+    } lines[] = {
+        {reps, kKg, "Bench press — most reps 12 (was 10)"},
+        {oneRm, kKg, "Squat — estimated 1RM 102.5 kg (was 100)"},
+        {oneRm, kLb, "Squat — estimated 1RM 226 lb (was 220.5)"},
+        {halfRep, kKg, "Dip — most reps 7.5 (was 7.3)"},
+        {heaviest, kKg, "Row — heaviest set 60 kg (was 55)"},
+        {volume, kKg, "Row — most volume 800 kg (was 640)"},
+    };
+    for (const auto& c : lines) EXPECT_EQ(brokenRecordText(c.record, c.mass), QString::fromUtf8(c.expected));
+
+    NewRecord firstBench{RecordKind::maxWeight, 80, std::nullopt, QStringLiteral("Bench press"), RecordUnit::kg};
+    NewRecord firstBenchReps{RecordKind::maxReps, 8, std::nullopt, QStringLiteral("Bench press"), RecordUnit::reps};
+    NewRecord firstCurl{RecordKind::maxWeight, 12, std::nullopt, QStringLiteral("Curl"), RecordUnit::kg};
+    const QString baseline =
+        QStringLiteral(" logged for the first time — these become the baseline to beat, not a record broken.");
+    const struct {
+        const char* name;
+        QList<NewRecord> records;
+        QString heading;
+        QString first;
+    } panels[] = {
+        {"one broken and one first", {reps, firstCurl}, QStringLiteral("1 personal record"),
+         QStringLiteral("Curl") + baseline},
+        {"only first records, each exercise once", {firstBench, firstBenchReps, firstCurl},
+         QStringLiteral("First time logged"), QStringLiteral("Bench press, Curl") + baseline},
+        {"only broken records", {reps, oneRm, heaviest}, QStringLiteral("3 personal records"), QString()},
+    };
+    for (const auto& c : panels) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recordsHeading(c.records), c.heading);
+        EXPECT_EQ(firstRecordsText(c.records), c.first);
+    }
+}
+
+TEST(SummaryTexts, ExerciseLinesAndMinutes) {
+    auto set = [](SetKind kind, std::optional<double> load, std::optional<qint64> reps,
+                  std::optional<qint64> seconds = std::nullopt, std::optional<double> metres = std::nullopt,
+                  bool completed = true) {
+        SetLog s{};
+        s.setKind = kind;
+        s.loadKg = load;
+        s.reps = reps;
+        s.durationSeconds = seconds;
+        s.distanceMetres = metres;
+        s.completed = completed;
+        return s;
+    };
+    const struct {
+        const char* name;
+        QList<SetLog> sets;
+        bool us;
+        const char* expected;
+    } cases[] = {
+        {"load and reps, bodyweight reps and a load alone",
+         {set(SetKind::working, 80, 5), set(SetKind::amrap, std::nullopt, 12), set(SetKind::working, 20, std::nullopt)},
+         false, "80×5, 12, 20 kg"},
+        {"warm-ups and sets not completed do not count",
+         {set(SetKind::warmUp, 40, 10), set(SetKind::working, 100, 3, std::nullopt, std::nullopt, false),
+          set(SetKind::backoff, 60, 8)},
+         false, "60×8"},
+        {"a timed run with its distance", {set(SetKind::working, std::nullopt, std::nullopt, 1530, 5000)}, false,
+         "25:30 · 5 km"},
+        {"pounds and miles", {set(SetKind::working, 100, 5), set(SetKind::working, std::nullopt, std::nullopt, 600, 1609.344)},
+         true, "220.5×5, 10:00 · 1 mi"},
+        {"only warm-ups show nothing", {set(SetKind::warmUp, 40, 10)}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionExercise e{};
+        e.sets = c.sets;
+        EXPECT_EQ(exerciseLineText(e, c.us ? kLb : kKg, c.us ? kMi : kKm), QString::fromUtf8(c.expected));
+    }
+
+    SessionDetail d{};
+    d.session.startedAt = 0;
+    d.session.endedAt = 2 * 3600 * 1000;
+    EXPECT_EQ(summaryMinutes(d, 0), 120);
+    d.session.durationSecondsAdjusted = 45 * 60 + 59;
+    EXPECT_EQ(summaryMinutes(d, 0), 45) << "a corrected length wins over the start and end";
+    d.session.durationSecondsAdjusted.reset();
+    d.session.endedAt.reset();
+    EXPECT_EQ(summaryMinutes(d, 59 * 60 * 1000 + 59999), 59) << "an open session runs to now";
 }
 
 TEST(SessionShares, DividesTheWorkOverTheRegions) {

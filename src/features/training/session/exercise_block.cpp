@@ -8,7 +8,11 @@
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icon_button.h"
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/labels.h"
+#include "platform/ui/state_layer.h"
+#include "platform/ui/theme_host.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
 #include "platform/ui/text_style.h"
@@ -16,13 +20,69 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace tvl {
 
 namespace {
+
+// The figures of a logged set, in the body text colour (faint for a warm-up); a click, Enter or Space opens the
+// set for editing.
+class SetFigures final : public QLabel {
+    Q_OBJECT
+public:
+    SetFigures(const QString& text, bool warmUp, QWidget* parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setContentsMargins(6, 6, 6, 6);
+        followTextStyle(*this, &TvlTextTheme::bodyLarge, warmUp ? &TvlPalette::textSubtle : &TvlPalette::text);
+    }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            event->accept();
+            Q_EMIT clicked();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!showsFocus(*this)) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 6, tvlPalette().accent);
+    }
+};
+
+struct SuggestionLook {
+    QString glyph;
+    ColorRole colour;
+};
+
+SuggestionLook suggestionLook(ProgressionAction action) {
+    switch (action) {
+        case ProgressionAction::increaseLoad: return {QStringLiteral("trending_up"), &TvlPalette::success};
+        case ProgressionAction::increaseReps: return {QStringLiteral("add"), &TvlPalette::info};
+        case ProgressionAction::deload: return {QStringLiteral("trending_down"), &TvlPalette::warning};
+        default: return {QStringLiteral("remove"), &TvlPalette::textSubtle};
+    }
+}
 
 MeasurementDisplay massDisplay(UnitSystem units) { return MeasurementDisplay::forMass(units); }
 MeasurementDisplay distanceDisplay(UnitSystem units) {
@@ -62,10 +122,16 @@ ExerciseBlock::ExerciseBlock(ProviderScope& scope, SessionExercise entry, QWidge
         runAction(OverlayHost::of(this), {remove_}, [actions, uuid] { return actions->removeExercise(uuid); });
     });
 
-    suggestion_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::accent, card_);
+    suggestionNote_ = new QWidget(card_);
+    suggestionNote_->setObjectName(QStringLiteral("exerciseSuggestionNote"));
+    auto* note = new QHBoxLayout(suggestionNote_);
+    note->setContentsMargins(0, 0, 0, 0);
+    note->setSpacing(6);
+    suggestionNote_->hide();
+    suggestion_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, suggestionNote_);
     suggestion_->setObjectName(QStringLiteral("exerciseSuggestion"));
-    suggestion_->hide();
-    column->addWidget(suggestion_);
+    note->addWidget(suggestion_, 1);
+    column->addWidget(suggestionNote_);
 
     sets_ = new QWidget(card_);
     sets_->setObjectName(QStringLiteral("exerciseSets"));
@@ -120,9 +186,21 @@ void ExerciseBlock::rebuild() {
         const ProgressionSuggestion& s = suggestion.value();
         prefill(s);
         const bool note = s.action != ProgressionAction::hold && s.action != ProgressionAction::none;
-        suggestion_->setVisible(note);
-        if (note) suggestion_->setText(s.message);
+        suggestionNote_->setVisible(note);
+        if (note) showSuggestion(s);
     }
+}
+
+void ExerciseBlock::showSuggestion(const ProgressionSuggestion& suggestion) {
+    const SuggestionLook look = suggestionLook(suggestion.action);
+    if (look.glyph != suggestionGlyphName_) {
+        delete suggestionGlyph_;
+        suggestionGlyph_ = glyphLabel(look.glyph, look.colour, 16, suggestionNote_);
+        suggestionGlyph_->setObjectName(QStringLiteral("exerciseSuggestionIcon"));
+        static_cast<QHBoxLayout*>(suggestionNote_->layout())->insertWidget(0, suggestionGlyph_, 0, Qt::AlignTop);
+        suggestionGlyphName_ = look.glyph;
+    }
+    suggestion_->setText(suggestion.message);
 }
 
 void ExerciseBlock::buildFields(UnitSystem units) {
@@ -196,20 +274,20 @@ void ExerciseBlock::showSets() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
+        const bool warmUp = set.setKind == SetKind::warmUp;
         auto* number = new StyledLabel(QString::number(set.setNumber), &TvlTextTheme::labelLarge,
-                                       &TvlPalette::textMuted, row);
+                                       &TvlPalette::textSubtle, row);
         number->setObjectName(QStringLiteral("setNumber"));
         number->setWordWrap(false);
-        number->setMinimumWidth(24);
+        number->setFixedWidth(28);
         line->addWidget(number);
-        auto* values = new TvlButton(setValuesText(set, entry_.exercise.tracksWeight, mass, distance),
-                                     TvlButton::Variant::text, row);
+        auto* values = new SetFigures(setValuesText(set, entry_.exercise.tracksWeight, mass, distance), warmUp, row);
         values->setObjectName(QStringLiteral("setValues"));
         values->setAccessibleName(QStringLiteral("Edit set ") + QString::number(set.setNumber) +
                                   QStringLiteral(": ") + values->text());
         line->addWidget(values);
-        if (set.setKind == SetKind::warmUp) {
-            auto* tag = new StyledLabel(QStringLiteral("warm-up"), &TvlTextTheme::labelSmall, &TvlPalette::textMuted,
+        if (warmUp) {
+            auto* tag = new StyledLabel(QStringLiteral("warm-up"), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
                                         row);
             tag->setObjectName(QStringLiteral("setWarmUp"));
             tag->setWordWrap(false);
@@ -221,7 +299,7 @@ void ExerciseBlock::showSets() {
         remove->setObjectName(QStringLiteral("setDelete"));
         line->addWidget(remove);
         setsLayout_->addWidget(row);
-        connect(values, &QPushButton::clicked, this, [this, set] { editSet(set); });
+        connect(values, &SetFigures::clicked, this, [this, set] { editSet(set); });
         connect(remove, &QToolButton::clicked, this, [this, remove, uuid = set.uuid] {
             std::shared_ptr<SessionActions> actions = read(sessionActionsProvider);
             runAction(OverlayHost::of(this), {remove}, [actions, uuid] { return actions->deleteSet(uuid); });
@@ -278,3 +356,5 @@ void ExerciseBlock::openCardio() {
 }
 
 }  // namespace tvl
+
+#include "exercise_block.moc"

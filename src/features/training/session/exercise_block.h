@@ -41,6 +41,7 @@ private:
     void buildFields(UnitSystem units);
     void showSets();
     void prefill(const ProgressionSuggestion& suggestion);
+    void showSuggestion(const ProgressionSuggestion& suggestion);
     void editSet(const SetLog& set);
     void openCardio();
 
@@ -53,6 +54,9 @@ private:
     QLabel* name_ = nullptr;
     IconButton* cardio_ = nullptr;
     IconButton* remove_ = nullptr;
+    QWidget* suggestionNote_ = nullptr;
+    QLabel* suggestionGlyph_ = nullptr;
+    QString suggestionGlyphName_;
     QLabel* suggestion_ = nullptr;
     QWidget* sets_ = nullptr;
     QVBoxLayout* setsLayout_ = nullptr;

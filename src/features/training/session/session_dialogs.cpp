@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace tvl {
@@ -48,9 +49,12 @@ void showRenameSessionDialog(QWidget* from, const QString& currentName,
     dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [guard] {
         if (guard) guard->close();
     })->setObjectName(QStringLiteral("renameSessionCancel"));
-    dialog->addButton(QStringLiteral("Save"), TvlDialog::Role::primary, [guard, field] {
+    auto save = [guard, field] {
         if (guard) guard->close(field->text().trimmed());
-    })->setObjectName(QStringLiteral("renameSessionSave"));
+    };
+    dialog->addButton(QStringLiteral("Save"), TvlDialog::Role::primary, save)
+        ->setObjectName(QStringLiteral("renameSessionSave"));
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, save);
     QObject::connect(dialog, &ModalLayer::finished, dialog, [answer](const QVariant& result) {
         if (!result.isValid()) return answer(std::nullopt);
         answer(result.toString());
@@ -98,7 +102,7 @@ void showDurationCheckDialog(QWidget* from, std::chrono::milliseconds elapsed,
         use->setEnabled(typed.has_value());
         if (typed) {
             reading->setText(QStringLiteral("= ") + describeDuration(*typed));
-            followTextStyle(*reading, &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
+            followTextStyle(*reading, &TvlTextTheme::bodySmall, &TvlPalette::textSubtle);
         } else {
             reading->setText(QStringLiteral("Could not read that. Try 1:15:00, or 75 for minutes."));
             followTextStyle(*reading, &TvlTextTheme::bodySmall, &TvlPalette::danger);
@@ -129,8 +133,13 @@ void showEditSetDialog(QWidget* from, const SetLog& set, const QString& exercise
     fields->setText(start);
     column->addWidget(fields);
 
+    // A kind the logger does not offer (a failure set, say) keeps its kind: no chips are shown for it.
+    const bool offersKinds = std::any_of(setKindChoices().begin(), setKindChoices().end(),
+                                         [&set](SetKindChoice choice) { return setKindOf(choice) == set.setKind; });
+    column->addSpacing(4);
     auto* kinds = new QWidget(content);
     kinds->setObjectName(QStringLiteral("editSetKinds"));
+    kinds->setVisible(offersKinds);
     auto* flow = new FlowLayout(kinds);
     flow->setContentsMargins(0, 0, 0, 0);
     auto* group = new ChipGroup(kinds);
@@ -147,19 +156,23 @@ void showEditSetDialog(QWidget* from, const SetLog& set, const QString& exercise
     problem->hide();
     column->addWidget(problem);
 
-    TvlDialog* dialog = OverlayHost::of(from).showDialog(content, exerciseName);
+    QObject::connect(fields, &SetFields::changed, problem, &QWidget::hide);
+
+    TvlDialog* dialog = OverlayHost::of(from).showDialog(
+        content, QStringLiteral("Set ") + QString::number(set.setNumber) + QStringLiteral(" — ") + exerciseName);
     dialog->setObjectName(QStringLiteral("editSetDialog"));
     QPointer<TvlDialog> guard(dialog);
     // What the dialog answers, filled in by Save just before it closes.
     auto edit = std::make_shared<std::optional<SetLogEdit>>();
-    const SetKind originalKind = set.setKind;
+
     dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [guard] {
         if (guard) guard->close();
     })->setObjectName(QStringLiteral("editSetCancel"));
     dialog->addButton(QStringLiteral("Save"), TvlDialog::Role::primary,
-                      [guard, fields, group, problem, tracks, mass, distance, edit, originalKind] {
+                      [guard, fields, group, problem, tracks, mass, distance, edit, offersKinds] {
                           if (!guard) return;
-                          const auto read = readSetEntry(tracks, fields->text(), mass, distance);
+                          const auto read =
+                              readSetEntry(tracks, fields->text(), mass, distance, SetEntryUse::edit);
                           if (const QString* message = std::get_if<QString>(&read)) {
                               problem->setText(*message);
                               problem->show();
@@ -172,10 +185,7 @@ void showEditSetDialog(QWidget* from, const SetLog& set, const QString& exercise
                           if (tracks.duration) out.durationSeconds = Value<qint64>(entry.durationSeconds);
                           if (tracks.distance) out.distanceMetres = Value<double>(entry.distanceMetres);
                           const int checked = group->checkedIndex();
-                          if (checked >= 0) {
-                              const SetKind kind = setKindOf(setKindChoices().at(checked));
-                              if (kind != originalKind) out.setKind = kind;
-                          }
+                          if (offersKinds && checked >= 0) out.setKind = setKindOf(setKindChoices().at(checked));
                           *edit = std::move(out);
                           guard->close(true);
                       })

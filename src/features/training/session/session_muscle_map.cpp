@@ -18,6 +18,8 @@ namespace tvl {
 namespace {
 
 constexpr int kFigureHeight = 260;
+constexpr int kRegionLabelWidth = 96;
+constexpr int kPercentWidth = 44;
 
 }  // namespace
 
@@ -89,7 +91,7 @@ SessionMuscleMap::SessionMuscleMap(ProviderScope& scope, QString sessionUuid, QW
     explanation_->setObjectName(QStringLiteral("muscleMapExplanation"));
     column->addWidget(explanation_);
     column->addWidget(new StyledLabel(
-        QStringLiteral("A set counts once per region however many of that region\u2019s muscles the movement lists, "
+        QStringLiteral("A set counts once per region however many of that region's muscles the movement lists, "
                        "and a supporting role counts for less than a prime mover. Both are conventions for dividing "
                        "up a session, not measurements of the muscle \u2014 and none of this says how much any of it "
                        "will build."),
@@ -126,19 +128,22 @@ void SessionMuscleMap::showShares(const SessionShares& shares, bool byVolume) {
         row->setObjectName(QStringLiteral("regionShare_") + bodyRegionKey(region));
         auto* line = new QGridLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setHorizontalSpacing(12);
-        auto* label = new StyledLabel(bodyRegionLabel(region), &TvlTextTheme::bodyMedium, &TvlPalette::text, row);
-        label->setWordWrap(false);
-        label->setMinimumWidth(88);
+        line->setHorizontalSpacing(8);
+        auto* label = new QLabel(row);
+        label->setTextFormat(Qt::PlainText);
+        followTextStyle(*label, &TvlTextTheme::bodySmall, &TvlPalette::text);
+        label->setFixedWidth(kRegionLabelWidth);
+        label->setText(label->fontMetrics().elidedText(bodyRegionLabel(region), Qt::ElideRight, kRegionLabelWidth));
+        label->setToolTip(bodyRegionLabel(region));
         auto* bar = new LinearProgress(row);
         bar->setFixedHeight(6);
         bar->setValue(std::clamp(share, 0.0, 1.0));
         bar->setAccessibleName(bodyRegionLabel(region));
-        auto* percent = new StyledLabel(shareText(share), &TvlTextTheme::labelLarge, &TvlPalette::textMuted, row);
+        auto* percent = new StyledLabel(shareText(share), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, row);
         percent->setObjectName(QStringLiteral("regionSharePercent"));
         percent->setWordWrap(false);
         percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        percent->setMinimumWidth(40);
+        percent->setMinimumWidth(kPercentWidth);
         line->addWidget(label, 0, 0);
         line->addWidget(bar, 0, 1, Qt::AlignVCenter);
         line->addWidget(percent, 0, 2);
@@ -146,9 +151,9 @@ void SessionMuscleMap::showShares(const SessionShares& shares, bool byVolume) {
         rowsLayout_->addWidget(row);
     }
     explanation_->setText(
-        byVolume ? QStringLiteral("Each region\u2019s share of this session\u2019s volume \u2014 load times reps across "
+        byVolume ? QStringLiteral("Each region's share of this session's volume \u2014 load times reps across "
                                   "your working sets.")
-                 : QStringLiteral("Each region\u2019s share of this session\u2019s working sets. Nothing you logged "
+                 : QStringLiteral("Each region's share of this session's working sets. Nothing you logged "
                                   "carried a weight, so there is no volume to divide up."));
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/labels.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
@@ -77,23 +78,12 @@ SessionScreen::SessionScreen(ProviderScope& scope, QString sessionUuid, QWidget*
     message_->setAlignment(Qt::AlignCenter);
     outer->addWidget(message_, 1);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("sessionScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = pageScroll(QStringLiteral("sessionScroll"), this);
     // On a wide window the blocks keep a readable width in the middle.
     auto* page = new QWidget(scroll_);
-    auto* centre = new QHBoxLayout(page);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget(page);
+    QVBoxLayout* column = centredColumn(page, kMaxContentWidth, {16, 8, 16, 0});
+    QWidget* content = column->parentWidget();
     content->setObjectName(QStringLiteral("sessionContent"));
-    content->setMaximumWidth(kMaxContentWidth);
-    centre->addStretch(1);
-    centre->addWidget(content, 100);
-    centre->addStretch(1);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(12);
     header_ = new SessionHeader(content);
     column->addWidget(header_);
@@ -103,6 +93,9 @@ SessionScreen::SessionScreen(ProviderScope& scope, QString sessionUuid, QWidget*
     empty_->setObjectName(QStringLiteral("sessionEmpty"));
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setContentsMargins(0, 24, 0, 0);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addWidget(glyphLabel(QStringLiteral("fitness_center"), &TvlPalette::textSubtle, 48, empty_), 0,
+                           Qt::AlignHCenter);
     auto* emptyTitle = new StyledLabel(QStringLiteral("Nothing logged yet"), &TvlTextTheme::titleMedium,
                                        &TvlPalette::text, empty_);
     emptyTitle->setAlignment(Qt::AlignCenter);

@@ -1,260 +1,259 @@
 #include "features/training/session/session_summary_screen.h"
 
 #include "features/common/write_action.h"
-#include "platform/text/number_format.h"
+#include "features/training/session/session_dialogs.h"
 #include "features/training/session/session_muscle_map.h"
 #include "features/training/session/session_widgets.h"
+#include "features/training/session/summary_texts.h"
+#include "features/training/session/workout_photos.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
-#include "platform/ui/icon_button.h"
+#include "platform/ui/card.h"
+#include "platform/ui/circular_progress.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
-#include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/text_style.h"
-#include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
-#include "state/training/training_providers.h"
 #include "state/training/workout_controller.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tvl {
 
 namespace {
 
-constexpr int kStripHeight = 96;
-constexpr int kThumbGap = 8;
+constexpr int kMaxContentWidth = 720;
 
-QString recordWhat(RecordKind kind) {
-    switch (kind) {
-        case RecordKind::maxWeight: return QStringLiteral("heaviest set");
-        case RecordKind::maxReps: return QStringLiteral("most reps");
-        case RecordKind::maxVolume: return QStringLiteral("most volume in a set");
-        case RecordKind::estimatedOneRm: return QStringLiteral("estimated one-rep max");
-    }
-    return QString();
+MeasurementDisplay distanceDisplay(UnitSystem units) {
+    return MeasurementDisplay(QStringLiteral("distance"), QStringLiteral("km"), units);
 }
 
-QString recordValue(const NewRecord& record, double value, const MeasurementDisplay& mass) {
-    if (record.unit == RecordUnit::reps) return formatTrimmed(value, 0) + QStringLiteral(" reps");
-    return mass.formatWithUnit(value);
+// A figure of the summary: a small capital label, the value large, and an optional note under it.
+QLabel* figure(FlowLayout* flow, const QString& label, const QString& name, QWidget* parent, QLabel** note = nullptr) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(new SectionLabel(label.toUpper(), box));
+    auto* value = new StyledLabel(QString(), &TvlTextTheme::headlineSmall, &TvlPalette::text, box);
+    value->setObjectName(name);
+    value->setWordWrap(false);
+    column->addWidget(value);
+    if (note) {
+        *note = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, box);
+        (*note)->setObjectName(name + QStringLiteral("Note"));
+        (*note)->setWordWrap(false);
+        column->addWidget(*note);
+    }
+    flow->addWidget(box);
+    return value;
 }
 
-// One picture of the strip, decoded and scaled off the UI thread; clicking its close mark asks before removing.
-class Thumb final : public QLabel {
-public:
-    Thumb(ProviderScope& scope, const WorkoutPhoto& photo, QWidget* parent) : QLabel(parent), scope_(&scope) {
-        setObjectName(QStringLiteral("workoutPhoto"));
-        setFixedSize(kStripHeight, kStripHeight);
-        setAlignment(Qt::AlignCenter);
-        setAccessibleName(QStringLiteral("Workout photo"));
-        auto* remove = new IconButton(icon(u"close"), QStringLiteral("Remove this photo"), this);
-        remove->setObjectName(QStringLiteral("workoutPhotoRemove"));
-        remove->move(kStripHeight - remove->sizeHint().width(), 0);
-        const QString file = photo.file;
-        auto* watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-            const QImage image = watcher->result();
-            if (!image.isNull()) setPixmap(QPixmap::fromImage(image));
-            watcher->deleteLater();
-        });
-        watcher->setFuture(QtConcurrent::run([file] {
-            QImageReader reader(file);
-            const QSize size = reader.size();
-            if (!size.isValid()) return QImage();
-            reader.setScaledSize(size.scaled(kStripHeight, kStripHeight, Qt::KeepAspectRatioByExpanding));
-            return reader.read();
-        }));
-        connect(remove, &QToolButton::clicked, this, [this, remove, uuid = photo.attachment.uuid] {
-            QPointer<Thumb> self(this);
-            ProviderScope* scope = scope_;
-            ConfirmationRequest request{QStringLiteral("Remove this photo?"),
-                                        QStringLiteral("It is taken off this workout."), QStringLiteral("Remove"),
-                                        QStringLiteral("Keep it")};
-            scope->read(platformServicesProvider)->confirm(this, request, [self, scope, remove, uuid](bool yes) {
-                if (!self || !yes) return;
-                std::shared_ptr<WorkoutMediaRepository> repo = scope->read(workoutMediaRepositoryProvider);
-                runAction(OverlayHost::of(self), {remove}, [repo, uuid] { return repo->remove(uuid); });
-            });
-        });
+void clearColumn(QVBoxLayout* column, int keep = 0) {
+    while (column->count() > keep) {
+        QLayoutItem* item = column->takeAt(keep);
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
     }
-
-private:
-    ProviderScope* scope_;
-};
+}
 
 }  // namespace
 
-const ProviderFamily<QString, StreamProvider<QList<WorkoutPhoto>>> workoutPhotosProvider([](const QString& uuid) {
-    return std::make_unique<StreamProvider<QList<WorkoutPhoto>>>("workoutPhotosProvider", [uuid](Ref& ref) {
-        using S = Stream<QList<WorkoutPhoto>>;
-        if (!ref.watch(attachmentStoreProvider)) return S::just({});
-        return S::from(ref.watch(workoutMediaRepositoryProvider)->watchSession(uuid));
-    });
-});
-
-QString newRecordText(const NewRecord& record, const MeasurementDisplay& mass) {
-    QString text = record.exerciseName + QStringLiteral(": ") + recordWhat(record.kind) + QLatin1Char(' ') +
-                   recordValue(record, record.value, mass);
-    if (record.previousValue) {
-        text += QStringLiteral(" (was ") + recordValue(record, *record.previousValue, mass) + QLatin1Char(')');
-    }
-    return text;
-}
-
-// --- WorkoutPhotosSection --------------------------------------------------------------------------------------
-
-WorkoutPhotosSection::WorkoutPhotosSection(ProviderScope& scope, QString sessionUuid, QWidget* parent)
-    : ConsumerWidget(scope, parent), sessionUuid_(std::move(sessionUuid)) {
-    setObjectName(QStringLiteral("workoutPhotos"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* heading = new QHBoxLayout;
-    heading->addWidget(new SectionLabel(QStringLiteral("PHOTOS"), this), 1);
-    add_ = new TvlButton(QStringLiteral("Add"), TvlButton::Variant::text, this);
-    add_->setObjectName(QStringLiteral("workoutPhotosAdd"));
-    add_->setGlyph(icon(u"add_a_photo"));
-    heading->addWidget(add_);
-    column->addLayout(heading);
-    loading_ = new LinearProgress(this);
-    loading_->setFixedHeight(2);
-    column->addWidget(loading_);
-    message_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this);
-    message_->setObjectName(QStringLiteral("workoutPhotosMessage"));
-    column->addWidget(message_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("workoutPhotosStrip"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(kStripHeight + 12);
-    strip_ = new QWidget(scroll);
-    stripLayout_ = new QHBoxLayout(strip_);
-    stripLayout_->setContentsMargins(0, 0, 0, 0);
-    stripLayout_->setSpacing(kThumbGap);
-    scroll->setWidget(strip_);
-    scroll->setWidgetResizable(true);
-    column->addWidget(scroll);
-    connect(add_, &QPushButton::clicked, this, &WorkoutPhotosSection::add);
-    rebuild();
-}
-
-void WorkoutPhotosSection::rebuild() {
-    add_->setEnabled(watch(attachmentStoreProvider) != nullptr);
-    const AsyncValue<QList<WorkoutPhoto>>& photos = watch(workoutPhotosProvider(sessionUuid_));
-    loading_->setVisible(photos.isLoading());
-    QWidget* strip = strip_->parentWidget()->parentWidget();
-    if (photos.hasError()) {
-        message_->setText(QStringLiteral("The photos on this workout could not be read: ") + photos.errorText());
-        message_->show();
-        strip->hide();
-        return;
-    }
-    if (!photos.hasData()) {
-        message_->hide();
-        strip->hide();
-        return;
-    }
-    const bool none = photos.value().isEmpty();
-    message_->setText(QStringLiteral("Nothing yet. A form check or the whiteboard, kept with the session it belongs to."));
-    message_->setVisible(none);
-    strip->setVisible(!none);
-    showPhotos(photos.value());
-}
-
-void WorkoutPhotosSection::showPhotos(const QList<WorkoutPhoto>& photos) {
-    if (shown_ == photos) return;
-    shown_ = photos;
-    while (QLayoutItem* item = stripLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    for (const WorkoutPhoto& photo : photos) stripLayout_->addWidget(new Thumb(scope(), photo, strip_));
-    stripLayout_->addStretch(1);
-}
-
-void WorkoutPhotosSection::add() {
-    FileDialogRequest request{QStringLiteral("Add a photo"), QString(),
-                              QStringLiteral("Pictures (*.jpg *.jpeg *.png *.webp)")};
-    const std::optional<QString> path = read(platformServicesProvider)->openFileName(this, request);
-    if (!path) return;
-    std::shared_ptr<WorkoutMediaRepository> repo = read(workoutMediaRepositoryProvider);
-    runAction(OverlayHost::of(this), {add_},
-              [repo, file = *path, session = sessionUuid_] { return repo->attachFile(file, session); });
-}
-
-// --- SessionSummaryScreen --------------------------------------------------------------------------------------
-
 SessionSummaryScreen::SessionSummaryScreen(ProviderScope& scope, QString sessionUuid, QList<NewRecord> records,
                                            bool fromHistory, QWidget* parent)
-    : ConsumerWidget(scope, parent), sessionUuid_(std::move(sessionUuid)), records_(std::move(records)) {
+    : ConsumerWidget(scope, parent),
+      sessionUuid_(std::move(sessionUuid)),
+      records_(std::move(records)),
+      fromHistory_(fromHistory) {
     setObjectName(QStringLiteral("sessionSummaryScreen"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    bar_ = new AppBar(fromHistory ? QStringLiteral("Workout") : QStringLiteral("Workout complete"), this);
-    bar_->setBackAction([this] {
-        if (PageStack* stack = PageStack::of(this); stack && stack->top() == this) stack->pop();
-    });
+    bar_ = new AppBar(fromHistory_ ? QStringLiteral("Workout") : QStringLiteral("Workout complete"), this);
+    bar_->setObjectName(QStringLiteral("summaryAppBar"));
+    if (fromHistory_) {
+        bar_->setBackAction([this] {
+            if (PageStack* stack = PageStack::of(this); stack && stack->top() == this) stack->pop();
+        });
+    }
+    renameAction_ = bar_->addAction(icon(u"edit"), QStringLiteral("Rename this workout"), [this] { rename(); });
+    renameAction_->setObjectName(QStringLiteral("summaryRename"));
+    if (!fromHistory_) {
+        done_ = new TvlButton(QStringLiteral("Done"), TvlButton::Variant::text);
+        done_->setObjectName(QStringLiteral("summaryDone"));
+        bar_->addTrailingWidget(done_);
+        connect(done_, &QPushButton::clicked, this, &SessionSummaryScreen::done);
+    }
     outer->addWidget(bar_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(16);
-    totals_ = new StyledLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, content);
-    totals_->setObjectName(QStringLiteral("summaryTotals"));
-    column->addWidget(totals_);
-    recordsBox_ = new QWidget(content);
-    recordsBox_->setObjectName(QStringLiteral("summaryRecords"));
-    auto* recordsColumn = new QVBoxLayout(recordsBox_);
-    recordsColumn->setContentsMargins(0, 0, 0, 0);
-    recordsColumn->addWidget(new SectionLabel(QStringLiteral("NEW RECORDS"), recordsBox_));
-    recordsBox_->setVisible(!records_.isEmpty());
-    column->addWidget(recordsBox_);
+
+    spinner_ = new CircularProgress(32, this);
+    spinner_->setObjectName(QStringLiteral("summaryLoading"));
+    outer->addWidget(spinner_, 1, Qt::AlignCenter);
+    message_ = new StyledLabel(QString(), &TvlTextTheme::bodyLarge, &TvlPalette::textMuted, this);
+    message_->setObjectName(QStringLiteral("summaryMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    outer->addWidget(message_, 1);
+
+    QScrollArea* scroll = pageScroll(QStringLiteral("summaryScroll"), this);
+    scroll_ = scroll;
+    auto* page = new QWidget(scroll);
+    QVBoxLayout* column = centredColumn(page, kMaxContentWidth, {16, 16, 16, 0});
+    QWidget* content = column->parentWidget();
+
+    // The figures.
+    auto* numbers = new TvlCard(content);
+    numbers->setObjectName(QStringLiteral("summaryNumbers"));
+    numbers->setPadding(16);
+    auto* figures = new QWidget(numbers);
+    auto* flow = new FlowLayout(figures, 32, 16);
+    flow->setContentsMargins(0, 0, 0, 0);
+    duration_ = figure(flow, QStringLiteral("Duration"), QStringLiteral("summaryDuration"), figures);
+    exercises_ = figure(flow, QStringLiteral("Exercises"), QStringLiteral("summaryExercises"), figures);
+    sets_ = figure(flow, QStringLiteral("Working sets"), QStringLiteral("summarySets"), figures);
+    volume_ = figure(flow, QStringLiteral("Volume"), QStringLiteral("summaryVolume"), figures, &volumeNote_);
+    numbers->contentLayout()->addWidget(figures);
+    column->addWidget(numbers);
+
+    // The records the finish produced; they do not change while the page is shown.
+    recordsPanel_ = new AccentPanel(0.10, 0.35, content);
+    recordsPanel_->setObjectName(QStringLiteral("summaryRecords"));
+    recordsColumn_ = new QVBoxLayout(recordsPanel_);
+    recordsColumn_->setContentsMargins(16, 12, 16, 12);
+    recordsColumn_->setSpacing(6);
+    column->addSpacing(12);
+    column->addWidget(recordsPanel_);
+    recordsPanel_->setVisible(!records_.isEmpty());
+
+    column->addSpacing(16);
+    column->addWidget(new SectionLabel(QStringLiteral("WHAT YOU DID"), content));
+    column->addSpacing(8);
+    lines_ = new QWidget(content);
+    lines_->setObjectName(QStringLiteral("summaryLines"));
+    linesColumn_ = new QVBoxLayout(lines_);
+    linesColumn_->setContentsMargins(0, 0, 0, 0);
+    linesColumn_->setSpacing(8);
+    column->addWidget(lines_);
+    column->addSpacing(16);
     column->addWidget(new SessionMuscleMap(scope, sessionUuid_, content));
+    column->addSpacing(20);
     column->addWidget(new WorkoutPhotosSection(scope, sessionUuid_, content));
+    column->addSpacing(32);
     column->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setWidget(page);
     outer->addWidget(scroll, 1);
     rebuild();
 }
 
 void SessionSummaryScreen::rebuild() {
-    const MeasurementDisplay mass = MeasurementDisplay::forMass(watch(unitSystemProvider));
-    const auto& detail = watch(sessionDetailProvider(sessionUuid_)).valueOrNull();
-    if (detail && detail->has_value()) {
-        const SessionDetail& d = **detail;
-        const double volume = d.totalVolumeKg();
-        totals_->setText(elapsedText(d.elapsed(read(clockProvider)->nowMs())) + QStringLiteral(" \u00b7 ") +
-                         QString::number(d.completedSets()) + QStringLiteral(" sets \u00b7 ") +
-                         (volume == 0 ? QStringLiteral("\u2014") : mass.formatWithUnit(volume)));
+    const UnitSystem units = watch(unitSystemProvider);
+    const AsyncValue<std::optional<SessionDetail>>& value = watch(sessionDetailProvider(sessionUuid_));
+    const SessionDetail* detail = value.hasData() && value.value() ? &*value.value() : nullptr;
+    if (fromHistory_) {
+        bar_->setTitle(detail && detail->session.name ? *detail->session.name : QStringLiteral("Workout"));
     }
-    auto* column = static_cast<QVBoxLayout*>(recordsBox_->layout());
-    while (column->count() > 1) {
-        QLayoutItem* item = column->takeAt(1);
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
+    renameAction_->setVisible(detail != nullptr && !value.hasError());
+    spinner_->setVisible(value.isLoading());
+    QString message;
+    if (value.hasError()) {
+        message = value.errorText();
+    } else if (value.hasData() && !detail) {
+        message = QStringLiteral("This session no longer exists.");
     }
-    for (const NewRecord& record : records_) {
-        auto* line = new StyledLabel(newRecordText(record, mass), &TvlTextTheme::bodyMedium, &TvlPalette::text,
-                                     recordsBox_);
-        line->setObjectName(QStringLiteral("summaryRecord"));
-        column->addWidget(line);
+    message_->setText(message);
+    message_->setTextInteractionFlags(value.hasError() ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                                       : Qt::NoTextInteraction);
+    message_->setVisible(!message.isEmpty());
+    scroll_->setVisible(detail != nullptr && !value.hasError());
+    if (detail && !value.hasError()) showDetail(*detail, units);
+}
+
+void SessionSummaryScreen::showDetail(const SessionDetail& detail, UnitSystem units) {
+    const MeasurementDisplay mass = MeasurementDisplay::forMass(units);
+    const MeasurementDisplay distance = distanceDisplay(units);
+    // The duration of an open session runs on; a finished one (the usual case) is worked out once per change.
+    duration_->setText(QString::number(summaryMinutes(detail, read(clockProvider)->nowMs())) + QStringLiteral(" min"));
+    if (shown_ && shown_->first == detail && shown_->second == units) return;
+    shown_ = std::pair(detail, units);
+
+    exercises_->setText(QString::number(detail.exercises.size()));
+    sets_->setText(QString::number(detail.completedSets()));
+    const double volume = detail.totalVolumeKg();
+    volume_->setText(volume == 0 ? QStringLiteral("\u2014") : mass.formatWithUnit(volume));
+    volumeNote_->setText(QStringLiteral("load \u00d7 reps, working sets only"));
+    volumeNote_->setVisible(volume != 0);
+
+    clearColumn(recordsColumn_);
+    if (!records_.isEmpty()) {
+        auto* head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->addWidget(glyphLabel(QStringLiteral("emoji_events_outlined"), &TvlPalette::accent, 18, recordsPanel_));
+        auto* heading = new StyledLabel(recordsHeading(records_), &TvlTextTheme::titleSmall, &TvlPalette::accent,
+                                        recordsPanel_);
+        heading->setObjectName(QStringLiteral("summaryRecordsHeading"));
+        head->addWidget(heading, 1);
+        recordsColumn_->addLayout(head);
+        for (const NewRecord& record : records_) {
+            if (!record.previousValue) continue;
+            auto* line = new StyledLabel(brokenRecordText(record, mass), &TvlTextTheme::bodyMedium, &TvlPalette::text,
+                                         recordsPanel_);
+            line->setObjectName(QStringLiteral("summaryRecord"));
+            recordsColumn_->addWidget(line);
+        }
+        if (const QString first = firstRecordsText(records_); !first.isEmpty()) {
+            auto* line = new StyledLabel(first, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, recordsPanel_);
+            line->setObjectName(QStringLiteral("summaryFirstRecords"));
+            recordsColumn_->addWidget(line);
+        }
     }
+
+    clearColumn(linesColumn_);
+    for (const SessionExercise& exercise : detail.exercises) {
+        const QString text = exerciseLineText(exercise, mass, distance);
+        if (text.isEmpty()) continue;
+        auto* line = new QWidget(lines_);
+        line->setObjectName(QStringLiteral("summaryLine"));
+        auto* lineColumn = new QVBoxLayout(line);
+        lineColumn->setContentsMargins(0, 0, 0, 0);
+        lineColumn->setSpacing(2);
+        auto* name = new StyledLabel(exercise.exercise.name, &TvlTextTheme::bodyLarge, &TvlPalette::text, line);
+        name->setObjectName(QStringLiteral("summaryLineName"));
+        lineColumn->addWidget(name);
+        auto* sets = new StyledLabel(text, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, line);
+        sets->setObjectName(QStringLiteral("summaryLineSets"));
+        lineColumn->addWidget(sets);
+        linesColumn_->addWidget(line);
+    }
+}
+
+void SessionSummaryScreen::rename() {
+    const auto& value = read(sessionDetailProvider(sessionUuid_));
+    if (!value.hasData() || !value.value()) return;
+    QPointer<SessionSummaryScreen> self(this);
+    showRenameSessionDialog(this, value.value()->session.name.value_or(QString()), [self](std::optional<QString> name) {
+        if (!self || !name) return;
+        std::shared_ptr<SessionActions> actions = self->read(sessionActionsProvider);
+        runAction(OverlayHost::of(self), {self->renameAction_},
+                  [actions, session = self->sessionUuid_, name = *name] { return actions->rename(session, name); });
+    });
+}
+
+void SessionSummaryScreen::done() {
+    PageStack* stack = PageStack::of(this);
+    if (!stack) return;
+    while (stack->depth() > 0) stack->pop();
 }
 
 }  // namespace tvl

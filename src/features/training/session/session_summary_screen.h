@@ -1,52 +1,27 @@
 #pragma once
 
-// What a finished workout shows: the personal records it set, how its work divides over the body, and the photos
-// kept with it. Opened in place of the live session when a workout ends, or from the history.
+// One workout after the fact: its figures, the personal records it set, what was done exercise by exercise, how
+// its work divides over the body and the photos kept with it. It replaces the live session when a workout is
+// finished (with the records the finish produced, left with Done) or is opened from the history (no records, a
+// back arrow). It follows the session, so a rename or a new photo shows at once.
 
-#include "data/repositories/workout_media_repository.h"
 #include "data/repositories/workout_repository.h"
-#include "domain/units/measurement_display.h"
+#include "domain/units/units.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QList>
 
-class QHBoxLayout;
+#include <optional>
+#include <utility>
+
 class QLabel;
+class QVBoxLayout;
 
 namespace tvl {
 
 class AppBar;
-class LinearProgress;
+class CircularProgress;
 class TvlButton;
-
-// The photos of one session; an empty list while the attachment store is not available.
-extern const ProviderFamily<QString, StreamProvider<QList<WorkoutPhoto>>> workoutPhotosProvider;
-
-// "Bench press: heaviest set 100 kg (was 95 kg)".
-QString newRecordText(const NewRecord& record, const MeasurementDisplay& mass);
-
-// The heading "PHOTOS" with its "Add" button and, below it, the thumbnails of the session's photos or a note that
-// there are none yet.
-class WorkoutPhotosSection final : public ConsumerWidget {
-    Q_OBJECT
-public:
-    WorkoutPhotosSection(ProviderScope& scope, QString sessionUuid, QWidget* parent = nullptr);
-
-protected:
-    void rebuild() override;
-
-private:
-    void add();
-    void showPhotos(const QList<WorkoutPhoto>& photos);
-
-    QString sessionUuid_;
-    std::optional<QList<WorkoutPhoto>> shown_;
-    TvlButton* add_ = nullptr;
-    LinearProgress* loading_ = nullptr;
-    QLabel* message_ = nullptr;
-    QWidget* strip_ = nullptr;
-    QHBoxLayout* stripLayout_ = nullptr;
-};
 
 class SessionSummaryScreen final : public ConsumerWidget {
     Q_OBJECT
@@ -55,17 +30,40 @@ public:
                          QWidget* parent = nullptr);
 
     const QString& sessionUuid() const { return sessionUuid_; }
+    bool fromHistory() const { return fromHistory_; }
     AppBar* appBar() const { return bar_; }
+
+    // Asks for a new name; a text that comes back (an empty one too) goes to SessionActions.rename.
+    void rename();
+    // Closes every page above the first one, back to the destination the workout was started from.
+    void done();
 
 protected:
     void rebuild() override;
 
 private:
+    void showDetail(const SessionDetail& detail, UnitSystem units);
+
     QString sessionUuid_;
     QList<NewRecord> records_;
+    bool fromHistory_ = false;
+    std::optional<std::pair<SessionDetail, UnitSystem>> shown_;
+
     AppBar* bar_ = nullptr;
-    QLabel* totals_ = nullptr;
-    QWidget* recordsBox_ = nullptr;
+    QWidget* renameAction_ = nullptr;
+    TvlButton* done_ = nullptr;
+    CircularProgress* spinner_ = nullptr;
+    QLabel* message_ = nullptr;
+    QWidget* scroll_ = nullptr;
+    QLabel* duration_ = nullptr;
+    QLabel* exercises_ = nullptr;
+    QLabel* sets_ = nullptr;
+    QLabel* volume_ = nullptr;
+    QLabel* volumeNote_ = nullptr;
+    QWidget* recordsPanel_ = nullptr;
+    QVBoxLayout* recordsColumn_ = nullptr;
+    QWidget* lines_ = nullptr;
+    QVBoxLayout* linesColumn_ = nullptr;
 };
 
 }  // namespace tvl

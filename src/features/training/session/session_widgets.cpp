@@ -1,10 +1,11 @@
 #include "features/training/session/session_widgets.h"
 
 #include "platform/ui/button.h"
+#include "platform/ui/card.h"
+#include "platform/ui/theme_host.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
-#include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/text_style.h"
 #include "state/training/workout_controller.h"
@@ -12,7 +13,11 @@
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tvl {
 
@@ -37,6 +42,47 @@ QLabel* figure(QHBoxLayout* row, const QString& caption, const QString& name, QW
 
 }  // namespace
 
+AccentPanel::AccentPanel(double fillOpacity, double borderOpacity, QWidget* parent)
+    : QWidget(parent), fill_(fillOpacity), border_(borderOpacity) {
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
+}
+
+void AccentPanel::paintEvent(QPaintEvent*) {
+    QColor fill = tvlPalette().accent;
+    QColor border = fill;
+    fill.setAlphaF(static_cast<float>(fill_));
+    border.setAlphaF(static_cast<float>(border_));
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    // Half a pixel in, so the border lands on whole pixels.
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), TvlCard::radius, TvlCard::radius);
+}
+
+QScrollArea* pageScroll(const QString& name, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(name);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+QVBoxLayout* centredColumn(QWidget* page, int maxWidth, const QMargins& margins) {
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(margins);
+    auto* content = new QWidget(page);
+    content->setMaximumWidth(maxWidth);
+    centre->addStretch(1);
+    centre->addWidget(content, 100);
+    centre->addStretch(1);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
 QString elapsedText(std::chrono::milliseconds elapsed) {
     const qint64 s = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
     if (s < 3600) return QString::number(s / 60) + QLatin1Char(':') + twoDigits(s % 60);
@@ -53,18 +99,14 @@ QString restRemainingText(std::chrono::milliseconds remaining) {
 
 RestTimerBar::RestTimerBar(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
     setObjectName(QStringLiteral("restTimerBar"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    progress_ = new LinearProgress(this);
-    progress_->setObjectName(QStringLiteral("restTimerProgress"));
-    progress_->setFixedHeight(2);
-    column->addWidget(progress_);
-    auto* row = new QHBoxLayout;
+    setAccessibleName(QStringLiteral("Rest timer"));
+    auto* row = new QHBoxLayout(this);
+    // Room at the top for the progress line.
+    row->setContentsMargins(12, 2 + 6, 8, 6);
     row->setSpacing(8);
-    glyph_ = glyphLabel(QStringLiteral("timer"), &TvlPalette::accent, 20, this);
+    glyph_ = glyphLabel(QStringLiteral("timer_outlined"), &TvlPalette::textMuted, 18, this);
     row->addWidget(glyph_);
-    done_ = glyphLabel(QStringLiteral("check_circle"), &TvlPalette::success, 20, this);
+    done_ = glyphLabel(QStringLiteral("check_circle_outlined"), &TvlPalette::success, 18, this);
     row->addWidget(done_);
     time_ = new StyledLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, this);
     time_->setObjectName(QStringLiteral("restTimerText"));
@@ -77,9 +119,9 @@ RestTimerBar::RestTimerBar(ProviderScope& scope, QWidget* parent) : ConsumerWidg
     dismiss_ = new IconButton(icon(u"close"), QStringLiteral("Dismiss rest timer"), this);
     dismiss_->setObjectName(QStringLiteral("restTimerDismiss"));
     row->addWidget(dismiss_);
-    column->addLayout(row);
     connect(add_, &QPushButton::clicked, this, [this] { notifier(restTimerProvider).add(); });
     connect(dismiss_, &QToolButton::clicked, this, [this] { notifier(restTimerProvider).stop(); });
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
     rebuild();
 }
 
@@ -87,19 +129,34 @@ void RestTimerBar::rebuild() {
     const RestTimerState& state = watch(restTimerProvider);
     setVisible(!state.idle());
     if (state.idle()) return;
-    progress_->setValue(state.progress());
-    const bool finished = state.finished();
-    const QString text = finished ? QStringLiteral("Rest complete") : restRemainingText(state.remaining);
+    progress_ = state.progress();
+    finished_ = state.finished();
+    const QString text = finished_ ? QStringLiteral("Rest complete") : restRemainingText(state.remaining);
     time_->setText(text);
-    glyph_->setVisible(!finished);
-    done_->setVisible(finished);
-    add_->setVisible(!finished);
-    const QString spoken = finished ? text : QStringLiteral("Rest, ") + text + QStringLiteral(" left");
+    followTextStyle(*time_, &TvlTextTheme::titleMedium, finished_ ? &TvlPalette::success : &TvlPalette::text);
+    glyph_->setVisible(!finished_);
+    done_->setVisible(finished_);
+    add_->setVisible(!finished_);
+    const QString spoken = finished_ ? text : QStringLiteral("Rest remaining ") + text;
     if (time_->accessibleName() != spoken) {
         time_->setAccessibleName(spoken);
         QAccessibleEvent event(time_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
+    update();
+}
+
+void RestTimerBar::paintEvent(QPaintEvent*) {
+    const TvlPalette& palette = tvlPalette();
+    QPainter p(this);
+    QColor band = palette.surfaceRaised;
+    if (finished_) {
+        band = palette.success;
+        band.setAlphaF(0.14f);
+    }
+    p.fillRect(rect(), band);
+    const int filled = qRound(width() * std::clamp(progress_, 0.0, 1.0));
+    p.fillRect(QRect(0, 0, filled, 2), finished_ ? palette.success : palette.accent);
 }
 
 // --- SessionHeader ---------------------------------------------------------------------------------------------
@@ -107,11 +164,17 @@ void RestTimerBar::rebuild() {
 SessionHeader::SessionHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("sessionHeader"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 8, 0, 12);
     row->setSpacing(16);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
     elapsed_ = figure(row, QStringLiteral("ELAPSED"), QStringLiteral("sessionElapsed"), this);
     sets_ = figure(row, QStringLiteral("SETS"), QStringLiteral("sessionSets"), this);
     volume_ = figure(row, QStringLiteral("VOLUME"), QStringLiteral("sessionVolume"), this);
+}
+
+void SessionHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(0, height() - 1, width(), 1), tvlPalette().border);
 }
 
 void SessionHeader::setDetail(const SessionDetail& detail, qint64 nowMs, const QString& volumeText) {

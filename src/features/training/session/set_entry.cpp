@@ -43,7 +43,8 @@ std::optional<double> readNumber(const QString& text) {
 }
 
 std::variant<SetEntry, QString> readSetEntry(const SetTracks& tracks, const SetEntryText& text,
-                                             const MeasurementDisplay& mass, const MeasurementDisplay& distance) {
+                                             const MeasurementDisplay& mass, const MeasurementDisplay& distance,
+                                             SetEntryUse use) {
     const std::optional<qint64> reps = readWhole(text.reps);
     const std::optional<double> load = readNumber(text.load);
     const std::optional<Duration> time = parseClock(text.time);
@@ -60,11 +61,14 @@ std::variant<SetEntry, QString> readSetEntry(const SetTracks& tracks, const SetE
     if (tracks.duration && !text.time.trimmed().isEmpty() && !time) {
         return QStringLiteral("Could not read that time. Try 5:30, or 30 for minutes.");
     }
+    if (tracks.distance && !text.distance.trimmed().isEmpty() && !distanceNumber) {
+        return QStringLiteral("Could not read that distance. Try 5, or 2.5.");
+    }
     if (distanceNumber && *distanceNumber < 0) return QStringLiteral("A distance cannot be negative.");
     if (tracks.distance && distanceNumber && *distanceNumber > kMaxSetFieldValue) {
         return QStringLiteral("Enter a distance from 0 to 1000 ") + distance.unitLabel() + QLatin1Char('.');
     }
-    if ((tracks.duration || tracks.distance) && !tracks.reps && !time && !distanceNumber) {
+    if (use == SetEntryUse::log && (tracks.duration || tracks.distance) && !tracks.reps && !time && !distanceNumber) {
         return tracks.distance ? QStringLiteral("Enter a time, a distance, or both.")
                                : QStringLiteral("Enter how long you held it.");
     }

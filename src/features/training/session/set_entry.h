@@ -49,10 +49,16 @@ struct SetEntry {
 // one set comes near it; it keeps a slip of the finger (or a pasted number) out of the log.
 inline constexpr double kMaxSetFieldValue = 1000;
 
+// Logging a new set asks for a time or a distance when the exercise is timed or covers a distance and has no reps;
+// editing a logged set does not (its time and distance can both be cleared).
+enum class SetEntryUse { log, edit };
+
 // Reads and checks the fields of one set; the first problem found is answered as its message. `mass` is the
-// display of kind "mass" (canonical kg), `distance` of kind "distance" (canonical km).
+// display of kind "mass" (canonical kg), `distance` of kind "distance" (canonical km). A distance that was typed
+// but does not read as a number is refused rather than dropped.
 std::variant<SetEntry, QString> readSetEntry(const SetTracks& tracks, const SetEntryText& text,
-                                             const MeasurementDisplay& mass, const MeasurementDisplay& distance);
+                                             const MeasurementDisplay& mass, const MeasurementDisplay& distance,
+                                             SetEntryUse use = SetEntryUse::log);
 
 // The values of a logged set joined by " × ": the load with its unit (when weight is tracked), the reps with
 // " reps", the duration as a clock and the distance with its unit.

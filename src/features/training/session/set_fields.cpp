@@ -74,7 +74,7 @@ SetFields::SetFields(const SetTracks& tracks, const MeasurementDisplay& mass, co
         add(distance_, distance.unitLabel(), QStringLiteral("setDistanceField"));
     }
     column->addLayout(grid);
-    reading_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this);
+    reading_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this);
     reading_->setObjectName(QStringLiteral("setTimeReading"));
     reading_->hide();
     column->addWidget(reading_);
