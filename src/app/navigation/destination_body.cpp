@@ -1,8 +1,10 @@
 #include "app/navigation/destination_body.h"
 
 #include "features/settings/settings_screen.h"
+#include "features/training/gyms/gyms_screen.h"
 #include "features/tools/tools_screen.h"
 #include "platform/ui/labels.h"
+#include "platform/ui/page_stack.h"
 #include "platform/ui/theme_host.h"
 
 #include <QLabel>
@@ -42,6 +44,13 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
     // Each section's screen takes its place here as it is built.
     if (destination.key == QStringLiteral("settings")) return new SettingsScreen(scope, parent);
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
+    if (destination.key == QStringLiteral("gym")) {
+        // The gym list is the base; a gym's detail is pushed over it.
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_gym"));
+        pages->setBase(new GymsScreen(scope));
+        return pages;
+    }
     return new SectionPlaceholder(destination, parent);
 }
 
