@@ -91,26 +91,8 @@ protected:
 
     GymsScreen* gyms() { return qobject_cast<GymsScreen*>(stack_->base()); }
     GymDetailScreen* detail() { return qobject_cast<GymDetailScreen*>(stack_->top()); }
-    OverlayHost& host() { return OverlayHost::of(window_.get()); }
-    QWidget* topLayer() { return host().modalLayers().isEmpty() ? nullptr : host().modalLayers().last(); }
-    template <class W = QWidget>
-    W* awaitInLayer(const QString& name) {
-        W* found = nullptr;
-        waitUntil([&] {
-            QWidget* layer = topLayer();
-            found = layer ? layer->findChild<W*>(name) : nullptr;
-            return found && found->isVisible() && found->isEnabled();
-        });
-        if (!found) throw test::WidgetProblem(s("Nothing named ") + name + s(" came up"));
-        return found;
-    }
-    std::optional<QString> snack() {
-        QWidget* bar = host().currentSnackBar();
-        if (!bar) return std::nullopt;
-        return bar->findChild<QLabel*>(s("snackBarMessage"))->text();
-    }
     void addGym(const QString& name) {
-        click(byName(gyms(), s("gymsAddGym")));
+        clickShown(byName(gyms(), s("gymsAddGym")));
         typeText(awaitInLayer<QLineEdit>(s("nameField")), name);
         pressKey(byName<QLineEdit>(topLayer(), s("nameField")), Qt::Key_Return);
     }
@@ -120,13 +102,13 @@ protected:
             QWidget* arrow = detail() ? detail()->appBar()->backButton() : nullptr;
             return arrow && arrow->isVisible();
         }));
-        click(detail()->appBar()->backButton());
+        clickShown(detail()->appBar()->backButton());
     }
     // The detail's menu, once no write of the page holds it.
     void openMenu() {
         QWidget* menu = byName(detail()->appBar(), s("gymDetailMenu"));
         ASSERT_TRUE(waitUntil([&] { return menu->isEnabled() && topLayer() == nullptr; }));
-        click(menu);
+        clickShown(menu);
     }
     GymCard* card(const QString& name) {
         for (GymCard* c : gyms()->cards()) {
@@ -174,7 +156,7 @@ TEST_F(GymScreensTest, AddingGymsOpensThemAndTheFirstIsTheDefault) {
 TEST_F(GymScreensTest, TickingEquipmentWritesOneRowAndUntickingDeletesItSoftly) {
     const QString gym = await(repo().createGym(s("Home")));
     stack_->push(new GymDetailScreen(*scope_, gym));
-    ASSERT_TRUE(waitUntil([&] { return detail()->chip(s("barbell")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return detail()->chip(s("barbell")) && detail()->chip(s("barbell"))->isVisible(); }));
     TvlChip* barbell = detail()->chip(s("barbell"));
 
     // Two quick clicks: the chip is disabled from the first click until its write is done, so the second one
@@ -216,14 +198,14 @@ TEST_F(GymScreensTest, MenuMakesDefaultRenamesArchivesAndShares) {
     ASSERT_TRUE(waitUntil([&] { return detail()->shownState() == s("content"); }));
 
     openMenu();
-    click(awaitInLayer(s("gymDefault")));
+    clickShown(awaitInLayer(s("gymDefault")));
     ASSERT_TRUE(waitUntil([&] { return await(repo().detail(second))->gym.isDefault; }));
     EXPECT_FALSE(await(repo().detail(first))->gym.isDefault);
     // The default gym's menu offers no way to make it the default.
     openMenu();
     awaitInLayer(s("gymRename"));
     EXPECT_EQ(topLayer()->findChild<QWidget*>(s("gymDefault")), nullptr);
-    click(byName(topLayer(), s("gymRename")));
+    clickShown(byName(topLayer(), s("gymRename")));
     typeText(awaitInLayer<QLineEdit>(s("nameField")), s("  Gym/Home: A  "));
     pressKey(byName<QLineEdit>(topLayer(), s("nameField")), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return topLayer() == nullptr; }));
@@ -233,7 +215,7 @@ TEST_F(GymScreensTest, MenuMakesDefaultRenamesArchivesAndShares) {
     const QString path = dir.filePath(s("shared.tvlgym"));
     services_->answerSaveFile(path);
     openMenu();
-    click(awaitInLayer(s("gymExport")));
+    clickShown(awaitInLayer(s("gymExport")));
     ASSERT_TRUE(waitUntil([&] { return snack().has_value(); }));
     EXPECT_EQ(*snack(), s("Saved 2 pieces of equipment. No sessions or measurements are in the file."));
     ASSERT_EQ(services_->saveFileRequests().size(), 1);
@@ -249,13 +231,13 @@ TEST_F(GymScreensTest, MenuMakesDefaultRenamesArchivesAndShares) {
     // A cancelled save writes nothing and says nothing.
     host().showSnackBar(s("earlier"));
     openMenu();
-    click(awaitInLayer(s("gymExport")));
+    clickShown(awaitInLayer(s("gymExport")));
     ASSERT_TRUE(waitUntil([&] { return services_->saveFileRequests().size() == 2; }));
     EXPECT_EQ(snack(), s("earlier"));
 
     // Archiving closes the page and takes the gym off the list.
     openMenu();
-    click(awaitInLayer(s("gymArchive")));
+    clickShown(awaitInLayer(s("gymArchive")));
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 0; }));
     ASSERT_TRUE(waitUntil([&] { return gyms()->cards().size() == 1; }));
     EXPECT_EQ(gyms()->cards().front()->gym().uuid, first);
@@ -279,7 +261,7 @@ TEST_F(GymScreensTest, SharingAGymDeletedMeanwhileShowsThePackageMessage) {
         c.update(d->gyms(), d->gyms().uuid.equals(gym), values);
     }));
     openMenu();
-    click(awaitInLayer(s("gymExport")));
+    clickShown(awaitInLayer(s("gymExport")));
     ASSERT_TRUE(waitUntil([&] { return snack().has_value(); }));
     EXPECT_EQ(*snack(), s("That gym is gone."));
     EXPECT_TRUE(services_->saveFileRequests().isEmpty());

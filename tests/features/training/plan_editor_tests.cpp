@@ -71,30 +71,12 @@ protected:
     PlansScreen* plansScreen() { return qobject_cast<PlansScreen*>(stack_->base()); }
     PlanEditorScreen* editor() { return qobject_cast<PlanEditorScreen*>(stack_->top()); }
 
-    OverlayHost& host() { return OverlayHost::of(window_.get()); }
-    QWidget* topLayer() { return host().modalLayers().isEmpty() ? nullptr : host().modalLayers().last(); }
-    template <class W = QWidget>
-    W* awaitInLayer(const QString& name) {
-        W* found = nullptr;
-        waitUntil([&] {
-            QWidget* layer = topLayer();
-            found = layer ? layer->findChild<W*>(name) : nullptr;
-            return found && found->isVisible() && found->isEnabled();
-        });
-        if (!found) throw test::WidgetProblem(s("Nothing named ") + name + s(" came up"));
-        return found;
-    }
     // A button of the top dialog by its text.
     void pressDialogButton(const QString& text) {
         ASSERT_TRUE(waitUntil([&] { return topLayer() != nullptr; }));
-        click(byText<QPushButton>(topLayer(), text));
+        clickShown(byText<QPushButton>(topLayer(), text));
     }
     bool layersClosed() { return host().modalLayers().isEmpty(); }
-    std::optional<QString> snack() {
-        QWidget* bar = host().currentSnackBar();
-        if (!bar) return std::nullopt;
-        return bar->findChild<QLabel*>(s("snackBarMessage"))->text();
-    }
 
     PlanDayCard* dayCard(const QString& name) {
         for (PlanDayCard* card : editor()->dayCards()) {
@@ -157,9 +139,9 @@ TEST_F(PlanScreensTest, BuildsAPlanFromATemplateAndEditsItEndToEnd) {
     ASSERT_TRUE(waitUntil([&] { return plansScreen()->shownState() == s("empty"); }));
 
     // New plan from the first template.
-    click(byName(plansScreen(), s("plansNewPlan")));
+    clickShown(byName(plansScreen(), s("plansNewPlan")));
     typeText(awaitInLayer<QLineEdit>(s("planName")), s("Two days"));
-    click(byName<QPushButton>(topLayer(), s("createPlan")));
+    clickShown(byName<QPushButton>(topLayer(), s("createPlan")));
     ASSERT_TRUE(waitUntil([&] { return editor() != nullptr && editor()->shownState() == s("content"); }));
     ASSERT_TRUE(waitUntil([&] { return editor()->dayCards().size() == 7; }));
     EXPECT_EQ(editor()->appBar()->title(), s("Two days"));
@@ -169,7 +151,7 @@ TEST_F(PlanScreensTest, BuildsAPlanFromATemplateAndEditsItEndToEnd) {
     EXPECT_EQ(dayCard(s("Rest"))->summary(), s("Rest"));
 
     // Add a day.
-    click(byName(editor(), s("planEditorAddDay")));
+    clickShown(byName(editor(), s("planEditorAddDay")));
     typeText(awaitInLayer<QLineEdit>(s("dayName")), s("  Arms  "));
     pressDialogButton(s("Add"));
     ASSERT_TRUE(waitUntil([&] { return dayCard(s("Arms")) != nullptr; }));
@@ -183,8 +165,8 @@ TEST_F(PlanScreensTest, BuildsAPlanFromATemplateAndEditsItEndToEnd) {
     for (const QString& exercise : {curl, dips}) {
         const qsizetype before = arms->rows().size();
         picker_->answer({exercise});
-        click(byName(arms, s("planDayAddExercise")));
-        click(awaitInLayer<QPushButton>(s("saveScheme")));
+        clickShown(byName(arms, s("planDayAddExercise")));
+        clickShown(awaitInLayer<QPushButton>(s("saveScheme")));
         ASSERT_TRUE(waitUntil([&] { return arms->rows().size() == before + 1; }));
     }
     EXPECT_EQ(rowNames(arms), (QStringList{s("Hammer curl"), s("Bench dip")}));
@@ -195,7 +177,7 @@ TEST_F(PlanScreensTest, BuildsAPlanFromATemplateAndEditsItEndToEnd) {
 
     // Reorder the exercises: the rows are kept and only move.
     PlanExerciseRow* curlRow = arms->rows().front();
-    click(byName(curlRow, s("planExerciseDown")));
+    clickShown(byName(curlRow, s("planExerciseDown")));
     ASSERT_TRUE(waitUntil([&] { return rowNames(arms) == QStringList{s("Bench dip"), s("Hammer curl")}; }));
     EXPECT_EQ(arms->rows().last(), curlRow) << "the row was rebuilt instead of moved";
     const PlanDetail moved = data_.detail(planUuid);
@@ -203,17 +185,17 @@ TEST_F(PlanScreensTest, BuildsAPlanFromATemplateAndEditsItEndToEnd) {
               (QStringList{s("Bench dip"), s("Hammer curl")}));
 
     // Reorder the days: Arms goes up one place, the same card moving.
-    click(byName(arms, s("planDayUp")));
+    clickShown(byName(arms, s("planDayUp")));
     ASSERT_TRUE(waitUntil([&] { return dayNames().size() == 8 && dayNames().at(6) == s("Arms"); }));
     EXPECT_EQ(dayCard(s("Arms")), arms);
     EXPECT_EQ(storedDayNames(data_.detail(planUuid)).at(6), s("Arms"));
 
     // Edit a prescription: the first set of the curl becomes 5 reps at 20 kg.
-    click(byName(curlRow, s("planExerciseEdit")));
+    clickShown(byName(curlRow, s("planExerciseEdit")));
     typeText(awaitInLayer<QLineEdit>(s("repsMin_1")), s("5"));
     typeText(byName<QLineEdit>(topLayer(), s("repsMax_1")), QString());
     typeText(byName<QLineEdit>(topLayer(), s("load_1")), s("20"));
-    click(byName<QPushButton>(topLayer(), s("saveSets")));
+    clickShown(byName<QPushButton>(topLayer(), s("saveSets")));
     ASSERT_TRUE(waitUntil([&] { return curlRow->summary() == s("5@20 · 8–12 · 8–12"); }));
     const PlanDetail edited = data_.detail(planUuid);
     const PlannedDay* stored = storedDay(edited, s("Arms"));
@@ -222,7 +204,7 @@ TEST_F(PlanScreensTest, BuildsAPlanFromATemplateAndEditsItEndToEnd) {
     EXPECT_EQ(first.loadMinKg, 20.0);
 
     // Group the two into a superset, then take one out again.
-    click(byName(arms, s("planDaySuperset")));
+    clickShown(byName(arms, s("planDaySuperset")));
     ASSERT_TRUE(waitUntil([&] { return topLayer() != nullptr; }));
     for (const PlannedExercise& e : stored->exercises) {
         // On the box and its text: the check box is wider than what it answers to.
@@ -236,23 +218,23 @@ TEST_F(PlanScreensTest, BuildsAPlanFromATemplateAndEditsItEndToEnd) {
             return b->isVisibleTo(b->parentWidget()) && b->label() == s("SUPERSET — 2 exercises, no rest between them");
         });
     }));
-    click(byName(curlRow, s("planExerciseMenu")));
-    click(awaitInLayer(s("exerciseUngroup")));
+    clickShown(byName(curlRow, s("planExerciseMenu")));
+    clickShown(awaitInLayer(s("exerciseUngroup")));
     ASSERT_TRUE(waitUntil([&] {
         const QList<PlanGroupBlock*> blocks = arms->findChildren<PlanGroupBlock*>();
         return std::none_of(blocks.begin(), blocks.end(), [](PlanGroupBlock* b) { return !b->label().isEmpty(); });
     }));
-    click(byName(curlRow, s("planExerciseMenu")));
+    clickShown(byName(curlRow, s("planExerciseMenu")));
     ASSERT_TRUE(waitUntil([&] { return topLayer() && topLayer()->findChild<QWidget*>(s("exerciseRemove")); }));
     EXPECT_EQ(topLayer()->findChild<QWidget*>(s("exerciseUngroup")), nullptr) << "a lone exercise cannot leave a group";
     pressKey(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return layersClosed(); }));
 
     // Remove a day; a day added afterwards takes a slot nobody holds.
-    click(byName(dayCard(s("Full body B")), s("planDayMenu")));
-    click(awaitInLayer(s("dayRemove")));
+    clickShown(byName(dayCard(s("Full body B")), s("planDayMenu")));
+    clickShown(awaitInLayer(s("dayRemove")));
     ASSERT_TRUE(waitUntil([&] { return dayCard(s("Full body B")) == nullptr && dayNames().size() == 7; }));
-    click(byName(editor(), s("planEditorAddDay")));
+    clickShown(byName(editor(), s("planEditorAddDay")));
     typeText(awaitInLayer<QLineEdit>(s("dayName")), s("Legs"));
     pressDialogButton(s("Add"));
     ASSERT_TRUE(waitUntil([&] { return dayCard(s("Legs")) != nullptr; }));
@@ -267,7 +249,7 @@ TEST_F(PlanScreensTest, BuildsAPlanFromATemplateAndEditsItEndToEnd) {
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 0 && plansScreen()->cards().size() == 1; }));
     PlanCard* card = plansScreen()->cards().front();
     ASSERT_TRUE(waitUntil([&] { return card->daysLine() == s("3 training days, 5 rest"); }));
-    click(byName(card, s("planCardTrain")));
+    clickShown(byName(card, s("planCardTrain")));
     ASSERT_EQ(starter_->picked.size(), 1);
     EXPECT_EQ(starter_->picked.front(), (QStringList{s("Two days"), planUuid}));
 }
@@ -296,7 +278,7 @@ TEST_F(PlanScreensTest, CardsShowTheirDaysAndSwitchOnlyTheirOwnPlan) {
 
     // Active plans first; switching the inactive one on leaves the others as they were and re-sorts the list.
     EXPECT_EQ(plansScreen()->cards().last()->plan().uuid, bare);
-    click(byName(cardOf(bare), s("planCardActive")));
+    clickShown(byName(cardOf(bare), s("planCardActive")));
     ASSERT_TRUE(waitUntil([&] { return cardOf(bare) && cardOf(bare)->plan().active; }));
     for (const WorkoutPlan& p : data_.livePlans()) EXPECT_TRUE(p.active) << p.name.toStdString();
     const QStringList names = [&] {
@@ -307,7 +289,7 @@ TEST_F(PlanScreensTest, CardsShowTheirDaysAndSwitchOnlyTheirOwnPlan) {
     EXPECT_EQ(names, (QStringList{s("All rest"), s("Bare"), s("Other")}));
 
     // Dismissing the new-plan sheet opens no editor.
-    click(byName(plansScreen(), s("plansNewPlan")));
+    clickShown(byName(plansScreen(), s("plansNewPlan")));
     awaitInLayer<QLineEdit>(s("planName"));
     pressKey(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return layersClosed(); }));
@@ -335,29 +317,29 @@ TEST_F(PlanScreensTest, EditorStatesAndDeletingThePlan) {
     EXPECT_EQ(byName<QToolButton>(pushCard, s("planDayPlay"))->toolTip(), s("Start Push"));
     EXPECT_EQ(byName<QToolButton>(pushCard, s("planDayMenu"))->toolTip(), s("Options for Push"));
     ASSERT_TRUE(waitUntil([&] { return byName(pushCard, s("planDayPlay"))->isVisible(); }));
-    click(byName(pushCard, s("planDayPlay")));
+    clickShown(byName(pushCard, s("planDayPlay")));
     ASSERT_EQ(starter_->started.size(), 1);
     EXPECT_EQ(starter_->started.front(), (QStringList{s("Push"), push, plan}));
 
     // Renaming the rest day into a training day.
-    click(byName(sunday, s("planDayMenu")));
-    click(awaitInLayer(s("dayRename")));
+    clickShown(byName(sunday, s("planDayMenu")));
+    clickShown(awaitInLayer(s("dayRename")));
     typeText(awaitInLayer<QLineEdit>(s("dayName")), s("Pull"));
-    click(byName(topLayer(), s("restDaySwitch")));
+    clickShown(byName(topLayer(), s("restDaySwitch")));
     pressDialogButton(s("Save"));
     ASSERT_TRUE(waitUntil([&] { return sunday->day().day.name == s("Pull") && !sunday->day().day.isRestDay; }));
     EXPECT_EQ(data_.detail(plan).days.front().day.uuid, rest);
 
     // Keep cancels the delete; Delete removes the plan softly and closes the editor.
     services_->answerConfirmation(false);
-    click(byName(editor()->appBar(), s("planEditorDelete")));
+    clickShown(byName(editor()->appBar(), s("planEditorDelete")));
     ASSERT_EQ(services_->confirmations().size(), 1);
     EXPECT_EQ(services_->confirmations().front().title, s("Delete this plan?"));
     EXPECT_EQ(services_->confirmations().front().cancelLabel, s("Keep"));
     EXPECT_EQ(data_.livePlans().size(), 1);
     EXPECT_EQ(stack_->depth(), 1);
     services_->answerConfirmation(true);
-    click(byName(editor()->appBar(), s("planEditorDelete")));
+    clickShown(byName(editor()->appBar(), s("planEditorDelete")));
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 0; }));
     EXPECT_TRUE(data_.livePlans().isEmpty());
 
@@ -380,8 +362,8 @@ TEST_F(PlanScreensTest, AFailedWriteShowsItsErrorAndGivesTheControlBack) {
         c.customStatement(s("CREATE TRIGGER refuse_days BEFORE UPDATE ON workout_days BEGIN SELECT RAISE(ABORT, 'disk is "
                     "full'); END"));
     }));
-    click(byName(card, s("planDayMenu")));
-    click(awaitInLayer(s("dayRemove")));
+    clickShown(byName(card, s("planDayMenu")));
+    clickShown(awaitInLayer(s("dayRemove")));
     ASSERT_TRUE(waitUntil([&] { return snack().has_value(); }));
     EXPECT_TRUE(snack()->contains(s("disk is full"))) << snack()->toStdString();
     ASSERT_TRUE(waitUntil([&] { return byName(card, s("planDayMenu"))->isEnabled(); }));
