@@ -2,9 +2,11 @@
 
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/settings/settings_screen.h"
+#include "features/training/gyms/gyms_screen.h"
 #include "features/tools/tools_screen.h"
 #include "features/training/train/train_screen.h"
 #include "platform/ui/labels.h"
+#include "platform/ui/page_stack.h"
 #include "platform/ui/theme_host.h"
 
 #include <QLabel>
@@ -46,6 +48,13 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
     if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);
     if (destination.key == QStringLiteral("train")) return new TrainDestination(scope, parent);
+    if (destination.key == QStringLiteral("gym")) {
+        // The gym list is the base; a gym's detail is pushed over it.
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_gym"));
+        pages->setBase(new GymsScreen(scope));
+        return pages;
+    }
     return new SectionPlaceholder(destination, parent);
 }
 

@@ -382,6 +382,46 @@ QFuture<void> PlanRepository::deleteDay(QString dayUuid) const {
     });
 }
 
+namespace {
+
+// The uuids in their order with `uuid` moved `by` places, kept inside the list; unchanged when it is not there.
+QStringList movedOrder(QStringList order, const QString& uuid, int by) {
+    const qsizetype from = order.indexOf(uuid);
+    if (from < 0) return order;
+    const qsizetype to = std::clamp<qsizetype>(from + by, 0, order.size() - 1);
+    order.move(from, to);
+    return order;
+}
+
+}  // namespace
+
+QFuture<void> PlanRepository::moveDay(QString dayUuid, int by) const {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, dayUuid = std::move(dayUuid), by](Connection& c) {
+        const WorkoutDaysTable& t = db->workoutDays();
+        c.transaction([&] {
+            const std::optional<WorkoutDay> day = c.select(t).where(t.uuid.equals(dayUuid)).getSingleOrNull();
+            if (!day || day->deletedAt) return;
+            const QList<WorkoutDay> live = c.select(t)
+                                               .where(t.planUuid.equals(day->planUuid) && t.deletedAt.isNull())
+                                               .orderBy({t.slot.asc(), t.createdAt.asc()})
+                                               .get();
+            QStringList order;
+            for (const WorkoutDay& d : live) order.append(d.uuid);
+            order = movedOrder(order, dayUuid, by);
+            const qint64 now = db->clock().nowMs();
+            for (const WorkoutDay& d : live) {
+                const qint64 slot = order.indexOf(d.uuid);
+                if (d.slot == slot) continue;
+                WorkoutDaysCompanion values;
+                values.slot = slot;
+                values.updatedAt = now;
+                c.update(t, t.uuid.equals(d.uuid), values);
+            }
+        });
+    });
+}
+
 // --- planned exercises ---------------------------------------------------------------------------------------------
 
 QFuture<QString> PlanRepository::addExercise(QString dayUuid, QString exerciseUuid, SetGeneration sets) const {
@@ -416,6 +456,34 @@ QFuture<void> PlanRepository::removeExercise(QString plannedExerciseUuid) const 
     TvlDatabase* db = db_.get();
     return db_->run([db, plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
         softDeleteExercise(c, *db, plannedExerciseUuid, db->clock().nowMs());
+    });
+}
+
+QFuture<void> PlanRepository::moveExercise(QString plannedExerciseUuid, int by) const {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, plannedExerciseUuid = std::move(plannedExerciseUuid), by](Connection& c) {
+        const WorkoutExercisesTable& t = db->workoutExercises();
+        c.transaction([&] {
+            const std::optional<WorkoutExercise> moved =
+                c.select(t).where(t.uuid.equals(plannedExerciseUuid)).getSingleOrNull();
+            if (!moved || moved->deletedAt) return;
+            const QList<WorkoutExercise> live = c.select(t)
+                                                    .where(t.dayUuid.equals(moved->dayUuid) && t.deletedAt.isNull())
+                                                    .orderBy({t.sortOrder.asc(), t.createdAt.asc()})
+                                                    .get();
+            QStringList order;
+            for (const WorkoutExercise& e : live) order.append(e.uuid);
+            order = movedOrder(order, plannedExerciseUuid, by);
+            const qint64 now = db->clock().nowMs();
+            for (const WorkoutExercise& e : live) {
+                const qint64 position = order.indexOf(e.uuid);
+                if (e.sortOrder == position) continue;
+                WorkoutExercisesCompanion values;
+                values.sortOrder = position;
+                values.updatedAt = now;
+                c.update(t, t.uuid.equals(e.uuid), values);
+            }
+        });
     });
 }
 

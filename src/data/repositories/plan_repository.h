@@ -114,6 +114,9 @@ public:
     QFuture<void> renameDay(QString dayUuid, QString name, std::optional<bool> isRestDay = std::nullopt) const;
     // Deletes the day with all its planned exercises and their prescriptions, in one transaction.
     QFuture<void> deleteDay(QString dayUuid) const;
+    // Moves the day `by` places among the plan's live days (negative: earlier), stopping at either end. The live days
+    // are numbered 0, 1, 2... in their new order, in one transaction, so no two share a slot afterwards.
+    QFuture<void> moveDay(QString dayUuid, int by) const;
 
     // --- planned exercises --------------------------------------------------------------------------------------
     // Appends the exercise one position past the highest live one on the day and stores its generated sets, in
@@ -121,6 +124,9 @@ public:
     QFuture<QString> addExercise(QString dayUuid, QString exerciseUuid, SetGeneration sets = {}) const;
     // Deletes the planned exercise and its prescriptions; its progression rule stays.
     QFuture<void> removeExercise(QString plannedExerciseUuid) const;
+    // Moves the planned exercise `by` places among the day's live exercises, as moveDay does for days. Its group key
+    // stays, so moving a member away from its group splits the run the editor shows.
+    QFuture<void> moveExercise(QString plannedExerciseUuid, int by) const;
     // `superset` ties two or more exercises under one new key and returns it; fewer than two writes nothing.
     // `none` clears the key and kind of the given exercises only. Returns none in both of those cases.
     QFuture<std::optional<QString>> group(ExerciseGrouping grouping, QStringList plannedExerciseUuids) const;

@@ -29,6 +29,11 @@ public:
     void setClickable(bool clickable);
     bool isClickable() const;
 
+    // Draws the border in the accent colour instead of the hairline colour: the card stands for the chosen or
+    // active one of its kind (the active plan, the default gym).
+    void setAccentBorder(bool accent);
+    bool hasAccentBorder() const { return accentBorder_; }
+
 Q_SIGNALS:
     void clicked();
 
@@ -39,6 +44,7 @@ private:
     QVBoxLayout* layout_ = nullptr;
     ClickTracker* clicks_ = nullptr;
     int padding_ = defaultPadding;
+    bool accentBorder_ = false;
 };
 
 }  // namespace tvl

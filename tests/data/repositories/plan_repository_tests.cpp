@@ -385,6 +385,57 @@ TEST_F(PlanRepositoryTest, NewExercisesGoOnePastTheHighestLiveSortOrderSoNoTwoSh
     EXPECT_EQ(planned(await(repo.addExercise(otherDay, f.exercise))).sortOrder, 0);
 }
 
+TEST_F(PlanRepositoryTest, MovingADayOrAnExerciseRenumbersTheLiveOnesInTheirNewOrder) {
+    const QString p = await(repo.createPlan(QStringLiteral("Plan")));
+    QStringList days;
+    for (const char* name : {"A", "B", "C", "D"}) days << await(repo.addDay(QString::fromLatin1(name), p));
+    await(repo.deleteDay(days.at(1)));  // the live slots are 0, 2, 3 now
+    auto dayOrder = [&] {
+        QString out;
+        QList<qint64> slots;
+        for (const PlannedDay& d : detailOf(p).days) {
+            out += d.day.name;
+            slots << d.day.slot;
+        }
+        return std::make_pair(out, slots);
+    };
+    struct Move {
+        int day;  // index into days
+        int by;
+        const char* order;
+        QList<qint64> slots;
+    } moves[] = {
+        {3, -1, "ADC", {0, 1, 2}},   // past the deleted day, and every live day numbered again
+        {0, -1, "ADC", {0, 1, 2}},   // already first: stays
+        {0, 5, "DCA", {0, 1, 2}},    // stops at the end
+        {2, -10, "CDA", {0, 1, 2}},  // and at the start
+        {1, 1, "CDA", {0, 1, 2}},    // a deleted day does not move
+    };
+    for (const Move& m : moves) {
+        await(repo.moveDay(days.at(m.day), m.by));
+        EXPECT_EQ(dayOrder(), std::make_pair(QString::fromLatin1(m.order), m.slots)) << m.order;
+    }
+    // A day added afterwards goes after them all.
+    await(repo.addDay(QStringLiteral("E"), p));
+    EXPECT_EQ(dayOrder().first, QStringLiteral("CDAE"));
+
+    const Fixture f = planWithOneExercise();
+    const QString second = await(repo.addExercise(f.day, insertExercise(QStringLiteral("Row"))));
+    const QString third = await(repo.addExercise(f.day, insertExercise(QStringLiteral("Press"))));
+    await(repo.removeExercise(second));
+    await(repo.moveExercise(third, -1));
+    QStringList names;
+    QList<qint64> orders;
+    const PlanDetail detail = detailOf(f.plan);
+    for (const PlannedExercise& e : detail.days.first().exercises) {
+        names << e.exerciseName;
+        orders << e.row.sortOrder;
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Press"), QStringLiteral("Back squat")}));
+    EXPECT_EQ(orders, (QList<qint64>{0, 1}));
+    EXPECT_TRUE(planned(second).deletedAt.has_value());
+}
+
 TEST_F(PlanRepositoryTest, RemoveExerciseDeletesItsPrescriptionsButNotItsRule) {
     const Fixture f = planWithOneExercise();
     await(repo.setProgressionRule(f.planned, ProgressionKind::doubleProgression, std::nullopt, 2, 0.9));

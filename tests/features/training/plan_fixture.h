@@ -9,6 +9,7 @@
 #include "platform/clock/clock.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/services/scripted_platform_services.h"
+#include "platform/ui/overlay_host.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
@@ -16,6 +17,8 @@
 #include "support/widget_fixture.h"
 #include "training_tables.g.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -97,6 +100,36 @@ protected:
     bool show(int width = 900, int height = 900) {
         window_->setObjectName(QStringLiteral("planWindow"));
         return showWindow(width, height, true);
+    }
+
+    OverlayHost& host() { return OverlayHost::of(window_.get()); }
+    // The dialog or sheet on top, or nullptr.
+    QWidget* topLayer() { return host().modalLayers().isEmpty() ? nullptr : host().modalLayers().last(); }
+    // The widget of type W named `name` in the top layer, once it is shown and enabled there.
+    template <class W = QWidget>
+    W* awaitInLayer(const QString& name) {
+        W* found = nullptr;
+        waitUntil([&] {
+            QWidget* layer = topLayer();
+            found = layer ? layer->findChild<W*>(name) : nullptr;
+            return found && found->isVisible() && found->isEnabled();
+        });
+        if (!found) throw WidgetProblem(QStringLiteral("Nothing named ") + name + QStringLiteral(" came up"));
+        return found;
+    }
+    // Clicks `widget` once it is shown and enabled: a widget added to a shown page appears on the next turn of the
+    // event loop, and one a write holds comes back when the write is done.
+    void clickShown(QWidget* widget) {
+        QPointer<QWidget> guard(widget);
+        waitUntil([&] { return guard && guard->isVisible() && guard->isEnabled(); });
+        if (!guard) throw WidgetProblem(QStringLiteral("The widget to click went away"));
+        click(guard);
+    }
+    // The text of the snack bar shown, if any.
+    std::optional<QString> snack() {
+        QWidget* bar = host().currentSnackBar();
+        if (!bar) return std::nullopt;
+        return bar->findChild<QLabel*>(QStringLiteral("snackBarMessage"))->text();
     }
 
     void TearDown() override {

@@ -3,6 +3,7 @@
 #include "domain/planning/set_allocation.h"
 #include "features/common/write_action.h"
 #include "features/training/plans/plan_sheet_parts.h"
+#include "features/training/plans/plan_texts.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
@@ -22,10 +23,6 @@ namespace tvl {
 
 namespace {
 
-QString counted(int count, const QString& word) {
-    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
-}
-
 int largestSlots(const WorkoutPlanTemplate& plan) {
     int largest = 0;
     for (const WorkoutTemplateDay& d : plan.days) {
@@ -40,17 +37,16 @@ int templateSets(const WorkoutPlanTemplate& plan) { return largestSlots(plan) * 
 
 QString templateDaysSummary(const WorkoutPlanTemplate& plan) {
     const int training = plan.trainingDays();
-    return counted(training, QStringLiteral("training day")) + QStringLiteral(", ") +
-           QString::number(plan.days.size() - training) + QStringLiteral(" rest");
+    return trainingDaysSummary(training, static_cast<int>(plan.days.size()) - training);
 }
 
 QString planShapeSummary(const WorkoutPlanTemplate& plan, int sets) {
     const SetAllocation allocation = allocateSets(sets, largestSlots(plan));
     if (allocation.setsPerSlot.isEmpty()) return QStringLiteral("Nothing to fill.");
     const QList<int>& per = allocation.setsPerSlot;
-    QString text = counted(static_cast<int>(per.size()), QStringLiteral("exercise")) + QStringLiteral(", ");
+    QString text = countedWord(static_cast<int>(per.size()), QStringLiteral("exercise")) + QStringLiteral(", ");
     if (std::all_of(per.cbegin(), per.cend(), [&per](int k) { return k == per.front(); })) {
-        return text + counted(per.front(), QStringLiteral("set")) + QStringLiteral(" each");
+        return text + countedWord(per.front(), QStringLiteral("set")) + QStringLiteral(" each");
     }
     QStringList numbers;
     for (int k : per) numbers.append(QString::number(k));

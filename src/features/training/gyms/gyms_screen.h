@@ -1,0 +1,65 @@
+#pragma once
+
+// The Gyms & Equipment page: one card per gym with its address, how much of its equipment is available and how
+// many library exercises it makes possible; adding a gym (then ticking its equipment at once) and opening a shared
+// gym package. A card opens the gym's detail.
+
+#include "data/repositories/gym_repository.h"
+#include "features/training/training_page.h"
+
+#include <QHash>
+
+class QLabel;
+
+namespace tvl {
+
+class ElidedLabel;
+class TvlCard;
+
+class GymCard final : public ConsumerWidget {
+    Q_OBJECT
+public:
+    GymCard(ProviderScope& scope, Gym gym, QWidget* parent = nullptr);
+    ~GymCard() override;
+
+    void setGym(const Gym& gym);
+    const Gym& gym() const { return gym_; }
+    QString equipmentLine() const;
+    // Empty while the coverage is not known.
+    QString coverageLine() const;
+    bool showsDefaultPill() const;
+
+protected:
+    void rebuild() override;
+
+private:
+    Gym gym_;
+    TvlCard* card_ = nullptr;
+    ElidedLabel* name_ = nullptr;
+    QWidget* pill_ = nullptr;
+    ElidedLabel* address_ = nullptr;
+    QLabel* equipment_ = nullptr;
+    QLabel* coverage_ = nullptr;
+};
+
+class GymsScreen final : public TrainingPage {
+    Q_OBJECT
+public:
+    explicit GymsScreen(ProviderScope& scope, QWidget* parent = nullptr);
+    ~GymsScreen() override;
+
+    void addGym();
+    void openShared();
+    QList<GymCard*> cards() const;
+
+protected:
+    void rebuild() override;
+
+private:
+    QHash<QString, GymCard*> cards_;
+};
+
+// Pushes the detail of the gym over the page stack `from` is on.
+void openGymDetail(QWidget* from, ProviderScope& scope, const QString& gymUuid);
+
+}  // namespace tvl

@@ -1,0 +1,66 @@
+#pragma once
+
+// The list of the user's workout plans: one card per plan with its days at a glance and a switch that makes it
+// active or not, a way to start one of its training days, the new-plan sheet and the print sheet for every active
+// plan. A card opens its plan in the plan editor. Pushed over the Train screen.
+
+#include "data/repositories/plan_repository.h"
+#include "features/training/training_page.h"
+
+#include <QHash>
+
+class QLabel;
+
+namespace tvl {
+
+class ElidedLabel;
+class TvlButton;
+class TvlCard;
+class TvlSwitch;
+
+// One plan: its name, whether it is active, what its days add up to and, when it has a training day, "Train".
+class PlanCard final : public ConsumerWidget {
+    Q_OBJECT
+public:
+    PlanCard(ProviderScope& scope, WorkoutPlan plan, QWidget* parent = nullptr);
+    ~PlanCard() override;
+
+    void setPlan(const WorkoutPlan& plan);
+    const WorkoutPlan& plan() const { return plan_; }
+    QString daysLine() const;
+
+protected:
+    void rebuild() override;
+
+private:
+    void toggle(bool wanted);
+
+    WorkoutPlan plan_;
+    TvlCard* card_ = nullptr;
+    ElidedLabel* name_ = nullptr;
+    TvlSwitch* active_ = nullptr;
+    QLabel* days_ = nullptr;
+    TvlButton* train_ = nullptr;
+};
+
+class PlansScreen final : public TrainingPage {
+    Q_OBJECT
+public:
+    explicit PlansScreen(ProviderScope& scope, QWidget* parent = nullptr);
+    ~PlansScreen() override;
+
+    // The new-plan sheet, then the editor of the plan it made.
+    void create();
+    void printActive();
+    QList<PlanCard*> cards() const;
+
+protected:
+    void rebuild() override;
+
+private:
+    void showCards(const QList<WorkoutPlan>& plans);
+
+    QHash<QString, PlanCard*> cards_;
+};
+
+}  // namespace tvl

@@ -1,0 +1,142 @@
+// Pictures of the plan list, the plan editor, the gym list and a gym's detail at a wide and a narrow window size in
+// both themes, saved under the build tree (screenshots/training/) for a person to look at. Each check makes sure
+// the picture shows what its name says before it is taken.
+
+#include "data/database/tables/common.h"
+#include "data/repositories/gym_repository.h"
+#include "features/training/gyms/gym_detail_screen.h"
+#include "features/training/gyms/gyms_screen.h"
+#include "features/training/plan_editor/plan_editor_screen.h"
+#include "features/training/plans/plans_screen.h"
+#include "platform/ui/chips.h"
+#include "platform/ui/page_stack.h"
+
+#include "plan_fixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+using test::await;
+using test::planned;
+using test::waitUntil;
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+class PlanGymScreenshots : public test::PlanWindowTest {
+protected:
+    void SetUp() override {
+        PlanWindowTest::SetUp();
+        makeScope();
+        auto* layout = new QVBoxLayout(window_.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        stack_ = new PageStack(window_.get());
+        layout->addWidget(stack_);
+        stack_->setBase(new QWidget);
+        ASSERT_TRUE(show(1440, 900));
+    }
+    void save(const QString& name) {
+        const QString dir = QStringLiteral(TVL_FEATURE_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        const QImage image = window_->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+    // Every size and theme of the page `make` builds, once `ready` says it shows what it should.
+    template <class Make, class Ready>
+    void shoot(const QString& name, Make make, Ready ready) {
+        for (const bool dark : {true, false}) {
+            applyTheme(dark);
+            for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+                window_->resize(size);
+                QWidget* page = make();
+                stack_->push(page);
+                ASSERT_TRUE(waitUntil([&] { return ready(page); })) << name.toStdString();
+                save(name + QStringLiteral("-%1x%2-%3")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                stack_->pop();
+            }
+        }
+    }
+    PageStack* stack_ = nullptr;
+};
+
+TEST_F(PlanGymScreenshots, PlansAndTheEditor) {
+    const QString squat = data_.exercise(s("Back squat"));
+    const QString bench = data_.exercise(s("Bench press"));
+    const QString row = data_.exercise(s("Chest-supported dumbbell row with a long name that must be cut"));
+    const QString plank = data_.exercise(s("Plank"));
+    const QString plan = data_.plan(s("Upper / lower, four days — the off-season block"), true);
+    const QString upper = data_.day(plan, s("Upper A"));
+    data_.planned(upper, bench,
+                  {planned(SetKind::warmUp, 10, 10, 40.0), planned(SetKind::working, 5, 5, 80.0),
+                   planned(SetKind::working, 5, 5, 80.0), planned(SetKind::working, 5, 5, 80.0)});
+    const QString a = data_.planned(upper, row, {planned(SetKind::working, 8, 12, 30.0), planned(SetKind::working, 8, 12, 30.0)});
+    const QString b = data_.planned(upper, plank, {planned(SetKind::working, 1, 1)});
+    await(data_.plans().group(ExerciseGrouping::superset, {a, b}));
+    data_.day(plan, s("Rest"), true);
+    const QString lower = data_.day(plan, s("Lower A"));
+    data_.planned(lower, squat,
+                  {planned(SetKind::working, 5, 5, 100.0), planned(SetKind::working, 5, 5, 100.0),
+                   planned(SetKind::working, 3, 3, 110.0)});
+    data_.day(plan, s("Saturday"));
+    data_.plan(s("Old programme"));
+
+    shoot(
+        s("plans"), [this] { return new PlansScreen(*scope_); },
+        [](QWidget* page) {
+            auto* screen = static_cast<PlansScreen*>(page);
+            return screen->cards().size() == 2 && screen->cards().front()->daysLine() == s("3 training days, 1 rest");
+        });
+    shoot(
+        s("plan-editor"), [this, plan] { return new PlanEditorScreen(*scope_, plan); },
+        [](QWidget* page) { return static_cast<PlanEditorScreen*>(page)->dayCards().size() == 4; });
+}
+
+TEST_F(PlanGymScreenshots, GymsAndADetail) {
+    TvlDatabase* d = &data_.temp().db();
+    await(d->run([d](Connection& c) {
+        const qint64 now = d->clock().nowMs();
+        const char* types[][3] = {{"barbell", "Barbell", "free_weights"},   {"dumbbell", "Dumbbells", "free_weights"},
+                                  {"kettlebell", "Kettlebells", "free_weights"}, {"rack", "Squat rack", "racks_and_benches"},
+                                  {"bench", "Flat bench", "racks_and_benches"}, {"cable", "Cable station", "machines"},
+                                  {"rower", "Rowing machine", "cardio"},     {"mat", "Mat", ""}};
+        for (const auto& t : types) {
+            c.insert(d->equipmentTypes(),
+                     EquipmentTypesCompanion::insert(newUuid(), now, now, s(t[0]), s(t[1]), s(t[2])));
+        }
+        for (const char* name : {"Back squat", "Push-up", "Cable row"}) {
+            c.insert(d->exercises(), ExercisesCompanion::insert(newUuid(), now, now, s(name)));
+        }
+    }));
+    GymRepository gyms(data_.temp().database());
+    const QString home = await(gyms.createGym(s("Home garage"), s("12 Long Lane, Springfield")));
+    await(gyms.addEquipment(s("barbell"), home));
+    await(gyms.addEquipment(s("rack"), home));
+    await(gyms.addEquipment(s("mat"), home));
+    await(gyms.createGym(s("Iron Works, the big one across town with the long name")));
+
+    shoot(
+        s("gyms"), [this] { return new GymsScreen(*scope_); },
+        [](QWidget* page) {
+            auto* screen = static_cast<GymsScreen*>(page);
+            return screen->cards().size() == 2 && !screen->cards().front()->coverageLine().isEmpty();
+        });
+    shoot(
+        s("gym-detail"), [this, home] { return new GymDetailScreen(*scope_, home); },
+        [](QWidget* page) {
+            auto* screen = static_cast<GymDetailScreen*>(page);
+            return screen->showsCoverage() && screen->chip(s("barbell")) && screen->chip(s("barbell"))->isChecked();
+        });
+}
+
+}  // namespace
+}  // namespace tvl
