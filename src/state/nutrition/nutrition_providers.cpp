@@ -1,6 +1,8 @@
 #include "state/nutrition/nutrition_providers.h"
 
 #include "state/database/database_providers.h"
+#include "state/nutrition/diet_plan_providers.h"
+#include "state/nutrition/fasting_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 
@@ -248,10 +250,19 @@ const ProviderFamily<QString, FutureProvider<PlanAdherence>> plannedAdherencePro
     });
 });
 
-const Provider<std::shared_ptr<const DietPlanDetail>> diaryPlanProvider(
-    "diaryPlanProvider", [](Ref&) { return std::shared_ptr<const DietPlanDetail>(); });
-const Provider<int> diaryPlanDayIndexProvider("diaryPlanDayIndexProvider", [](Ref&) { return 0; });
-const Provider<std::optional<DiaryFast>> diaryFastProvider("diaryFastProvider",
-                                                           [](Ref&) { return std::optional<DiaryFast>(); });
+// The active diet plan and its day, and the running fast, as the diary shows them.
+const Provider<std::shared_ptr<const DietPlanDetail>> diaryPlanProvider("diaryPlanProvider", [](Ref& ref) {
+    const std::optional<std::optional<DietPlanDetail>>& plan = ref.watch(activeDietPlanProvider).valueOrNull();
+    if (!plan || !*plan) return std::shared_ptr<const DietPlanDetail>();
+    return std::make_shared<const DietPlanDetail>(**plan);
+});
+const Provider<int> diaryPlanDayIndexProvider("diaryPlanDayIndexProvider",
+                                              [](Ref& ref) { return ref.watch(activePlanDayIndexProvider); });
+const Provider<std::optional<DiaryFast>> diaryFastProvider("diaryFastProvider", [](Ref& ref) {
+    const std::optional<FastProgress>& progress = ref.watch(fastProgressProvider);
+    const std::optional<std::optional<FastingSession>>& fast = ref.watch(activeFastProvider).valueOrNull();
+    if (!progress || !fast || !*fast) return std::optional<DiaryFast>();
+    return std::optional<DiaryFast>(DiaryFast{*progress, (*fast)->goalSeconds});
+});
 
 }  // namespace tvl

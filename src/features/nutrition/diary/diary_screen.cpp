@@ -7,6 +7,8 @@
 #include "features/nutrition/diary/food_picker_screen.h"
 #include "features/nutrition/diary/meal_search_screen.h"
 #include "features/nutrition/diary/sheets.h"
+#include "features/nutrition/fasting/fasting_screen.h"
+#include "features/nutrition/plans/diet_plans_screen.h"
 #include "domain/training/interval_plan.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/card.h"
@@ -37,8 +39,30 @@ namespace tvl {
 
 namespace {
 
+// The diet plan pages add foods through the diary's picker, in pick mode over their own page stack.
+DietPlanHooks dietPlanHooks(ProviderScope& scope) {
+    DietPlanHooks hooks;
+    ProviderScope* s = &scope;
+    hooks.pickFood = [s](QWidget* page, MealSlot slot, std::function<void(std::optional<FoodPick>)> done) {
+        PageStack* stack = PageStack::of(page);
+        if (!stack) {
+            done(std::nullopt);
+            return;
+        }
+        stack->push(new FoodPickerScreen(*s, slot, true), [done](const QVariant& result) {
+            done(result.canConvert<FoodPick>() ? std::optional<FoodPick>(result.value<FoodPick>()) : std::nullopt);
+        });
+    };
+    return hooks;
+}
+
 DiaryLinks& links() {
-    static DiaryLinks l;
+    static DiaryLinks l{
+        {},
+        [](ProviderScope& scope) -> QWidget* { return new DietPlansScreen(scope, dietPlanHooks(scope)); },
+        {},
+        [](ProviderScope& scope) -> QWidget* { return new FastingScreen(scope); },
+    };
     return l;
 }
 

@@ -5,6 +5,7 @@
 // opener (as a FoodPick in the page's result) and nothing is stored.
 
 #include "data/repositories/nutrition_repository.h"
+#include "features/nutrition/food_pick.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QMetaType>
@@ -21,11 +22,6 @@ namespace tvl {
 class IconButton;
 class RowListView;
 class SlicedBuild;
-
-struct FoodPick {
-    QString foodUuid;
-    double grams = 0;
-};
 
 class FoodPickerScreen final : public ConsumerWidget {
     Q_OBJECT
@@ -79,4 +75,3 @@ private:
 
 }  // namespace tvl
 
-Q_DECLARE_METATYPE(tvl::FoodPick)

@@ -3,6 +3,7 @@
 // What the diet plan pages borrow from the rest of the nutrition area, handed in by whoever opens them: the food
 // picker that "Add food" opens. The application wires in the diary's food picker; tests script one.
 
+#include "features/nutrition/food_pick.h"
 #include "tvl_enums.g.h"
 
 #include <QString>
@@ -13,12 +14,6 @@
 class QWidget;
 
 namespace tvl {
-
-// A food chosen in pick mode with the weight picked for it.
-struct FoodPick {
-    QString foodUuid;
-    double grams = 0;
-};
 
 // Opens the food picker for a meal slot over `page` and answers once: the pick, or none when it was closed.
 using FoodPickerHook =

@@ -1,12 +1,19 @@
 #include "features/training/train/train_routes.h"
 
+#include "features/training/detail/exercise_detail_screen.h"
 #include "features/training/library/exercise_library_screen.h"
 #include "features/training/plans/add_to_plan_sheet.h"
+#include "features/training/plans/plans_screen.h"
 
 namespace tvl {
 
 const Provider<std::shared_ptr<const TrainRoutes>> trainRoutesProvider("trainRoutesProvider", [](Ref&) {
-    return std::make_shared<const TrainRoutes>();
+    TrainRoutes routes;
+    routes.plans = [](ProviderScope& scope) -> QWidget* { return new PlansScreen(scope); };
+    routes.exercise = [](QWidget* from, ProviderScope& scope, const QString& uuid, const QString&) {
+        openExerciseDetail(from, scope, uuid);
+    };
+    return std::make_shared<const TrainRoutes>(std::move(routes));
 });
 
 QWidget* makeBrowsingLibrary(ProviderScope& scope) {

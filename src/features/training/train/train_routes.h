@@ -1,8 +1,7 @@
 #pragma once
 
-// Where the Train page leads that is not its own: the plans page and an exercise's detail. The composition root
-// overrides trainRoutesProvider with the real pages; until then the plans card opens nothing and the library's
-// rows open nothing, so the Train page works on its own.
+// Where the Train page leads that is not its own: the plans page and an exercise's detail. By default the real
+// pages; tests override trainRoutesProvider to record where the page went.
 
 #include "platform/reactive/provider_scope.h"
 
