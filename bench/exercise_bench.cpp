@@ -6,6 +6,7 @@
 //   bare "SELECT rowid FROM exercises_fts WHERE exercises_fts MATCH ?" on the same file (aim: at most 2 times),
 //   after checking once that both find the same exercises.
 
+#include "bench_support.h"
 #include "data/database/tvl_database.h"
 #include "data/repositories/exercise_repository.h"
 #include "data/seed/exercise_seed_loader.h"
@@ -132,9 +133,5 @@ BENCHMARK(BM_BareFullTextStatement)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tvl::bench::runBenchmarks(argc, argv);
 }

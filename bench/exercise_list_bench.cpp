@@ -3,6 +3,7 @@
 //
 //   build/bench/exercise_list_bench --benchmark_min_time=0.5
 
+#include "bench_support.h"
 #include "features/training/library/exercise_list_view.h"
 
 #include <QApplication>
@@ -91,9 +92,5 @@ BENCHMARK(BM_FilterChangeWithView)->Arg(200)->Arg(kExercises)->Unit(benchmark::k
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tvl::bench::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // the database's worker and the rows built), without the pause the picker waits after the last key. The target is
 // 50 ms for the first results.
 
+#include "bench_support.h"
 #include "data/database/tvl_database.h"
 #include "data/food_library/food_library.h"
 #include "features/nutrition/diary/food_picker_screen.h"
@@ -22,23 +23,10 @@ namespace {
 const QStringList kQueries{QStringLiteral("chicken breast"), QStringLiteral("egg"),  QStringLiteral("apple raw"),
                            QStringLiteral("milk"),           QStringLiteral("ched"), QStringLiteral("rice cooked")};
 
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString shippedLibrary() {
-    static const QString path = [] {
-        FoodLibrary library(QStringLiteral(TVL_FOOD_PACK_ROOT), scratch().path() + QStringLiteral("/support"));
-        return library.ensureAssembled([](double) {});
-    }();
-    return path;
-}
-
 void BM_PickerFirstResults(benchmark::State& state) {
     TvlDatabase::Options options;
-    options.foodLibraryPath = shippedLibrary();
-    options.directory = scratch().path() + QStringLiteral("/db");
+    options.foodLibraryPath = bench::shippedFoodLibrary();
+    options.directory = bench::scratch().path() + QStringLiteral("/db");
     auto db = std::make_shared<TvlDatabase>(std::move(options));
     ProviderScope scope;
     scope.override(databaseProvider.overrideWithValue(db));
@@ -80,8 +68,5 @@ BENCHMARK(BM_PickerFirstResults)->Unit(benchmark::kMillisecond)->UseRealTime()->
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tvl::bench::runBenchmarks(argc, argv);
 }

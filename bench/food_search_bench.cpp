@@ -4,6 +4,7 @@
 // The search (favourites, own foods, library foods with their four figures, merged and sorted) should stay within
 // 1.3 times the bare "SELECT rowid FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT 50" on the same file.
 
+#include "bench_support.h"
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
 #include "data/food_library/food_library.h"
@@ -26,24 +27,11 @@ const QStringList kQueries{QStringLiteral("chicken breast"), QStringLiteral("egg
                            QStringLiteral("apple raw"),      QStringLiteral("milk"),
                            QStringLiteral("cheese ched"),    QStringLiteral("rice cooked")};
 
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString shippedLibrary() {
-    static const QString path = [] {
-        FoodLibrary library(QStringLiteral(TVL_FOOD_PACK_ROOT), scratch().path() + QStringLiteral("/support"));
-        return library.ensureAssembled([](double) {});
-    }();
-    return path;
-}
-
 // 300,000 foods named from a few hundred words, each with the four figures and a dozen other nutrients, in the
 // shipped library's format.
 QString syntheticLibrary() {
     static const QString path = [] {
-        const QString file = scratch().path() + QStringLiteral("/synthetic.sqlite");
+        const QString file = bench::scratch().path() + QStringLiteral("/synthetic.sqlite");
         std::unique_ptr<Connection> c = Connection::open(file);
         c->customStatement(QStringLiteral("PRAGMA journal_mode = OFF"));
         c->customStatement(QStringLiteral("PRAGMA synchronous = OFF"));
@@ -94,7 +82,7 @@ QString syntheticLibrary() {
 struct Session {
     explicit Session(const QString& library) {
         static int count = 0;
-        const QString dir = scratch().path() + QStringLiteral("/db%1").arg(++count);
+        const QString dir = bench::scratch().path() + QStringLiteral("/db%1").arg(++count);
         TvlDatabase::Options options;
         options.foodLibraryPath = library;
         options.directory = dir;
@@ -147,17 +135,17 @@ void runBareFts(benchmark::State& state, const QString& library) {
         double(kQueries.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_SearchShipped(benchmark::State& state) { runSearch(state, shippedLibrary()); }
-void BM_BareFtsShipped(benchmark::State& state) { runBareFts(state, shippedLibrary()); }
+void BM_SearchShipped(benchmark::State& state) { runSearch(state, bench::shippedFoodLibrary()); }
+void BM_BareFtsShipped(benchmark::State& state) { runBareFts(state, bench::shippedFoodLibrary()); }
 void BM_SearchSynthetic300k(benchmark::State& state) { runSearch(state, syntheticLibrary()); }
 void BM_BareFtsSynthetic300k(benchmark::State& state) { runBareFts(state, syntheticLibrary()); }
 
 // What a start with the library already assembled does for it: read the manifest, check the file's length, then
 // open the database with the library attached, against the same open without it.
 void BM_StartupLibraryCheck(benchmark::State& state) {
-    shippedLibrary();
+    bench::shippedFoodLibrary();
     for (auto _ : state) {
-        FoodLibrary library(QStringLiteral(TVL_FOOD_PACK_ROOT), scratch().path() + QStringLiteral("/support"));
+        FoodLibrary library(QStringLiteral(TVL_FOOD_PACK_ROOT), bench::scratch().path() + QStringLiteral("/support"));
         const bool ready = library.isAssembled();
         benchmark::DoNotOptimize(ready ? library.file() : QString());
     }
@@ -168,7 +156,7 @@ void openDatabase(benchmark::State& state, std::optional<QString> library) {
     for (auto _ : state) {
         TvlDatabase::Options options;
         options.foodLibraryPath = library;
-        options.directory = scratch().path() + QStringLiteral("/open%1").arg(count % 2);
+        options.directory = bench::scratch().path() + QStringLiteral("/open%1").arg(count % 2);
         ++count;
         auto db = std::make_shared<TvlDatabase>(std::move(options));
         db->run([](Connection& c) { return c.selectValue(QStringLiteral("SELECT 1")); }).waitForFinished();
@@ -176,7 +164,7 @@ void openDatabase(benchmark::State& state, std::optional<QString> library) {
     }
 }
 
-void BM_OpenWithLibrary(benchmark::State& state) { openDatabase(state, shippedLibrary()); }
+void BM_OpenWithLibrary(benchmark::State& state) { openDatabase(state, bench::shippedFoodLibrary()); }
 void BM_OpenWithoutLibrary(benchmark::State& state) { openDatabase(state, std::nullopt); }
 
 BENCHMARK(BM_SearchShipped)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -192,8 +180,5 @@ BENCHMARK(BM_OpenWithoutLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tvl::bench::runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 //
 // Aim: within 1.5 times the bare statements, and under 50 ms a search.
 
+#include "bench_support.h"
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
 #include "data/food_library/food_library.h"
@@ -23,11 +24,6 @@ namespace {
 const QStringList kQueries{QStringLiteral("bench pr"), QStringLiteral("chicken"), QStringLiteral("oat"),
                            QStringLiteral("squat"),    QStringLiteral("protein"), QStringLiteral("ri")};
 
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // Rows of each searched kind that ten years of steady use leave behind, named from a few hundred words.
 const std::pair<const char*, int> kRows[] = {
     {"exercises", 1500}, {"foods", 3000}, {"recipes", 600},        {"knowledge_articles", 120},
@@ -36,10 +32,9 @@ const std::pair<const char*, int> kRows[] = {
 
 std::shared_ptr<TvlDatabase> database() {
     static const std::shared_ptr<TvlDatabase> db = [] {
-        FoodLibrary library(QStringLiteral(TVL_FOOD_PACK_ROOT), scratch().path() + QStringLiteral("/support"));
         TvlDatabase::Options options;
-        options.foodLibraryPath = library.ensureAssembled([](double) {});
-        options.directory = scratch().path() + QStringLiteral("/db");
+        options.foodLibraryPath = bench::shippedFoodLibrary();
+        options.directory = bench::scratch().path() + QStringLiteral("/db");
         auto opened = std::make_shared<TvlDatabase>(std::move(options));
         opened->run([](Connection& c) {
                   const QStringList words =
@@ -130,8 +125,5 @@ BENCHMARK(BM_BareFullText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tvl::bench::runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 //
 // Aim: the first page (query, delivery to the UI thread and model load) under 50 ms.
 
+#include "bench_support.h"
 #include "data/database/tvl_database.h"
 #include "data/repositories/workout_repository.h"
 #include "features/training/train/workout_history.h"
@@ -23,17 +24,12 @@ namespace {
 const QString kProfile = QStringLiteral("0b7c3c8e-2f46-4d6e-9a51-6a3c1e2d4f00");
 constexpr int kFinished = 1000;
 
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
 QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 std::shared_ptr<TvlDatabase> database() {
     static const std::shared_ptr<TvlDatabase> db = [] {
         TvlDatabase::Options options;
-        options.directory = scratch().path();
+        options.directory = bench::scratch().path();
         auto opened = std::make_shared<TvlDatabase>(std::move(options));
         TvlDatabase* raw = opened.get();
         raw->run([raw](Connection& c) {
@@ -118,8 +114,5 @@ BENCHMARK(BM_HistoryModelLoad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tvl::bench::runBenchmarks(argc, argv);
 }

@@ -107,7 +107,7 @@ void NutritionPage::placeFab() {
     fab_->raise();
 }
 
-ElidedLabel::ElidedLabel(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
+ElidedBodyLabel::ElidedBodyLabel(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
     setToolTip(text_);
     setAccessibleName(text_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -117,17 +117,17 @@ ElidedLabel::ElidedLabel(QString text, QWidget* parent) : QWidget(parent), text_
     });
 }
 
-QSize ElidedLabel::sizeHint() const {
+QSize ElidedBodyLabel::sizeHint() const {
     const QFont f = ThemeHost::instance().font(tvlText().bodyMedium);
     return {textWidth(f, text_), ThemeHost::instance().lineHeight(tvlText().bodyMedium)};
 }
 
-QSize ElidedLabel::minimumSizeHint() const {
+QSize ElidedBodyLabel::minimumSizeHint() const {
     const QFont f = ThemeHost::instance().font(tvlText().bodyMedium);
     return {QFontMetrics(f).horizontalAdvance(QStringLiteral("Mm…")), QFontMetrics(f).height()};
 }
 
-void ElidedLabel::paintEvent(QPaintEvent*) {
+void ElidedBodyLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QFont f = ThemeHost::instance().font(tvlText().bodyMedium);
     p.setFont(f);
@@ -136,7 +136,7 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
-FigureField::FigureField(double maximum, bool wholeOnly, QWidget* parent)
+PlanFigureField::PlanFigureField(double maximum, bool wholeOnly, QWidget* parent)
     : QWidget(parent), maximum_(maximum), wholeOnly_(wholeOnly) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +153,7 @@ FigureField::FigureField(double maximum, bool wholeOnly, QWidget* parent)
     });
 }
 
-FigureField::Reading FigureField::read() {
+PlanFigureField::Reading PlanFigureField::read() {
     const QString text = field_->text().trimmed();
     Reading r;
     QString problem;

@@ -91,10 +91,10 @@ private:
 
 // One line of plain text in the body style that ends in an ellipsis when it does not fit; the whole text is its
 // tool tip and accessible name.
-class ElidedLabel final : public QWidget {
+class ElidedBodyLabel final : public QWidget {
     Q_OBJECT
 public:
-    explicit ElidedLabel(QString text, QWidget* parent = nullptr);
+    explicit ElidedBodyLabel(QString text, QWidget* parent = nullptr);
     const QString& text() const { return text_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -109,7 +109,7 @@ private:
 // A number field with its message line. The text is checked before any conversion: it may be empty (no value),
 // otherwise digits with at most one "." between them, at most `maxChars` characters, and within 0..`maximum`.
 // Anything else is refused with a message under the field and the field marked.
-class FigureField final : public QWidget {
+class PlanFigureField final : public QWidget {
     Q_OBJECT
 public:
     struct Reading {
@@ -117,7 +117,7 @@ public:
         std::optional<double> value;   // none for an empty field
     };
 
-    FigureField(double maximum, bool wholeOnly, QWidget* parent = nullptr);
+    PlanFigureField(double maximum, bool wholeOnly, QWidget* parent = nullptr);
 
     NumberField* field() const { return field_; }
     QLabel* message() const { return message_; }

@@ -301,6 +301,7 @@ TEST_F(DiaryScreenTest, PlannedItemsOfThePlansFirstDayAreListedAndLogged) {
 }
 
 TEST_F(DiaryScreenTest, TheMenuOffersOnlyThePagesThatAreThere) {
+    setDiaryLinks({});
     start();
     const auto menuTexts = [&] {
         click(byName(diary(), QStringLiteral("diaryMenu")));

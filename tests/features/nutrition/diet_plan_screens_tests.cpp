@@ -180,8 +180,8 @@ TEST_F(DietPlanScreensTest, CreateRefusesAMissingNameAndAnUnreadableTarget) {
         SCOPED_TRACE(c.typed);
         typeText(target, QLatin1String(c.typed));
         EXPECT_EQ(target->text(), QLatin1String(c.shown));
-        auto* field = inTopLayer<FigureField>(QStringLiteral("targetField"));
-        const FigureField::Reading r = field->read();
+        auto* field = inTopLayer<PlanFigureField>(QStringLiteral("targetField"));
+        const PlanFigureField::Reading r = field->read();
         EXPECT_EQ(r.ok, *c.message == 0);
         EXPECT_EQ(field->message()->isVisible(), *c.message != 0);
         if (*c.message) {
@@ -190,7 +190,7 @@ TEST_F(DietPlanScreensTest, CreateRefusesAMissingNameAndAnUnreadableTarget) {
     }
     // Text pasted past the filter is still refused before it is read as a number.
     target->setText(QStringLiteral("inf"));
-    EXPECT_FALSE(inTopLayer<FigureField>(QStringLiteral("targetField"))->read().ok);
+    EXPECT_FALSE(inTopLayer<PlanFigureField>(QStringLiteral("targetField"))->read().ok);
     target->setText(QStringLiteral("99999"));
     click(inTopLayer<TvlButton>(QStringLiteral("createPlan")));
     EXPECT_FALSE(inTopLayer<NewDietPlanSheet>(QStringLiteral("newDietPlanSheet"))->isBusy());

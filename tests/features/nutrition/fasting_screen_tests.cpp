@@ -152,7 +152,11 @@ TEST_F(FastingScreenTest, StartShowsTheRunningCardAndItCountsByTheClock) {
 TEST_F(FastingScreenTest, EndingShortOfTheGoalSaysSoAndTheHistoryMarksIt) {
     open();
     const FastingSession fast = await(repo().start(hours(16), FastKind::sixteenEight, profile_));
-    ASSERT_TRUE(waitUntil([&] { return screen_->findChild<QWidget*>(QStringLiteral("fastRunningCard")) != nullptr; }));
+    // The running card is shown from the event loop once it is made.
+    ASSERT_TRUE(waitUntil([&] {
+        const QWidget* end = screen_->findChild<QWidget*>(QStringLiteral("endFast"));
+        return end && end->isVisible();
+    }));
     at(fast.startedAt, hours(16) - seconds(1));
     click(byName<TvlButton>(screen_, QStringLiteral("endFast")));
     ASSERT_TRUE(waitUntil([&] { return snack().has_value(); }));
@@ -185,7 +189,10 @@ TEST_F(FastingScreenTest, EndedMessagesAndHistoryDetails) {
 TEST_F(FastingScreenTest, DiscardingAsksAndThenLeavesNoTrace) {
     open();
     await(repo().start(hours(16), FastKind::sixteenEight, profile_));
-    ASSERT_TRUE(waitUntil([&] { return screen_->findChild<QWidget*>(QStringLiteral("fastRunningCard")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QWidget* discard = screen_->findChild<QWidget*>(QStringLiteral("discardFast"));
+        return discard && discard->isVisible();
+    }));
     services_->answerConfirmation(false);
     click(byName<TvlButton>(screen_, QStringLiteral("discardFast")));
     ASSERT_EQ(services_->confirmations().size(), 1);

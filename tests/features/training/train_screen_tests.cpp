@@ -306,9 +306,11 @@ TEST_F(TrainScreenTest, ThePlansCardFollowsTheRoutesAndTheLibraryCardOpensTheLib
         return byName<QLabel>(home(), QStringLiteral("trainPlansCardSubtitle"))->text() ==
                QStringLiteral("Write out the days you train and the sets on each");
     }));
-    // Without a plans page wired in, the card opens nothing.
+    // By default the card opens the plans page.
     click(byName<TvlCard>(home(), QStringLiteral("trainPlansCard")));
-    EXPECT_EQ(pages()->depth(), 0);
+    EXPECT_TRUE(waitUntil([&] { return pages()->depth() == 1 && pages()->top()->objectName() == QStringLiteral("plansScreen"); }));
+    pages()->pop();
+    ASSERT_TRUE(waitUntil([&] { return pages()->depth() == 0; }));
 
     click(byName<TvlCard>(home(), QStringLiteral("trainLibraryCard")));
     EXPECT_TRUE(waitUntil([&] { return pages()->depth() == 1 && pages()->top()->objectName() == QStringLiteral("exerciseLibraryScreen"); }));

@@ -8,6 +8,7 @@
 #include "features/nutrition/diary/meal_search_screen.h"
 #include "features/nutrition/diary/sheets.h"
 #include "features/nutrition/fasting/fasting_screen.h"
+#include "features/nutrition/nutrition_page.h"
 #include "features/nutrition/plans/diet_plans_screen.h"
 #include "domain/training/interval_plan.h"
 #include "platform/text/number_format.h"

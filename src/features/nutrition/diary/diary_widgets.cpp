@@ -30,13 +30,6 @@ QString weightText(double grams, UnitSystem units) {
     return formatFixed(grams / kGramsPerOunce, 1) + QStringLiteral(" oz");
 }
 
-QString longDate(const QDate& date) {
-    // English month names whatever the system's language: the program's texts are English.
-    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
-    return QString::number(date.day()) + QLatin1Char(' ') + english.monthName(date.month(), QLocale::LongFormat) +
-           QLatin1Char(' ') + QString::number(date.year());
-}
-
 FigureField::FigureField(const QString& caption, const QString& unit, double largest, const QString& objectName,
                          QWidget* parent)
     : QWidget(parent), largest_(largest) {

@@ -28,8 +28,6 @@ QString figureText(double value);
 QString figureText(std::optional<double> value);
 // Grams as the user's units show them: "150 g" (rounded) or "5.3 oz" (one decimal).
 QString weightText(double grams, UnitSystem units);
-// "7 March 2025".
-QString longDate(const QDate& date);
 // A whole number rounded half away from zero, as text.
 QString roundedText(double value);
 

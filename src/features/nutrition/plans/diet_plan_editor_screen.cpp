@@ -292,7 +292,7 @@ QWidget* DietPlanEditorScreen::mealBlock(const PlannedMealDetail& meal, bool met
         auto* row = new QHBoxLayout;
         row->setContentsMargins(16, 0, 0, 0);
         // One line, cut with an ellipsis when the row is too narrow; the whole name is in the tool tip.
-        auto* name = new ElidedLabel(item.name, block);
+        auto* name = new ElidedBodyLabel(item.name, block);
         name->setObjectName(QStringLiteral("itemName"));
         row->addWidget(name, 1);
         row->addWidget(nutritionLabel(itemWeight(item.item.gramsResolved, metric), &TvlTextTheme::bodySmall,

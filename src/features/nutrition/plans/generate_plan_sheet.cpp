@@ -83,7 +83,7 @@ GeneratePlanSheet::GeneratePlanSheet(ProviderScope& scope, QWidget* parent) : Co
     column->addWidget(name_);
     column->addWidget(nutritionLabel(QStringLiteral("Calories a day"), &TvlTextTheme::labelMedium,
                                      &TvlPalette::textMuted, this));
-    energy_ = new FigureField(kLargestEnergyKcal, true, this);
+    energy_ = new PlanFigureField(kLargestEnergyKcal, true, this);
     energy_->setObjectName(QStringLiteral("energyField"));
     energy_->field()->setObjectName(QStringLiteral("draftEnergy"));
     energy_->field()->setAccessibleName(QStringLiteral("Calories a day"));
@@ -190,7 +190,7 @@ void GeneratePlanSheet::refresh() {
 
 void GeneratePlanSheet::build() {
     if (busy_ || meals_.isEmpty()) return;
-    const FigureField::Reading energy = energy_->read();
+    const PlanFigureField::Reading energy = energy_->read();
     if (!energy.ok) {
         energy_->field()->setFocus(Qt::OtherFocusReason);
         return;

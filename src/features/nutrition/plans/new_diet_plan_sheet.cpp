@@ -113,7 +113,7 @@ NewDietPlanSheet::NewDietPlanSheet(ProviderScope& scope, QWidget* parent) : Cons
     column->addWidget(nutritionLabel(QStringLiteral("Daily calorie target (optional)"), &TvlTextTheme::labelMedium,
                                      &TvlPalette::textMuted, this));
     auto* targetRow = new QHBoxLayout;
-    target_ = new FigureField(kLargestTargetKcal, false, this);
+    target_ = new PlanFigureField(kLargestTargetKcal, false, this);
     target_->setObjectName(QStringLiteral("targetField"));
     target_->field()->setObjectName(QStringLiteral("planTarget"));
     target_->field()->setPlaceholderText(QStringLiteral("Leave empty to use the pattern as written"));
@@ -194,7 +194,7 @@ void NewDietPlanSheet::create() {
         OverlayHost::of(this).showSnackBar(QStringLiteral("Give the plan a name first."), options);
         return;
     }
-    const FigureField::Reading target = target_->read();
+    const PlanFigureField::Reading target = target_->read();
     if (!target.ok) {
         target_->field()->setFocus(Qt::OtherFocusReason);
         return;
