@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -274,8 +275,13 @@ TEST_F(Screenshots, TheTodayLayoutSheet) {
             auto* content = qobject_cast<DashboardLayoutSheet*>(sheet->content());
             ASSERT_TRUE(waitUntil([&] { return content->shownLayout().has_value() && sheet->slide() >= 1.0; }));
             save(QStringLiteral("today_layout_%1_%2").arg(sizeName(size), themeName(dark)));
+            // Gone before the next picture, and before the provider scope it watches ends with the test.
+            const QPointer<BottomSheet> closed(sheet);
             sheet->close();
-            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+            ASSERT_TRUE(waitUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return closed.isNull();
+            }));
         }
     }
 }

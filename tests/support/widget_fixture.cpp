@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace tvl::test {
@@ -49,6 +50,10 @@ namespace {
 // Input goes only to a widget a user could reach.
 void checkTakesInput(const QWidget* widget, const char* action) {
     if (!widget) throw WidgetProblem(QStringLiteral("Cannot %1 a null widget").arg(QLatin1String(action)));
+    // A widget added to a shown layout is shown from the event loop, as a user sees it appear a moment later.
+    const QPointer<const QWidget> guard(widget);
+    if (!widget->isVisible()) waitUntil([&guard] { return !guard || guard->isVisible(); }, 5000);
+    if (!guard) throw WidgetProblem(QStringLiteral("Cannot %1 a widget deleted meanwhile").arg(QLatin1String(action)));
     if (!widget->isVisible()) {
         throw WidgetProblem(
             QStringLiteral("Cannot %1 %2: it is not visible").arg(QLatin1String(action), detail::nameOf(widget)));

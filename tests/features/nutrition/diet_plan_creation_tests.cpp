@@ -147,7 +147,8 @@ TEST_F(DietPlanCreationTest, WithoutAUsableTargetTheTemplateWeightsStand) {
                                                std::optional<double>(-100.0), std::optional<double>(NAN)}) {
         const TemplatePlanResult made = create(QStringLiteral("mediterranean"), target);
         EXPECT_FALSE(made.scaled.has_value());
-        const PlannedMealDetail& breakfast = data_->detail(made.planUuid).days.front().meals.front();
+        const auto plan = data_->detail(made.planUuid);
+        const PlannedMealDetail& breakfast = plan.days.front().meals.front();
         ASSERT_EQ(breakfast.items.size(), 4);
         EXPECT_EQ(breakfast.items[0].item.gramsResolved, 170);  // greek yogurt as written
     }
