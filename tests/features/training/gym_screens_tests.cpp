@@ -12,6 +12,7 @@
 #include "platform/ui/page_stack.h"
 
 #include "plan_fixture.h"
+#include "state/training/gym_providers.h"
 
 #include <QApplication>
 #include <QFile>
@@ -201,7 +202,11 @@ TEST_F(GymScreensTest, MenuMakesDefaultRenamesArchivesAndShares) {
     clickShown(awaitInLayer(s("gymDefault")));
     ASSERT_TRUE(waitUntil([&] { return await(repo().detail(second))->gym.isDefault; }));
     EXPECT_FALSE(await(repo().detail(first))->gym.isDefault);
-    // The default gym's menu offers no way to make it the default.
+    // The default gym's menu offers no way to make it the default, once the page has seen the write.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& shown = scope_->read(gymDetailProvider(second)).valueOrNull();
+        return shown && *shown && (*shown)->gym.isDefault;
+    }));
     openMenu();
     awaitInLayer(s("gymRename"));
     EXPECT_EQ(topLayer()->findChild<QWidget*>(s("gymDefault")), nullptr);
