@@ -504,6 +504,7 @@ TEST_F(AppLockUiTest, WrongTriesSlowDownAndTheWaitOutlastsARestart) {
 TEST_F(AppLockUiTest, ALockWithoutAVerifierOffersANewLock) {
     setLock(QStringLiteral("elsewhere"));
     await(storage->remove(AppLock::verifierKey));  // as on another machine
+    const std::optional<QString> oldParams = row().appLockKdfParams;
     TvlLockGate* gate = makeGate();
     QWidget* screen = gate->lockScreen();
     ASSERT_NE(screen, nullptr);
@@ -515,6 +516,8 @@ TEST_F(AppLockUiTest, ALockWithoutAVerifierOffersANewLock) {
     type("againEntry", QStringLiteral("fresh start"), dialog());
     press(dialog(), QStringLiteral("Set it"));
     ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
+    // The new salt reaches the settings row once its write has been announced.
+    ASSERT_TRUE(waitUntil([&] { return row().appLockKdfParams != oldParams; }));
     EXPECT_TRUE(await(app.scope().read(appLockProvider)->verify(QStringLiteral("fresh start"), row().appLockKdfParams)));
 }
 
