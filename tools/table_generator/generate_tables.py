@@ -483,7 +483,7 @@ def emit_row(t, h, c):
     h.append("// One row of \"%s\", as read.\n" % t.sql)
     h.append("struct %s {\n" % t.row)
     for col in t.columns:
-        h.append("    %s %s{};\n" % (col.row_type, col.member))
+        h.append("    %s %s;\n" % (col.row_type, col.member))
     # Compared column by column with sameValue, so that a row holding NaN equals its own copy.
     h.append("\n    bool operator==(const %s& other) const;\n" % t.row)
     h.append("    QString toString() const;\n")

@@ -172,7 +172,7 @@ TEST(GymTexts, FileStems) {
 
 TEST(GymTexts, CardLinesAndSavedMessage) {
     EXPECT_EQ(gymEquipmentLine(std::nullopt), s("Loading equipment…"));
-    GymDetail detail;
+    GymDetail detail{};
     EXPECT_EQ(gymEquipmentLine(detail), s("No equipment recorded yet"));
     for (const bool available : {false, false, true}) {
         GymEquipmentData row{};
