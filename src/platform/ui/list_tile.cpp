@@ -20,7 +20,8 @@ constexpr int kIconPx = 24;
 
 class GlyphView final : public QWidget {
 public:
-    GlyphView(std::function<TvlIcon()> glyph, QWidget* parent) : QWidget(parent), glyph_(std::move(glyph)) {
+    GlyphView(std::function<TvlIcon()> glyph, std::function<QColor()> colour, QWidget* parent)
+        : QWidget(parent), glyph_(std::move(glyph)), colour_(std::move(colour)) {
         setFixedSize(kIconPx, kIconPx);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setObjectName(QStringLiteral("tileIcon"));
@@ -29,13 +30,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        QColor c = tvlPalette().textMuted;
+        QColor c = colour_();
         if (!isEnabled()) c.setAlphaF(0.38f);
         paintIcon(painter, rect(), glyph_(), c, kIconPx);
     }
 
 private:
     std::function<TvlIcon()> glyph_;
+    std::function<QColor()> colour_;
 };
 
 }  // namespace
@@ -53,7 +55,14 @@ ListTile::ListTile(TvlIcon leading, const QString& title, const QString& subtitl
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     row_->setSpacing(16);
-    iconView_ = new GlyphView([this] { return leading_; }, this);
+    iconView_ = new GlyphView(
+        [this] { return leading_; },
+        [this] {
+            const TvlPalette& p = tvlPalette();
+            if (!choice_) return p.textMuted;
+            return selected_ ? p.accent : p.textSubtle;
+        },
+        this);
     iconView_->setVisible(!leading.isNull());
     row_->addWidget(iconView_, 0, Qt::AlignVCenter);
 
@@ -68,11 +77,18 @@ ListTile::ListTile(TvlIcon leading, const QString& title, const QString& subtitl
     subtitle_->setObjectName(QStringLiteral("tileSubtitle"));
     subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setWordWrap(true);
+    detail_ = new QLabel(this);
+    detail_->setObjectName(QStringLiteral("tileDetail"));
+    detail_->setTextFormat(Qt::PlainText);
+    detail_->setWordWrap(true);
+    detail_->hide();
     text->addWidget(title_);
     text->addWidget(subtitle_);
+    text->addWidget(detail_);
     row_->addLayout(text, 1);
     followTextStyle(*title_, &TvlTextTheme::bodyLarge, &TvlPalette::text, &TvlPalette::textSubtle);
     followTextStyle(*subtitle_, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, &TvlPalette::textSubtle);
+    followTextStyle(*detail_, &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, &TvlPalette::textSubtle);
 
     restyle();
     setTitle(title);
@@ -105,6 +121,26 @@ void ListTile::setSubtitle(const QString& subtitle) {
 
 QString ListTile::subtitle() const { return subtitle_->text(); }
 
+void ListTile::setDetail(const QString& detail) {
+    detail_->setText(detail);
+    detail_->setVisible(!detail.isEmpty());
+}
+
+QString ListTile::detail() const { return detail_->text(); }
+
+void ListTile::setChoice(bool choice) {
+    choice_ = choice;
+    iconView_->update();
+    update();
+}
+
+void ListTile::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    iconView_->update();
+    update();
+}
+
 void ListTile::setTrailing(QWidget* widget) {
     if (trailing_ == widget) return;
     if (trailing_) {
@@ -129,10 +165,18 @@ void ListTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    if (isEnabled() && (clicks_->isHovered() || clicks_->isPressed())) {
-        paintStateLayer(painter, box, radius, p.text, clicks_->isPressed() ? 0.10 : 0.05);
+    const int r = choice_ ? choiceRadius : radius;
+    if (choice_) {
+        const qreal width = selected_ ? 2.0 : 1.0;
+        const QRectF frame = box.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        painter.setPen(QPen(selected_ ? p.accent : p.border, width));
+        painter.setBrush(selected_ ? p.surfaceRaised : p.surface);
+        painter.drawRoundedRect(frame, r, r);
     }
-    if (showsFocus(*this)) paintFocusRing(painter, box.adjusted(1, 1, -1, -1), radius - 1, p.accent);
+    if (isEnabled() && (clicks_->isHovered() || clicks_->isPressed())) {
+        paintStateLayer(painter, box, r, p.text, clicks_->isPressed() ? 0.10 : 0.05);
+    }
+    if (showsFocus(*this)) paintFocusRing(painter, box.adjusted(1, 1, -1, -1), r - 1, p.accent);
 }
 
 }  // namespace tvl

@@ -19,6 +19,7 @@ class ListTile : public QWidget {
     Q_OBJECT
 public:
     static constexpr int radius = 6;
+    static constexpr int choiceRadius = 10;
     static constexpr int horizontalPadding = 16;
     static constexpr int verticalPadding = 12;
 
@@ -33,6 +34,15 @@ public:
     // An empty subtitle hides the second line.
     void setSubtitle(const QString& subtitle);
     QString subtitle() const;
+    // A third line in the faint colour under the subtitle; empty hides it.
+    void setDetail(const QString& detail);
+    QString detail() const;
+    // A choice among tiles: a rounded frame, 2 px in the accent colour on the raised surface while selected and
+    // 1 px in the border colour on the surface otherwise; the leading icon is accent-coloured while selected and
+    // faint otherwise.
+    void setChoice(bool choice);
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
     // The tile owns the widget; one set before is deleted, nullptr removes it.
     void setTrailing(QWidget* widget);
     QWidget* trailing() const { return trailing_; }
@@ -50,6 +60,9 @@ private:
     QWidget* iconView_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
+    QLabel* detail_ = nullptr;
+    bool choice_ = false;
+    bool selected_ = false;
     QHBoxLayout* row_ = nullptr;
     QPointer<QWidget> trailing_;
     ClickTracker* clicks_ = nullptr;

@@ -309,6 +309,12 @@ TEST_F(PlanSheetTest, NewPlanSheetFillsTheNameFromTheTemplateUntilOneIsTyped) {
     typeText(name, QStringLiteral("Mine"));
     click(byName<ListTile>(topLayer(), QStringLiteral("template_") + templates[1].key));
     EXPECT_EQ(name->text(), QStringLiteral("Mine"));
+    // Exactly the chosen tile looks selected, and it carries its days summary on a line of its own.
+    for (int i = 0; i < templates.size(); ++i) {
+        auto* tile = byName<ListTile>(topLayer(), QStringLiteral("template_") + templates[i].key);
+        EXPECT_EQ(tile->isSelected(), i == 1) << templates[i].key.toStdString();
+        EXPECT_EQ(tile->detail(), templateDaysSummary(templates[i]));
+    }
     typeText(name, QString());
     click(byName<ListTile>(topLayer(), QStringLiteral("template_") + templates[0].key));
     EXPECT_EQ(name->text(), templates[0].name);

@@ -139,7 +139,9 @@ NewPlanSheet::NewPlanSheet(ProviderScope& scope, QWidget* parent) : QWidget(pare
         &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
     for (int i = 0; i < templates.size(); ++i) {
         const WorkoutPlanTemplate& t = templates[i];
-        auto* tile = new ListTile(TvlIcon{}, t.name, t.description + QLatin1Char('\n') + templateDaysSummary(t), this);
+        auto* tile = new ListTile(TvlIcon{}, t.name, t.description, this);
+        tile->setDetail(templateDaysSummary(t));
+        tile->setChoice(true);
         tile->setObjectName(QStringLiteral("template_") + t.key);
         connect(tile, &ListTile::clicked, this, [this, i] { select(i); });
         tiles_.append(tile);
@@ -201,6 +203,7 @@ void NewPlanSheet::refresh() {
     const QList<WorkoutPlanTemplate>& templates = workoutPlanTemplates();
     for (int i = 0; i < tiles_.size(); ++i) {
         tiles_[i]->setLeading(icon(i == selected_ ? u"radio_button_checked" : u"radio_button_unchecked"));
+        tiles_[i]->setSelected(i == selected_);
         tiles_[i]->setAccessibleDescription(i == selected_ ? QStringLiteral("Selected") : QString());
     }
     sets_->setText(QString::number(setsPerDay_));
