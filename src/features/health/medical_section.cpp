@@ -13,7 +13,6 @@
 #include "platform/ui/icon_button.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
-#include "platform/ui/segmented_button.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 #include "state/services/platform_providers.h"
@@ -264,15 +263,23 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     column->addWidget(healthLabel(existing_ ? QStringLiteral("Edit entry") : QStringLiteral("Add an entry"),
                                   &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
     column->addSpacing(12);
-    kinds_ = new SegmentedButton(this);
-    kinds_->setObjectName(QStringLiteral("entryKinds"));
-    kinds_->setAccessibleName(QStringLiteral("Kind"));
-    for (HealthEntryKind k : HealthEntryKinds::all()) kinds_->addSegment(HealthEntryKinds::label(k));
-    kinds_->setSelected(static_cast<int>(kind_));
-    column->addWidget(kinds_);
-    connect(kinds_, &SegmentedButton::changed, this, [this] {
-        const int index = kinds_->selectedIndex();
-        if (index < 0) return kinds_->setSelected(static_cast<int>(kind_));
+    // Choice chips that wrap, so every kind's label shows whole in a narrow window too.
+    auto* kindBox = new QWidget(this);
+    kindBox->setObjectName(QStringLiteral("entryKinds"));
+    kindBox->setAccessibleName(QStringLiteral("Kind"));
+    auto* kindFlow = new FlowLayout(kindBox, 8, 8);
+    kindFlow->setContentsMargins(0, 0, 0, 0);
+    kinds_ = new ChipGroup(this);
+    for (HealthEntryKind k : HealthEntryKinds::all()) {
+        auto* chip = new TvlChip(HealthEntryKinds::label(k), TvlChip::Kind::choice, kindBox);
+        chip->setObjectName(QStringLiteral("entryKind_%1").arg(static_cast<int>(k)));
+        kindFlow->addWidget(chip);
+        kinds_->addChip(chip);
+    }
+    kinds_->setCheckedIndex(static_cast<int>(kind_));
+    column->addWidget(kindBox);
+    connect(kinds_, &ChipGroup::changed, this, [this](int index) {
+        if (index < 0) return;
         kind_ = HealthEntryKinds::all().at(index);
         refresh();
     });

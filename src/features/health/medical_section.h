@@ -29,7 +29,7 @@ class BottomSheet;
 class ClickTracker;
 class FlowLayout;
 class IconButton;
-class SegmentedButton;
+class ChipGroup;
 class StyledLabel;
 class TvlButton;
 
@@ -136,7 +136,7 @@ private:
     HealthEntryKind kind_ = HealthEntryKind::condition;
     std::optional<QString> catalogueKey_;
     std::optional<QDate> since_;
-    SegmentedButton* kinds_ = nullptr;
+    ChipGroup* kinds_ = nullptr;
     StyledLabel* hint_ = nullptr;
     QLineEdit* name_ = nullptr;
     StyledLabel* caption_ = nullptr;

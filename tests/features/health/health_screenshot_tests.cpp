@@ -99,7 +99,7 @@ TEST_F(HealthScreenshots, EveryScreenAndSheet) {
 
             click(byName(tab, QStringLiteral("medicalAdd")));
             ASSERT_TRUE(layerOpen());
-            click(inTopLayer(QStringLiteral("segment_1")));
+            click(inTopLayer(QStringLiteral("entryKind_1")));
             save(QStringLiteral("entry_sheet") + suffix);
             closeLayers();
 

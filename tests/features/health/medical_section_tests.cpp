@@ -98,9 +98,11 @@ TEST_F(MedicalSectionTest, EntriesAreGroupedByKindWithTheirDetails) {
     EXPECT_EQ(section->headings(),
               (QStringList{QStringLiteral("CONDITIONS"), QStringLiteral("MEDICATIONS"), QStringLiteral("INJURIES")}));
     EXPECT_FALSE(section->showsEmptyText());
-    ASSERT_TRUE(waitUntil([&] { return !tile(section, QStringLiteral("Levothyroxine"))->subtitleText().isEmpty(); }));
-    EXPECT_EQ(tile(section, QStringLiteral("Levothyroxine"))->subtitleText(),
-              QStringLiteral("Since March 2021 \u00b7 5 mg \u00b7 08:00, 20:00 \u00b7 Weekdays"));
+    // The schedules come by a stream of their own, maybe after the entries.
+    EXPECT_TRUE(waitUntil([&] {
+        return tile(section, QStringLiteral("Levothyroxine"))->subtitleText() ==
+               QStringLiteral("Since March 2021 \u00b7 5 mg \u00b7 08:00, 20:00 \u00b7 Weekdays");
+    })) << tile(section, QStringLiteral("Levothyroxine"))->subtitleText().toStdString();
     EXPECT_EQ(tile(section, QStringLiteral("Asthma"))->subtitleText(), QStringLiteral("Inhaler before runs"));
     EXPECT_EQ(tile(section, QStringLiteral("Anaemia"))->subtitleText(), QStringLiteral("No longer current"));
     EXPECT_EQ(tile(section, QStringLiteral("Knee ligament"))->subtitleText(), QString());
@@ -159,7 +161,7 @@ TEST_F(MedicalSectionTest, SuggestionsFollowTheKindAndTheTypedName) {
     auto* name = byName<QLineEdit>(sheet, QStringLiteral("entryName"));
     EXPECT_TRUE(waitUntil([name] { return name->hasFocus(); }));
 
-    click(byName(sheet, QStringLiteral("segment_1")));
+    click(byName(sheet, QStringLiteral("entryKind_1")));
     EXPECT_EQ(sheet->kind(), HealthEntryKind::allergy);
     EXPECT_EQ(sheet->suggestionCaption(),
               QStringLiteral("Common entries, offered to save typing. Anything else can be typed instead."));
@@ -170,7 +172,7 @@ TEST_F(MedicalSectionTest, SuggestionsFollowTheKindAndTheTypedName) {
     EXPECT_EQ(sheet->suggestionLabels(), (QStringList{QStringLiteral("Tree nuts"), QStringLiteral("Peanut")}));
 
     // The catalogue holds no medications: nothing is offered, and a typed name is fine as it is.
-    click(byName(sheet, QStringLiteral("segment_3")));
+    click(byName(sheet, QStringLiteral("entryKind_3")));
     EXPECT_TRUE(sheet->suggestionLabels().isEmpty());
     EXPECT_TRUE(sheet->suggestionCaption().startsWith(QStringLiteral("Nothing in the list matches that.")));
     typeText(name, QString());
@@ -193,12 +195,12 @@ TEST_F(MedicalSectionTest, AChosenSuggestionKeepsItsKeyUntilTheNameIsTyped) {
     };
     for (const auto& c : cases) {
         EntrySheet* sheet = openAddSheet(section);
-        click(byName(sheet, QStringLiteral("segment_1")));
+        click(byName(sheet, QStringLiteral("entryKind_1")));
         click(byName(sheet, QStringLiteral("entrySuggestion_allergy_egg")));
         auto* name = byName<QLineEdit>(sheet, QStringLiteral("entryName"));
         EXPECT_EQ(name->text(), QStringLiteral("Egg")) << c.what;
         if (c.typeAfter) QTest::keyClicks(name, QStringLiteral("s"));
-        if (c.changeKindAfter) click(byName(sheet, QStringLiteral("segment_2")));
+        if (c.changeKindAfter) click(byName(sheet, QStringLiteral("entryKind_2")));
         click(byName(sheet, QStringLiteral("entrySave")));
         ASSERT_TRUE(layersClosed()) << c.what;
         QList<HealthEntry> stored = storedEntries();
