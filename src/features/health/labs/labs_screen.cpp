@@ -84,6 +84,7 @@ LabPanelCard::LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent
     name_ = healthLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
                         QStringLiteral("labPanelCardName"));
     card_->contentLayout()->addWidget(name_);
+    name_->installEventFilter(this);
     meta_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card_,
                         QStringLiteral("labPanelCardMeta"));
     card_->contentLayout()->addWidget(meta_);
@@ -121,6 +122,12 @@ void LabPanelCard::refitName() {
 void LabPanelCard::resizeEvent(QResizeEvent* event) {
     ConsumerWidget::resizeEvent(event);
     refitName();
+}
+
+bool LabPanelCard::eventFilter(QObject* watched, QEvent* event) {
+    // The name's own width is settled by the card's layout after the card itself was resized.
+    if (watched == name_ && event->type() == QEvent::Resize) refitName();
+    return ConsumerWidget::eventFilter(watched, event);
 }
 
 QString LabPanelCard::nameText() const { return name_->text(); }

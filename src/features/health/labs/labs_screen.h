@@ -35,6 +35,7 @@ public:
 protected:
     void rebuild() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refitName();
