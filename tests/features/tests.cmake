@@ -14,7 +14,12 @@ list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_NUTRITION_TEST_SOURCES})
 # The medical record and lab screens have a binary of their own (at the end).
 file(GLOB_RECURSE TVL_HEALTH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/health/*_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_HEALTH_TEST_SOURCES})
+# The Today screen and its layout sheet have a binary of their own, which needs no other area.
+file(GLOB_RECURSE TVL_TODAY_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/today/*_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_TODAY_TEST_SOURCES})
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
+add_area_test(NAME today_tests SOURCES ${TVL_TODAY_TEST_SOURCES} LIBS tvl_features_today tvl_features_common)
+target_compile_definitions(today_tests PRIVATE TVL_TODAY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/today")
 add_area_test(NAME training_tests SOURCES ${TVL_TRAINING_TEST_SOURCES} LIBS tvl_features_training tvl_features_common)
 target_compile_definitions(training_tests PRIVATE TVL_FEATURE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/training")
 # --- the nutrition screens: a binary of their own, which needs no other area ---------------------------------------

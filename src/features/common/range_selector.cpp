@@ -41,11 +41,8 @@ private:
 
 const NotifierProvider<RangeTodayNotifier> rangeTodayProvider("rangeTodayProvider");
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
-
 QString monthTitle(QDate month) {
-    return QString::fromUtf8(kMonthNames[month.month() - 1]) + QLatin1Char(' ') + QString::number(month.year());
+    return monthName(month.month()) + QLatin1Char(' ') + QString::number(month.year());
 }
 
 QString dateWithYear(QDate day) { return shortDate(day) + QLatin1Char(' ') + QString::number(day.year()); }
