@@ -17,6 +17,10 @@ list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_HEALTH_TEST_SOURCES})
 # The Today screen and its layout sheet have a binary of their own, which needs no other area.
 file(GLOB_RECURSE TVL_TODAY_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/today/*_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_TODAY_TEST_SOURCES})
+# The progress screens and the chart they draw have a binary of their own, which needs no other area.
+file(GLOB_RECURSE TVL_PROGRESS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/progress/*_tests.cpp)
+list(APPEND TVL_PROGRESS_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/line_chart_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_PROGRESS_TEST_SOURCES})
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
 add_area_test(NAME today_tests SOURCES ${TVL_TODAY_TEST_SOURCES} LIBS tvl_features_today tvl_features_common)
 target_compile_definitions(today_tests PRIVATE TVL_TODAY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/today")
@@ -32,3 +36,5 @@ target_compile_definitions(nutrition_screen_tests PRIVATE
 add_area_test(NAME health_screen_tests SOURCES ${TVL_HEALTH_TEST_SOURCES} LIBS tvl_features_health tvl_features_common)
 target_compile_definitions(health_screen_tests PRIVATE
                            TVL_HEALTH_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/health")
+add_area_test(NAME progress_tests SOURCES ${TVL_PROGRESS_TEST_SOURCES} LIBS tvl_features_progress tvl_features_common)
+target_compile_definitions(progress_tests PRIVATE TVL_PROGRESS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/progress")
