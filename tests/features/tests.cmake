@@ -11,6 +11,8 @@ list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_TRAINING_TEST_SOURCES})
 # The nutrition screens have a binary of their own (below).
 file(GLOB_RECURSE TVL_NUTRITION_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/nutrition/*_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_NUTRITION_TEST_SOURCES})
+file(GLOB_RECURSE TVL_PROGRESS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/progress/*_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_PROGRESS_TEST_SOURCES})
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
 add_area_test(NAME training_tests SOURCES ${TVL_TRAINING_TEST_SOURCES} LIBS tvl_features_training tvl_features_common)
 target_compile_definitions(training_tests PRIVATE TVL_FEATURE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/training")
@@ -20,3 +22,8 @@ add_area_test(NAME nutrition_screen_tests SOURCES ${TVL_NUTRITION_TEST_SOURCES}
               tvl_features_common)
 target_compile_definitions(nutrition_screen_tests PRIVATE
                            TVL_NUTRITION_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/nutrition")
+# --- the goals and photos of the progress screens: a binary of their own, which needs no other area ---------------
+add_area_test(NAME progress_screen_tests SOURCES ${TVL_PROGRESS_TEST_SOURCES} LIBS tvl_features_progress
+              tvl_features_common)
+target_compile_definitions(progress_screen_tests PRIVATE
+                           TVL_PROGRESS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/progress")
