@@ -135,7 +135,7 @@ TEST_F(GoalScreensTest, DISABLED_UsValuesAreConvertedOnEntryAndAnEditOfTheNameKe
     EXPECT_EQ(goals().front().targetValue, stored.targetValue);
 }
 
-TEST_F(GoalScreensTest, DISABLED_ALiftGoalInPoundsIsStoredInKilogramsAndShownInPounds) {
+TEST_F(GoalScreensTest, ALiftGoalInPoundsIsStoredInKilogramsAndShownInPounds) {
     makeProfile(UnitSystemValue::usCustomary);
     openTab();
     GoalSheet* sheet = newGoalSheet();

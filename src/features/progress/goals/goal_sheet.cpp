@@ -262,7 +262,7 @@ void GoalSheet::rebuild() {
             if (t.definition.uuid == track_->definition.uuid) track_ = t;
         }
     }
-    if (trackChips_ && list != tracks_) buildTrackChips(list);
+    if (trackChips_ && (chips_.isEmpty() || list != tracks_)) buildTrackChips(list);
     tracks_ = list;
     refresh();
 }
