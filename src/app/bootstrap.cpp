@@ -4,6 +4,7 @@
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
 #include "data/food_library/food_library.h"
+#include "features/training/exercise_picker.h"
 #include "platform/ui/theme_host.h"
 #include "platform/when_done.h"
 #include "state/database/database_providers.h"
@@ -109,6 +110,7 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
     scope_->override(foodLibraryPathProvider.overrideWithValue(preparation_.libraryPath));
     scope_->override(foodLibraryErrorProvider.overrideWithValue(preparation_.libraryError));
     scope_->override(assetRootProvider.overrideWithValue(options_.assetRoot));
+    scope_->override(exercisePickerProvider.overrideWith([](Ref& ref) { return makeLibraryExercisePicker(ref.scope()); }));
     if (options_.configureScope) options_.configureScope(*scope_);
     // Every theme the window takes once the settings are read is remembered for the next start's splash.
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {

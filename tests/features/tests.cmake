@@ -11,7 +11,19 @@ list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_TRAINING_TEST_SOURCES})
 # The nutrition screens have a binary of their own (below).
 file(GLOB_RECURSE TVL_NUTRITION_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/nutrition/*_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_NUTRITION_TEST_SOURCES})
+# The medical record and lab screens have a binary of their own (at the end).
+file(GLOB_RECURSE TVL_HEALTH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/health/*_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_HEALTH_TEST_SOURCES})
+# The Today screen and its layout sheet have a binary of their own, which needs no other area.
+file(GLOB_RECURSE TVL_TODAY_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/today/*_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_TODAY_TEST_SOURCES})
+# The progress screens and the chart they draw have a binary of their own, which needs no other area.
+file(GLOB_RECURSE TVL_PROGRESS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/progress/*_tests.cpp)
+list(APPEND TVL_PROGRESS_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/line_chart_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_PROGRESS_TEST_SOURCES})
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
+add_area_test(NAME today_tests SOURCES ${TVL_TODAY_TEST_SOURCES} LIBS tvl_features_today tvl_features_common)
+target_compile_definitions(today_tests PRIVATE TVL_TODAY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/today")
 add_area_test(NAME training_tests SOURCES ${TVL_TRAINING_TEST_SOURCES} LIBS tvl_features_training tvl_features_common)
 target_compile_definitions(training_tests PRIVATE TVL_FEATURE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/training")
 # --- the nutrition screens: a binary of their own, which needs no other area ---------------------------------------
@@ -20,3 +32,9 @@ add_area_test(NAME nutrition_screen_tests SOURCES ${TVL_NUTRITION_TEST_SOURCES}
               tvl_features_common)
 target_compile_definitions(nutrition_screen_tests PRIVATE
                            TVL_NUTRITION_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/nutrition")
+# --- the medical record and the lab screens: a binary of their own, which needs no other area ----------------------
+add_area_test(NAME health_screen_tests SOURCES ${TVL_HEALTH_TEST_SOURCES} LIBS tvl_features_health tvl_features_common)
+target_compile_definitions(health_screen_tests PRIVATE
+                           TVL_HEALTH_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/health")
+add_area_test(NAME progress_tests SOURCES ${TVL_PROGRESS_TEST_SOURCES} LIBS tvl_features_progress tvl_features_common)
+target_compile_definitions(progress_tests PRIVATE TVL_PROGRESS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/progress")

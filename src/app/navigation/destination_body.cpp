@@ -1,9 +1,12 @@
 #include "app/navigation/destination_body.h"
 
 #include "features/nutrition/diary/diary_screen.h"
+#include "features/nutrition/diary/sheets.h"
 #include "features/settings/settings_screen.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "features/tools/tools_screen.h"
+#include "features/today/today_screen.h"
+#include "features/training/session/session_screen.h"
 #include "features/training/train/train_screen.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/page_stack.h"
@@ -40,10 +43,23 @@ private:
     QLabel* label_;
 };
 
+// What the Today cards open in other areas. Recording a measurement has no sheet yet, so the weight card offers
+// no button for it.
+TodayHooks todayHooks() {
+    TodayHooks hooks;
+    hooks.session = [](ProviderScope& scope, const QString& sessionUuid) -> QWidget* {
+        return new SessionScreen(scope, sessionUuid);
+    };
+    hooks.diary = [](ProviderScope& scope) -> QWidget* { return new DiaryScreen(scope, true); };
+    hooks.water = [](QWidget* context, ProviderScope& scope) { showWaterSheet(context, scope); };
+    return hooks;
+}
+
 }  // namespace
 
 QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScope& scope, QWidget* parent) {
     // Each section's screen takes its place here as it is built.
+    if (destination.key == QStringLiteral("today")) return new TodayDestination(scope, todayHooks(), parent);
     if (destination.key == QStringLiteral("settings")) return new SettingsScreen(scope, parent);
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
     if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);

@@ -28,6 +28,25 @@ QString shortDate(QDate date) {
     return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]);
 }
 
+QString monthName(int month) {
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    if (month < 1 || month > 12) return QString();
+    return QLatin1String(months[month - 1]);
+}
+
+QString weekdayName(int weekday) {
+    static const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    if (weekday < 1 || weekday > 7) return QString();
+    return QLatin1String(days[weekday - 1]);
+}
+
+QString weekdayDate(QDate date) {
+    if (!date.isValid()) return QString();
+    return weekdayName(date.dayOfWeek()) + QLatin1Char(' ') + QString::number(date.day()) + QLatin1Char(' ') +
+           monthName(date.month());
+}
+
 const RangePresetInfo& rangePresetInfo(RangePreset preset) {
     static const RangePresetInfo infos[] = {
         {QStringLiteral("1W"), QStringLiteral("Last 7 days"), 7},

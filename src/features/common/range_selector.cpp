@@ -25,27 +25,9 @@ namespace tvl {
 
 namespace {
 
-// Holds the day a preset span ends on. It is taken again when the user chooses a preset, not at midnight, so a
-// screen's span never shifts under the user's eyes.
-class RangeTodayNotifier final : public Notifier<QDate> {
-public:
-    QDate build(Ref& ref) override {
-        clock_ = ref.watch(clockProvider);
-        return clock_->today();
-    }
-    void refresh() { setState(clock_->today()); }
-
-private:
-    std::shared_ptr<const Clock> clock_;
-};
-
-const NotifierProvider<RangeTodayNotifier> rangeTodayProvider("rangeTodayProvider");
-
-const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
 
 QString monthTitle(QDate month) {
-    return QString::fromUtf8(kMonthNames[month.month() - 1]) + QLatin1Char(' ') + QString::number(month.year());
+    return monthName(month.month()) + QLatin1Char(' ') + QString::number(month.year());
 }
 
 QString dateWithYear(QDate day) { return shortDate(day) + QLatin1Char(' ') + QString::number(day.year()); }
@@ -74,27 +56,6 @@ void guarded(const char* what, F&& f) {
 }
 
 }  // namespace
-
-RangeSelection RangeNotifier::build(Ref& ref) {
-    scope_ = &ref.scope();
-    return RangeSelection::ofPreset(RangePreset::quarter);
-}
-
-void RangeNotifier::set(RangePreset preset) {
-    if (scope_) scope_->notifier(rangeTodayProvider).refresh();
-    setState(RangeSelection::ofPreset(preset));
-}
-
-void RangeNotifier::setCustom(const QDateTime& start, const QDateTime& end) {
-    setState(RangeSelection::ofCustom(DateRange::spanning(start.toLocalTime().date(), end.toLocalTime().date())));
-}
-
-const NotifierProvider<RangeNotifier> rangeSelectionProvider("rangeSelectionProvider");
-
-const Provider<DateRange> dateRangeProvider("dateRangeProvider", [](Ref& ref) {
-    const RangeSelection selection = ref.watch(rangeSelectionProvider);
-    return selection.resolve(ref.watch(rangeTodayProvider));
-});
 
 // --- RangeCalendar ---------------------------------------------------------------------------------------------
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The one span of days that reports, charts and summaries share for the whole run, and the row of chips that
-// chooses it. The selection is not stored: every start begins with the last three months.
+// The row of chips that chooses the one span of days the screens share (dateRangeProvider).
 
 #include "domain/time/date_range.h"
+#include "state/services/date_range_providers.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QWidget>
@@ -18,25 +18,6 @@ namespace tvl {
 class IconButton;
 class TvlChip;
 class TvlDialog;
-
-// Holds the current selection; starts at the quarter preset.
-class RangeNotifier final : public Notifier<RangeSelection> {
-public:
-    RangeSelection build(Ref& ref) override;
-    // Makes `preset` the selection. Choosing the preset already selected still moves its end to today, so a span
-    // picked before midnight can be brought up to date by choosing it again.
-    void set(RangePreset preset);
-    // Makes the selection the custom span between the local dates of two times, in whichever order they come.
-    void setCustom(const QDateTime& start, const QDateTime& end);
-
-private:
-    ProviderScope* scope_ = nullptr;
-};
-
-extern const NotifierProvider<RangeNotifier> rangeSelectionProvider;
-// The span of the current selection. A preset's "today" is fixed when this is computed, and it is computed again
-// only when the selection is chosen again.
-extern const Provider<DateRange> dateRangeProvider;
 
 // One month of days in which the user picks a start and an end by clicking or with the keyboard (arrows move,
 // Page Up / Page Down change month, Home / End go to the month's ends, Space or Enter pick). The first pick is the

@@ -41,10 +41,8 @@ QString dateWithYear(const QDate& date) {
 }
 
 QString longDate(const QDate& date) {
-    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
     if (!date.isValid()) return {};
-    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]) +
+    return QString::number(date.day()) + QLatin1Char(' ') + monthName(date.month()) +
            QLatin1Char(' ') + QString::number(date.year());
 }
 

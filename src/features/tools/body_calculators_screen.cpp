@@ -6,7 +6,7 @@
 #include "platform/text/number_format.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/segmented_button.h"
-#include "state/profile/body_measurement_providers.h"
+#include "state/progress/progress_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 

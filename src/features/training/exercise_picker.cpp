@@ -22,7 +22,4 @@ std::shared_ptr<ExercisePicker> makeLibraryExercisePicker(ProviderScope& scope) 
     return std::make_shared<LibraryExercisePicker>(scope);
 }
 
-const Provider<std::shared_ptr<ExercisePicker>> exercisePickerProvider(
-    "exercisePickerProvider", [](Ref& ref) { return makeLibraryExercisePicker(ref.scope()); });
-
 }  // namespace tvl

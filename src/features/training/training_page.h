@@ -5,6 +5,7 @@
 // load's error, selectable, or that the record is gone), an empty state, or the page's scrolling content, with an
 // optional extended floating button in the bottom right corner that never covers the last card.
 
+#include "features/common/keyed_widgets.h"
 #include "platform/ui/consumer_widget.h"
 #include "platform/ui/icons.h"
 
@@ -22,34 +23,6 @@ namespace tvl {
 class AppBar;
 class CircularProgress;
 class ExtendedFab;
-
-// Shows one widget per row in `layout`, from index `first` on, in the rows' order: the widget of a key seen before
-// is kept and brought up to date (`update`), a new key gets a new widget (`make`), and the widgets of keys that are
-// gone leave at once. Nothing is rebuilt that did not change, so focus, hover and scroll position stay.
-template <class W, class Row, class KeyOf, class Make, class Update>
-void syncKeyedWidgets(QBoxLayout* layout, int first, QHash<QString, W*>& shown, const QList<Row>& rows, KeyOf key,
-                      Make make, Update update) {
-    QHash<QString, W*> kept;
-    int at = first;
-    for (const Row& row : rows) {
-        const QString k = key(row);
-        W* widget = shown.take(k);
-        if (widget) {
-            update(widget, row);
-        } else {
-            widget = make(row);
-        }
-        if (layout->indexOf(widget) != at) layout->insertWidget(at, widget);
-        ++at;
-        kept.insert(k, widget);
-    }
-    for (W* gone : std::as_const(shown)) {
-        layout->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
-    }
-    shown = kept;
-}
 
 class TrainingPage : public ConsumerWidget {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include "platform/clock/clock.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/services/scripted_platform_services.h"
-#include "state/profile/body_measurement_providers.h"
+#include "state/progress/progress_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 #include "support/widget_fixture.h"

@@ -1,5 +1,6 @@
 #include "features/training/session/workout_photos.h"
 
+#include "features/common/picture_files.h"
 #include "features/common/write_action.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"
@@ -15,10 +16,8 @@
 #include "state/services/platform_providers.h"
 #include "state/training/training_providers.h"
 
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -26,7 +25,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tvl {
 
@@ -34,23 +32,6 @@ namespace {
 
 constexpr int kThumbGap = 8;
 constexpr int kHoldMs = 500;
-
-// The picture scaled to cover a square of `side` pixels and cut to it; a null image for a file that is missing,
-// too large, of no readable format or too big to decode. Runs on a worker thread.
-QImage readThumbnail(const QString& file, int side) {
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() > AttachmentStore::kMaxPictureBytes) return {};
-    QImageReader reader(file);
-    reader.setAllocationLimit(AttachmentStore::kDecodeAllocationLimitMb);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return {};
-    const QSize scaled = size.scaled(side, side, Qt::KeepAspectRatioByExpanding);
-    reader.setScaledSize(scaled);
-    const QImage image = reader.read();
-    if (image.isNull()) return {};
-    return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
-}
 
 }  // namespace
 
@@ -61,18 +42,6 @@ const ProviderFamily<QString, StreamProvider<QList<WorkoutPhoto>>> workoutPhotos
         return S::from(ref.watch(workoutMediaRepositoryProvider)->watchSession(uuid));
     });
 });
-
-QString photoAddFailureText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ImageFormatError&) {
-        return QStringLiteral("That file could not be read as an image.");
-    } catch (const TvlError& e) {
-        return QStringLiteral("The photo could not be saved: ") + e.message();
-    } catch (const std::exception& e) {
-        return QStringLiteral("The photo could not be saved: ") + QString::fromUtf8(e.what());
-    }
-}
 
 // --- WorkoutPhotoThumb -----------------------------------------------------------------------------------------
 
@@ -99,7 +68,7 @@ WorkoutPhotoThumb::WorkoutPhotoThumb(ProviderScope& scope, WorkoutPhoto photo, Q
         update();
         Q_EMIT pictureRead();
     });
-    watcher->setFuture(QtConcurrent::run([file = photo_.file, pixels] { return readThumbnail(file, pixels); }));
+    watcher->setFuture(loadCoverSquare(photo_.file, pixels));
 }
 
 void WorkoutPhotoThumb::paintEvent(QPaintEvent*) {

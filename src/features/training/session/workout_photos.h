@@ -5,6 +5,7 @@
 // to them, read and written only through WorkoutMediaRepository.
 
 #include "data/repositories/workout_media_repository.h"
+#include "features/common/picture_files.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QList>
@@ -23,9 +24,6 @@ class TvlButton;
 
 // The photos of one session, oldest first; one empty list while the attachment store is not available.
 extern const ProviderFamily<QString, StreamProvider<QList<WorkoutPhoto>>> workoutPhotosProvider;
-
-// What a failed add says: a picture that cannot be read gets one fixed sentence, a failure to store it names why.
-QString photoAddFailureText(std::exception_ptr error);
 
 // The heading "PHOTOS" with its "Add" button and, below it, the thumbnails or a note that there are none yet.
 class WorkoutPhotosSection final : public ConsumerWidget {

@@ -10,6 +10,7 @@
 #include "platform/ui/card.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/load_failure.h"
+#include "platform/ui/page_background.h"
 #include "platform/ui/page_stack.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/text_style.h"
@@ -21,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -30,20 +30,6 @@ namespace tvl {
 namespace {
 
 constexpr int kMaxContentWidth = 720;
-
-// The page behind the cards, in the palette's background colour.
-class TrainPage final : public QWidget {
-public:
-    explicit TrainPage(QWidget* parent) : QWidget(parent) {
-        connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), tvlPalette().background);
-    }
-};
 
 // A card that reads as a list tile: a leading icon, a title over a small faint subtitle, a chevron.
 TvlCard* tileCard(const QString& name, const QString& glyph, ColorRole glyphColour, const QString& title,
@@ -77,7 +63,7 @@ TrainScreen::TrainScreen(ProviderScope& scope, QWidget* parent) : ConsumerWidget
     QScrollArea* scroll = pageScroll(QStringLiteral("trainScroll"), this);
     outer->addWidget(scroll);
 
-    auto* page = new TrainPage(scroll);
+    auto* page = new PageBackground(scroll);
     QVBoxLayout* column = centredColumn(page, kMaxContentWidth, {16, 16, 16, 24});
     QWidget* content = column->parentWidget();
 

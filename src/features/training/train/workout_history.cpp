@@ -2,21 +2,11 @@
 
 #include "features/training/train/train_texts.h"
 #include "platform/ui/row_delegate.h"
-#include "state/profile/profile_providers.h"
-#include "state/training/training_providers.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace tvl {
-
-const StreamProvider<QList<WorkoutSession>> workoutHistoryProvider("workoutHistoryProvider", [](Ref& ref) {
-    using S = Stream<QList<WorkoutSession>>;
-    // The uuid alone, so that editing the profile does not restart the query; only another primary profile does.
-    const std::optional<QString> profile = ref.watch(primaryProfileUuidProvider);
-    if (!profile) return S::just({});
-    return S::from(ref.watch(workoutRepositoryProvider)->watchHistory(*profile));
-});
 
 WorkoutHistoryModel* makeWorkoutHistoryModel(QObject* parent) {
     return new WorkoutHistoryModel(

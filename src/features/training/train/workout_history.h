@@ -1,20 +1,16 @@
 #pragma once
 
-// The primary profile's finished workouts as the Train page lists them: the stream of rows and the list model
-// the page shows them through.
+// The primary profile's finished workouts as the Train page lists them: the list model and view the page shows
+// workoutHistoryProvider's rows through.
 
-#include "platform/reactive/provider_scope.h"
 #include "platform/ui/list_model.h"
 #include "platform/ui/row_list_view.h"
+#include "state/training/workout_history_providers.h"
 #include "training_tables.g.h"
 
 #include <QList>
 
 namespace tvl {
-
-// The 50 latest finished, undeleted sessions of the primary profile, newest first; one empty list without a
-// primary profile. Every write to the sessions table reads it again.
-extern const StreamProvider<QList<WorkoutSession>> workoutHistoryProvider;
 
 // One row per session: its title as headline, date and length under it, a chevron at the right. Keyed by uuid,
 // so a renamed or newly finished workout changes only its own row.

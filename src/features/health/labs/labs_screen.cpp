@@ -1,0 +1,472 @@
+#include "features/health/labs/labs_screen.h"
+
+#include "features/health/health_texts.h"
+#include "features/health/health_widgets.h"
+#include "features/health/labs/lab_sheets.h"
+#include "features/common/keyed_widgets.h"
+#include "features/common/write_action.h"
+#include "platform/text/error_text.h"
+#include "platform/ui/app_bar.h"
+#include "platform/ui/card.h"
+#include "platform/ui/fab.h"
+#include "platform/ui/focus_visibility.h"
+#include "platform/ui/labels.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/page_stack.h"
+#include "platform/ui/state_layer.h"
+#include "platform/ui/theme_host.h"
+#include "state/health/lab_providers.h"
+
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tvl {
+
+namespace {
+
+// A swipe past this share of the row's width deletes the result when the press ends.
+constexpr double kDismissShare = 0.4;
+
+// The note under a panel's results, on a shaded box.
+class ShadedNote final : public QWidget {
+public:
+    ShadedNote(const QString& text, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("labRangesNote"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->addWidget(healthLabel(text, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
+                                      QStringLiteral("labRangesNoteText")));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tvlPalette().surfaceSunken);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
+
+}  // namespace
+
+bool openLabPanel(QWidget* from, ProviderScope& scope, const QString& panelUuid) {
+    PageStack* stack = PageStack::of(from);
+    if (!stack) return false;
+    stack->push(new LabPanelScreen(scope, panelUuid));
+    return true;
+}
+
+QWidget* makeLabsTab(ProviderScope& scope, QWidget* parent) { return new LabsScreen(scope, parent); }
+
+// --- the list of panels --------------------------------------------------------------------------------------------
+
+LabPanelCard::LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent)
+    : ConsumerWidget(scope, parent), panel_(std::move(panel)) {
+    setObjectName(QStringLiteral("labPanelCard_") + panel_.uuid);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    card_ = new TvlCard(this);
+    card_->setObjectName(QStringLiteral("labPanelCardFrame"));
+    card_->setClickable(true);
+    outer->addWidget(card_);
+    name_ = healthLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
+                        QStringLiteral("labPanelCardName"));
+    card_->contentLayout()->addWidget(name_);
+    name_->installEventFilter(this);
+    meta_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card_,
+                        QStringLiteral("labPanelCardMeta"));
+    card_->contentLayout()->addWidget(meta_);
+    summary_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_,
+                           QStringLiteral("labPanelCardSummary"));
+    card_->contentLayout()->addWidget(summary_);
+    connect(card_, &TvlCard::clicked, this, [this] { openLabPanel(this, this->scope(), panel_.uuid); });
+    setPanel(panel_);
+    rebuild();
+}
+
+void LabPanelCard::setPanel(const LabPanel& panel) {
+    panel_ = panel;
+    refitName();
+    card_->setAccessibleName(panel.name);
+    meta_->setText(labCardMetaLine(panel));
+}
+
+void LabPanelCard::refitName() {
+    // At most two lines: the name is cut with an ellipsis after the second, at the width the card gives it now.
+    const QFontMetrics fm(name_->font());
+    const int width = std::max(40, name_->contentsRect().width());
+    const auto lines = [&fm, width](const QString& text) {
+        return fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height() / fm.lineSpacing();
+    };
+    QString shown = panel_.name;
+    if (lines(shown) > 2) {
+        while (shown.size() > 1 && lines(shown + QStringLiteral("\u2026")) > 2) shown.chop(1);
+        shown = shown.trimmed() + QStringLiteral("\u2026");
+    }
+    name_->setToolTip(shown == panel_.name ? QString() : panel_.name);
+    if (name_->text() != shown) name_->setText(shown);
+}
+
+void LabPanelCard::resizeEvent(QResizeEvent* event) {
+    ConsumerWidget::resizeEvent(event);
+    refitName();
+}
+
+bool LabPanelCard::eventFilter(QObject* watched, QEvent* event) {
+    // The name's own width is settled by the card's layout after the card itself was resized.
+    if (watched == name_ && event->type() == QEvent::Resize) refitName();
+    return ConsumerWidget::eventFilter(watched, event);
+}
+
+QString LabPanelCard::nameText() const { return name_->text(); }
+QString LabPanelCard::metaText() const { return meta_->text(); }
+QString LabPanelCard::summaryText() const { return summary_->text(); }
+
+void LabPanelCard::rebuild() {
+    const auto& detail = watch(labPanelProvider(panel_.uuid));
+    const std::optional<LabPanelDetail> known =
+        detail.hasData() ? detail.value() : std::optional<LabPanelDetail>{};
+    summary_->setText(labPanelSummary(known));
+    warning_ = known && !known->outsideRange().isEmpty();
+    followTextStyle(*summary_, &TvlTextTheme::bodySmall, warning_ ? &TvlPalette::warning : &TvlPalette::textMuted);
+}
+
+LabsScreen::LabsScreen(ProviderScope& scope, QWidget* parent)
+    : HealthPage(scope, QStringLiteral("labsScreen"), nullptr, parent) {
+    auto* empty = new QWidget;
+    empty->setObjectName(QStringLiteral("labsEmpty"));
+    empty->setMaximumWidth(520);
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addWidget(glyphLabel(QStringLiteral("science"), &TvlPalette::textSubtle, 48, empty), 0,
+                           Qt::AlignHCenter);
+    auto* title = healthLabel(QStringLiteral("No lab results recorded"), &TvlTextTheme::titleLarge, &TvlPalette::text,
+                              empty, QStringLiteral("labsEmptyTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(title);
+    auto* text = healthLabel(QStringLiteral("Type in a panel from a report and the app will keep it, show it against "
+                                            "your own earlier results, and include it in an export. It stays on "
+                                            "this device."),
+                             &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty);
+    text->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(text);
+    auto* note = healthLabel(QStringLiteral("Tarvolin does not supply reference ranges and does not interpret "
+                                            "results. It records what your report says."),
+                             &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, empty);
+    note->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(note);
+    setEmpty(empty);
+    addFab(QStringLiteral("Add a panel"), QStringLiteral("labsAddPanel"));
+    connect(fab(), &QAbstractButton::clicked, this, [this] { showAddPanelSheet(this, this->scope()); });
+    rebuild();
+}
+
+LabsScreen::~LabsScreen() = default;
+
+void LabsScreen::rebuild() {
+    const auto& panels = watch(labPanelsProvider);
+    if (panels.hasError()) return showMessage(QStringLiteral("Could not load lab results: ") + panels.errorText());
+    if (!panels.hasData()) return showLoading();
+    syncKeyedWidgets(
+        column(), 0, cards_, panels.value(), [](const LabPanel& p) { return p.uuid; },
+        [this](const LabPanel& p) { return new LabPanelCard(scope(), p); },
+        [](LabPanelCard* card, const LabPanel& p) { card->setPanel(p); });
+    if (panels.value().isEmpty()) return showEmpty();
+    showContent();
+}
+
+QList<LabPanelCard*> LabsScreen::cards() const {
+    QList<LabPanelCard*> out;
+    for (int i = 0; i < column()->count(); ++i) {
+        if (auto* card = qobject_cast<LabPanelCard*>(column()->itemAt(i)->widget())) out.append(card);
+    }
+    return out;
+}
+
+// --- one result ----------------------------------------------------------------------------------------------------
+
+LabResultRow::LabResultRow(ProviderScope& scope, LabResult result, QWidget* parent)
+    : QWidget(parent), scope_(scope), result_(std::move(result)) {
+    setObjectName(QStringLiteral("labResultRow_") + result_.uuid);
+    setFocusPolicy(Qt::TabFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    front_ = new QWidget(this);
+    front_->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(front_);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(12);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    name_ = healthLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, front_,
+                        QStringLiteral("labResultName"));
+    left->addWidget(name_);
+    reference_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, front_,
+                             QStringLiteral("labResultReference"));
+    left->addWidget(reference_);
+    left->addStretch(1);
+    row->addLayout(left, 1);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    value_ = healthLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle, front_,
+                         QStringLiteral("labResultValue"));
+    value_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    right->addWidget(value_);
+    flag_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, front_,
+                        QStringLiteral("labResultFlag"));
+    flag_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    right->addWidget(flag_);
+    right->addStretch(1);
+    row->addLayout(right);
+    // Clicks and drags reach the row, which does the swiping.
+    for (QWidget* w : {static_cast<QWidget*>(name_), static_cast<QWidget*>(reference_),
+                       static_cast<QWidget*>(value_), static_cast<QWidget*>(flag_), front_}) {
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    setResult(result_);
+}
+
+void LabResultRow::setResult(const LabResult& result) {
+    result_ = result;
+    name_->setText(result.name);
+    reference_->setText(labReferenceText(result));
+    value_->setText(labValueText(result));
+    const std::optional<QString> flag = LabRepository::flagFor(result);
+    const bool showFlag = flag && *flag != QStringLiteral("normal");
+    flag_->setText(showFlag ? *flag : QString());
+    flag_->setVisible(showFlag);
+    setAccessibleName(result.name + QStringLiteral(": ") + value_->text());
+    setToolTip(QStringLiteral("Swipe left or press Delete to remove this result"));
+    restyle();
+    updateGeometry();
+}
+
+void LabResultRow::restyle() {
+    const std::optional<QString> flag = LabRepository::flagFor(result_);
+    ColorRole role = &TvlPalette::textSubtle;
+    if (flag == QStringLiteral("low") || flag == QStringLiteral("high") || flag == QStringLiteral("abnormal")) {
+        role = &TvlPalette::warning;
+    } else if (flag == QStringLiteral("normal")) {
+        role = &TvlPalette::textMuted;
+    }
+    followTextStyle(*value_, &TvlTextTheme::bodyMedium, role);
+}
+
+QString LabResultRow::nameText() const { return name_->text(); }
+QString LabResultRow::referenceText() const { return reference_->text(); }
+QString LabResultRow::valueText() const { return value_->text(); }
+QString LabResultRow::flagText() const { return flag_->isHidden() ? QString() : flag_->text(); }
+QColor LabResultRow::valueColor() const {
+    value_->ensurePolished();
+    return value_->palette().color(QPalette::WindowText);
+}
+
+void LabResultRow::remove() {
+    if (removing_) return;
+    removing_ = true;
+    std::shared_ptr<LabRepository> repo = scope_.read(labRepositoryProvider);
+    QPointer<LabResultRow> self(this);
+    auto* watcher = new QFutureWatcher<void>(QCoreApplication::instance());
+    QPointer<OverlayHost> host(&OverlayHost::of(this));
+    connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, self, host] {
+        watcher->deleteLater();
+        try {
+            watcher->future().waitForFinished();
+        } catch (...) {
+            // The row comes back (its result is still stored) and the failure shows like any failed write.
+            if (self) {
+                self->removing_ = false;
+                self->offset_ = 0;
+                self->placeFront();
+            }
+            if (host) host->showSnackBar(errorText(std::current_exception()));
+        }
+    });
+    watcher->setFuture(futureFrom([repo, uuid = result_.uuid] { return repo->deleteResult(uuid); }));
+}
+
+void LabResultRow::paintEvent(QPaintEvent*) {
+    const TvlPalette& p = tvlPalette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (offset_ > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(p.danger, 0.12));
+        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        const int glyph = 24;
+        paintIcon(painter, QRectF(width() - glyph - 16, (height() - glyph) / 2.0, glyph, glyph), icon(u"delete"),
+                  p.danger, glyph);
+    }
+    if (showsFocus(*this)) paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 5, p.accent);
+}
+
+void LabResultRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !removing_) pressX_ = qRound(event->position().x());
+    QWidget::mousePressEvent(event);
+}
+
+void LabResultRow::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressX_) return QWidget::mouseMoveEvent(event);
+    // Only towards the start (leftwards in a left-to-right layout); the other way does nothing.
+    const int travel = *pressX_ - qRound(event->position().x());
+    offset_ = std::clamp(travel, 0, width());
+    placeFront();
+}
+
+void LabResultRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (!pressX_) return QWidget::mouseReleaseEvent(event);
+    pressX_.reset();
+    if (offset_ >= width() * kDismissShare) {
+        offset_ = width();
+        placeFront();
+        remove();
+        return;
+    }
+    offset_ = 0;
+    placeFront();
+}
+
+void LabResultRow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        offset_ = width();
+        placeFront();
+        remove();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LabResultRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFront();
+}
+
+void LabResultRow::placeFront() {
+    front_->setGeometry(-offset_, 0, width(), height());
+    update();
+}
+
+QSize LabResultRow::sizeHint() const { return front_->sizeHint(); }
+
+QSize LabResultRow::minimumSizeHint() const { return front_->minimumSizeHint(); }
+
+bool LabResultRow::hasHeightForWidth() const { return true; }
+
+int LabResultRow::heightForWidth(int width) const {
+    const QLayout* layout = front_->layout();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+}
+
+// --- one panel -----------------------------------------------------------------------------------------------------
+
+LabPanelScreen::LabPanelScreen(ProviderScope& scope, QString panelUuid, QWidget* parent)
+    : HealthPage(scope, QStringLiteral("labPanelScreen"), new AppBar(QString()), parent), panelUuid_(std::move(panelUuid)) {
+    appBar_ = findChild<AppBar*>();
+    appBar_->setObjectName(QStringLiteral("labPanelAppBar"));
+    QPointer<LabPanelScreen> self(this);
+    appBar_->setBackAction([self] {
+        if (!self) return;
+        if (PageStack* stack = PageStack::of(self); stack && stack->top() == self) stack->pop();
+    });
+    meta_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr,
+                        QStringLiteral("labPanelMeta"));
+    column()->addWidget(meta_);
+    noResults_ = healthLabel(QStringLiteral("No results entered on this panel yet."), &TvlTextTheme::bodyMedium,
+                             &TvlPalette::textMuted, nullptr, QStringLiteral("labPanelNoResults"));
+    column()->addWidget(noResults_);
+    auto* rowsBox = new QWidget;
+    rowsColumn_ = new QVBoxLayout(rowsBox);
+    rowsColumn_->setContentsMargins(0, 0, 0, 0);
+    rowsColumn_->setSpacing(2);
+    column()->addWidget(rowsBox);
+    column()->addWidget(new ShadedNote(QStringLiteral("Ranges shown here are the ones your laboratory printed. "
+                                                      "Tarvolin does not supply ranges of its own and does not "
+                                                      "interpret results. Discuss anything flagged with the clinician "
+                                                      "who ordered the test."),
+                                       nullptr));
+    addFab(QStringLiteral("Add a result"), QStringLiteral("labPanelAddResult"));
+    fab()->hide();
+    connect(fab(), &QAbstractButton::clicked, this, [this] { showAddResultSheet(this, this->scope(), panelUuid_); });
+    rebuild();
+}
+
+LabPanelScreen::~LabPanelScreen() = default;
+
+QString LabPanelScreen::metaText() const { return meta_->text(); }
+
+QList<LabResultRow*> LabPanelScreen::rows() const {
+    QList<LabResultRow*> out;
+    for (int i = 0; i < rowsColumn_->count(); ++i) {
+        if (auto* row = qobject_cast<LabResultRow*>(rowsColumn_->itemAt(i)->widget())) out.append(row);
+    }
+    return out;
+}
+
+void LabPanelScreen::rebuild() {
+    const auto& detail = watch(labPanelProvider(panelUuid_));
+    const bool page = detail.hasData() && detail.value().has_value();
+    fab()->setVisible(page);
+    if (!page) {
+        appBar_->setTitle(QString());
+        appBar_->clearActions();
+        deleteAction_ = nullptr;
+    }
+    if (detail.hasError()) return showMessage(detail.errorText());
+    if (!detail.hasData()) return showLoading();
+    if (!detail.value()) return showMessage(QStringLiteral("That panel no longer exists."));
+    const LabPanelDetail& d = *detail.value();
+    panelName_ = d.panel.name;
+    appBar_->setTitle(d.panel.name);
+    if (!deleteAction_) {
+        deleteAction_ = appBar_->addAction(icon(u"delete_outline"), QStringLiteral("Delete this panel"),
+                                           [this] { confirmDelete(); });
+        deleteAction_->setObjectName(QStringLiteral("labPanelDelete"));
+    }
+    meta_->setText(labScreenMetaLine(d.panel));
+    noResults_->setVisible(d.results.isEmpty());
+    syncKeyedWidgets(
+        rowsColumn_, 0, rows_, d.results, [](const LabResult& r) { return r.uuid; },
+        [this](const LabResult& r) { return new LabResultRow(scope(), r); },
+        [](LabResultRow* row, const LabResult& r) { row->setResult(r); });
+    showContent();
+}
+
+void LabPanelScreen::confirmDelete() {
+    auto* text = healthLabel(QStringLiteral("Every result on \"") + panelName_ +
+                                 QStringLiteral("\" goes with it. A result without its date and laboratory has lost "
+                                                "what made it meaningful."),
+                             &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, nullptr,
+                             QStringLiteral("labDeleteText"));
+    TvlDialog* dialog = OverlayHost::of(this).showDialog(text, QStringLiteral("Delete this panel?"));
+    dialog->setObjectName(QStringLiteral("labDeleteDialog"));
+    dialog->addButton(QStringLiteral("Keep"), TvlDialog::Role::text)->setObjectName(QStringLiteral("labDeleteKeep"));
+    dialog->addButton(QStringLiteral("Delete"), TvlDialog::Role::danger)
+        ->setObjectName(QStringLiteral("labDeleteConfirm"));
+    QPointer<LabPanelScreen> self(this);
+    connect(dialog, &ModalLayer::finished, this, [self](const QVariant& result) {
+        // The second button closes with its index, 1; anything else is no.
+        if (!self || result != QVariant(1)) return;
+        std::shared_ptr<LabRepository> repo = self->read(labRepositoryProvider);
+        runAction(
+            OverlayHost::of(self), {self->appBar_}, [repo, uuid = self->panelUuid_] { return repo->deletePanel(uuid); },
+            [self] {
+                if (!self) return;
+                if (PageStack* stack = PageStack::of(self); stack && stack->top() == self) stack->pop();
+            });
+    });
+}
+
+}  // namespace tvl

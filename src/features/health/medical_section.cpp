@@ -1,0 +1,482 @@
+#include "features/health/medical_section.h"
+
+#include "features/common/write_action.h"
+#include "features/health/health_texts.h"
+#include "features/health/health_widgets.h"
+#include "features/health/medication_sheet.h"
+#include "platform/clock/clock.h"
+#include "platform/ui/button.h"
+#include "platform/ui/chips.h"
+#include "platform/ui/click_tracker.h"
+#include "platform/ui/flow_layout.h"
+#include "platform/ui/focus_visibility.h"
+#include "platform/ui/icon_button.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/section_label.h"
+#include "platform/ui/state_layer.h"
+#include "platform/ui/theme_host.h"
+#include "state/services/platform_providers.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tvl {
+
+namespace {
+
+const QString kDisclaimer = QStringLiteral(
+    "Tarvolin does not adjust any calculation because of anything recorded here. Calorie and body estimates are "
+    "worked out from your measurements alone, and there is no published figure for what a given condition does to "
+    "them in a given person. This is a place to keep your own notes and to show a coach, not an input.");
+
+constexpr int kChipBoxMaxHeight = 140;
+
+}  // namespace
+
+MedicalActions profileMedicalActions(std::shared_ptr<HealthRepository> repository, QString profileUuid) {
+    return {
+        [repository, profileUuid](NewHealthEntry entry) { return repository->addForProfile(profileUuid, entry); },
+        [repository](QString uuid, HealthEntryChanges changes) { return repository->updateForProfile(uuid, changes); },
+        [repository](QString uuid) { return repository->removeForProfile(uuid); },
+    };
+}
+
+MedicalActions clientMedicalActions(std::shared_ptr<HealthRepository> repository, QString clientUuid) {
+    return {
+        [repository, clientUuid](NewHealthEntry entry) { return repository->addForClient(clientUuid, entry); },
+        [repository](QString uuid, HealthEntryChanges changes) { return repository->updateForClient(uuid, changes); },
+        [repository](QString uuid) { return repository->removeForClient(uuid); },
+    };
+}
+
+// --- one entry -----------------------------------------------------------------------------------------------------
+
+EntryTile::EntryTile(ProviderScope& scope, MedicalActions actions, QWidget* parent)
+    : QWidget(parent), scope_(scope), actions_(std::move(actions)) {
+    setObjectName(QStringLiteral("medicalEntryTile"));
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    clicks_ = new ClickTracker(this, [this] { showEntrySheet(this, scope_, actions_, entry_); });
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    title_ = healthLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
+                         QStringLiteral("medicalEntryTitle"));
+    texts->addWidget(title_);
+    subtitle_ = healthLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
+                            QStringLiteral("medicalEntrySubtitle"));
+    texts->addWidget(subtitle_);
+    row->addLayout(texts, 1);
+    options_ = new IconButton(icon(u"more_vert"), QString(), this);
+    options_->setObjectName(QStringLiteral("medicalEntryOptions"));
+    row->addWidget(options_, 0, Qt::AlignVCenter);
+    connect(options_, &QAbstractButton::clicked, this, &EntryTile::openMenu);
+}
+
+void EntryTile::setEntry(const HealthEntry& entry, const std::optional<MedicationSchedule>& schedule) {
+    entry_ = entry;
+    title_->setText(entry.name);
+    followTextStyle(*title_, &TvlTextTheme::bodyMedium, entry.active ? &TvlPalette::text : &TvlPalette::textSubtle);
+    QStringList lines;
+    const QString details = entryDetailsLine(entry, schedule);
+    if (!details.isEmpty()) lines.append(details);
+    if (entry.notes && !entry.notes->isEmpty()) lines.append(*entry.notes);
+    subtitle_->setText(lines.join(QLatin1Char('\n')));
+    subtitle_->setVisible(!lines.isEmpty());
+    options_->setToolTip(QStringLiteral("Options for ") + entry.name);
+    options_->setAccessibleName(options_->toolTip());
+    setAccessibleName(entry.name);
+}
+
+QString EntryTile::titleText() const { return title_->text(); }
+
+QString EntryTile::subtitleText() const { return subtitle_->isHidden() ? QString() : subtitle_->text(); }
+
+QList<std::pair<QString, QString>> EntryTile::menuItems() const {
+    QList<std::pair<QString, QString>> items{{QStringLiteral("Edit"), QStringLiteral("edit")}};
+    if (entry_.kind == HealthEntryKind::medication) {
+        items.append({QStringLiteral("Dose and reminders"), QStringLiteral("schedule")});
+    }
+    items.append({entry_.active ? QStringLiteral("Mark as no longer current") : QStringLiteral("Mark as current"),
+                  QStringLiteral("toggle")});
+    items.append({QStringLiteral("Remove"), QStringLiteral("remove")});
+    return items;
+}
+
+void EntryTile::openMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("medicalEntryMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& [text, value] : menuItems()) {
+        QAction* action = menu->addAction(text);
+        action->setData(value);
+        connect(action, &QAction::triggered, this, [this, value = value] { choose(value); });
+    }
+    menu->popup(options_->mapToGlobal(QPoint(0, options_->height())));
+}
+
+void EntryTile::choose(const QString& value) {
+    if (value == QStringLiteral("edit")) {
+        showEntrySheet(this, scope_, actions_, entry_);
+    } else if (value == QStringLiteral("schedule")) {
+        showMedicationSheet(this, scope_, entry_.uuid, entry_.name);
+    } else if (value == QStringLiteral("toggle")) {
+        HealthEntryChanges changes;
+        changes.active = !entry_.active;
+        runAction(OverlayHost::of(this), {options_},
+                  [update = actions_.update, uuid = entry_.uuid, changes] { return update(uuid, changes); });
+    } else if (value == QStringLiteral("remove")) {
+        runAction(OverlayHost::of(this), {options_},
+                  [remove = actions_.remove, uuid = entry_.uuid] { return remove(uuid); });
+    }
+}
+
+void EntryTile::paintEvent(QPaintEvent*) {
+    const TvlPalette& p = tvlPalette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    if (isEnabled() && (clicks_->isHovered() || clicks_->isPressed())) {
+        paintStateLayer(painter, box, 6, p.text, clicks_->isPressed() ? 0.10 : 0.05);
+    }
+    if (showsFocus(*this)) paintFocusRing(painter, box.adjusted(1, 1, -1, -1), 5, p.accent);
+}
+
+// --- the section ---------------------------------------------------------------------------------------------------
+
+MedicalSection::MedicalSection(ProviderScope& scope, MedicalActions actions, QString emptyText, QWidget* parent)
+    : QWidget(parent), scope_(scope), actions_(std::move(actions)) {
+    setObjectName(QStringLiteral("medicalSection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    empty_ = healthLabel(emptyText, &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this,
+                         QStringLiteral("medicalEmpty"));
+    empty_->setContentsMargins(0, 8, 0, 8);
+    column->addWidget(empty_);
+    groups_ = new QWidget(this);
+    auto* groupColumn = new QVBoxLayout(groups_);
+    groupColumn->setContentsMargins(0, 0, 0, 0);
+    groupColumn->setSpacing(0);
+    column->addWidget(groups_);
+    column->addSpacing(8);
+    add_ = new TvlButton(QStringLiteral("Add an entry"), TvlButton::Variant::outlined, this);
+    add_->setObjectName(QStringLiteral("medicalAdd"));
+    add_->setGlyph(icon(u"add"));
+    column->addWidget(add_, 0, Qt::AlignLeft);
+    connect(add_, &QAbstractButton::clicked, this, [this] { showEntrySheet(this, scope_, actions_); });
+    column->addSpacing(8);
+    column->addWidget(healthLabel(kDisclaimer, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
+                                  QStringLiteral("medicalDisclaimer")));
+}
+
+MedicalSection::~MedicalSection() = default;
+
+void MedicalSection::setEntries(const QList<HealthEntry>& entries, const QMap<QString, MedicationSchedule>& schedules) {
+    empty_->setVisible(entries.isEmpty());
+    // The rows are few; building them again keeps the groups and their order exactly as the entries say. The tile
+    // that had the focus hands it to its successor in the same place.
+    const bool hadFocus = groups_->isAncestorOf(QApplication::focusWidget());
+    auto* layout = static_cast<QVBoxLayout*>(groups_->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    for (HealthEntryKind kind : HealthEntryKinds::all()) {
+        QList<HealthEntry> group;
+        for (const HealthEntry& e : entries) {
+            if (e.kind == kind) group.append(e);
+        }
+        if (group.isEmpty()) continue;
+        auto* heading = new SectionLabel(HealthEntryKinds::plural(kind).toUpper(), groups_);
+        heading->setObjectName(QStringLiteral("medicalHeading"));
+        heading->setContentsMargins(0, 12, 0, 4);
+        layout->addWidget(heading);
+        for (const HealthEntry& e : group) {
+            auto* tile = new EntryTile(scope_, actions_, groups_);
+            const auto schedule = schedules.constFind(e.uuid);
+            tile->setEntry(e, schedule == schedules.cend() ? std::nullopt : std::optional(*schedule));
+            layout->addWidget(tile);
+        }
+    }
+    if (hadFocus && !tiles().isEmpty()) tiles().front()->setFocus(Qt::OtherFocusReason);
+}
+
+QList<EntryTile*> MedicalSection::tiles() const {
+    QList<EntryTile*> out;
+    const QLayout* layout = groups_->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (auto* tile = qobject_cast<EntryTile*>(layout->itemAt(i)->widget())) out.append(tile);
+    }
+    return out;
+}
+
+QStringList MedicalSection::headings() const {
+    QStringList out;
+    const QLayout* layout = groups_->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (auto* heading = qobject_cast<SectionLabel*>(layout->itemAt(i)->widget())) out.append(heading->text());
+    }
+    return out;
+}
+
+bool MedicalSection::showsEmptyText() const { return !empty_->isHidden(); }
+
+// --- the entry sheet -----------------------------------------------------------------------------------------------
+
+BottomSheet* showEntrySheet(QWidget* from, ProviderScope& scope, MedicalActions actions,
+                            std::optional<HealthEntry> existing) {
+    auto* sheet = new EntrySheet(scope, std::move(actions), std::move(existing));
+    BottomSheet* layer = OverlayHost::of(from).showBottomSheet(sheet);
+    layer->setObjectName(QStringLiteral("entrySheetLayer"));
+    return layer;
+}
+
+EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::optional<HealthEntry> existing,
+                       QWidget* parent)
+    : QWidget(parent), scope_(scope), actions_(std::move(actions)), existing_(std::move(existing)) {
+    setObjectName(QStringLiteral("entrySheet"));
+    if (existing_) {
+        kind_ = existing_->kind;
+        if (existing_->since) since_ = existing_->since->date();
+        catalogueKey_ = existing_->catalogueKey;
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(0);
+    column->addWidget(healthLabel(existing_ ? QStringLiteral("Edit entry") : QStringLiteral("Add an entry"),
+                                  &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
+    column->addSpacing(12);
+    // Choice chips that wrap, so every kind's label shows whole in a narrow window too.
+    auto* kindBox = new QWidget(this);
+    kindBox->setObjectName(QStringLiteral("entryKinds"));
+    kindBox->setAccessibleName(QStringLiteral("Kind"));
+    auto* kindFlow = new FlowLayout(kindBox, 8, 8);
+    kindFlow->setContentsMargins(0, 0, 0, 0);
+    kinds_ = new ChipGroup(this);
+    for (HealthEntryKind k : HealthEntryKinds::all()) {
+        auto* chip = new TvlChip(HealthEntryKinds::label(k), TvlChip::Kind::choice, kindBox);
+        chip->setObjectName(QStringLiteral("entryKind_%1").arg(static_cast<int>(k)));
+        kindFlow->addWidget(chip);
+        kinds_->addChip(chip);
+    }
+    kinds_->setCheckedIndex(static_cast<int>(kind_));
+    column->addWidget(kindBox);
+    connect(kinds_, &ChipGroup::changed, this, [this](int index) {
+        if (index < 0) return;
+        kind_ = HealthEntryKinds::all().at(index);
+        refresh();
+    });
+    column->addSpacing(4);
+    hint_ = healthLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
+                        QStringLiteral("entryKindHint"));
+    column->addWidget(hint_);
+    column->addSpacing(16);
+
+    auto* nameColumn = new QVBoxLayout;
+    nameColumn->setSpacing(4);
+    name_ = addLabelledField(nameColumn, this, QStringLiteral("Name"), QStringLiteral("entryName"));
+    name_->setMaxLength(160);
+    if (existing_) name_->setText(existing_->name);
+    column->addLayout(nameColumn);
+    connect(name_, &QLineEdit::textEdited, this, [this] {
+        catalogueKey_.reset();
+        refresh();
+    });
+
+    column->addSpacing(8);
+    caption_ = healthLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
+                           QStringLiteral("entrySuggestionCaption"));
+    column->addWidget(caption_);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("entrySuggestions"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipBox_ = new QWidget(scroll);
+    new FlowLayout(chipBox_, 4, 4);
+    chipBox_->layout()->setContentsMargins(0, 4, 0, 0);
+    scroll->setWidget(chipBox_);
+    chipScroll_ = scroll;
+    column->addWidget(scroll);
+
+    column->addSpacing(16);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->setSpacing(8);
+    date_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this, QStringLiteral("entryDate"));
+    dateRow->addWidget(date_, 1);
+    auto* setDate = new TvlButton(QStringLiteral("Set date"), TvlButton::Variant::text, this);
+    setDate->setObjectName(QStringLiteral("entrySetDate"));
+    dateRow->addWidget(setDate);
+    clearDate_ = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, this);
+    clearDate_->setObjectName(QStringLiteral("entryClearDate"));
+    dateRow->addWidget(clearDate_);
+    column->addLayout(dateRow);
+    connect(clearDate_, &QAbstractButton::clicked, this, [this] { setSince(std::nullopt); });
+    connect(setDate, &QAbstractButton::clicked, this, [this] {
+        const QDate today = scope_.read(clockProvider)->today();
+        QPointer<EntrySheet> self(this);
+        pickDate(this, QStringLiteral("Since"), QDate(today.year() - 100, 1, 1), today, since_.value_or(today),
+                 [self](QDate day) {
+                     if (self) self->setSince(day);
+                 });
+    });
+
+    column->addSpacing(8);
+    auto* notesColumn = new QVBoxLayout;
+    notesColumn->setSpacing(4);
+    notesColumn->addWidget(healthLabel(QStringLiteral("Notes"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
+    notes_ = new QPlainTextEdit(this);
+    notes_->setObjectName(QStringLiteral("entryNotes"));
+    notes_->setAccessibleName(QStringLiteral("Notes"));
+    notes_->setTabChangesFocus(true);
+    notes_->setPlaceholderText(
+        QStringLiteral("Anything worth remembering \u2014 what it affects, what you avoid, what a clinician told you."));
+    const int line = notes_->fontMetrics().lineSpacing();
+    notes_->setMinimumHeight(2 * line + 16);
+    notes_->setMaximumHeight(4 * line + 16);
+    if (existing_ && existing_->notes) notes_->setPlainText(*existing_->notes);
+    notesColumn->addWidget(notes_);
+    column->addLayout(notesColumn);
+
+    column->addSpacing(16);
+    save_ = new TvlButton(existing_ ? QStringLiteral("Save") : QStringLiteral("Add"), TvlButton::Variant::filled, this);
+    save_->setObjectName(QStringLiteral("entrySave"));
+    column->addWidget(save_);
+    connect(save_, &QAbstractButton::clicked, this, &EntrySheet::save);
+    connect(name_, &QLineEdit::returnPressed, save_, [this] { save_->click(); });
+    setSince(since_);
+    refresh();
+}
+
+void EntrySheet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!focusedOnce_ && !existing_) {
+        focusedOnce_ = true;
+        // After the sheet's layer has put the focus on its first control.
+        QTimer::singleShot(0, name_, [this] { name_->setFocus(Qt::OtherFocusReason); });
+    }
+}
+
+void EntrySheet::setSince(std::optional<QDate> day) {
+    since_ = day;
+    date_->setText(day ? QStringLiteral("Since ") + isoDay(*day) : QStringLiteral("No date recorded"));
+    clearDate_->setVisible(day.has_value());
+}
+
+QString EntrySheet::suggestionCaption() const { return caption_->isHidden() ? QString() : caption_->text(); }
+
+QStringList EntrySheet::suggestionLabels() const {
+    QStringList out;
+    if (chipScroll_->isHidden()) return out;
+    for (const HealthCatalogueEntry& e : shownSuggestions_) out.append(e.label);
+    return out;
+}
+
+void EntrySheet::refresh() {
+    hint_->setText(HealthEntryKinds::hint(kind_));
+    const QList<HealthCatalogueEntry> ofKind = healthCatalogueFor(kind_);
+    const QList<HealthCatalogueEntry> matches = matchCatalogue(ofKind, name_->text());
+    const bool typed = !name_->text().trimmed().isEmpty();
+    if (matches.isEmpty()) {
+        caption_->setText(QStringLiteral("Nothing in the list matches that. Typing it is fine \u2014 the list is a "
+                                         "shortcut, not the set of things you are allowed to record."));
+        caption_->setVisible(typed);
+    } else {
+        caption_->setText(typed ? QStringLiteral("%1 of %2 match what you have typed. Anything else can be typed "
+                                                 "instead.")
+                                      .arg(matches.size())
+                                      .arg(ofKind.size())
+                                : QStringLiteral("Common entries, offered to save typing. Anything else can be typed "
+                                                 "instead."));
+        caption_->show();
+    }
+    if (matches != shownSuggestions_) {
+        QLayout* flow = chipBox_->layout();
+        while (QLayoutItem* item = flow->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        for (const HealthCatalogueEntry& e : matches) {
+            auto* chip = new TvlChip(e.label, TvlChip::Kind::action, chipBox_);
+            chip->setObjectName(QStringLiteral("entrySuggestion_") + e.key);
+            flow->addWidget(chip);
+            connect(chip, &QAbstractButton::clicked, this, [this, e] { chooseSuggestion(e); });
+        }
+        shownSuggestions_ = matches;
+    }
+    chipScroll_->setVisible(!matches.isEmpty());
+    fitChips();
+}
+
+void EntrySheet::fitChips() {
+    // As tall as the wrapped chips need, up to the cap; beyond it the box scrolls.
+    auto* scroll = static_cast<QScrollArea*>(chipScroll_);
+    const int width = std::max(1, scroll->viewport()->width());
+    const int needed = chipBox_->layout()->heightForWidth(width);
+    scroll->setFixedHeight(std::clamp(needed, 0, kChipBoxMaxHeight));
+}
+
+void EntrySheet::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitChips();
+}
+
+void EntrySheet::chooseSuggestion(const HealthCatalogueEntry& entry) {
+    name_->setText(entry.label);
+    catalogueKey_ = entry.key;
+    refresh();
+    name_->setFocus(Qt::OtherFocusReason);
+}
+
+void EntrySheet::save() {
+    const QString name = name_->text().trimmed();
+    if (name.isEmpty()) return;
+    const QString notes = notes_->toPlainText().trimmed();
+    const std::optional<QDateTime> since =
+        since_ ? std::optional<QDateTime>(QDateTime(*since_, QTime(0, 0))) : std::nullopt;
+    QPointer<EntrySheet> self(this);
+    auto close = [self] {
+        if (self) closeLayerOf(self, QVariant(true));
+    };
+    if (!existing_) {
+        NewHealthEntry entry;
+        entry.name = name;
+        entry.kind = kind_;
+        entry.catalogueKey = catalogueKey_;
+        entry.diagnosedAt = since;
+        entry.notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes);
+        runAction(OverlayHost::of(this), {this}, [add = actions_.add, entry] { return add(entry); },
+                  [close](const QString&) { close(); });
+        return;
+    }
+    HealthEntryChanges changes;
+    changes.name = name;
+    changes.kind = kind_;
+    changes.diagnosedAt = since;
+    changes.clearDiagnosedAt = !since_.has_value();
+    changes.notes = notes;
+    runAction(OverlayHost::of(this), {this},
+              [update = actions_.update, uuid = existing_->uuid, changes] { return update(uuid, changes); }, close);
+}
+
+}  // namespace tvl

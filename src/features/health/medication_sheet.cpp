@@ -1,0 +1,308 @@
+#include "features/health/medication_sheet.h"
+
+#include "features/common/write_action.h"
+#include "features/health/health_widgets.h"
+#include "platform/text/error_text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/chips.h"
+#include "platform/ui/circular_progress.h"
+#include "platform/ui/click_tracker.h"
+#include "platform/ui/flow_layout.h"
+#include "platform/ui/focus_visibility.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/section_label.h"
+#include "platform/ui/state_layer.h"
+#include "platform/ui/switch_row.h"
+#include "platform/ui/theme_host.h"
+#include "state/profile/profile_providers.h"
+
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tvl {
+
+namespace {
+
+struct Day {
+    const char* letter;
+    const char* name;
+};
+constexpr Day kDays[] = {{"M", "Monday"},   {"T", "Tuesday"},  {"W", "Wednesday"}, {"T", "Thursday"},
+                         {"F", "Friday"},   {"S", "Saturday"}, {"S", "Sunday"}};
+
+// A thin line across the sheet.
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), tvlPalette().border); }
+};
+
+}  // namespace
+
+// --- a day of the week ---------------------------------------------------------------------------------------------
+
+DayToggle::DayToggle(const QString& letter, const QString& dayName, QWidget* parent) : QAbstractButton(parent) {
+    setText(letter);
+    setCheckable(true);
+    setAccessibleName(dayName);
+    setToolTip(dayName);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void DayToggle::paintEvent(QPaintEvent*) {
+    const TvlPalette& p = tvlPalette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal r = circle.width() / 2;
+    painter.setPen(QPen(isChecked() ? p.accent : p.borderStrong, 1));
+    painter.setBrush(isChecked() ? p.accent : p.surfaceSunken);
+    painter.drawEllipse(circle);
+    if (underMouse() || isDown()) paintStateLayer(painter, circle, r, p.text, isDown() ? 0.12 : 0.06);
+    QFont f = font();
+    f.setBold(true);
+    painter.setFont(f);
+    // White on the accent, as the accent containers are drawn throughout.
+    painter.setPen(isChecked() ? QColor(Qt::white) : p.textSubtle);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+    if (showsFocus(*this)) paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), r, p.accentStrong);
+}
+
+void DayToggle::keyPressEvent(QKeyEvent* event) {
+    if (clickOnReturn(*this, event)) return;
+    QAbstractButton::keyPressEvent(event);
+}
+
+bool DayToggle::hitButton(const QPoint& pos) const {
+    const QPointF c = QRectF(rect()).center();
+    const qreal dx = pos.x() - c.x();
+    const qreal dy = pos.y() - c.y();
+    return dx * dx + dy * dy <= (width() / 2.0) * (width() / 2.0);
+}
+
+// --- the sheet -----------------------------------------------------------------------------------------------------
+
+BottomSheet* showMedicationSheet(QWidget* from, ProviderScope& scope, const QString& entryUuid, const QString& title) {
+    BottomSheet* layer = OverlayHost::of(from).showBottomSheet(new MedicationSheet(scope, entryUuid, title));
+    layer->setObjectName(QStringLiteral("medicationSheetLayer"));
+    return layer;
+}
+
+MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QString title, QWidget* parent)
+    : QWidget(parent), scope_(scope), entryUuid_(std::move(entryUuid)) {
+    setObjectName(QStringLiteral("medicationSheet"));
+    states_ = new QStackedLayout(this);
+    auto* loading = new QWidget(this);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->setContentsMargins(24, 24, 24, 24);
+    auto* progress = new CircularProgress(32, loading);
+    progress->setObjectName(QStringLiteral("medicationLoading"));
+    loadingColumn->addWidget(progress, 0, Qt::AlignCenter);
+    states_->addWidget(loading);
+
+    form_ = new QWidget(this);
+    auto* column = new QVBoxLayout(form_);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    column->addWidget(healthLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, form_,
+                                  QStringLiteral("sheetTitle")));
+    column->addSpacing(2);
+    column->addWidget(healthLabel(QStringLiteral("Everything here is optional. Plenty of medications are taken as "
+                                                 "needed, and a record with no schedule is a complete one."),
+                                  &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));
+    column->addSpacing(16);
+    auto* amountColumn = new QVBoxLayout;
+    amountColumn->setSpacing(4);
+    amount_ = addLabelledField(amountColumn, form_, QStringLiteral("Amount"), QStringLiteral("medicationAmount"),
+                               QStringLiteral("50 mg \u00b7 two tablets \u00b7 1 ml"));
+    column->addLayout(amountColumn);
+    column->addSpacing(16);
+    column->addWidget(new SectionLabel(QStringLiteral("WHEN"), form_));
+    column->addSpacing(4);
+    times_ = new QWidget(form_);
+    times_->setObjectName(QStringLiteral("medicationTimes"));
+    new FlowLayout(times_, 8, 8);
+    times_->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(times_);
+    column->addSpacing(12);
+    auto* dayRow = new QHBoxLayout;
+    dayRow->setSpacing(4);
+    for (int i = 0; i < 7; ++i) {
+        auto* day = new DayToggle(QLatin1String(kDays[i].letter), QLatin1String(kDays[i].name), form_);
+        day->setObjectName(QStringLiteral("med-day-%1").arg(i));
+        connect(day, &QAbstractButton::clicked, this, [this, i] { toggleDay(i); });
+        dayRow->addWidget(day);
+        days_.append(day);
+    }
+    dayRow->addStretch(1);
+    column->addLayout(dayRow);
+    column->addSpacing(2);
+    daysLabel_ = healthLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_,
+                             QStringLiteral("medicationDays"));
+    column->addWidget(daysLabel_);
+    column->addSpacing(16);
+    column->addWidget(new Divider(form_));
+    today_ = new SwitchRow(QStringLiteral("Show on the Today screen"),
+                           QStringLiteral("A reminder you see when you open the app."), form_);
+    today_->setObjectName(QStringLiteral("medicationToday"));
+    connect(today_, &SwitchRow::toggled, this, [this](bool on) { schedule_.onDashboard = on; });
+    column->addWidget(today_);
+    notify_ = new SwitchRow(QStringLiteral("Send a notification"),
+                            QStringLiteral("Not available on this platform \u2014 the desktop build does not schedule "
+                                           "notifications."),
+                            form_);
+    notify_->setObjectName(QStringLiteral("medicationNotify"));
+    notify_->setEnabled(false);
+    column->addWidget(notify_);
+    column->addSpacing(12);
+    auto* buttons = new QHBoxLayout;
+    auto* clearButton = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, form_);
+    clearButton->setObjectName(QStringLiteral("medicationClear"));
+    connect(clearButton, &QAbstractButton::clicked, this, &MedicationSheet::clear);
+    buttons->addWidget(clearButton);
+    buttons->addStretch(1);
+    auto* saveButton = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, form_);
+    saveButton->setObjectName(QStringLiteral("medicationSave"));
+    connect(saveButton, &QAbstractButton::clicked, this, &MedicationSheet::save);
+    connect(amount_, &QLineEdit::returnPressed, saveButton, [saveButton] { saveButton->click(); });
+    buttons->addWidget(saveButton);
+    column->addLayout(buttons);
+    column->addSpacing(8);
+    column->addWidget(healthLabel(QStringLiteral("This is a note and a reminder. Tarvolin does not know what doses "
+                                                 "are normal, does not check for interactions, and does not change "
+                                                 "any calculation because of what you take."),
+                                  &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));
+    states_->addWidget(form_);
+
+    std::shared_ptr<HealthRepository> repo = scope_.read(healthRepositoryProvider);
+    auto* watcher = new QFutureWatcher<std::optional<MedicationSchedule>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        try {
+            loaded(watcher->future().result());
+        } catch (...) {
+            // The sheet stays on its progress ring; the reason goes where every failed read of a screen goes.
+            OverlayHost::of(this).showSnackBar(QStringLiteral("Could not read the schedule: ") +
+                                               errorText(std::current_exception()));
+        }
+    });
+    watcher->setFuture(futureFrom([repo, uuid = entryUuid_] { return repo->scheduleFor(uuid); }));
+}
+
+MedicationSheet::~MedicationSheet() = default;
+
+void MedicationSheet::loaded(const std::optional<MedicationSchedule>& stored) {
+    schedule_ = stored.value_or(MedicationSchedule{});
+    amount_->setText(schedule_.dose.value_or(QString()));
+    today_->setChecked(schedule_.onDashboard);
+    notify_->setChecked(schedule_.notify);
+    loaded_ = true;
+    showSchedule();
+    states_->setCurrentWidget(form_);
+    amount_->setFocus(Qt::OtherFocusReason);
+}
+
+void MedicationSheet::showSchedule() {
+    QLayout* flow = times_->layout();
+    while (QLayoutItem* item = flow->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    for (int minutes : schedule_.timesOfDay) {
+        auto* chip = new TvlChip(formatMinutes(minutes), TvlChip::Kind::input, times_);
+        chip->setObjectName(QStringLiteral("medicationTime_%1").arg(minutes));
+        chip->setAccessibleName(formatMinutes(minutes));
+        connect(chip, &TvlChip::removeRequested, this, [this, minutes] { removeTime(minutes); });
+        flow->addWidget(chip);
+    }
+    auto* add = new TvlChip(QStringLiteral("Add a time"), TvlChip::Kind::action, times_);
+    add->setObjectName(QStringLiteral("medicationAddTime"));
+    add->setLeadingIcon(icon(u"add"));
+    connect(add, &QAbstractButton::clicked, this, [this] {
+        QPointer<MedicationSheet> self(this);
+        pickTime(this, QStringLiteral("Add a time"), 8 * 60, [self](int minutes) {
+            if (self) self->addTime(minutes);
+        });
+    });
+    flow->addWidget(add);
+    for (int i = 0; i < days_.size(); ++i) days_[i]->setChecked((schedule_.daysMask >> i) & 1);
+    daysLabel_->setText(schedule_.daysLabel());
+}
+
+QStringList MedicationSheet::timeLabels() const {
+    QStringList out;
+    for (int minutes : schedule_.timesOfDay) out.append(formatMinutes(minutes));
+    return out;
+}
+
+QString MedicationSheet::daysText() const { return daysLabel_->text(); }
+
+void MedicationSheet::addTime(int minutes) {
+    if (minutes < 0 || minutes >= 24 * 60 || schedule_.timesOfDay.contains(minutes)) return;
+    schedule_.timesOfDay.append(minutes);
+    std::sort(schedule_.timesOfDay.begin(), schedule_.timesOfDay.end());
+    showSchedule();
+    focusAddChip();
+}
+
+void MedicationSheet::removeTime(int minutes) {
+    schedule_.timesOfDay.removeAll(minutes);
+    showSchedule();
+    focusAddChip();
+}
+
+void MedicationSheet::focusAddChip() {
+    // The chips were made again; the keyboard stays where the user was working.
+    for (QWidget* w : times_->findChildren<QWidget*>(QStringLiteral("medicationAddTime"))) {
+        if (!w->isHidden()) w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MedicationSheet::toggleDay(int index) {
+    schedule_.daysMask ^= (1 << index);
+    showSchedule();
+}
+
+void MedicationSheet::save() {
+    const QString dose = amount_->text().trimmed();
+    MedicationSchedule::Changes changes;
+    if (dose.isEmpty()) {
+        changes.clearDose = true;
+    } else {
+        changes.dose = dose;
+    }
+    const MedicationSchedule schedule = schedule_.copyWith(changes);
+    std::shared_ptr<HealthRepository> repo = scope_.read(healthRepositoryProvider);
+    QPointer<MedicationSheet> self(this);
+    runAction(OverlayHost::of(this), {form_},
+              [repo, uuid = entryUuid_, schedule] { return repo->setSchedule(uuid, schedule); },
+              [self] {
+                  if (self) closeLayerOf(self, QVariant(true));
+              });
+}
+
+void MedicationSheet::clear() {
+    std::shared_ptr<HealthRepository> repo = scope_.read(healthRepositoryProvider);
+    QPointer<MedicationSheet> self(this);
+    runAction(OverlayHost::of(this), {form_}, [repo, uuid = entryUuid_] { return repo->clearSchedule(uuid); },
+              [self] {
+                  if (self) closeLayerOf(self, QVariant(true));
+              });
+}
+
+}  // namespace tvl

@@ -1,0 +1,112 @@
+#pragma once
+
+// The sheet in which the user sets a new goal or edits one: its name, how it is tracked (new goals only), the
+// target, where it stands now (edited goals that are not measurement goals) and the date to reach it by.
+//
+// Values are entered in the user's units and stored in canonical ones: a measurement goal through its track's
+// display, a heaviest-set lift goal in pounds for US customary units. Fields an edit leaves as they were filled
+// send nothing back, so saving a new name never rounds the stored numbers through their display.
+
+#include "data/repositories/progress_repository.h"
+#include "domain/units/measurement_display.h"
+#include "platform/ui/consumer_widget.h"
+#include "profile_tables.g.h"
+
+#include <QDate>
+#include <QPointer>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace tvl {
+
+class BottomSheet;
+class ChipGroup;
+class SegmentedButton;
+class TvlButton;
+class TvlChip;
+
+class GoalSheet final : public ConsumerWidget {
+    Q_OBJECT
+public:
+    enum class Tracking { manual, measurement, strength, consistency };
+
+    GoalSheet(ProviderScope& scope, std::optional<UserGoal> goal, QWidget* parent = nullptr);
+
+    // The sheet this content sits in, closed once the goal is saved.
+    void setSheet(BottomSheet* sheet);
+    bool isEdit() const { return goal_.has_value(); }
+    Tracking tracking() const { return tracking_; }
+    void save();
+    // Opens the date picker.
+    void pickDate();
+
+    // The kind stored for a tracking choice: "custom", "measurement", "strength", "consistency".
+    static QString kindFor(Tracking tracking);
+
+Q_SIGNALS:
+    void saved();
+
+protected:
+    void rebuild() override;
+
+private:
+    void buildTrackChips(const QList<MeasurementTrack>& tracks);
+    void chooseTracking(Tracking tracking, std::optional<MeasurementTrack> track);
+    void chooseExercise();
+    void refresh();
+    std::optional<MeasurementDisplay> display() const;
+    QString toDisplay(double canonical) const;
+    double toCanonical(double entered) const;
+    std::optional<QString> unitLabel() const;
+    void setDate(std::optional<QDate> date);
+
+    std::optional<UserGoal> goal_;
+    QPointer<BottomSheet> sheet_;
+    UnitSystem units_ = UnitSystem::metric;
+    QList<MeasurementTrack> tracks_;
+    std::optional<MeasurementTrack> track_;
+    Tracking tracking_ = Tracking::manual;
+    std::optional<QString> exerciseUuid_;
+    QString exerciseName_;
+    QString strengthMetric_ = QStringLiteral("kg");
+    QString streakMetric_ = QStringLiteral("training");
+    std::optional<QDate> date_;
+    bool seeded_ = false;
+    QString seededTarget_;
+    QString seededCurrent_;
+    bool filled_ = false;
+
+    QLineEdit* title_ = nullptr;
+    QWidget* trackSection_ = nullptr;
+    QWidget* trackChips_ = nullptr;
+    ChipGroup* trackGroup_ = nullptr;
+    QList<TvlChip*> chips_;
+    QWidget* strengthSection_ = nullptr;
+    TvlButton* exercise_ = nullptr;
+    SegmentedButton* strengthMetrics_ = nullptr;
+    QLabel* strengthNote_ = nullptr;
+    QWidget* streakSection_ = nullptr;
+    SegmentedButton* streakMetrics_ = nullptr;
+    QLabel* trackNote_ = nullptr;
+    QLineEdit* target_ = nullptr;
+    QLabel* targetUnit_ = nullptr;
+    QWidget* currentBox_ = nullptr;
+    QLineEdit* current_ = nullptr;
+    QLabel* currentUnit_ = nullptr;
+    QLabel* dateText_ = nullptr;
+    TvlButton* clearDate_ = nullptr;
+    TvlButton* setDate_ = nullptr;
+    QLabel* error_ = nullptr;
+    TvlButton* save_ = nullptr;
+    QLabel* closingNote_ = nullptr;
+};
+
+// A number typed into a goal field: digits and points only, trimmed; none for an empty or unreadable text (two
+// points, say).
+std::optional<double> readGoalNumber(const QString& text);
+
+}  // namespace tvl
