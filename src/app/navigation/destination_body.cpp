@@ -2,6 +2,11 @@
 
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
+#include "features/health/labs/labs_screen.h"
+#include "features/health/medical_tab.h"
+#include "features/progress/goals/goals_tab.h"
+#include "features/progress/photos/photos_tab.h"
+#include "features/progress/progress_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "features/tools/tools_screen.h"
@@ -55,6 +60,19 @@ TodayHooks todayHooks() {
     return hooks;
 }
 
+// The Progress tabs: photos and goals from the progress screens, lab results and the medical record from the
+// health screens.
+ProgressTabs progressTabs() {
+    ProgressTabs tabs;
+    tabs.photos = [](ProviderScope& scope) { return makePhotosTab(scope, nullptr); };
+    tabs.goals = [](ProviderScope& scope) { return makeGoalsTab(scope, nullptr); };
+    tabs.labs = [](ProviderScope& scope) { return makeLabsTab(scope, nullptr); };
+    tabs.medical = [](ProviderScope& scope) { return makeMedicalTab(scope, nullptr); };
+    tabs.addPhotoButton = [](ProviderScope& scope) -> QWidget* { return makeAddPhotoButton(scope, nullptr); };
+    tabs.openGoalSheet = [](ProviderScope& scope, QWidget* from) { openGoalSheet(from, scope); };
+    return tabs;
+}
+
 }  // namespace
 
 QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScope& scope, QWidget* parent) {
@@ -64,6 +82,7 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
     if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);
     if (destination.key == QStringLiteral("train")) return new TrainDestination(scope, parent);
+    if (destination.key == QStringLiteral("progress")) return createProgressDestination(scope, progressTabs(), parent);
     if (destination.key == QStringLiteral("gym")) {
         // The gym list is the base; a gym's detail is pushed over it.
         auto* pages = new PageStack(parent);
