@@ -1,8 +1,7 @@
 #pragma once
 
 // Pieces the diet plan and fasting pages share: labels in the theme's styles, counted words, the date forms of the
-// nutrition pages, a page that paints its background and carries a floating button, and a figure field that
-// refuses what is not a plain number before anything is converted.
+// nutrition pages and a page that paints its background and carries a floating button.
 
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/consumer_widget.h"
@@ -27,7 +26,6 @@ namespace tvl {
 
 class AppBar;
 class ExtendedFab;
-class NumberField;
 
 // A plain-text, word-wrapped label in a style and colour of the theme, named for tests.
 StyledLabel* nutritionLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
@@ -87,50 +85,6 @@ private:
     AppBar* appBar_ = nullptr;
     ExtendedFab* fab_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
-};
-
-// One line of plain text in the body style that ends in an ellipsis when it does not fit; the whole text is its
-// tool tip and accessible name.
-class ElidedBodyLabel final : public QWidget {
-    Q_OBJECT
-public:
-    explicit ElidedBodyLabel(QString text, QWidget* parent = nullptr);
-    const QString& text() const { return text_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString text_;
-};
-
-// A number field with its message line. The text is checked before any conversion: it may be empty (no value),
-// otherwise digits with at most one "." between them, at most `maxChars` characters, and within 0..`maximum`.
-// Anything else is refused with a message under the field and the field marked.
-class PlanFigureField final : public QWidget {
-    Q_OBJECT
-public:
-    struct Reading {
-        bool ok = true;                // false: refused, the message is shown
-        std::optional<double> value;   // none for an empty field
-    };
-
-    PlanFigureField(double maximum, bool wholeOnly, QWidget* parent = nullptr);
-
-    NumberField* field() const { return field_; }
-    QLabel* message() const { return message_; }
-    // Checks the text now and shows or clears the message.
-    Reading read();
-
-    static constexpr int maxChars = 7;
-
-private:
-    NumberField* field_;
-    QLabel* message_;
-    double maximum_;
-    bool wholeOnly_;
 };
 
 }  // namespace tvl
