@@ -1,6 +1,7 @@
 #include "app/navigation/destination_body.h"
 
 #include "features/nutrition/diary/diary_screen.h"
+#include "features/nutrition/inventory/inventory_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "features/tools/tools_screen.h"
@@ -48,6 +49,13 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
     if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);
     if (destination.key == QStringLiteral("train")) return new TrainDestination(scope, parent);
+    if (destination.key == QStringLiteral("inventory") || destination.key == QStringLiteral("coach_inventory")) {
+        // Both workspaces show the same personal stock.
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_") + destination.key);
+        pages->setBase(new InventoryScreen(scope));
+        return pages;
+    }
     if (destination.key == QStringLiteral("gym")) {
         // The gym list is the base; a gym's detail is pushed over it.
         auto* pages = new PageStack(parent);

@@ -3,13 +3,19 @@
 #include "domain/time/date_range.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/circular_progress.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/labels.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
 #include "platform/ui/theme_host.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -101,6 +107,87 @@ void NutritionPage::placeFab() {
     fab_->setGeometry(width() - hint.width() - kFabMargin, height() - hint.height() - kFabMargin, hint.width(),
                       hint.height());
     fab_->raise();
+}
+
+PageBody::PageBody(const QString& name, QWidget* parent) : QStackedWidget(parent) {
+    auto* loading = new QWidget(this);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new CircularProgress(32, loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    addWidget(loading);
+
+    auto* messagePage = new QWidget(this);
+    auto* messageLayout = new QVBoxLayout(messagePage);
+    messageLayout->setContentsMargins(32, 32, 32, 32);
+    message_ = nutritionLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage,
+                              name + QStringLiteral("Message"));
+    message_->setAlignment(Qt::AlignCenter);
+    messageLayout->addStretch(1);
+    messageLayout->addWidget(message_);
+    messageLayout->addStretch(1);
+    addWidget(messagePage);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(name + QStringLiteral("List"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->viewport()->setAutoFillBackground(false);
+    addWidget(scroll_);
+}
+
+void PageBody::showLoading() { setCurrentIndex(0); }
+
+void PageBody::showMessage(const QString& text, bool selectable) {
+    message_->setText(text);
+    message_->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    setCurrentIndex(1);
+}
+
+void PageBody::showContent(QWidget* content) {
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    if (QWidget* old = scroll_->takeWidget()) retireWidget(old);
+    content->setAutoFillBackground(false);
+    scroll_->setWidget(content);
+    content_ = content;
+    setCurrentIndex(2);
+    scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std::optional<QString>)> answer) {
+    auto* content = new QWidget;
+    content->setObjectName(prompt.name + QStringLiteral("Content"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(nutritionLabel(prompt.label, &TvlTextTheme::labelLarge, &TvlPalette::text, content));
+    auto* field = new QLineEdit(content);
+    field->setObjectName(prompt.name + QStringLiteral("Field"));
+    field->setAccessibleName(prompt.label);
+    field->setPlaceholderText(prompt.placeholder);
+    field->setMaxLength(prompt.maxChars);
+    column->addWidget(field);
+    TvlDialog* dialog = OverlayHost::of(from).showDialog(content, prompt.title);
+    dialog->setObjectName(prompt.name + QStringLiteral("Dialog"));
+    QPointer<TvlDialog> guard(dialog);
+    dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [guard] {
+        if (guard) guard->close();
+    })->setObjectName(prompt.name + QStringLiteral("Cancel"));
+    const bool trimmed = prompt.trimmed;
+    dialog->addButton(prompt.confirmLabel, TvlDialog::Role::primary, [guard, field, trimmed] {
+        if (guard) guard->close(trimmed ? field->text().trimmed() : field->text());
+    })->setObjectName(prompt.name + QStringLiteral("Confirm"));
+    QObject::connect(dialog, &ModalLayer::finished, dialog, [answer](const QVariant& result) {
+        answer(result.isValid() ? std::optional<QString>(result.toString()) : std::nullopt);
+    });
+    field->setFocus();
+}
+
+void retireWidget(QWidget* widget) {
+    widget->hide();
+    widget->setObjectName(QString());
+    for (QObject* child : widget->findChildren<QObject*>()) child->setObjectName(QString());
+    widget->deleteLater();
 }
 
 }  // namespace tvl

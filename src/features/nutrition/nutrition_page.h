@@ -1,7 +1,8 @@
 #pragma once
 
 // Pieces the diet plan and fasting pages share: labels in the theme's styles, counted words, the date forms of the
-// nutrition pages and a page that paints its background and carries a floating button.
+// nutrition pages, a page that paints its background and carries a floating button, and the body of a page that
+// loads.
 
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/consumer_widget.h"
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QFuture>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -20,6 +22,7 @@
 #include <type_traits>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tvl {
@@ -86,5 +89,46 @@ private:
     ExtendedFab* fab_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
 };
+
+// The body of a page that loads: a centred progress indicator, a centred message (an error's text can be selected)
+// or the scrolling content, which keeps room at its end for a floating button.
+class PageBody final : public QStackedWidget {
+    Q_OBJECT
+public:
+    // `name` names the message label (name + "Message") and the scroll area (name + "List") for tests.
+    explicit PageBody(const QString& name, QWidget* parent = nullptr);
+
+    void showLoading();
+    void showMessage(const QString& text, bool selectable = false);
+    // Shows `content` (the body takes it) in place of the content before, keeping the scroll position.
+    void showContent(QWidget* content);
+    QWidget* content() const { return content_; }
+    bool showsContent() const { return currentIndex() == 2; }
+    QLabel* message() const { return message_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+
+private:
+    QLabel* message_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QPointer<QWidget> content_;
+};
+
+// A dialog that asks for one line of text: a label above the field, "Cancel" and a confirming filled button. The
+// field is named name + "Field", the buttons name + "Cancel" and name + "Confirm". The answer is the text (trimmed
+// when asked), or none for "Cancel" or a click outside.
+struct TextPrompt {
+    QString name;
+    QString title;
+    QString label;
+    QString placeholder;
+    QString confirmLabel;
+    bool trimmed = true;
+    int maxChars = 200;
+};
+void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std::optional<QString>)> answer);
+
+// Takes `widget` out of view and out of lookups by name at once and deletes it once the event loop turns, so a
+// control whose click led here is not deleted under its own handler.
+void retireWidget(QWidget* widget);
 
 }  // namespace tvl

@@ -46,12 +46,6 @@ protected:
         DietPlanWindowTest::SetUp();
         makeScope();
     }
-    template <class Page>
-    Page* showPage(Page* page) {
-        stack_->setBase(page);
-        if (!show()) throw test::WidgetProblem(QStringLiteral("The window was never shown"));
-        return page;
-    }
     DietPlansScreen* openList(DietPlanHooks hooks = {}) { return showPage(new DietPlansScreen(*scope_, hooks)); }
     DietPlanEditorScreen* openEditor(const QString& plan, DietPlanHooks hooks = {}) {
         auto* editor = showPage(new DietPlanEditorScreen(*scope_, plan, hooks));
@@ -61,12 +55,6 @@ protected:
     QString subtitleOf(QWidget* page, const QString& planName) {
         return byName<QLabel>(byName(page, QStringLiteral("planRow_") + planName), QStringLiteral("planSubtitle"))
             ->text();
-    }
-    QToolButton* appBarAction(QWidget* page, const QString& tooltip) {
-        for (QToolButton* b : page->findChildren<QToolButton*>()) {
-            if (b->toolTip() == tooltip && b->isVisible()) return b;
-        }
-        throw test::WidgetProblem(QStringLiteral("No app bar action ") + tooltip);
     }
     int planCount() {
         return static_cast<int>(await(data_->temp().db().run([](Connection& c) {
