@@ -7,6 +7,7 @@
 #include "features/progress/goals/goals_tab.h"
 #include "features/progress/photos/photos_tab.h"
 #include "features/progress/progress_screen.h"
+#include "features/nutrition/inventory/inventory_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "features/tools/tools_screen.h"
@@ -83,6 +84,13 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
     if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);
     if (destination.key == QStringLiteral("train")) return new TrainDestination(scope, parent);
     if (destination.key == QStringLiteral("progress")) return createProgressDestination(scope, progressTabs(), parent);
+    if (destination.key == QStringLiteral("inventory") || destination.key == QStringLiteral("coach_inventory")) {
+        // Both workspaces show the same personal stock.
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_") + destination.key);
+        pages->setBase(new InventoryScreen(scope));
+        return pages;
+    }
     if (destination.key == QStringLiteral("gym")) {
         // The gym list is the base; a gym's detail is pushed over it.
         auto* pages = new PageStack(parent);

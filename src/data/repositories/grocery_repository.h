@@ -27,6 +27,8 @@ struct GroceryListDetail {
     bool isComplete() const;
     // The items grouped by category in code-unit order, those without one last under "Other".
     QList<std::pair<QString, QList<GroceryListItem>>> byCategory() const;
+
+    bool operator==(const GroceryListDetail&) const = default;
 };
 
 class GroceryRepository {

@@ -3,17 +3,19 @@
 #include "domain/time/date_range.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/circular_progress.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/labels.h"
-#include "platform/ui/number_field.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
 #include "platform/ui/theme_host.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -105,77 +107,85 @@ void NutritionPage::placeFab() {
     fab_->raise();
 }
 
-ElidedBodyLabel::ElidedBodyLabel(QString text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
-    setToolTip(text_);
-    setAccessibleName(text_);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    QObject::connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
-        updateGeometry();
-        update();
-    });
+PageBody::PageBody(const QString& name, QWidget* parent) : QStackedWidget(parent) {
+    auto* loading = new QWidget(this);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new CircularProgress(32, loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    addWidget(loading);
+
+    auto* messagePage = new QWidget(this);
+    auto* messageLayout = new QVBoxLayout(messagePage);
+    messageLayout->setContentsMargins(32, 32, 32, 32);
+    message_ = nutritionLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage,
+                              name + QStringLiteral("Message"));
+    message_->setAlignment(Qt::AlignCenter);
+    messageLayout->addStretch(1);
+    messageLayout->addWidget(message_);
+    messageLayout->addStretch(1);
+    addWidget(messagePage);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(name + QStringLiteral("List"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->viewport()->setAutoFillBackground(false);
+    addWidget(scroll_);
 }
 
-QSize ElidedBodyLabel::sizeHint() const {
-    const QFont f = ThemeHost::instance().font(tvlText().bodyMedium);
-    return {textWidth(f, text_), ThemeHost::instance().lineHeight(tvlText().bodyMedium)};
+void PageBody::showLoading() { setCurrentIndex(0); }
+
+void PageBody::showMessage(const QString& text, bool selectable) {
+    message_->setText(text);
+    message_->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    setCurrentIndex(1);
 }
 
-QSize ElidedBodyLabel::minimumSizeHint() const {
-    const QFont f = ThemeHost::instance().font(tvlText().bodyMedium);
-    return {QFontMetrics(f).horizontalAdvance(QStringLiteral("Mm…")), QFontMetrics(f).height()};
+void PageBody::showContent(QWidget* content) {
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    if (QWidget* old = scroll_->takeWidget()) retireWidget(old);
+    content->setAutoFillBackground(false);
+    scroll_->setWidget(content);
+    content_ = content;
+    setCurrentIndex(2);
+    scroll_->verticalScrollBar()->setValue(scrolled);
 }
 
-void ElidedBodyLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QFont f = ThemeHost::instance().font(tvlText().bodyMedium);
-    p.setFont(f);
-    p.setPen(isEnabled() ? tvlPalette().text : tvlPalette().textSubtle);
-    const QString shown = QFontMetrics(f).elidedText(text_, Qt::ElideRight, width());
-    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
-}
-
-PlanFigureField::PlanFigureField(double maximum, bool wholeOnly, QWidget* parent)
-    : QWidget(parent), maximum_(maximum), wholeOnly_(wholeOnly) {
-    auto* column = new QVBoxLayout(this);
+void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std::optional<QString>)> answer) {
+    auto* content = new QWidget;
+    content->setObjectName(prompt.name + QStringLiteral("Content"));
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    field_ = new NumberField(wholeOnly ? NumberField::Mode::integer : NumberField::Mode::decimal, this);
-    field_->setMaxLength(maxChars);
-    column->addWidget(field_);
-    message_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, this);
-    message_->setObjectName(QStringLiteral("fieldMessage"));
-    message_->hide();
-    column->addWidget(message_);
-    connect(field_, &QLineEdit::textEdited, this, [this] {
-        if (message_->isVisible()) read();
+    column->setSpacing(8);
+    column->addWidget(nutritionLabel(prompt.label, &TvlTextTheme::labelLarge, &TvlPalette::text, content));
+    auto* field = new QLineEdit(content);
+    field->setObjectName(prompt.name + QStringLiteral("Field"));
+    field->setAccessibleName(prompt.label);
+    field->setPlaceholderText(prompt.placeholder);
+    field->setMaxLength(prompt.maxChars);
+    column->addWidget(field);
+    TvlDialog* dialog = OverlayHost::of(from).showDialog(content, prompt.title);
+    dialog->setObjectName(prompt.name + QStringLiteral("Dialog"));
+    QPointer<TvlDialog> guard(dialog);
+    dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [guard] {
+        if (guard) guard->close();
+    })->setObjectName(prompt.name + QStringLiteral("Cancel"));
+    const bool trimmed = prompt.trimmed;
+    dialog->addButton(prompt.confirmLabel, TvlDialog::Role::primary, [guard, field, trimmed] {
+        if (guard) guard->close(trimmed ? field->text().trimmed() : field->text());
+    })->setObjectName(prompt.name + QStringLiteral("Confirm"));
+    QObject::connect(dialog, &ModalLayer::finished, dialog, [answer](const QVariant& result) {
+        answer(result.isValid() ? std::optional<QString>(result.toString()) : std::nullopt);
     });
+    field->setFocus();
 }
 
-PlanFigureField::Reading PlanFigureField::read() {
-    const QString text = field_->text().trimmed();
-    Reading r;
-    QString problem;
-    static const QRegularExpression plainNumber(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
-    static const QRegularExpression plainWhole(QStringLiteral("^[0-9]+$"));
-    if (!text.isEmpty()) {
-        // Checked as text first, so nothing out of bounds or non-finite ever reaches a conversion.
-        if (text.size() > maxChars || !(wholeOnly_ ? plainWhole : plainNumber).match(text).hasMatch()) {
-            problem = wholeOnly_ ? QStringLiteral("Type a whole number, such as 2000.")
-                                 : QStringLiteral("Type a number, such as 2000.");
-        } else {
-            const double value = text.toDouble();
-            if (value > maximum_) {
-                problem = QStringLiteral("Type a number no larger than ") + wholeText(maximum_) + QLatin1Char('.');
-            } else {
-                r.value = value;
-            }
-        }
-    }
-    r.ok = problem.isEmpty();
-    setFieldError(*field_, !r.ok);
-    message_->setText(problem);
-    message_->setVisible(!r.ok);
-    return r;
+void retireWidget(QWidget* widget) {
+    widget->hide();
+    widget->setObjectName(QString());
+    for (QObject* child : widget->findChildren<QObject*>()) child->setObjectName(QString());
+    widget->deleteLater();
 }
 
 }  // namespace tvl

@@ -1,8 +1,8 @@
 #pragma once
 
 // Pieces the diet plan and fasting pages share: labels in the theme's styles, counted words, the date forms of the
-// nutrition pages, a page that paints its background and carries a floating button, and a figure field that
-// refuses what is not a plain number before anything is converted.
+// nutrition pages, a page that paints its background and carries a floating button, and the body of a page that
+// loads.
 
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/consumer_widget.h"
@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QFuture>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -21,13 +22,13 @@
 #include <type_traits>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tvl {
 
 class AppBar;
 class ExtendedFab;
-class NumberField;
 
 // A plain-text, word-wrapped label in a style and colour of the theme, named for tests.
 StyledLabel* nutritionLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
@@ -89,48 +90,45 @@ private:
     QVBoxLayout* layout_ = nullptr;
 };
 
-// One line of plain text in the body style that ends in an ellipsis when it does not fit; the whole text is its
-// tool tip and accessible name.
-class ElidedBodyLabel final : public QWidget {
+// The body of a page that loads: a centred progress indicator, a centred message (an error's text can be selected)
+// or the scrolling content, which keeps room at its end for a floating button.
+class PageBody final : public QStackedWidget {
     Q_OBJECT
 public:
-    explicit ElidedBodyLabel(QString text, QWidget* parent = nullptr);
-    const QString& text() const { return text_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    // `name` names the message label (name + "Message") and the scroll area (name + "List") for tests.
+    explicit PageBody(const QString& name, QWidget* parent = nullptr);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString text_;
-};
-
-// A number field with its message line. The text is checked before any conversion: it may be empty (no value),
-// otherwise digits with at most one "." between them, at most `maxChars` characters, and within 0..`maximum`.
-// Anything else is refused with a message under the field and the field marked.
-class PlanFigureField final : public QWidget {
-    Q_OBJECT
-public:
-    struct Reading {
-        bool ok = true;                // false: refused, the message is shown
-        std::optional<double> value;   // none for an empty field
-    };
-
-    PlanFigureField(double maximum, bool wholeOnly, QWidget* parent = nullptr);
-
-    NumberField* field() const { return field_; }
+    void showLoading();
+    void showMessage(const QString& text, bool selectable = false);
+    // Shows `content` (the body takes it) in place of the content before, keeping the scroll position.
+    void showContent(QWidget* content);
+    QWidget* content() const { return content_; }
+    bool showsContent() const { return currentIndex() == 2; }
     QLabel* message() const { return message_; }
-    // Checks the text now and shows or clears the message.
-    Reading read();
-
-    static constexpr int maxChars = 7;
+    QScrollArea* scrollArea() const { return scroll_; }
 
 private:
-    NumberField* field_;
-    QLabel* message_;
-    double maximum_;
-    bool wholeOnly_;
+    QLabel* message_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QPointer<QWidget> content_;
 };
+
+// A dialog that asks for one line of text: a label above the field, "Cancel" and a confirming filled button. The
+// field is named name + "Field", the buttons name + "Cancel" and name + "Confirm". The answer is the text (trimmed
+// when asked), or none for "Cancel" or a click outside.
+struct TextPrompt {
+    QString name;
+    QString title;
+    QString label;
+    QString placeholder;
+    QString confirmLabel;
+    bool trimmed = true;
+    int maxChars = 200;
+};
+void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std::optional<QString>)> answer);
+
+// Takes `widget` out of view and out of lookups by name at once and deletes it once the event loop turns, so a
+// control whose click led here is not deleted under its own handler.
+void retireWidget(QWidget* widget);
 
 }  // namespace tvl

@@ -45,13 +45,19 @@ void TvlCard::setAccentBorder(bool accent) {
     update();
 }
 
+void TvlCard::setWarningBorder(bool warning) {
+    if (warningBorder_ == warning) return;
+    warningBorder_ = warning;
+    update();
+}
+
 void TvlCard::paintEvent(QPaintEvent*) {
     const TvlPalette& p = tvlPalette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // Half a pixel in, so the 1-px border lands on whole pixels.
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(accentBorder_ ? p.accent : p.border, 1));
+    painter.setPen(QPen(warningBorder_ ? p.warning : accentBorder_ ? p.accent : p.border, 1));
     painter.setBrush(p.surface);
     painter.drawRoundedRect(box, radius, radius);
     const bool clickable = isClickable();

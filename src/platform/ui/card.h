@@ -33,6 +33,10 @@ public:
     // active one of its kind (the active plan, the default gym).
     void setAccentBorder(bool accent);
     bool hasAccentBorder() const { return accentBorder_; }
+    // Draws the border in the warning colour: the card stands for something that needs the user's attention (stock
+    // at its reorder point). Wins over the accent border.
+    void setWarningBorder(bool warning);
+    bool hasWarningBorder() const { return warningBorder_; }
 
 Q_SIGNALS:
     void clicked();
@@ -45,6 +49,7 @@ private:
     ClickTracker* clicks_ = nullptr;
     int padding_ = defaultPadding;
     bool accentBorder_ = false;
+    bool warningBorder_ = false;
 };
 
 }  // namespace tvl

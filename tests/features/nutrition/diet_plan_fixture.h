@@ -21,7 +21,11 @@
 #include "support/temp_database.h"
 #include "support/widget_fixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -118,6 +122,27 @@ protected:
         return byName<W>(host().modalLayers().last(), name);
     }
 
+    // Lets queued work run: pending events, then every database job queued before this one, then their answers.
+    void settle() {
+        QCoreApplication::processEvents();
+        await(data_->temp().db().run([](Connection&) { return 0; }));
+        QCoreApplication::processEvents();
+    }
+    // The visible app bar action of `page` with the tool tip.
+    QToolButton* appBarAction(QWidget* page, const QString& tooltip) {
+        for (QToolButton* b : page->findChildren<QToolButton*>()) {
+            if (b->toolTip() == tooltip && b->isVisible()) return b;
+        }
+        throw WidgetProblem(QStringLiteral("No app bar action ") + tooltip);
+    }
+    // The page as the stack's base, in a shown window.
+    template <class Page>
+    Page* showPage(Page* page) {
+        stack_->setBase(page);
+        if (!show()) throw WidgetProblem(QStringLiteral("The window was never shown"));
+        return page;
+    }
+
     void TearDown() override {
         window_.reset();
         scope_.reset();
@@ -130,6 +155,42 @@ protected:
     std::shared_ptr<ScriptedPlatformServices> services_ = std::make_shared<ScriptedPlatformServices>();
     std::unique_ptr<ProviderScope> scope_;
     PageStack* stack_ = nullptr;
+};
+
+// Pictures of nutrition pages saved under the build tree for a person to look at, one window per size and theme.
+class NutritionScreenshotTest : public DietPlanWindowTest {
+protected:
+    static QString folder() {
+        const QString dir = QStringLiteral(TVL_NUTRITION_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        return dir;
+    }
+    void save(const QString& name) {
+        QCoreApplication::processEvents();
+        const QImage image = window_->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".png");
+        ASSERT_TRUE(image.save(path)) << path.toStdString();
+    }
+    // The topmost sheet has slid fully in, or the topmost layer is a dialog.
+    bool sheetUp() {
+        const QList<ModalLayer*> layers = host().modalLayers();
+        if (layers.isEmpty()) return false;
+        auto* sheet = qobject_cast<BottomSheet*>(layers.last());
+        return !sheet || sheet->slide() >= 1.0;
+    }
+    void closeSheet() {
+        if (!host().modalLayers().isEmpty()) host().modalLayers().last()->close();
+        ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+    }
+    void fresh(int w, int h) {
+        window_ = std::make_unique<QWidget>();
+        stack_ = nullptr;
+        scope_.reset();
+        makeScope();
+        window_->resize(w, h);
+        ASSERT_TRUE(showWindow(w, h, true));
+    }
 };
 
 }  // namespace tvl::test

@@ -1,6 +1,7 @@
 // The diet plan list, the editor, the new plan sheet, the generation sheet and the print sheet, driven as a user
 // would through a window over a real database.
 
+#include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/plans/diet_plan_editor_screen.h"
 #include "features/nutrition/plans/diet_plan_print_sheet.h"
 #include "features/nutrition/plans/diet_plans_screen.h"
@@ -45,12 +46,6 @@ protected:
         DietPlanWindowTest::SetUp();
         makeScope();
     }
-    template <class Page>
-    Page* showPage(Page* page) {
-        stack_->setBase(page);
-        if (!show()) throw test::WidgetProblem(QStringLiteral("The window was never shown"));
-        return page;
-    }
     DietPlansScreen* openList(DietPlanHooks hooks = {}) { return showPage(new DietPlansScreen(*scope_, hooks)); }
     DietPlanEditorScreen* openEditor(const QString& plan, DietPlanHooks hooks = {}) {
         auto* editor = showPage(new DietPlanEditorScreen(*scope_, plan, hooks));
@@ -60,12 +55,6 @@ protected:
     QString subtitleOf(QWidget* page, const QString& planName) {
         return byName<QLabel>(byName(page, QStringLiteral("planRow_") + planName), QStringLiteral("planSubtitle"))
             ->text();
-    }
-    QToolButton* appBarAction(QWidget* page, const QString& tooltip) {
-        for (QToolButton* b : page->findChildren<QToolButton*>()) {
-            if (b->toolTip() == tooltip && b->isVisible()) return b;
-        }
-        throw test::WidgetProblem(QStringLiteral("No app bar action ") + tooltip);
     }
     int planCount() {
         return static_cast<int>(await(data_->temp().db().run([](Connection& c) {
@@ -171,8 +160,8 @@ TEST_F(DietPlanScreensTest, CreateRefusesAMissingNameAndAnUnreadableTarget) {
         const char* shown;    // what the field keeps of it
         const char* message;  // empty: accepted
     } cases[] = {
-        {"99999", "99999", "Type a number no larger than 20000."},
-        {"12345678", "1234567", "Type a number no larger than 20000."},
+        {"99999", "99999", "At most 20000"},
+        {"12345678", "1234567", "At most 20000"},
         {"1e9", "19", ""},
         {"-5", "5", ""},
     };
@@ -180,17 +169,17 @@ TEST_F(DietPlanScreensTest, CreateRefusesAMissingNameAndAnUnreadableTarget) {
         SCOPED_TRACE(c.typed);
         typeText(target, QLatin1String(c.typed));
         EXPECT_EQ(target->text(), QLatin1String(c.shown));
-        auto* field = inTopLayer<PlanFigureField>(QStringLiteral("targetField"));
-        const PlanFigureField::Reading r = field->read();
+        auto* field = inTopLayer<FigureField>(QStringLiteral("targetField"));
+        const FigureField::Reading r = field->read();
         EXPECT_EQ(r.ok, *c.message == 0);
-        EXPECT_EQ(field->message()->isVisible(), *c.message != 0);
+        EXPECT_EQ(field->noteLabel()->isVisible(), *c.message != 0);
         if (*c.message) {
-            EXPECT_EQ(field->message()->text(), QLatin1String(c.message));
+            EXPECT_EQ(field->noteLabel()->text(), QLatin1String(c.message));
         }
     }
     // Text pasted past the filter is still refused before it is read as a number.
     target->setText(QStringLiteral("inf"));
-    EXPECT_FALSE(inTopLayer<PlanFigureField>(QStringLiteral("targetField"))->read().ok);
+    EXPECT_FALSE(inTopLayer<FigureField>(QStringLiteral("targetField"))->read().ok);
     target->setText(QStringLiteral("99999"));
     click(inTopLayer<TvlButton>(QStringLiteral("createPlan")));
     EXPECT_FALSE(inTopLayer<NewDietPlanSheet>(QStringLiteral("newDietPlanSheet"))->isBusy());

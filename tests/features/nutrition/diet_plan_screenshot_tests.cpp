@@ -27,38 +27,7 @@ using test::byName;
 using test::click;
 using test::waitUntil;
 
-class DietPlanScreenshots : public test::DietPlanWindowTest {
-protected:
-    static QString folder() {
-        const QString dir = QStringLiteral(TVL_NUTRITION_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        return dir;
-    }
-    void save(const QString& name) {
-        QCoreApplication::processEvents();
-        const QImage image = window_->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".png");
-        ASSERT_TRUE(image.save(path)) << path.toStdString();
-    }
-    bool sheetUp() {
-        const QList<ModalLayer*> layers = host().modalLayers();
-        return !layers.isEmpty() && qobject_cast<BottomSheet*>(layers.last()) &&
-               qobject_cast<BottomSheet*>(layers.last())->slide() >= 1.0;
-    }
-    void closeSheet() {
-        if (!host().modalLayers().isEmpty()) host().modalLayers().last()->close();
-        ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
-    }
-    void fresh(int w, int h) {
-        window_ = std::make_unique<QWidget>();
-        stack_ = nullptr;
-        scope_.reset();
-        makeScope();
-        window_->resize(w, h);
-        ASSERT_TRUE(showWindow(w, h, true));
-    }
-};
+class DietPlanScreenshots : public test::NutritionScreenshotTest {};
 
 TEST_F(DietPlanScreenshots, PlansSheetsAndFasting) {
     const QString profile = data_->profile();

@@ -10,6 +10,8 @@
 #include "features/nutrition/fasting/fasting_screen.h"
 #include "features/nutrition/nutrition_page.h"
 #include "features/nutrition/plans/diet_plans_screen.h"
+#include "features/nutrition/recipes/recipes_screen.h"
+#include "features/nutrition/shopping/grocery_screen.h"
 #include "domain/training/interval_plan.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/card.h"
@@ -59,9 +61,9 @@ DietPlanHooks dietPlanHooks(ProviderScope& scope) {
 
 DiaryLinks& links() {
     static DiaryLinks l{
-        {},
+        [](ProviderScope& scope) -> QWidget* { return new RecipesScreen(scope); },
         [](ProviderScope& scope) -> QWidget* { return new DietPlansScreen(scope, dietPlanHooks(scope)); },
-        {},
+        [](ProviderScope& scope) -> QWidget* { return new GroceryScreen(scope); },
         [](ProviderScope& scope) -> QWidget* { return new FastingScreen(scope); },
     };
     return l;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -39,6 +40,7 @@ FigureField::FigureField(const QString& caption, const QString& unit, double lar
     column->setSpacing(2);
     caption_ = new StyledLabel(caption, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this);
     caption_->setObjectName(objectName + QStringLiteral("Caption"));
+    caption_->setVisible(!caption.isEmpty());
     column->addWidget(caption_);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -79,15 +81,48 @@ void FigureField::setUnit(const QString& unit) {
 
 void FigureField::setCaption(const QString& caption) {
     caption_->setText(caption);
+    caption_->setVisible(!caption.isEmpty());
     edit_->setAccessibleName(caption);
 }
 
 QString FigureField::caption() const { return caption_->text(); }
 
-std::optional<double> FigureField::value() const {
+void FigureField::setWholeOnly(bool wholeOnly) {
+    wholeOnly_ = wholeOnly;
+    edit_->setMode(wholeOnly ? NumberField::Mode::integer : NumberField::Mode::decimal);
+    if (!wholeOnly) edit_->setMaxDecimals(3);
+}
+
+void FigureField::setMaxChars(int chars) {
+    maxChars_ = chars;
+    edit_->setMaxLength(chars);
+}
+
+QString FigureField::problem() const {
+    const QString text = edit_->text().trimmed();
+    if (text.isEmpty()) return {};
+    static const QRegularExpression plainNumber(QStringLiteral("^[0-9]*(\\.[0-9]*)?$"));
+    static const QRegularExpression plainWhole(QStringLiteral("^[0-9]+$"));
+    // Checked as text first, so nothing out of bounds or non-finite ever reaches a conversion.
+    if (text.size() > maxChars_ || !(wholeOnly_ ? plainWhole : plainNumber).match(text).hasMatch()) {
+        return wholeOnly_ ? QStringLiteral("Type a whole number, such as 2000.")
+                          : QStringLiteral("Type a number, such as 2000.");
+    }
     const std::optional<double> v = edit_->value();
-    if (!v || !std::isfinite(*v) || *v < 0 || *v > largest_) return std::nullopt;
+    if (v && (!std::isfinite(*v) || *v > largest_)) return QStringLiteral("At most ") + figureText(largest_);
+    return {};
+}
+
+std::optional<double> FigureField::value() const {
+    if (!problem().isEmpty()) return std::nullopt;
+    const std::optional<double> v = edit_->value();
+    if (!v || *v < 0) return std::nullopt;
     return v;
+}
+
+FigureField::Reading FigureField::read() {
+    check();
+    return {!isRefused(), value()};
 }
 
 bool FigureField::isRefused() const { return !note_->text().isEmpty(); }
@@ -95,11 +130,7 @@ bool FigureField::isRefused() const { return !note_->text().isEmpty(); }
 QString FigureField::note() const { return note_->text(); }
 
 void FigureField::check() {
-    const std::optional<double> v = edit_->value();
-    QString message;
-    if (v && (!std::isfinite(*v) || *v > largest_)) {
-        message = QStringLiteral("At most ") + figureText(largest_);
-    }
+    const QString message = problem();
     note_->setText(message);
     note_->setVisible(!message.isEmpty());
     setFieldError(*edit_, !message.isEmpty());

@@ -31,25 +31,37 @@ QString weightText(double grams, UnitSystem units);
 // A whole number rounded half away from zero, as text.
 QString roundedText(double value);
 
-// A one-line figure entry: a caption above, the unit at the right, and under it a note saying why the typed text
-// is refused. Only digits and one "." can be typed and the text is capped in length, so it always reads as a
-// finite number; a value above the field's largest is refused with a note and reads as no value.
+// A one-line figure entry: a caption above (none when empty), the unit at the right, and under it a note saying
+// why the typed text is refused. Only digits and one "." (none for a whole-number field) can be typed and the text
+// is capped in length; text set past that filter is checked as text before it is read, so nothing unreadable or
+// non-finite reaches a conversion. A value above the field's largest is refused with a note and reads as no value.
 class FigureField final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int maxChars = 9;
 
+    struct Reading {
+        bool ok = true;               // false: refused, the note is shown
+        std::optional<double> value;  // none for an empty field
+    };
+
     FigureField(const QString& caption, const QString& unit, double largest, const QString& objectName,
                 QWidget* parent = nullptr);
 
     NumberField* edit() const { return edit_; }
+    QLabel* noteLabel() const { return note_; }
     QString text() const;
     void setText(const QString& text);
     void setUnit(const QString& unit);
     void setCaption(const QString& caption);
     QString caption() const;
-    // The typed number: none for an empty text, a lone ".", or a number above the largest (which shows the note).
+    // Whole numbers only; the text may be at most `chars` characters.
+    void setWholeOnly(bool wholeOnly);
+    void setMaxChars(int chars);
+    // The typed number: none for an empty or refused text, or a lone ".".
     std::optional<double> value() const;
+    // Checks the text now, shows or clears the note, and says whether it is accepted and what it reads as.
+    Reading read();
     // Whether the text is refused (a note is shown).
     bool isRefused() const;
     QString note() const;
@@ -59,12 +71,16 @@ Q_SIGNALS:
 
 private:
     void check();
+    // The note for the text as it stands; empty when it is accepted.
+    QString problem() const;
 
     QLabel* caption_;
     NumberField* edit_;
     QLabel* unit_;
     QLabel* note_;
     double largest_;
+    bool wholeOnly_ = false;
+    int maxChars_ = maxChars;
 };
 
 // A word-wrapped plain label in a text style and colour of the theme, named.

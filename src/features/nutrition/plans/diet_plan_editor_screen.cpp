@@ -9,6 +9,7 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/fab.h"
@@ -292,7 +293,7 @@ QWidget* DietPlanEditorScreen::mealBlock(const PlannedMealDetail& meal, bool met
         auto* row = new QHBoxLayout;
         row->setContentsMargins(16, 0, 0, 0);
         // One line, cut with an ellipsis when the row is too narrow; the whole name is in the tool tip.
-        auto* name = new ElidedBodyLabel(item.name, block);
+        auto* name = new ElidedLabel(item.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, block);
         name->setObjectName(QStringLiteral("itemName"));
         row->addWidget(name, 1);
         row->addWidget(nutritionLabel(itemWeight(item.item.gramsResolved, metric), &TvlTextTheme::bodySmall,

@@ -2,6 +2,7 @@
 
 #include "data/repositories/nutrition_repository.h"
 #include "features/common/write_action.h"
+#include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/nutrition_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
@@ -81,12 +82,11 @@ GeneratePlanSheet::GeneratePlanSheet(ProviderScope& scope, QWidget* parent) : Co
     name_->setAccessibleName(QStringLiteral("Name"));
     name_->setMaxLength(120);
     column->addWidget(name_);
-    column->addWidget(nutritionLabel(QStringLiteral("Calories a day"), &TvlTextTheme::labelMedium,
-                                     &TvlPalette::textMuted, this));
-    energy_ = new PlanFigureField(kLargestEnergyKcal, true, this);
-    energy_->setObjectName(QStringLiteral("energyField"));
-    energy_->field()->setObjectName(QStringLiteral("draftEnergy"));
-    energy_->field()->setAccessibleName(QStringLiteral("Calories a day"));
+    energy_ = new FigureField(QStringLiteral("Calories a day"), QString(), kLargestEnergyKcal,
+                              QStringLiteral("energyField"), this);
+    energy_->setWholeOnly(true);
+    energy_->setMaxChars(7);
+    energy_->edit()->setObjectName(QStringLiteral("draftEnergy"));
     column->addWidget(energy_);
 
     column->addWidget(new SectionLabel(QStringLiteral("DAYS"), this));
@@ -158,8 +158,8 @@ void GeneratePlanSheet::prefill() {
     repo->activeGoal(*profile).then(this, [self, repo](const std::optional<MacroGoal>& goal) {
         if (!self || self->prefilled_ || !goal) return;
         self->prefilled_ = true;
-        if (goal->energyKcal && self->energy_->field()->text().isEmpty()) {
-            self->energy_->field()->setText(wholeText(*goal->energyKcal));
+        if (goal->energyKcal && self->energy_->edit()->text().isEmpty()) {
+            self->energy_->edit()->setText(wholeText(*goal->energyKcal));
         }
     });
 }
@@ -190,9 +190,9 @@ void GeneratePlanSheet::refresh() {
 
 void GeneratePlanSheet::build() {
     if (busy_ || meals_.isEmpty()) return;
-    const PlanFigureField::Reading energy = energy_->read();
+    const FigureField::Reading energy = energy_->read();
     if (!energy.ok) {
-        energy_->field()->setFocus(Qt::OtherFocusReason);
+        energy_->edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
     prefilled_ = true;

@@ -22,7 +22,7 @@ class QLineEdit;
 namespace tvl {
 
 class BottomSheet;
-class PlanFigureField;
+class FigureField;
 class TvlButton;
 class TvlChip;
 
@@ -55,7 +55,7 @@ private:
     void prefill();
 
     QLineEdit* name_ = nullptr;
-    PlanFigureField* energy_ = nullptr;
+    FigureField* energy_ = nullptr;
     QList<TvlChip*> dayChips_;
     QList<TvlChip*> mealChips_;
     QLabel* message_ = nullptr;

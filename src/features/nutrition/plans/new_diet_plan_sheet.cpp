@@ -1,6 +1,7 @@
 #include "features/nutrition/plans/new_diet_plan_sheet.h"
 
 #include "features/common/write_action.h"
+#include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/nutrition_page.h"
 #include "platform/ui/button.h"
 #include "platform/ui/labels.h"
@@ -110,19 +111,12 @@ NewDietPlanSheet::NewDietPlanSheet(ProviderScope& scope, QWidget* parent) : Cons
         column->addWidget(tile);
     }
 
-    column->addWidget(nutritionLabel(QStringLiteral("Daily calorie target (optional)"), &TvlTextTheme::labelMedium,
-                                     &TvlPalette::textMuted, this));
-    auto* targetRow = new QHBoxLayout;
-    target_ = new PlanFigureField(kLargestTargetKcal, false, this);
-    target_->setObjectName(QStringLiteral("targetField"));
-    target_->field()->setObjectName(QStringLiteral("planTarget"));
-    target_->field()->setPlaceholderText(QStringLiteral("Leave empty to use the pattern as written"));
-    target_->field()->setAccessibleName(QStringLiteral("Daily calorie target (optional)"));
-    targetRow->addWidget(target_, 1);
-    targetRow->addWidget(nutritionLabel(QStringLiteral("kcal"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted,
-                                        this),
-                         0, Qt::AlignTop);
-    column->addLayout(targetRow);
+    target_ = new FigureField(QStringLiteral("Daily calorie target (optional)"), QStringLiteral("kcal"),
+                              kLargestTargetKcal, QStringLiteral("targetField"), this);
+    target_->setMaxChars(7);
+    target_->edit()->setObjectName(QStringLiteral("planTarget"));
+    target_->edit()->setPlaceholderText(QStringLiteral("Leave empty to use the pattern as written"));
+    column->addWidget(target_);
     column->addWidget(nutritionLabel(
         QStringLiteral("Your number. The application has no view on what it should be and suggests nothing here. "
                        "Given one, the portions are scaled to land near it — the foods do not change, so a "
@@ -134,7 +128,7 @@ NewDietPlanSheet::NewDietPlanSheet(ProviderScope& scope, QWidget* parent) : Cons
     create_->setObjectName(QStringLiteral("createPlan"));
     connect(create_, &QPushButton::clicked, this, [this] { create(); });
     connect(name_, &QLineEdit::returnPressed, this, [this] { create(); });
-    connect(target_->field(), &QLineEdit::returnPressed, this, [this] { create(); });
+    connect(target_->edit(), &QLineEdit::returnPressed, this, [this] { create(); });
     column->addWidget(create_);
     select(0);
 }
@@ -194,9 +188,9 @@ void NewDietPlanSheet::create() {
         OverlayHost::of(this).showSnackBar(QStringLiteral("Give the plan a name first."), options);
         return;
     }
-    const PlanFigureField::Reading target = target_->read();
+    const FigureField::Reading target = target_->read();
     if (!target.ok) {
-        target_->field()->setFocus(Qt::OtherFocusReason);
+        target_->edit()->setFocus(Qt::OtherFocusReason);
         return;
     }
     std::optional<double> kcal = target.value;

@@ -21,7 +21,7 @@ class QLineEdit;
 namespace tvl {
 
 class BottomSheet;
-class PlanFigureField;
+class FigureField;
 class TvlButton;
 
 // One template of the list: a radio mark, its name, description and shape; selected, it wears the accent.
@@ -65,7 +65,7 @@ private:
     void setBusy(bool busy);
 
     QLineEdit* name_ = nullptr;
-    PlanFigureField* target_ = nullptr;
+    FigureField* target_ = nullptr;
     TvlButton* create_ = nullptr;
     QList<DietTemplateTile*> tiles_;
     int selected_ = 0;

@@ -1,0 +1,524 @@
+#include "features/nutrition/shopping/grocery_screen.h"
+
+#include "features/common/write_action.h"
+#include "features/nutrition/diary/diary_widgets.h"
+#include "platform/ui/app_bar.h"
+#include "platform/ui/button.h"
+#include "platform/ui/card.h"
+#include "platform/ui/chips.h"
+#include "platform/ui/fab.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/icon_button.h"
+#include "platform/ui/labels.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/page_stack.h"
+#include "platform/ui/section_label.h"
+#include "state/nutrition/diet_plan_providers.h"
+#include "state/nutrition/grocery_providers.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tvl {
+
+namespace {
+
+constexpr int kMaxLabelChars = 200;
+constexpr int kMinDays = 1;
+constexpr int kMaxDays = 28;
+
+// What the new-list sheet hands back.
+struct NewListChoice {
+    QString name;                    // trimmed, possibly empty
+    std::optional<QString> planUuid;  // none: an empty list
+    std::optional<int> days;          // only with a plan
+};
+
+QString daysText(int days) {
+    return QString::number(days) + (days == 1 ? QStringLiteral(" day") : QStringLiteral(" days"));
+}
+
+// One list of the lists page: its name and how much is left on it.
+class ListCard final : public ConsumerWidget {
+    Q_OBJECT
+public:
+    ListCard(ProviderScope& scope, GroceryList list, std::function<void(const QString&)> open, QWidget* parent)
+        : ConsumerWidget(scope, parent), list_(std::move(list)) {
+        setObjectName(QStringLiteral("listCard_") + list_.uuid);
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* card = new TvlCard(this);
+        card->setClickable(true);
+        card->setAccessibleName(list_.name);
+        outer->addWidget(card);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        card->contentLayout()->addLayout(row);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(nutritionLabel(list_.name, &TvlTextTheme::titleMedium, &TvlPalette::text, card,
+                                        QStringLiteral("listName")));
+        status_ = nutritionLabel(QStringLiteral("\u2026"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card,
+                                 QStringLiteral("listStatus"));
+        texts->addWidget(status_);
+        row->addLayout(texts, 1);
+        if (list_.archived) {
+            row->addWidget(nutritionLabel(QStringLiteral("Put away"), &TvlTextTheme::labelMedium,
+                                          &TvlPalette::textSubtle, card, QStringLiteral("putAwayTag")));
+        }
+        const QString uuid = list_.uuid;
+        connect(card, &TvlCard::clicked, this, [open, uuid] { open(uuid); });
+        rebuild();
+    }
+
+protected:
+    void rebuild() override {
+        const auto& detail = watch(groceryListProvider(list_.uuid)).valueOrNull();
+        QString text = QStringLiteral("\u2026");
+        bool done = false;
+        if (detail && *detail) {
+            const GroceryListDetail& d = **detail;
+            const int total = static_cast<int>(d.items.size());
+            if (total == 0) {
+                text = QStringLiteral("Nothing on it yet");
+            } else if (d.remaining() == 0) {
+                text = QStringLiteral("All ") + QString::number(total) + QStringLiteral(" done");
+                done = true;
+            } else {
+                text = QString::number(d.remaining()) + QStringLiteral(" of ") + QString::number(total) +
+                       QStringLiteral(" left");
+            }
+        }
+        status_->setText(text);
+        followTextStyle(*status_, &TvlTextTheme::bodySmall, done ? &TvlPalette::accent : &TvlPalette::textMuted);
+    }
+
+private:
+    GroceryList list_;
+    QLabel* status_ = nullptr;
+};
+
+// The sheet that starts a list: a name and, when there are diet plans, the plan to build it from and the days.
+class NewListSheet final : public QWidget {
+    Q_OBJECT
+public:
+    NewListSheet(const QList<DietPlan>& plans, std::function<void(NewListChoice)> chosen)
+        : chosen_(std::move(chosen)) {
+        setObjectName(QStringLiteral("newListSheet"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(24, 8, 24, 24);
+        column->setSpacing(12);
+        column->addWidget(nutritionLabel(QStringLiteral("New shopping list"), &TvlTextTheme::titleLarge,
+                                         &TvlPalette::text, this));
+        column->addWidget(nutritionLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted,
+                                         this));
+        name_ = new QLineEdit(this);
+        name_->setObjectName(QStringLiteral("newListName"));
+        name_->setAccessibleName(QStringLiteral("Name"));
+        name_->setPlaceholderText(QStringLiteral("Left empty, a plan names it for you"));
+        name_->setMaxLength(kMaxLabelChars);
+        connect(name_, &QLineEdit::returnPressed, this, [this] { create(); });
+        column->addWidget(name_);
+        if (plans.isEmpty()) {
+            column->addWidget(nutritionLabel(
+                QStringLiteral("You have no diet plans yet, so this will be an empty list to add to yourself."),
+                &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("noPlansNote")));
+        } else {
+            column->addWidget(nutritionLabel(QStringLiteral("Build from"), &TvlTextTheme::labelMedium,
+                                             &TvlPalette::textMuted, this));
+            plan_ = new QComboBox(this);
+            plan_->setObjectName(QStringLiteral("buildFrom"));
+            plan_->setAccessibleName(QStringLiteral("Build from"));
+            plan_->addItem(QStringLiteral("Nothing \u2014 start empty"));
+            for (const DietPlan& p : plans) plan_->addItem(p.name, p.uuid);
+            column->addWidget(plan_);
+            daysBox_ = new QWidget(this);
+            auto* days = new QVBoxLayout(daysBox_);
+            days->setContentsMargins(0, 0, 0, 0);
+            days->setSpacing(6);
+            caption_ = nutritionLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, daysBox_,
+                                      QStringLiteral("daysCaption"));
+            days->addWidget(caption_);
+            slider_ = new QSlider(Qt::Horizontal, daysBox_);
+            slider_->setObjectName(QStringLiteral("daysSlider"));
+            slider_->setAccessibleName(QStringLiteral("Days to shop for"));
+            slider_->setRange(kMinDays, kMaxDays);
+            slider_->setSingleStep(1);
+            slider_->setPageStep(7);
+            slider_->setValue(days_);
+            days->addWidget(slider_);
+            days->addWidget(nutritionLabel(QStringLiteral("More days than the plan has walks it round again, so a "
+                                                          "fortnight off a seven-day plan buys everything twice."),
+                                           &TvlTextTheme::bodySmall, &TvlPalette::textMuted, daysBox_));
+            column->addWidget(daysBox_);
+            connect(plan_, &QComboBox::currentIndexChanged, this, [this] { showDays(); });
+            connect(slider_, &QSlider::valueChanged, this, [this](int v) {
+                days_ = std::clamp(v, kMinDays, kMaxDays);
+                showDays();
+            });
+            showDays();
+        }
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto* cancel = new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, this);
+        cancel->setObjectName(QStringLiteral("newListCancel"));
+        connect(cancel, &QAbstractButton::clicked, this, [this] { closeSheetOf(this, QVariant()); });
+        buttons->addWidget(cancel);
+        auto* create = new TvlButton(QStringLiteral("Create"), TvlButton::Variant::filled, this);
+        create->setObjectName(QStringLiteral("newListCreate"));
+        connect(create, &QAbstractButton::clicked, this, [this] { this->create(); });
+        buttons->addWidget(create);
+        column->addLayout(buttons);
+        name_->setFocus();
+    }
+
+private:
+    std::optional<QString> chosenPlan() const {
+        if (!plan_ || plan_->currentIndex() <= 0) return std::nullopt;
+        return plan_->currentData().toString();
+    }
+
+    void showDays() {
+        daysBox_->setVisible(chosenPlan().has_value());
+        caption_->setText(QStringLiteral("Shopping for ") + daysText(days_));
+    }
+
+    void create() {
+        const QString name = name_->text().trimmed();
+        const std::optional<QString> plan = chosenPlan();
+        if (name.isEmpty() && !plan) return;
+        NewListChoice choice{name, plan, plan ? std::optional<int>(days_) : std::nullopt};
+        std::function<void(NewListChoice)> chosen = chosen_;
+        closeSheetOf(this, QVariant());
+        chosen(choice);
+    }
+
+    std::function<void(NewListChoice)> chosen_;
+    QLineEdit* name_ = nullptr;
+    QComboBox* plan_ = nullptr;
+    QWidget* daysBox_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QSlider* slider_ = nullptr;
+    int days_ = 7;
+};
+
+// One item of a list: a tick box, the label (struck through once ticked), its quantity and a remove button. A click
+// anywhere on the row ticks it.
+class ItemRow final : public QWidget {
+    Q_OBJECT
+public:
+    ItemRow(const GroceryListItem& item, std::function<void(bool)> tick, std::function<void()> remove,
+            QWidget* parent)
+        : QWidget(parent), tick_(std::move(tick)) {
+        setObjectName(QStringLiteral("item_") + item.uuid);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 2, 0, 2);
+        row->setSpacing(8);
+        box_ = new QCheckBox(this);
+        box_->setObjectName(QStringLiteral("itemTick"));
+        box_->setAccessibleName(item.label);
+        box_->setChecked(item.checked);
+        connect(box_, &QCheckBox::clicked, this, [this](bool checked) { tick_(checked); });
+        row->addWidget(box_, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* label = nutritionLabel(item.label, &TvlTextTheme::bodyMedium,
+                                     item.checked ? &TvlPalette::textSubtle : &TvlPalette::text, this,
+                                     QStringLiteral("itemLabel"));
+        if (item.checked) {
+            QFont f = label->font();
+            f.setStrikeOut(true);
+            label->setFont(f);
+        }
+        texts->addWidget(label);
+        if (item.displayQuantity && !item.displayQuantity->isEmpty()) {
+            texts->addWidget(nutritionLabel(*item.displayQuantity, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
+                                            this, QStringLiteral("itemQuantity")));
+        }
+        row->addLayout(texts, 1);
+        auto* drop = new IconButton(icon(u"close"), QStringLiteral("Remove"), this);
+        drop->setObjectName(QStringLiteral("removeItem"));
+        connect(drop, &QAbstractButton::clicked, this, [remove = std::move(remove)] { remove(); });
+        row->addWidget(drop, 0, Qt::AlignTop);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            box_->click();
+            event->accept();
+            return;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void(bool)> tick_;
+    QCheckBox* box_ = nullptr;
+};
+
+}  // namespace
+
+// --- the lists page ------------------------------------------------------------------------------------------------
+
+GroceryScreen::GroceryScreen(ProviderScope& scope, QWidget* parent) : NutritionPage(scope, parent) {
+    setObjectName(QStringLiteral("groceryScreen"));
+    appBar()->setTitle(QStringLiteral("Shopping lists"));
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(16, 8, 16, 0);
+    top->addStretch(1);
+    showArchived_ = new TvlChip(QStringLiteral("Show put away"), TvlChip::Kind::choice, this);
+    showArchived_->setObjectName(QStringLiteral("showPutAway"));
+    connect(showArchived_, &QAbstractButton::clicked, this,
+            [this](bool on) { notifier(showArchivedListsProvider).set(on); });
+    top->addWidget(showArchived_);
+    pageLayout()->addLayout(top);
+    body_ = new PageBody(QStringLiteral("groceries"), this);
+    pageLayout()->addWidget(body_, 1);
+    auto* fab = new ExtendedFab(icon(u"add_shopping_cart"), QStringLiteral("New list"), this);
+    fab->setObjectName(QStringLiteral("newList"));
+    connect(fab, &QAbstractButton::clicked, this, [this] { newList(); });
+    setFab(fab);
+    rebuild();
+}
+
+GroceryScreen::~GroceryScreen() = default;
+
+void GroceryScreen::rebuild() {
+    showArchived_->setChecked(watch(showArchivedListsProvider));
+    const AsyncValue<QList<GroceryList>>& lists = watch(groceryListsProvider);
+    if (lists.hasError()) {
+        shown_.clear();
+        return body_->showMessage(QStringLiteral("Could not load lists: ") + lists.errorText(), true);
+    }
+    if (!lists.hasData()) return body_->showLoading();
+    if (lists.value().isEmpty()) {
+        shown_.clear();
+        auto* empty = new QWidget;
+        auto* column = new QVBoxLayout(empty);
+        column->setContentsMargins(32, 48, 32, 96);
+        column->setSpacing(12);
+        column->addWidget(glyphLabel(QStringLiteral("shopping_basket"), &TvlPalette::textMuted, 64, empty), 0,
+                          Qt::AlignHCenter);
+        auto* title = nutritionLabel(QStringLiteral("No lists yet"), &TvlTextTheme::titleLarge, &TvlPalette::text,
+                                     empty, QStringLiteral("emptyTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title);
+        auto* text = nutritionLabel(
+            QStringLiteral("Build one from a diet plan and every use of a food across the days you are shopping for "
+                           "is added up into a single line, with recipes broken down into what goes in them."),
+            &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty, QStringLiteral("emptyText"));
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+        column->addStretch(1);
+        return body_->showContent(empty);
+    }
+    QStringList keys;
+    for (const GroceryList& l : lists.value()) {
+        keys.append(l.uuid + QLatin1Char('|') + l.name + QLatin1Char('|') + QLatin1Char(l.archived ? '1' : '0'));
+    }
+    if (keys == shown_ && body_->showsContent()) return;
+    shown_ = keys;
+    auto* cards = new QWidget;
+    auto* column = new QVBoxLayout(cards);
+    column->setContentsMargins(16, 12, 16, 96);
+    column->setSpacing(8);
+    for (const GroceryList& l : lists.value()) {
+        column->addWidget(new ListCard(scope(), l, [this](const QString& uuid) { openList(uuid); }, cards));
+    }
+    column->addStretch(1);
+    body_->showContent(cards);
+}
+
+void GroceryScreen::openList(const QString& listUuid) {
+    if (PageStack* stack = PageStack::of(this)) stack->push(new GroceryListScreen(scope(), listUuid));
+}
+
+void GroceryScreen::newList() {
+    const std::optional<QList<DietPlan>>& plans = read(dietPlansProvider).valueOrNull();
+    QPointer<GroceryScreen> self(this);
+    auto* sheet = new NewListSheet(plans.value_or(QList<DietPlan>{}), [self](NewListChoice choice) {
+        if (!self || !self->isVisible()) return;
+        const GroceryActions actions = self->read(groceryActionsProvider);
+        QPointer<OverlayHost> host(&OverlayHost::of(self));
+        runAction(
+            *host, {self->fab()},
+            [actions, choice] {
+                if (!choice.planUuid) return actions.createList(choice.name);
+                return actions.buildFromPlan(choice.days,
+                                             choice.name.isEmpty() ? std::nullopt : std::optional<QString>(choice.name),
+                                             *choice.planUuid);
+            },
+            [self, host](const std::optional<QString>& uuid) {
+                if (!uuid) {
+                    // Nothing was written: say so rather than leave the user waiting for a list.
+                    if (host) host->showSnackBar(QStringLiteral("There is no profile to keep the list for yet."));
+                    return;
+                }
+                if (self && self->isVisible()) self->openList(*uuid);
+            });
+    });
+    showDiarySheet(this, sheet);
+}
+
+// --- one list ------------------------------------------------------------------------------------------------------
+
+GroceryListScreen::GroceryListScreen(ProviderScope& scope, QString listUuid, QWidget* parent)
+    : NutritionPage(scope, parent), listUuid_(std::move(listUuid)) {
+    setObjectName(QStringLiteral("groceryListScreen"));
+    appBar()->setTitle(QStringLiteral("List"));
+    appBar()->addAction(icon(u"more_vert"), QStringLiteral("List menu"), [this] { openMenu(); })
+        ->setObjectName(QStringLiteral("listMenu"));
+    body_ = new PageBody(QStringLiteral("groceryList"), this);
+    pageLayout()->addWidget(body_, 1);
+    auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("Add"), this);
+    fab->setObjectName(QStringLiteral("addItem"));
+    connect(fab, &QAbstractButton::clicked, this, [this] { addItem(); });
+    setFab(fab);
+    rebuild();
+}
+
+GroceryListScreen::~GroceryListScreen() = default;
+
+void GroceryListScreen::rebuild() {
+    const AsyncValue<std::optional<GroceryListDetail>>& detail = watch(groceryListProvider(listUuid_));
+    const bool loaded = detail.hasData() && detail.value().has_value();
+    appBar()->setTitle(loaded ? detail.value()->list.name : QStringLiteral("List"));
+    if (detail.hasError()) {
+        shownKey_.clear();
+        return body_->showMessage(detail.errorText(), true);
+    }
+    if (!detail.hasData()) return body_->showLoading();
+    if (!detail.value()) {
+        shownKey_.clear();
+        return body_->showMessage(QStringLiteral("That list is gone."));
+    }
+    const GroceryListDetail& d = *detail.value();
+    if (d.items.isEmpty()) {
+        shownKey_.clear();
+        return body_->showMessage(QStringLiteral("Nothing on this list yet."));
+    }
+    QString key;
+    for (const GroceryListItem& item : d.items) {
+        key += item.uuid + QLatin1Char(item.checked ? '1' : '0') + item.label +
+               item.displayQuantity.value_or(QString()) + item.category.value_or(QString()) + QLatin1Char('|');
+    }
+    if (key == shownKey_ && body_->showsContent()) return;
+    shownKey_ = key;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 96);
+    column->setSpacing(4);
+    for (const auto& [category, items] : d.byCategory()) {
+        auto* heading = new SectionLabel(category.toUpper(), content);
+        heading->setTone(SectionLabel::Tone::subtle);
+        heading->setObjectName(QStringLiteral("categoryHeading"));
+        column->addWidget(heading);
+        for (const GroceryListItem& item : items) {
+            const QString uuid = item.uuid;
+            QPointer<GroceryListScreen> self(this);
+            column->addWidget(new ItemRow(
+                item,
+                [self, uuid](bool checked) {
+                    if (!self) return;
+                    const GroceryActions actions = self->read(groceryActionsProvider);
+                    runAction(OverlayHost::of(self), {}, [actions, uuid, checked] {
+                        return actions.setChecked(uuid, checked);
+                    });
+                },
+                [self, uuid] {
+                    if (!self) return;
+                    const GroceryActions actions = self->read(groceryActionsProvider);
+                    runAction(OverlayHost::of(self), {}, [actions, uuid] { return actions.removeItem(uuid); });
+                },
+                content));
+        }
+        column->addSpacing(8);
+    }
+    column->addStretch(1);
+    body_->showContent(content);
+}
+
+void GroceryListScreen::openMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("listMenuPopup"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [&](const QString& text, const QString& value) {
+        QAction* action = menu->addAction(text);
+        action->setData(value);
+        connect(action, &QAction::triggered, this, [this, value] { runMenuEntry(value); });
+    };
+    add(QStringLiteral("Copy as text"), QStringLiteral("copy"));
+    add(QStringLiteral("Untick everything"), QStringLiteral("reset"));
+    menu->addSeparator();
+    add(QStringLiteral("Put away"), QStringLiteral("archive"));
+    add(QStringLiteral("Delete"), QStringLiteral("delete"));
+    QWidget* anchor = findChild<QToolButton*>(QStringLiteral("listMenu"));
+    menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : mapToGlobal(QPoint(width() / 2, 0)));
+}
+
+void GroceryListScreen::runMenuEntry(const QString& value) {
+    const GroceryActions actions = read(groceryActionsProvider);
+    const QString list = listUuid_;
+    QPointer<GroceryListScreen> self(this);
+    OverlayHost& host = OverlayHost::of(this);
+    if (value == QStringLiteral("copy")) {
+        QPointer<OverlayHost> hostGuard(&host);
+        runAction(host, {}, [actions, list] { return actions.asText(list); }, [hostGuard](const QString& text) {
+            if (!hostGuard) return;
+            SnackBarOptions options;
+            options.durationMs = 4000;
+            if (text.isEmpty()) {
+                // A list that has gone gives nothing to copy; the clipboard keeps what it had.
+                hostGuard->showSnackBar(QStringLiteral("That list is gone."), options);
+                return;
+            }
+            QGuiApplication::clipboard()->setText(text);
+            hostGuard->showSnackBar(QStringLiteral("List copied."), options);
+        });
+    } else if (value == QStringLiteral("reset")) {
+        runAction(host, {}, [actions, list] { return actions.resetChecks(list); });
+    } else if (value == QStringLiteral("archive")) {
+        runAction(host, {}, [actions, list] { return actions.setArchived(list); }, [self] {
+            if (self) popPageIfTop(self);
+        });
+    } else if (value == QStringLiteral("delete")) {
+        runAction(host, {}, [actions, list] { return actions.deleteList(list); }, [self] {
+            if (self) popPageIfTop(self);
+        });
+    }
+}
+
+void GroceryListScreen::addItem() {
+    QPointer<GroceryListScreen> self(this);
+    TextPrompt prompt;
+    prompt.name = QStringLiteral("addItem");
+    prompt.title = QStringLiteral("Add to the list");
+    prompt.label = QStringLiteral("What to buy");
+    prompt.confirmLabel = QStringLiteral("Add");
+    prompt.trimmed = false;
+    prompt.maxChars = kMaxLabelChars;
+    askForText(this, prompt, [self](std::optional<QString> text) {
+        if (!self || !text || text->trimmed().isEmpty()) return;
+        const GroceryActions actions = self->read(groceryActionsProvider);
+        const QString list = self->listUuid_;
+        const QString label = *text;
+        runAction(OverlayHost::of(self), {self->fab()}, [actions, label, list] { return actions.addItem(label, list); });
+    });
+}
+
+}  // namespace tvl
+
+#include "grocery_screen.moc"

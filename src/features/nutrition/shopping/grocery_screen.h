@@ -1,0 +1,58 @@
+#pragma once
+
+// The shopping lists of the primary profile: every list as a card with how much is left on it, a switch that also
+// lists the put-away ones, and "New list", which starts an empty list or builds one from a diet plan over a number
+// of days. A list opens in GroceryListScreen: its items by category with tick boxes, and a menu to copy it as text,
+// untick everything, put it away or delete it. Every change goes through GroceryActions.
+
+#include "features/nutrition/nutrition_page.h"
+
+#include <QStringList>
+
+class QCheckBox;
+
+namespace tvl {
+
+class TvlChip;
+
+class GroceryScreen final : public NutritionPage {
+    Q_OBJECT
+public:
+    explicit GroceryScreen(ProviderScope& scope, QWidget* parent = nullptr);
+    ~GroceryScreen() override;
+
+    void openList(const QString& listUuid);
+
+protected:
+    void rebuild() override;
+
+private:
+    void newList();
+
+    TvlChip* showArchived_ = nullptr;
+    PageBody* body_ = nullptr;
+    QStringList shown_;
+};
+
+class GroceryListScreen final : public NutritionPage {
+    Q_OBJECT
+public:
+    GroceryListScreen(ProviderScope& scope, QString listUuid, QWidget* parent = nullptr);
+    ~GroceryListScreen() override;
+
+    // Runs an entry of the list's menu by its value: "copy", "reset", "archive" or "delete".
+    void runMenuEntry(const QString& value);
+
+protected:
+    void rebuild() override;
+
+private:
+    void openMenu();
+    void addItem();
+
+    QString listUuid_;
+    PageBody* body_ = nullptr;
+    QString shownKey_;
+};
+
+}  // namespace tvl
