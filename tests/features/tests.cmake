@@ -21,6 +21,19 @@ list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_TODAY_TEST_SOURCES})
 file(GLOB_RECURSE TVL_PROGRESS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/progress/*_tests.cpp)
 list(APPEND TVL_PROGRESS_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/line_chart_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_PROGRESS_TEST_SOURCES})
+# The knowledge screens have a binary of their own, which needs no other area; so has the profile screen, which
+# needs only the settings screens.
+file(GLOB_RECURSE TVL_KNOWLEDGE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/knowledge/*_tests.cpp)
+set(TVL_PROFILE_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/settings/profile_screen_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_KNOWLEDGE_TEST_SOURCES} ${TVL_PROFILE_TEST_SOURCES})
+add_area_test(NAME knowledge_screen_tests SOURCES ${TVL_KNOWLEDGE_TEST_SOURCES} LIBS tvl_features_knowledge
+              tvl_features_common)
+add_area_test(NAME profile_screen_tests SOURCES ${TVL_PROFILE_TEST_SOURCES} LIBS tvl_features_settings
+              tvl_features_common)
+target_compile_definitions(knowledge_screen_tests PRIVATE
+                           TVL_KNOWLEDGE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/knowledge")
+target_compile_definitions(profile_screen_tests PRIVATE
+                           TVL_PROFILE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/profile")
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
 add_area_test(NAME today_tests SOURCES ${TVL_TODAY_TEST_SOURCES} LIBS tvl_features_today tvl_features_common)
 target_compile_definitions(today_tests PRIVATE TVL_TODAY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/today")

@@ -1,5 +1,6 @@
 #include "app/navigation/destination_body.h"
 
+#include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
 #include "features/health/labs/labs_screen.h"
@@ -8,6 +9,7 @@
 #include "features/progress/photos/photos_tab.h"
 #include "features/progress/progress_screen.h"
 #include "features/nutrition/inventory/inventory_screen.h"
+#include "features/settings/profile_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "features/tools/tools_screen.h"
@@ -76,10 +78,35 @@ ProgressTabs progressTabs() {
 
 }  // namespace
 
+ProfileScreen::MedicalSectionFactory profileMedicalSection(ProviderScope& scope) {
+    // The primary profile's medical record, from the health screens, under the profile form.
+    return [&scope](QWidget* parent) { return makeProfileMedicalSection(scope, parent); };
+}
+
 QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScope& scope, QWidget* parent) {
     // Each section's screen takes its place here as it is built.
     if (destination.key == QStringLiteral("today")) return new TodayDestination(scope, todayHooks(), parent);
-    if (destination.key == QStringLiteral("settings")) return new SettingsScreen(scope, parent);
+    if (destination.key == QStringLiteral("settings")) {
+        // The settings list is the base; the profile card's "Edit" pushes the profile screen over it.
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_settings"));
+        auto* settings = new SettingsScreen(scope);
+        pages->setBase(settings);
+        QObject::connect(settings, &SettingsScreen::editProfileRequested, pages, [pages, &scope] {
+            if (pages->depth() > 0) return;
+            auto* profile = new ProfileScreen(scope, profileMedicalSection(scope));
+            pages->push(profile);
+            profile->setFocus(Qt::OtherFocusReason);
+        });
+        return pages;
+    }
+    if (destination.key == QStringLiteral("knowledge")) {
+        // The Knowledge Centre is the base; an article's page is pushed over it.
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_knowledge"));
+        pages->setBase(new KnowledgeScreen(scope));
+        return pages;
+    }
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
     if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);
     if (destination.key == QStringLiteral("train")) return new TrainDestination(scope, parent);

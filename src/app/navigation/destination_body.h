@@ -3,12 +3,17 @@
 // The screen of each destination, by key. Only the shown destination's screen exists; leaving it discards it.
 
 #include "app/navigation/destinations.h"
+#include "features/settings/profile_screen.h"
 
 class QWidget;
 
 namespace tvl {
 
 class ProviderScope;
+
+// What the profile screen shows as its medical section: the primary profile's medical record once that screen
+// exists, nothing until then.
+ProfileScreen::MedicalSectionFactory profileMedicalSection(ProviderScope& scope);
 
 QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScope& scope, QWidget* parent = nullptr);
 

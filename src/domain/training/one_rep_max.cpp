@@ -76,6 +76,29 @@ const QList<OneRepMaxFormula>& oneRepMaxFormulas() {
     return all;
 }
 
+QString oneRepMaxFormulaName(OneRepMaxFormula formula) {
+    switch (formula) {
+        case OneRepMaxFormula::epley:
+            return QStringLiteral("epley");
+        case OneRepMaxFormula::brzycki:
+            return QStringLiteral("brzycki");
+        case OneRepMaxFormula::lombardi:
+            return QStringLiteral("lombardi");
+        case OneRepMaxFormula::oconner:
+            return QStringLiteral("oconner");
+        case OneRepMaxFormula::wathen:
+            return QStringLiteral("wathen");
+    }
+    return {};
+}
+
+std::optional<OneRepMaxFormula> oneRepMaxFormulaByName(const QString& name) {
+    for (OneRepMaxFormula formula : oneRepMaxFormulas()) {
+        if (oneRepMaxFormulaName(formula) == name) return formula;
+    }
+    return std::nullopt;
+}
+
 QString oneRepMaxFormulaLabel(OneRepMaxFormula formula) { return QString::fromUtf8(info(formula).label); }
 
 QString oneRepMaxFormulaDescription(OneRepMaxFormula formula) {

@@ -18,6 +18,10 @@ enum class OneRepMaxFormula { epley, brzycki, lombardi, oconner, wathen };
 
 // Every formula in declaration order.
 const QList<OneRepMaxFormula>& oneRepMaxFormulas();
+// The member name a profile stores its preferred formula by ("oconner").
+QString oneRepMaxFormulaName(OneRepMaxFormula formula);
+// The formula whose member name is exactly `name`; none for any other text.
+std::optional<OneRepMaxFormula> oneRepMaxFormulaByName(const QString& name);
 // The formula's display name ("O'Conner").
 QString oneRepMaxFormulaLabel(OneRepMaxFormula formula);
 // Its character, shown beside its result in the calculator.

@@ -1,8 +1,7 @@
 #include "features/onboarding/profile_step.h"
 
-#include "platform/text/number_format.h"
+#include "features/common/height_entry.h"
 #include "domain/body/body_ranges.h"
-#include "domain/units/units.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "platform/ui/button.h"
 #include "platform/ui/calendar.h"
@@ -17,58 +16,14 @@
 #include "platform/ui/segmented_button.h"
 #include "profile_tables.g.h"
 
-#include <QCalendarWidget>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace tvl {
-
-namespace {
-
-// Writes a field's unit inside it at the right, keeping the typed text clear of it.
-class SuffixPlacer final : public QObject {
-public:
-    SuffixPlacer(NumberField* field, const QString& suffix) : QObject(field), field_(field) {
-        label_ = plainLabel(suffix, field);
-        followTextStyle(*label_, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
-        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        field->setTextMargins(0, 0, label_->sizeHint().width() + 8, 0);
-        field->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == field_ && event->type() == QEvent::Resize) {
-            const QSize s = label_->sizeHint();
-            label_->setGeometry(field_->width() - s.width() - 14, (field_->height() - s.height()) / 2, s.width(),
-                                s.height());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    NumberField* field_;
-    QLabel* label_;
-};
-
-NumberField* heightField(NumberField::Mode mode, const QString& suffix, const QString& name, QWidget* parent) {
-    auto* field = new NumberField(mode, parent);
-    field->setObjectName(name);
-    field->setPlaceholderText(QStringLiteral("Optional"));
-    field->setAccessibleName(suffix);
-    new SuffixPlacer(field, suffix);
-    return field;
-}
-
-}  // namespace
 
 ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft& draft, QWidget* parent)
     : FramedStep(QStringLiteral("About you"),
@@ -216,55 +171,21 @@ void ProfileStep::syncHeight(const OnboardingDraft& draft) {
                          static_cast<QLineEdit*>(inches_)}) {
         setFieldError(*f, false);
     }
-    if (!draft.heightCm) {
-        cm_->clear();
-        feet_->clear();
-        inches_->clear();
-        return;
-    }
-    const double cm = *draft.heightCm;
+    const auto [height, inches] = heightFieldTexts(draft.unitSystem, draft.heightCm);
     if (draft.unitSystem == UnitSystemValue::metric) {
-        cm_->setText(shortestRealText(UnitRounding::toPlaces(cm)));
+        cm_->setText(height);
+        feet_->clear();
     } else {
-        const FeetInches split = Length(cm).roundedFeetInches();
-        feet_->setText(QString::number(split.feet));
-        inches_->setText(shortestRealText(split.inches));
+        cm_->clear();
+        feet_->setText(height);
     }
+    inches_->setText(inches);
 }
-
-namespace {
-
-QString feetInchesText(double cm) {
-    const FeetInches split = Length(cm).roundedFeetInches();
-    return QString::number(split.feet) + QStringLiteral(" ft ") + formatFixed(split.inches, 1) + QStringLiteral(" in");
-}
-
-QString heightRangeText(UnitSystemValue system) {
-    if (system == UnitSystemValue::metric) {
-        return QStringLiteral("Enter a height from %1 to %2 cm, or leave it empty.")
-            .arg(formatFixed(kHeightCmRange.min, 0), formatFixed(kHeightCmRange.max, 0));
-    }
-    return QStringLiteral("Enter a height from %1 to %2, or leave it empty.")
-        .arg(feetInchesText(kHeightCmRange.min), feetInchesText(kHeightCmRange.max));
-}
-
-}  // namespace
 
 void ProfileStep::pushHeight() {
-    std::optional<double> height;
-    if (controller_.state().unitSystem == UnitSystemValue::metric) {
-        bool ok = false;
-        const double v = cm_->text().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(v) && v > 0) height = v;
-    } else {
-        auto number = [](const QLineEdit* f) {
-            bool ok = false;
-            const double v = f->text().trimmed().toDouble(&ok);
-            return ok && std::isfinite(v) ? v : 0.0;
-        };
-        const double cm = Length::feetInches(number(feet_), number(inches_)).cm();
-        if (cm > 0) height = cm;
-    }
+    const bool metric = controller_.state().unitSystem == UnitSystemValue::metric;
+    const std::optional<double> height = heightCmFromFields(controller_.state().unitSystem,
+                                                            (metric ? cm_ : feet_)->text(), inches_->text());
     const bool plausible = !height || kHeightCmRange.contains(*height);
     heightError_->setText(plausible ? QString() : heightRangeText(controller_.state().unitSystem));
     heightError_->setVisible(!plausible);
@@ -276,27 +197,9 @@ void ProfileStep::pushHeight() {
 }
 
 void ProfileStep::pickBirthDate() {
-    const QDate today = controller_.today();
-    auto* content = new QWidget();
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* calendar = new TvlCalendar(content);
-    calendar->setObjectName(QStringLiteral("birthDateCalendar"));
-    calendar->setMinimumDate(QDate(today.year() - 120, 1, 1));
-    calendar->setMaximumDate(today);
     const auto& current = controller_.state().birthDate;
-    calendar->setSelectedDate(current ? current->date() : QDate(today.year() - 30, 1, 1));
-    layout->addWidget(calendar);
-    TvlDialog* dialog = OverlayHost::of(this).showDialog(content, QStringLiteral("Date of birth (optional)"));
-    dialog->setObjectName(QStringLiteral("birthDateDialog"));
-    dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text);
-    QPointer<ProfileStep> self(this);
-    TvlButton* ok = dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary, [self, dialog, calendar] {
-        if (self) self->controller_.setBirthDate(QDateTime(calendar->selectedDate(), QTime(0, 0)));
-        dialog->close(QVariant(true));
-    });
-    // The calendar keeps Enter for itself and reports it, like a double click on a day, as "activated": that is OK.
-    connect(calendar, &QCalendarWidget::activated, ok, [ok] { ok->click(); });
+    tvl::pickBirthDate(this, controller_.today(), current ? std::optional<QDate>(current->date()) : std::nullopt,
+                       [this](const QDate& day) { controller_.setBirthDate(QDateTime(day, QTime(0, 0))); });
 }
 
 }  // namespace tvl

@@ -126,5 +126,18 @@ TEST(OneRepMax, FormulaTextsAndCitations) {
     EXPECT_EQ(oneRepMaxCitation(F::brzycki).note, QStringLiteral("Not PubMed-indexed. No PMID."));
 }
 
+TEST(OneRepMax, FormulasAreStoredByTheirMemberNames) {
+    const char* names[] = {"epley", "brzycki", "lombardi", "oconner", "wathen"};
+    for (F f : oneRepMaxFormulas()) {
+        const QString name = QString::fromUtf8(names[static_cast<int>(f)]);
+        EXPECT_EQ(oneRepMaxFormulaName(f), name);
+        EXPECT_EQ(oneRepMaxFormulaByName(name), f);
+    }
+    // Names are matched exactly: a label or another spelling is no formula.
+    for (const char* other : {"Epley", "O'Conner", "", " epley"}) {
+        EXPECT_FALSE(oneRepMaxFormulaByName(QString::fromUtf8(other))) << other;
+    }
+}
+
 }  // namespace
 }  // namespace tvl

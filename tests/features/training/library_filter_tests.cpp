@@ -4,7 +4,7 @@
 #include "features/training/library/exercise_filter_sheet.h"
 #include "features/training/library/exercise_list_view.h"
 #include "features/training/library/library_widgets.h"
-#include "features/training/library/search_debounce.h"
+#include "features/common/search_debounce.h"
 #include "platform/ui/chips.h"
 #include "state/training/exercise_library.h"
 #include "support/widget_fixture.h"

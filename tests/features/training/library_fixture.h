@@ -7,7 +7,7 @@
 #include "data/database/tables/common.h"
 #include "features/training/library/exercise_library_screen.h"
 #include "features/training/library/exercise_list_view.h"
-#include "features/training/library/search_debounce.h"
+#include "features/common/search_debounce.h"
 #include "platform/ui/page_stack.h"
 #include "state/training/exercise_library.h"
 #include "support/app_fixture.h"

@@ -7,7 +7,7 @@
 #include "features/training/library/exercise_list_view.h"
 #include "features/training/library/library_widgets.h"
 #include "features/training/library/page_pop.h"
-#include "features/training/library/search_debounce.h"
+#include "features/common/search_debounce.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"

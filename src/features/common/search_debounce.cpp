@@ -1,4 +1,4 @@
-#include "features/training/library/search_debounce.h"
+#include "features/common/search_debounce.h"
 
 #include <algorithm>
 #include <utility>
