@@ -20,6 +20,7 @@
 #include "platform/ui/page_stack.h"
 #include "platform/ui/theme_host.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QVBoxLayout>
 

@@ -11,8 +11,7 @@ namespace tvl {
 
 class ProviderScope;
 
-// What the profile screen shows as its medical section: the primary profile's medical record once that screen
-// exists, nothing until then.
+// What the profile screen shows as its medical section: the primary profile's medical record.
 ProfileScreen::MedicalSectionFactory profileMedicalSection(ProviderScope& scope);
 
 QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScope& scope, QWidget* parent = nullptr);

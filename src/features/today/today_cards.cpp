@@ -15,7 +15,7 @@
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/nutrition_providers.h"
 #include "state/nutrition/water_providers.h"
-#include "state/profile/body_measurement_providers.h"
+#include "state/progress/progress_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/training/workout_controller.h"

@@ -17,7 +17,7 @@
 #include "state/dashboard/dashboard_providers.h"
 #include "state/nutrition/nutrition_providers.h"
 #include "state/nutrition/water_providers.h"
-#include "state/profile/body_measurement_providers.h"
+#include "state/progress/progress_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/training/workout_history_providers.h"

@@ -129,11 +129,17 @@ protected:
         QCoreApplication::processEvents();
     }
     // The visible app bar action of `page` with the tool tip.
+    // An action added to a shown bar is shown by the event loop a moment later, so it is waited for.
     QToolButton* appBarAction(QWidget* page, const QString& tooltip) {
-        for (QToolButton* b : page->findChildren<QToolButton*>()) {
-            if (b->toolTip() == tooltip && b->isVisible()) return b;
-        }
-        throw WidgetProblem(QStringLiteral("No app bar action ") + tooltip);
+        QToolButton* found = nullptr;
+        waitUntil([&] {
+            for (QToolButton* b : page->findChildren<QToolButton*>()) {
+                if (b->toolTip() == tooltip && b->isVisible()) found = b;
+            }
+            return found != nullptr;
+        }, 5000);
+        if (!found) throw WidgetProblem(QStringLiteral("No app bar action ") + tooltip);
+        return found;
     }
     // The page as the stack's base, in a shown window.
     template <class Page>

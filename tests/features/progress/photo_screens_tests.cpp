@@ -108,7 +108,7 @@ TEST_F(PhotoScreensTest, TwoPhotosAddedFromFilesCanBeComparedSideBySide) {
     EXPECT_FALSE(compare->isComparing());
     ASSERT_TRUE(waitUntil([&] { return compare->findChild<QLabel*>(QStringLiteral("photoCaption")); }));
     EXPECT_TRUE(byName<QLabel>(compare, QStringLiteral("photoCaption"))->text().endsWith(QStringLiteral(" \u00B7 Side")));
-    EXPECT_EQ(compare->findChildren<PhotoThumb*>().size(), 2);
+    EXPECT_TRUE(waitUntil([&] { return compare->findChildren<PhotoThumb*>().size() == 2; }));
 }
 
 TEST_F(PhotoScreensTest, AFileThatIsNoPictureIsReportedAndAddsNothing) {

@@ -123,6 +123,12 @@ TEST_F(PlanPrintSheetTest, PrintsAllActivePlansAndSkipsOneDeletedMeanwhile) {
         const QString beta = planWithADay(QStringLiteral("Beta"), true);
         PlanPrintSheet* sheet = open(std::nullopt);
         if (c.deleteOne) await(data_.plans().deletePlan(beta));
+        // The sheet prints the active plans it has been told of: wait until the list it watches has them.
+        const qsizetype live = c.deleteOne ? 1 : 2;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& plans = scope_->read(plansProvider).valueOrNull();
+            return plans && plans->size() == live;
+        }));
         const QString path = pathFor(QString::fromLatin1(c.what) + QStringLiteral(".pdf"));
         services_->answerPrintToFile(path);
         click(byName<QPushButton>(sheet, QStringLiteral("printPlans")));
