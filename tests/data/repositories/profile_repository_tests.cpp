@@ -494,8 +494,8 @@ TEST_F(Readings, OptionalPartsOfAReplacedReading) {
     record(fat, day, 24.1, {.context = QStringLiteral("navy-estimate")});
     record(fat, day, 22.0);  // typed by the user: no longer an estimate
 
-    MeasurementRecord bp;
-    MeasurementRecord bf;
+    MeasurementRecord bp{};
+    MeasurementRecord bf{};
     for (const MeasurementRecord& r : readings(temp.db())) (r.definitionUuid == pressure ? bp : bf) = r;
     EXPECT_EQ(bp.value, 118);
     EXPECT_EQ(bp.valueSecondary, 80.0);

@@ -32,7 +32,7 @@ MedicationSchedule schedule(std::optional<QString> dose, QList<int> times, int m
 LabResult result(std::optional<double> value, std::optional<QString> unit = std::nullopt,
                  std::optional<double> low = std::nullopt, std::optional<double> high = std::nullopt,
                  std::optional<QString> text = std::nullopt, std::optional<QString> flag = std::nullopt) {
-    LabResult r;
+    LabResult r{};
     r.uuid = QStringLiteral("r");
     r.name = QStringLiteral("Potassium");
     r.value = value;
@@ -105,7 +105,7 @@ TEST(HealthTexts, APanelsVerdictCountsTheResultsOutsideThePrintedRange) {
 }
 
 TEST(HealthTexts, TheCardShowsTheFastingStateAndThePageWhoOrderedTheTest) {
-    LabPanel panel;
+    LabPanel panel{};
     panel.collectedAt = QDateTime(QDate(2024, 3, 5), QTime(8, 15)).toMSecsSinceEpoch();
     panel.provider = QStringLiteral("Dr Rivera");
     EXPECT_EQ(labCardMetaLine(panel), QStringLiteral("5 Mar 2024"));

@@ -72,7 +72,7 @@ TEST(ArticleMarkup, RichTextShowsMarkupFromTheFileAsText) {
 }
 
 TEST(ArticleMarkup, WritesASourceLineFromWhatTheSourceHas) {
-    EvidenceSource full;
+    EvidenceSource full{};
     full.authors = s("Schoenfeld BJ, Ogborn D");
     full.year = 2017;
     full.title = s("Dose-response relationship");
@@ -86,7 +86,7 @@ TEST(ArticleMarkup, WritesASourceLineFromWhatTheSourceHas) {
     bare.pmid.reset();
     bare.doi.reset();
     struct Case {
-        EvidenceSource source;
+        EvidenceSource source{};
         const char* line;
     } const cases[] = {
         {full, "Schoenfeld BJ, Ogborn D (2017). Dose-response relationship. J Sports Sci. PMID 27433992. "

@@ -33,7 +33,7 @@ using test::waitUntil;
 
 InventoryEntry entry(double quantity, std::optional<double> reorder, std::optional<QDate> expiry,
                      std::optional<QString> location = std::nullopt) {
-    InventoryItem item;
+    InventoryItem item{};
     item.name = QStringLiteral("Creatine");
     item.quantity = quantity;
     item.reorderPoint = reorder;

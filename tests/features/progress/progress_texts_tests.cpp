@@ -18,7 +18,7 @@ qint64 ms(const QDateTime& t) { return t.toMSecsSinceEpoch(); }
 
 UserGoal goal(std::optional<double> start, std::optional<double> target, std::optional<double> current,
               bool achieved = false) {
-    UserGoal g;
+    UserGoal g{};
     g.uuid = QStringLiteral("g");
     g.title = QStringLiteral("Waist");
     g.goalKind = QStringLiteral("measurement");

@@ -126,7 +126,7 @@ TEST(ExerciseDetailTexts, AttributeChipsInOrder) {
     single.impact = QStringLiteral("high");
     const struct {
         const char* name;
-        Exercise exercise;
+        Exercise exercise{};
         QStringList labels;
     } cases[] = {
         {"every attribute", full,

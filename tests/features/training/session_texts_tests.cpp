@@ -113,7 +113,7 @@ TEST(SetTexts, ASetRowJoinsItsValues) {
     };
     const struct {
         const char* name;
-        SetLog set;
+        SetLog set{};
         bool tracksWeight;
         bool us;
         QString expected;

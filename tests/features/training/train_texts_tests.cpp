@@ -52,7 +52,7 @@ TEST(TrainTexts, HistoryRows) {
     const qint64 start = localMs(2025, 3, 5);
     const struct {
         const char* name;
-        WorkoutSession session;
+        WorkoutSession session{};
         const char* title;
         const char* subtitle;
     } cases[] = {

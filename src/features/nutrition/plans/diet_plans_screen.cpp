@@ -74,7 +74,7 @@ protected:
     }
 
 private:
-    DietPlan plan_;
+    DietPlan plan_{};
     TvlCard* card_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;

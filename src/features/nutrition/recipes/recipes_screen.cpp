@@ -61,7 +61,7 @@ protected:
     }
 
 private:
-    Recipe recipe_;
+    Recipe recipe_{};
     QLabel* subtitle_ = nullptr;
 };
 

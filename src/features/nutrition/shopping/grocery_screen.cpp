@@ -106,7 +106,7 @@ protected:
     }
 
 private:
-    GroceryList list_;
+    GroceryList list_{};
     QLabel* status_ = nullptr;
 };
 

@@ -154,7 +154,7 @@ protected:
     }
 
 private:
-    WorkoutPlan plan_;
+    WorkoutPlan plan_{};
     DayChosen chosen_;
     QVBoxLayout* column_ = nullptr;
     bool built_ = false;
