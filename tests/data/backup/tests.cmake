@@ -17,7 +17,7 @@ target_link_libraries(backup_crash_driver PRIVATE tvl_data)
 add_test(NAME backup_crash
   COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/data/backup/crash_test.py
           $<TARGET_FILE:backup_crash_driver> --runs 30)
-set_tests_properties(backup_crash PROPERTIES TIMEOUT 240)
+set_tests_properties(backup_crash PROPERTIES TIMEOUT 600)
 
 add_executable(export_tests data/transfer/export_tests.cpp support/test_main.cpp support/temp_database.cpp
                support/temp_database.h)

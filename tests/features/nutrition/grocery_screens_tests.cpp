@@ -200,7 +200,8 @@ TEST_F(GroceryScreensTest, TheMenuCopiesPutsAwayAndDeletes) {
     const QString spare = await(lists_->createList(QStringLiteral("Spare"), profile));
     auto* page = openLists();
     ASSERT_TRUE(waitUntil([&] { return status(page, shop) == QStringLiteral("2 of 2 left"); }));
-    EXPECT_EQ(status(page, spare), QStringLiteral("Nothing on it yet"));
+    // Each card loads its own list: the second may still be on its way.
+    EXPECT_TRUE(waitUntil([&] { return status(page, spare) == QStringLiteral("Nothing on it yet"); }));
     page->openList(shop);
     GroceryListScreen* list = openedList();
     ASSERT_NE(list, nullptr);

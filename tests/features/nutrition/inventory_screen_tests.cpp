@@ -134,9 +134,12 @@ TEST_F(InventoryScreenTest, ItemsNeedingAttentionAreListedTwiceUnderTheValueOnHa
     const QString stale = await(repo_->addItem(QStringLiteral("Whey"), 1, std::nullopt, std::nullopt, std::nullopt,
                                                std::nullopt, QDateTime(today().addDays(-1), QTime(0, 0))));
     ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget*>(QStringLiteral("valueCard")); }));
-    EXPECT_TRUE(waitUntil([&] { return byName<QLabel>(page, QStringLiteral("valueTotal"))->text() == QStringLiteral("15.00"); }));
-    EXPECT_EQ(byName<QLabel>(page, QStringLiteral("valueLine"))->text(),
-              QStringLiteral("across 3 items; 1 without a unit cost is not included"));
+    // Two of the items already make the total: wait for the line that counts all three.
+    ASSERT_TRUE(waitUntil([&] {
+        return byName<QLabel>(page, QStringLiteral("valueLine"))->text() ==
+               QStringLiteral("across 3 items; 1 without a unit cost is not included");
+    }));
+    EXPECT_EQ(byName<QLabel>(page, QStringLiteral("valueTotal"))->text(), QStringLiteral("15.00"));
     ASSERT_TRUE(tile(page, QStringLiteral("attention_"), low));
     EXPECT_TRUE(tile(page, QStringLiteral("attention_"), stale));
     EXPECT_FALSE(tile(page, QStringLiteral("attention_"), fine));
