@@ -17,6 +17,8 @@
 #include "support/temp_database.h"
 #include "support/widget_fixture.h"
 
+#include "support/page_window.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,25 +28,8 @@
 
 namespace tvl::test {
 
-class ProgressWindowTest : public WindowTest {
+class ProgressWindowTest : public PageWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        scope_ = std::make_unique<ProviderScope>();
-        scope_->override(databaseProvider.overrideWithValue(temp_.database()));
-        scope_->override(clockProvider.overrideWithValue(std::shared_ptr<const Clock>(clock_)));
-        scope_->override(platformServicesProvider.overrideWithValue(std::shared_ptr<PlatformServices>(services_)));
-        auto* column = new QVBoxLayout(window_.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        stack_ = new PageStack(window_.get());
-        column->addWidget(stack_);
-    }
-    void TearDown() override {
-        window_.reset();
-        scope_.reset();
-        WindowTest::TearDown();
-    }
-
     QString makeProfile(UnitSystemValue units = UnitSystemValue::metric) {
         CreateProfileRequest request;
         request.displayName = QStringLiteral("Sam Doe");
@@ -75,23 +60,12 @@ protected:
     }
 
     bool show(int width = 900, int height = 900) { return showWindow(width, height, true); }
-    OverlayHost& host() { return OverlayHost::of(window_.get()); }
-    std::optional<QString> snack() {
-        QWidget* bar = host().currentSnackBar();
-        if (!bar) return std::nullopt;
-        return bar->findChild<QLabel*>(QStringLiteral("snackBarMessage"))->text();
-    }
     template <class W = QWidget>
     W* inTopLayer(const QString& name) {
         if (host().modalLayers().isEmpty()) throw WidgetProblem(QStringLiteral("No sheet is open"));
         return byName<W>(host().modalLayers().last(), name);
     }
 
-    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
-    std::shared_ptr<ScriptedPlatformServices> services_ = std::make_shared<ScriptedPlatformServices>();
-    TempDatabase temp_{clock_};
-    std::unique_ptr<ProviderScope> scope_;
-    PageStack* stack_ = nullptr;
     QString profile_;
 };
 
