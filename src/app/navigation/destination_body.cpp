@@ -6,6 +6,7 @@
 #include "features/health/labs/labs_screen.h"
 #include "features/health/medical_tab.h"
 #include "features/progress/goals/goals_tab.h"
+#include "features/progress/log_measurement_sheet.h"
 #include "features/progress/photos/photos_tab.h"
 #include "features/progress/progress_screen.h"
 #include "features/nutrition/inventory/inventory_screen.h"
@@ -61,6 +62,10 @@ TodayHooks todayHooks() {
     };
     hooks.diary = [](ProviderScope& scope) -> QWidget* { return new DiaryScreen(scope, true); };
     hooks.water = [](QWidget* context, ProviderScope& scope) { showWaterSheet(context, scope); };
+    hooks.logMeasurement = [](QWidget* context, ProviderScope& scope, const MeasurementDefinition& definition,
+                              std::optional<double> initial) {
+        LogMeasurementSheet::open(scope, context, definition, initial);
+    };
     return hooks;
 }
 

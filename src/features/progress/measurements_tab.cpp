@@ -136,6 +136,9 @@ TrackCard::TrackCard(ProviderScope& scope, QWidget* parent)
     change_->setTextFormat(Qt::PlainText);
     record_->setObjectName(QStringLiteral("trackRecord"));
     spark_->setFixedSize(kSparkWidth, kSparkHeight);
+    // The figure and its unit are short and never cut: the name gives way first.
+    value_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    unit_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
 
     auto* text = new QVBoxLayout;
     text->setSpacing(2);

@@ -456,6 +456,58 @@ private:
     std::optional<MeasurementTrack> track_;
 };
 
+// --- Goals ----------------------------------------------------------------------------------------------------
+
+class GoalsCard final : public TodayCardView {
+public:
+    static constexpr int kShown = 3;
+
+    GoalsCard(ProviderScope& scope, std::shared_ptr<const TodayHooks> hooks, QWidget* parent)
+        : TodayCardView(DashboardCard::goals, scope, std::move(hooks), parent) {
+        setTitle(QStringLiteral("Goals in progress"));
+        rows_ = new QVBoxLayout;
+        rows_->setSpacing(8);
+        body()->addLayout(rows_);
+        rebuild();
+    }
+
+protected:
+    void rebuild() override {
+        const AsyncValue<QList<UserGoal>>& goals = watch(goalsProvider(false));
+        showSkeleton(goals.isLoading());
+        QList<UserGoal> open;
+        if (goals.hasData()) {
+            for (const UserGoal& g : goals.value()) {
+                if (!g.achieved && open.size() < kShown) open.append(g);
+            }
+        }
+        setHasContent(goals.isLoading() || !open.isEmpty());
+        if (open == shown_) return;
+        shown_ = open;
+        clearLayout(rows_);
+        for (const UserGoal& g : open) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(8);
+            auto* title = new ElidedLabel(g.title, &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
+            title->setObjectName(QStringLiteral("goalTitle"));
+            row->addWidget(title, 1);
+            if (g.currentValue && g.targetValue) {
+                auto* figures = textLabel(QStringLiteral("goalFigures"), &TvlTextTheme::labelSmall,
+                                          &TvlPalette::textMuted, this);
+                figures->setWordWrap(false);
+                figures->setText(goalFiguresText(*g.currentValue, *g.targetValue, g.unit));
+                figures->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                row->addWidget(figures, 0);
+            }
+            rows_->addLayout(row);
+        }
+    }
+
+private:
+    QVBoxLayout* rows_ = nullptr;
+    QList<UserGoal> shown_;
+};
+
 }  // namespace
 
 // --- The frame ------------------------------------------------------------------------------------------------
@@ -569,7 +621,7 @@ TodayCardView* makeTodayCard(DashboardCard card, ProviderScope& scope, std::shar
         case DashboardCard::water: return new WaterCard(scope, std::move(hooks), parent);
         case DashboardCard::medication: return new MedicationCard(scope, std::move(hooks), parent);
         case DashboardCard::weight: return new WeightCard(scope, std::move(hooks), parent);
-        case DashboardCard::goals: return nullptr;
+        case DashboardCard::goals: return new GoalsCard(scope, std::move(hooks), parent);
     }
     return nullptr;
 }

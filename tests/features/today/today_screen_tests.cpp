@@ -12,6 +12,7 @@
 #include "state/dashboard/dashboard_providers.h"
 #include "state/nutrition/nutrition_providers.h"
 #include "state/nutrition/water_providers.h"
+#include "state/progress/progress_providers.h"
 #include "state/training/workout_controller.h"
 #include "support/app_fixture.h"
 #include "support/local_time.h"
@@ -146,6 +147,33 @@ protected:
     void recordWeight(const QDateTime& day, double kg) {
         await(scope().read(profileRepositoryProvider)->recordMeasurement(weightDefinition(), profile_, day, kg));
     }
+    QString addGoal(const QString& title, std::optional<double> start, std::optional<double> target,
+                    std::optional<QString> unit = std::nullopt) {
+        NewGoal goal;
+        goal.profileUuid = profile_;
+        goal.title = title;
+        goal.kind = QStringLiteral("custom");
+        goal.startDate = QDateTime::fromMSecsSinceEpoch(app_.clock().nowMs());
+        goal.startValue = start;
+        goal.targetValue = target;
+        goal.unit = std::move(unit);
+        return await(scope().read(progressRepositoryProvider)->createGoal(goal));
+    }
+    // The goal rows of the goals card, each as its title and, when shown, " | " and its figures.
+    QStringList goalRows() {
+        QStringList rows;
+        const QList<ElidedLabel*> titles = card("goals")->findChildren<ElidedLabel*>(QStringLiteral("goalTitle"));
+        for (ElidedLabel* title : titles) {
+            QString row = title->fullText();
+            // The figures sit beside their title, in the same row of the card's layout.
+            for (QLabel* figures : card("goals")->findChildren<QLabel*>(QStringLiteral("goalFigures"))) {
+                if (qAbs(figures->geometry().center().y() - title->geometry().center().y()) < title->height() / 2 + 1)
+                    row += QStringLiteral(" | ") + figures->text();
+            }
+            rows << row;
+        }
+        return rows;
+    }
     // Moves the clock to `time` and lets the program notice the new day, as its minute check would.
     void moveClockTo(const QDateTime& time) {
         app_.clock().setNow(time);
@@ -171,6 +199,8 @@ protected:
         addMedication(QStringLiteral("Hidden"), 127, {480}, std::nullopt, false);
         recordWeight(today.addDays(-6), 80.0);
         recordWeight(today, 78.7);
+        addGoal(QStringLiteral("Down to 75 kg by spring"), 80.0, 75.0, QStringLiteral("kg"));
+        addGoal(QStringLiteral("Run a 10 km race"), std::nullopt, std::nullopt);
     }
 
     AppScope app_;
@@ -187,7 +217,7 @@ TEST_F(TodayScreenTest, EveryCardPaintsItsSkeletonAtOnceAndFillsWithoutWaitingFo
     scope().override(weeklyNutritionProvider.overrideWith([weekly](Ref&) { return weekly->future(); }));
     open(recordingHooks(), 900, 1000, false);
     // The first frame: every card of the default layout is there, each with its skeleton.
-    EXPECT_EQ(shownKeys(), (QStringList{"training", "food", "weekly", "water", "medication", "weight"}));
+    EXPECT_EQ(shownKeys(), (QStringList{"training", "food", "weekly", "water", "medication", "weight", "goals"}));
     for (TodayCardView* view : destination_->home()->cardViews()) {
         EXPECT_TRUE(view->showsSkeleton()) << dashboardCardKey(view->card()).toStdString();
     }
@@ -272,6 +302,39 @@ TEST_F(TodayScreenTest, AWeekOfDataFillsEveryCard) {
     EXPECT_EQ(byName<ElidedLabel>(card("weight"), QStringLiteral("weightChange"))->fullText(),
               QStringLiteral("\u22121.3 kg in range"));
     EXPECT_EQ(card("weight")->actionButton()->text(), QStringLiteral("Update"));
+}
+
+TEST_F(TodayScreenTest, TheGoalsCardShowsTheFirstThreeOpenGoals) {
+    createProfile();
+    open();
+    // No goals: the card draws nothing.
+    ASSERT_TRUE(waitUntil([&] { return allFilled(); }));
+    EXPECT_FALSE(card("goals")->isVisible());
+
+    // Newest first: the goal added first is the one left out.
+    const struct {
+        const char* title;
+        std::optional<double> start, target;
+        std::optional<QString> unit;
+    } goals[] = {{"A fourth open goal", 1, 2, std::nullopt},
+                 {"Bench 60.5", 52.5, 60.5, std::nullopt},
+                 {"Already there", 10, 20, std::nullopt},
+                 {"Drink more water", std::nullopt, std::nullopt, std::nullopt},
+                 {"Squat bodyweight", 72.0, 70.0, QStringLiteral("kg")}};
+    for (const auto& g : goals) {
+        const QString uuid = addGoal(QLatin1String(g.title), g.start, g.target, g.unit);
+        if (QLatin1String(g.title) == QLatin1String("Already there"))
+            await(scope().read(progressRepositoryProvider)->updateGoalProgress(uuid, 20));
+        app_.clock().advance(1min);
+    }
+    ASSERT_TRUE(waitUntil([&] { return card("goals")->isVisible() && goalRows().size() == 3; }));
+    EXPECT_EQ(byName<ElidedLabel>(card("goals"), QStringLiteral("todayCardTitle"))->fullText(),
+              QStringLiteral("GOALS IN PROGRESS"));
+    EXPECT_EQ(card("goals")->actionButton(), nullptr);
+    EXPECT_FALSE(card("goals")->frame()->isClickable());
+    EXPECT_EQ(goalRows(), (QStringList{QStringLiteral("Squat bodyweight | 72 / 70 kg"),
+                                       QStringLiteral("Drink more water"),
+                                       QStringLiteral("Bench 60.5 | 52.5 / 60.5")}));
 }
 
 TEST_F(TodayScreenTest, WaterAndWeightFollowTheUnitSystem) {
@@ -411,7 +474,7 @@ TEST_F(TodayScreenTest, TheStoredLayoutChoosesTheCardsTheirOrderAndTheTabOrder) 
     // Back to the default: every card again, in catalogue order.
     await(layouts.reset(profile_));
     EXPECT_TRUE(waitUntil([&] {
-        return shownKeys() == QStringList{"training", "food", "weekly", "water", "medication", "weight"};
+        return shownKeys() == QStringList{"training", "food", "weekly", "water", "medication", "weight", "goals"};
     }));
 }
 
@@ -512,6 +575,7 @@ TEST_F(TodayScreenTest, Screenshots) {
     aWeekOfData();
     ASSERT_TRUE(waitUntil(
         [&] { return card("medication")->isVisible() && text("weight", "weightValue") == QStringLiteral("78.7 kg"); }));
+    ASSERT_TRUE(waitUntil([&] { return goalRows().size() == 2; }));
     shoot(QStringLiteral("week"));
 }
 
