@@ -39,7 +39,7 @@ protected:
         layout->addWidget(stack_);
     }
     void TearDown() override {
-        window_.reset();
+        closeWindow();
         scope_.reset();
         WindowTest::TearDown();
     }
@@ -58,14 +58,6 @@ protected:
         return bar->findChild<QLabel*>(QStringLiteral("snackBarMessage"))->text();
     }
     // Saves what the window shows as `folder`/`name`.png.
-    void saveScreenshot(const QString& folder, const QString& name) {
-        QCoreApplication::processEvents();
-        QDir().mkpath(folder);
-        const QImage image = window_->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        ASSERT_TRUE(image.save(path)) << path.toStdString();
-    }
     // Clicks `widget` once it is shown and enabled (a write that holds it gives it back when done).
     void clickShown(QWidget* widget) {
         QPointer<QWidget> guard(widget);

@@ -1,10 +1,13 @@
 #include "support/widget_fixture.h"
 
 #include "platform/ui/motion.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -108,8 +111,33 @@ void WidgetTest::applyTheme(bool dark) {
 
 void WindowTest::TearDown() {
     // The widgets go before whatever they read from (a provider scope a test holds) is destroyed.
-    window_.reset();
+    closeWindow();
     WidgetTest::TearDown();
+}
+
+void WindowTest::saveScreenshot(const QString& folder, const QString& name) {
+    for (ModalLayer* layer : OverlayHost::of(window_.get()).modalLayers()) {
+        if (auto* sheet = qobject_cast<BottomSheet*>(layer)) {
+            ASSERT_TRUE(waitUntil([sheet] { return sheet->slide() >= 1.0; })) << name.toStdString();
+        }
+    }
+    QCoreApplication::processEvents();
+    QDir().mkpath(folder);
+    const QImage image = window_->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+void WindowTest::closeModalLayers() {
+    OverlayHost& host = OverlayHost::of(window_.get());
+    while (!host.modalLayers().isEmpty()) host.modalLayers().last()->close();
+    ASSERT_TRUE(waitUntil([&] { return host.modalLayers().isEmpty(); }));
+}
+
+void WindowTest::closeWindow() {
+    window_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool WindowTest::showWindow(int width, int height, bool active) {

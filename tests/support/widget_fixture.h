@@ -92,8 +92,15 @@ protected:
 class WindowTest : public WidgetTest {
 protected:
     void TearDown() override;
+    // Deletes the window and every widget already handed to deleteLater (rows a list replaced, closed sheets), so
+    // none of them outlives a provider scope the test drops next.
+    void closeWindow();
     // Resizes the window, shows it and waits until it is exposed or, with `active`, until it is the active window.
     [[nodiscard]] bool showWindow(int width, int height, bool active = false);
+    // Saves a picture of the window as <folder>/<name>.png, once every sheet over it has slid fully in.
+    void saveScreenshot(const QString& folder, const QString& name);
+    // Closes every sheet and dialog over the window, topmost first, and waits until they are gone.
+    void closeModalLayers();
 
     std::unique_ptr<QWidget> window_ = std::make_unique<QWidget>();
 };

@@ -3,6 +3,7 @@
 #include "domain/time/date_range.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/card.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/labels.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/page_stack.h"
 #include "platform/ui/theme_host.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,41 @@ StyledLabel* nutritionLabel(const QString& text, StyledLabel::Style style, Style
     auto* label = new StyledLabel(text, style, color, parent);
     if (!name.isEmpty()) label->setObjectName(name);
     return label;
+}
+
+ListEntryCard::ListEntryCard(ProviderScope& scope, const Names& names, const QString& key, const QString& title,
+                             StyledLabel::Style statusStyle, std::function<void(const QString&)> open,
+                             QWidget* parent)
+    : ConsumerWidget(scope, parent) {
+    setObjectName(names.card);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new TvlCard(this);
+    card->setClickable(true);
+    card->setAccessibleName(title);
+    card_ = card;
+    outer->addWidget(card);
+    row_ = new QHBoxLayout;
+    row_->setSpacing(8);
+    card->contentLayout()->addLayout(row_);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(nutritionLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, card, names.title));
+    status_ = nutritionLabel(QStringLiteral("\u2026"), statusStyle, &TvlPalette::textMuted, card, names.status);
+    texts->addWidget(status_);
+    row_->addLayout(texts, 1);
+    connect(card, &TvlCard::clicked, this, [open = std::move(open), key] { open(key); });
+}
+
+QWidget* cardColumn(const std::function<void(QWidget* parent, QVBoxLayout* column)>& fill) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    // The bottom margin keeps the last card clear of the floating button.
+    column->setContentsMargins(16, 12, 16, 96);
+    column->setSpacing(8);
+    fill(content, column);
+    column->addStretch(1);
+    return content;
 }
 
 QString countedWords(int count, const QString& word) {

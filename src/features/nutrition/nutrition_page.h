@@ -21,6 +21,7 @@
 #include <optional>
 #include <type_traits>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -112,6 +113,34 @@ private:
     QScrollArea* scroll_ = nullptr;
     QPointer<QWidget> content_;
 };
+
+// A clickable card of a list page: a title over a status line and, after them, whatever a subclass adds to row().
+// A click calls `open` with the card's key; subclasses fill the status line from their own providers.
+class ListEntryCard : public ConsumerWidget {
+    Q_OBJECT
+public:
+    struct Names {
+        QString card;    // the widget, usually with the key appended
+        QString title;   // the title label
+        QString status;  // the status line
+    };
+    ListEntryCard(ProviderScope& scope, const Names& names, const QString& key, const QString& title,
+                  StyledLabel::Style statusStyle, std::function<void(const QString&)> open, QWidget* parent);
+
+protected:
+    QWidget* card() const { return card_; }
+    QHBoxLayout* row() const { return row_; }
+    QLabel* status() const { return status_; }
+
+private:
+    QWidget* card_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+    QLabel* status_ = nullptr;
+};
+
+// The content of a list page for PageBody::showContent: `fill` adds the cards to the column, which keeps room at its
+// end for the floating button.
+QWidget* cardColumn(const std::function<void(QWidget* parent, QVBoxLayout* column)>& fill);
 
 // A dialog that asks for one line of text: a label above the field, "Cancel" and a confirming filled button. The
 // field is named name + "Field", the buttons name + "Cancel" and name + "Confirm". The answer is the text (trimmed

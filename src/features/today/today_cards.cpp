@@ -486,20 +486,23 @@ protected:
         shown_ = open;
         clearLayout(rows_);
         for (const UserGoal& g : open) {
-            auto* row = new QHBoxLayout;
+            auto* line = new QWidget(this);
+            line->setObjectName(QStringLiteral("goalRow"));
+            auto* row = new QHBoxLayout(line);
+            row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(8);
-            auto* title = new ElidedLabel(g.title, &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
+            auto* title = new ElidedLabel(g.title, &TvlTextTheme::bodyMedium, &TvlPalette::text, line);
             title->setObjectName(QStringLiteral("goalTitle"));
             row->addWidget(title, 1);
             if (g.currentValue && g.targetValue) {
                 auto* figures = textLabel(QStringLiteral("goalFigures"), &TvlTextTheme::labelSmall,
-                                          &TvlPalette::textMuted, this);
+                                          &TvlPalette::textMuted, line);
                 figures->setWordWrap(false);
                 figures->setText(goalFiguresText(*g.currentValue, *g.targetValue, g.unit));
                 figures->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 row->addWidget(figures, 0);
             }
-            rows_->addLayout(row);
+            rows_->addWidget(line);
         }
     }
 

@@ -40,7 +40,7 @@ protected:
         column->addWidget(stack_);
     }
     void TearDown() override {
-        window_.reset();
+        closeWindow();
         scope_.reset();
         temp_.reset();
         WindowTest::TearDown();

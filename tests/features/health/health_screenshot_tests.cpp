@@ -25,23 +25,7 @@ using test::waitUntil;
 
 class HealthScreenshots : public test::HealthWindowTest {
 protected:
-    void save(const QString& name) {
-        QDir().mkpath(QStringLiteral(TVL_HEALTH_SCREENSHOT_DIR));
-        for (ModalLayer* layer : host().modalLayers()) {
-            if (auto* sheet = qobject_cast<BottomSheet*>(layer)) {
-                ASSERT_TRUE(waitUntil([sheet] { return sheet->slide() >= 1.0; }));
-            }
-        }
-        QCoreApplication::processEvents();
-        const QImage image = window_->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        const QString path = QStringLiteral(TVL_HEALTH_SCREENSHOT_DIR) + QLatin1Char('/') + name + QStringLiteral(".png");
-        ASSERT_TRUE(image.save(path)) << path.toStdString();
-    }
-    void closeLayers() {
-        for (ModalLayer* layer : host().modalLayers()) layer->close();
-        ASSERT_TRUE(layersClosed());
-    }
+    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_HEALTH_SCREENSHOT_DIR), name); }
 };
 
 TEST_F(HealthScreenshots, EveryScreenAndSheet) {
@@ -101,14 +85,14 @@ TEST_F(HealthScreenshots, EveryScreenAndSheet) {
             ASSERT_TRUE(layerOpen());
             click(inTopLayer(QStringLiteral("entryKind_1")));
             save(QStringLiteral("entry_sheet") + suffix);
-            closeLayers();
+            closeModalLayers();
 
             showMedicationSheet(tab, *scope_, med, QStringLiteral("Levothyroxine"));
             ASSERT_TRUE(layerOpen());
             auto* sheet = inTopLayer<MedicationSheet>(QStringLiteral("medicationSheet"));
             ASSERT_TRUE(waitUntil([sheet] { return sheet->isLoaded(); }));
             save(QStringLiteral("medication_sheet") + suffix);
-            closeLayers();
+            closeModalLayers();
 
             auto* list = new LabsScreen(*scope_);
             open(list, size.w, size.h);
@@ -121,7 +105,7 @@ TEST_F(HealthScreenshots, EveryScreenAndSheet) {
             showAddPanelSheet(list, *scope_);
             ASSERT_TRUE(layerOpen());
             save(QStringLiteral("add_panel_sheet") + suffix);
-            closeLayers();
+            closeModalLayers();
 
             ASSERT_TRUE(openLabPanel(list, *scope_, lipid));
             auto* page = qobject_cast<LabPanelScreen*>(stack_->top());
@@ -131,12 +115,12 @@ TEST_F(HealthScreenshots, EveryScreenAndSheet) {
             showAddResultSheet(page, *scope_, lipid);
             ASSERT_TRUE(layerOpen());
             save(QStringLiteral("add_result_sheet") + suffix);
-            closeLayers();
+            closeModalLayers();
 
             page->confirmDelete();
             ASSERT_TRUE(layerOpen());
             save(QStringLiteral("delete_panel_dialog") + suffix);
-            closeLayers();
+            closeModalLayers();
             stack_->pop();
         }
     }

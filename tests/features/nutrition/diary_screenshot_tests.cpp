@@ -29,23 +29,7 @@ const QString kcal = nutrient::energyKcal;
 
 class DiaryScreenshots : public test::DiaryWindowTest {
 protected:
-    void save(const QString& name) {
-        QDir().mkpath(QStringLiteral(TVL_NUTRITION_SCREENSHOT_DIR));
-        for (ModalLayer* layer : host().modalLayers()) {
-            if (auto* sheet = qobject_cast<BottomSheet*>(layer)) {
-                ASSERT_TRUE(waitUntil([sheet] { return sheet->slide() >= 1.0; }));
-            }
-        }
-        QCoreApplication::processEvents();
-        const QImage image = window_->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        const QString path = QStringLiteral(TVL_NUTRITION_SCREENSHOT_DIR) + QLatin1Char('/') + name + QStringLiteral(".png");
-        ASSERT_TRUE(image.save(path)) << path.toStdString();
-    }
-    void closeLayers() {
-        for (ModalLayer* layer : host().modalLayers()) layer->close();
-        ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
-    }
+    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_NUTRITION_SCREENSHOT_DIR), name); }
 };
 
 TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
@@ -94,7 +78,7 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
             picker->openQuantity(picker->shownFoods()[0]);
             ASSERT_TRUE(waitUntil([&] { return window_->findChild<QWidget*>(QStringLiteral("serving0")); }));
             save(QStringLiteral("portion-") + tag);
-            closeLayers();
+            closeModalLayers();
             stack()->pop();
 
             showQuickMacroSheet(window_.get(), app.scope(), MealSlotChoice::snack);
@@ -102,24 +86,24 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
             typeText(byName<FigureField>(quick, QStringLiteral("protein"))->edit(), QStringLiteral("20"));
             typeText(byName<FigureField>(quick, QStringLiteral("carbs"))->edit(), QStringLiteral("30"));
             save(QStringLiteral("quick-entry-") + tag);
-            closeLayers();
+            closeModalLayers();
 
             showMacroGoalSheet(window_.get(), app.scope());
             QWidget* goal = awaitIn(window_.get(), QStringLiteral("macroGoalSheet"));
             ASSERT_TRUE(waitUntil([&] { return byName<FigureField>(goal, QStringLiteral("energy"))->text() == QStringLiteral("2200"); }));
             save(QStringLiteral("targets-") + tag);
-            closeLayers();
+            closeModalLayers();
 
             showEditDiaryItemSheet(window_.get(), app.scope(), app.dayWith(5).items[0]);
             awaitIn(window_.get(), QStringLiteral("editDiaryItemSheet"));
             save(QStringLiteral("edit-entry-") + tag);
-            closeLayers();
+            closeModalLayers();
 
             showWaterSheet(window_.get(), app.scope());
             QWidget* w = awaitIn(window_.get(), QStringLiteral("waterSheet"));
             ASSERT_TRUE(shows(QStringLiteral("waterSummary"), QStringLiteral("750 ml of 2 L"), w));
             save(QStringLiteral("water-") + tag);
-            closeLayers();
+            closeModalLayers();
 
             auto* fits = new MealSearchScreen(app.scope());
             stack()->push(fits);

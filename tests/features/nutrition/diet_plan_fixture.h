@@ -150,7 +150,7 @@ protected:
     }
 
     void TearDown() override {
-        window_.reset();
+        closeWindow();
         scope_.reset();
         data_.reset();
         WindowTest::TearDown();
@@ -171,13 +171,7 @@ protected:
         QDir().mkpath(dir);
         return dir;
     }
-    void save(const QString& name) {
-        QCoreApplication::processEvents();
-        const QImage image = window_->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".png");
-        ASSERT_TRUE(image.save(path)) << path.toStdString();
-    }
+    void save(const QString& name) { saveScreenshot(folder(), name); }
     // The topmost sheet has slid fully in, or the topmost layer is a dialog.
     bool sheetUp() {
         const QList<ModalLayer*> layers = host().modalLayers();

@@ -70,7 +70,7 @@ TEST_F(PantryScreenshots, RecipesShoppingListsAndStock) {
             stack_->setBase(list);
             ASSERT_TRUE(waitUntil([&] {
                 QWidget* row = list->findChild<QWidget*>(QStringLiteral("recipeRow_") + soup);
-                return row && byName<QLabel>(row, QStringLiteral("recipeSubtitle"))->text() != QStringLiteral("...");
+                return row && byName<QLabel>(row, QStringLiteral("recipeSubtitle"))->text() != QStringLiteral("\u2026");
             }));
             save(QStringLiteral("recipes-") + tag);
             click(byName<ExtendedFab>(list, QStringLiteral("newRecipe")));

@@ -33,7 +33,7 @@ protected:
         app_ = std::make_unique<AppScope>();
     }
     void TearDown() override {
-        window_.reset();
+        closeWindow();
         app_.reset();
         WindowTest::TearDown();
     }

@@ -33,21 +33,11 @@ protected:
         QDir().mkpath(dir);
         return dir;
     }
-    void save(const QString& name) {
-        QCoreApplication::processEvents();
-        const QImage image = window_->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".png");
-        ASSERT_TRUE(image.save(path)) << path.toStdString();
-    }
+    void save(const QString& name) { saveScreenshot(folder(), name); }
     bool sheetUp() {
         const QList<ModalLayer*> layers = host().modalLayers();
         return !layers.isEmpty() && qobject_cast<BottomSheet*>(layers.last()) &&
                qobject_cast<BottomSheet*>(layers.last())->slide() >= 1.0;
-    }
-    void closeLayers() {
-        while (!host().modalLayers().isEmpty()) host().modalLayers().last()->close();
-        ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
     }
     void popAll() {
         while (stack_->depth() > 0) stack_->pop();
@@ -119,11 +109,11 @@ TEST_F(ProgressScreenshots, GoalsAndPhotos) {
             openGoalSheet(goals, *scope_, goals->findChildren<GoalCard*>().front()->goal());
             ASSERT_TRUE(waitUntil([&] { return sheetUp(); }));
             save(QStringLiteral("goal_sheet_edit_") + tag);
-            closeLayers();
+            closeModalLayers();
             openGoalSheet(goals, *scope_);
             ASSERT_TRUE(waitUntil([&] { return sheetUp(); }));
             save(QStringLiteral("goal_sheet_new_") + tag);
-            closeLayers();
+            closeModalLayers();
             goals->openTrophies();
             ASSERT_TRUE(waitUntil([&] { return stack_->top()->findChild<QLabel*>(QStringLiteral("trophyCount")); }));
             save(QStringLiteral("trophies_") + tag);
@@ -152,7 +142,7 @@ TEST_F(ProgressScreenshots, GoalsAndPhotos) {
             tab->openBeforeAfter();
             ASSERT_TRUE(waitUntil([&] { return sheetUp(); }));
             save(QStringLiteral("before_after_") + tag);
-            closeLayers();
+            closeModalLayers();
         }
     }
 }

@@ -162,14 +162,10 @@ protected:
     // The goal rows of the goals card, each as its title and, when shown, " | " and its figures.
     QStringList goalRows() {
         QStringList rows;
-        const QList<ElidedLabel*> titles = card("goals")->findChildren<ElidedLabel*>(QStringLiteral("goalTitle"));
-        for (ElidedLabel* title : titles) {
-            QString row = title->fullText();
-            // The figures sit beside their title, in the same row of the card's layout.
-            for (QLabel* figures : card("goals")->findChildren<QLabel*>(QStringLiteral("goalFigures"))) {
-                if (qAbs(figures->geometry().center().y() - title->geometry().center().y()) < title->height() / 2 + 1)
-                    row += QStringLiteral(" | ") + figures->text();
-            }
+        for (QWidget* line : card("goals")->findChildren<QWidget*>(QStringLiteral("goalRow"))) {
+            QString row = byName<ElidedLabel>(line, QStringLiteral("goalTitle"))->fullText();
+            if (auto* figures = line->findChild<QLabel*>(QStringLiteral("goalFigures")))
+                row += QStringLiteral(" | ") + figures->text();
             rows << row;
         }
         return rows;
@@ -327,14 +323,14 @@ TEST_F(TodayScreenTest, TheGoalsCardShowsTheFirstThreeOpenGoals) {
             await(scope().read(progressRepositoryProvider)->updateGoalProgress(uuid, 20));
         app_.clock().advance(1min);
     }
-    ASSERT_TRUE(waitUntil([&] { return card("goals")->isVisible() && goalRows().size() == 3; }));
+    const QStringList expected{QStringLiteral("Squat bodyweight | 72 / 70 kg"), QStringLiteral("Drink more water"),
+                               QStringLiteral("Bench 60.5 | 52.5 / 60.5")};
+    EXPECT_TRUE(waitUntil([&] { return card("goals")->isVisible() && goalRows() == expected; }));
     EXPECT_EQ(byName<ElidedLabel>(card("goals"), QStringLiteral("todayCardTitle"))->fullText(),
               QStringLiteral("GOALS IN PROGRESS"));
     EXPECT_EQ(card("goals")->actionButton(), nullptr);
     EXPECT_FALSE(card("goals")->frame()->isClickable());
-    EXPECT_EQ(goalRows(), (QStringList{QStringLiteral("Squat bodyweight | 72 / 70 kg"),
-                                       QStringLiteral("Drink more water"),
-                                       QStringLiteral("Bench 60.5 | 52.5 / 60.5")}));
+    EXPECT_EQ(goalRows(), expected);
 }
 
 TEST_F(TodayScreenTest, WaterAndWeightFollowTheUnitSystem) {

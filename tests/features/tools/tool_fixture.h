@@ -44,7 +44,7 @@ protected:
     }
 
     void TearDown() override {
-        window_.reset();
+        closeWindow();
         scope_.reset();
         WindowTest::TearDown();
     }

@@ -42,7 +42,7 @@ protected:
     }
 
     void TearDown() override {
-        window_.reset();
+        closeWindow();
         app_.reset();
         WindowTest::TearDown();
     }

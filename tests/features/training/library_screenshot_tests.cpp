@@ -22,13 +22,7 @@ protected:
         QDir().mkpath(dir);
         return dir;
     }
-    void save(const QString& name) {
-        QCoreApplication::processEvents();
-        const QImage image = window_->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        const QString path = folder() + QLatin1Char('/') + name + QStringLiteral(".png");
-        ASSERT_TRUE(image.save(path)) << path.toStdString();
-    }
+    void save(const QString& name) { saveScreenshot(folder(), name); }
 };
 
 TEST_F(LibraryScreenshots, FilterSheetAndFormWithAnError) {

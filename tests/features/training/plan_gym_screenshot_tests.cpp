@@ -40,14 +40,7 @@ protected:
         stack_->setBase(new QWidget);
         ASSERT_TRUE(show(1440, 900));
     }
-    void save(const QString& name) {
-        const QString dir = QStringLiteral(TVL_FEATURE_SCREENSHOT_DIR);
-        QDir().mkpath(dir);
-        QCoreApplication::processEvents();
-        const QImage image = window_->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
+    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_FEATURE_SCREENSHOT_DIR), name); }
     // Every size and theme of the page `make` builds, once `ready` says it shows what it should.
     template <class Make, class Ready>
     void shoot(const QString& name, Make make, Ready ready) {

@@ -23,33 +23,17 @@ namespace {
 constexpr int kMaxNameChars = 120;
 
 // One recipe of the list: its name, and a line of its counts that follows the recipe's detail.
-class RecipeRow final : public ConsumerWidget {
+class RecipeRow final : public ListEntryCard {
     Q_OBJECT
 public:
     RecipeRow(ProviderScope& scope, Recipe recipe, std::function<void(const QString&)> open, QWidget* parent)
-        : ConsumerWidget(scope, parent), recipe_(std::move(recipe)) {
-        setObjectName(QStringLiteral("recipeRow_") + recipe_.uuid);
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto* card = new TvlCard(this);
-        card->setClickable(true);
-        card->setObjectName(QStringLiteral("recipeCard"));
-        card->setAccessibleName(recipe_.name);
-        outer->addWidget(card);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        card->contentLayout()->addLayout(row);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(nutritionLabel(recipe_.name, &TvlTextTheme::titleMedium, &TvlPalette::text, card,
-                                        QStringLiteral("recipeTitle")));
-        subtitle_ = nutritionLabel(QStringLiteral("..."), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, card,
-                                   QStringLiteral("recipeSubtitle"));
-        texts->addWidget(subtitle_);
-        row->addLayout(texts, 1);
-        row->addWidget(glyphLabel(QStringLiteral("chevron_right"), &TvlPalette::textMuted, 24, card));
-        const QString uuid = recipe_.uuid;
-        connect(card, &TvlCard::clicked, this, [open, uuid] { open(uuid); });
+        : ListEntryCard(scope,
+                        {QStringLiteral("recipeRow_") + recipe.uuid, QStringLiteral("recipeTitle"),
+                         QStringLiteral("recipeSubtitle")},
+                        recipe.uuid, recipe.name, &TvlTextTheme::labelSmall, std::move(open), parent),
+          recipe_(std::move(recipe)) {
+        card()->setObjectName(QStringLiteral("recipeCard"));
+        row()->addWidget(glyphLabel(QStringLiteral("chevron_right"), &TvlPalette::textMuted, 24, card()));
         rebuild();
     }
 
@@ -57,12 +41,11 @@ protected:
     void rebuild() override {
         // Once a detail has been shown, a later failure or reload keeps it.
         const auto& detail = watch(recipeDetailProvider(recipe_.uuid)).valueOrNull();
-        if (detail && *detail) subtitle_->setText(RecipesScreen::summaryLine(**detail));
+        if (detail && *detail) status()->setText(RecipesScreen::summaryLine(**detail));
     }
 
 private:
     Recipe recipe_{};
-    QLabel* subtitle_ = nullptr;
 };
 
 }  // namespace
@@ -110,16 +93,11 @@ void RecipesScreen::rebuild() {
     for (const Recipe& r : recipes.value()) keys.append(r.uuid + QLatin1Char('|') + r.name);
     if (keys == shown_ && body_->showsContent()) return;
     shown_ = keys;
-    auto* rows = new QWidget;
-    auto* column = new QVBoxLayout(rows);
-    // The bottom margin keeps the last row clear of the floating button.
-    column->setContentsMargins(16, 12, 16, 96);
-    column->setSpacing(8);
-    for (const Recipe& r : recipes.value()) {
-        column->addWidget(new RecipeRow(scope(), r, [this](const QString& uuid) { openRecipe(uuid); }, rows));
-    }
-    column->addStretch(1);
-    body_->showContent(rows);
+    body_->showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
+        for (const Recipe& r : recipes.value()) {
+            column->addWidget(new RecipeRow(scope(), r, [this](const QString& uuid) { openRecipe(uuid); }, parent));
+        }
+    }));
 }
 
 void RecipesScreen::openRecipe(const QString& recipeUuid) {

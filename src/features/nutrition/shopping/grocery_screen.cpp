@@ -51,35 +51,19 @@ QString daysText(int days) {
 }
 
 // One list of the lists page: its name and how much is left on it.
-class ListCard final : public ConsumerWidget {
+class ListCard final : public ListEntryCard {
     Q_OBJECT
 public:
     ListCard(ProviderScope& scope, GroceryList list, std::function<void(const QString&)> open, QWidget* parent)
-        : ConsumerWidget(scope, parent), list_(std::move(list)) {
-        setObjectName(QStringLiteral("listCard_") + list_.uuid);
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto* card = new TvlCard(this);
-        card->setClickable(true);
-        card->setAccessibleName(list_.name);
-        outer->addWidget(card);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        card->contentLayout()->addLayout(row);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(nutritionLabel(list_.name, &TvlTextTheme::titleMedium, &TvlPalette::text, card,
-                                        QStringLiteral("listName")));
-        status_ = nutritionLabel(QStringLiteral("\u2026"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card,
-                                 QStringLiteral("listStatus"));
-        texts->addWidget(status_);
-        row->addLayout(texts, 1);
+        : ListEntryCard(scope,
+                        {QStringLiteral("listCard_") + list.uuid, QStringLiteral("listName"),
+                         QStringLiteral("listStatus")},
+                        list.uuid, list.name, &TvlTextTheme::bodySmall, std::move(open), parent),
+          list_(std::move(list)) {
         if (list_.archived) {
-            row->addWidget(nutritionLabel(QStringLiteral("Put away"), &TvlTextTheme::labelMedium,
-                                          &TvlPalette::textSubtle, card, QStringLiteral("putAwayTag")));
+            row()->addWidget(nutritionLabel(QStringLiteral("Put away"), &TvlTextTheme::labelMedium,
+                                            &TvlPalette::textSubtle, card(), QStringLiteral("putAwayTag")));
         }
-        const QString uuid = list_.uuid;
-        connect(card, &TvlCard::clicked, this, [open, uuid] { open(uuid); });
         rebuild();
     }
 
@@ -101,13 +85,12 @@ protected:
                        QStringLiteral(" left");
             }
         }
-        status_->setText(text);
-        followTextStyle(*status_, &TvlTextTheme::bodySmall, done ? &TvlPalette::accent : &TvlPalette::textMuted);
+        status()->setText(text);
+        followTextStyle(*status(), &TvlTextTheme::bodySmall, done ? &TvlPalette::accent : &TvlPalette::textMuted);
     }
 
 private:
     GroceryList list_{};
-    QLabel* status_ = nullptr;
 };
 
 // The sheet that starts a list: a name and, when there are diet plans, the plan to build it from and the days.
@@ -331,15 +314,11 @@ void GroceryScreen::rebuild() {
     }
     if (keys == shown_ && body_->showsContent()) return;
     shown_ = keys;
-    auto* cards = new QWidget;
-    auto* column = new QVBoxLayout(cards);
-    column->setContentsMargins(16, 12, 16, 96);
-    column->setSpacing(8);
-    for (const GroceryList& l : lists.value()) {
-        column->addWidget(new ListCard(scope(), l, [this](const QString& uuid) { openList(uuid); }, cards));
-    }
-    column->addStretch(1);
-    body_->showContent(cards);
+    body_->showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
+        for (const GroceryList& l : lists.value()) {
+            column->addWidget(new ListCard(scope(), l, [this](const QString& uuid) { openList(uuid); }, parent));
+        }
+    }));
 }
 
 void GroceryScreen::openList(const QString& listUuid) {

@@ -1,6 +1,5 @@
-#include "features/health/health_page.h"
+#include "features/common/state_page.h"
 
-#include "features/health/health_widgets.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/fab.h"
 
@@ -15,6 +14,7 @@ namespace tvl {
 namespace {
 
 constexpr int kPadding = 16;
+constexpr int kMessagePadding = 24;
 constexpr int kFabMargin = 16;
 
 QWidget* centred(QWidget* inner, QWidget* parent, int padding) {
@@ -30,8 +30,9 @@ QWidget* centred(QWidget* inner, QWidget* parent, int padding) {
 
 }  // namespace
 
-HealthPage::HealthPage(ProviderScope& scope, const QString& name, QWidget* topBar, QWidget* parent)
-    : ConsumerWidget(scope, parent) {
+StatePage::StatePage(ProviderScope& scope, const QString& name, QWidget* topBar, TextStyleRole messageStyle,
+                     QWidget* parent)
+    : ConsumerWidget(scope, parent), topBar_(topBar) {
     setObjectName(name);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -46,14 +47,13 @@ HealthPage::HealthPage(ProviderScope& scope, const QString& name, QWidget* topBa
 
     auto* progress = new CircularProgress(32);
     progress->setObjectName(name + QStringLiteral("Loading"));
-    loading_ = centred(progress, body, kPadding);
-    states_->addWidget(loading_);
+    loadingPage_ = centred(progress, body, kPadding);
+    states_->addWidget(loadingPage_);
 
-    message_ = healthLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, nullptr,
-                           name + QStringLiteral("Message"));
+    message_ = new StyledLabel(QString(), messageStyle, &TvlPalette::textMuted);
+    message_->setObjectName(name + QStringLiteral("Message"));
     message_->setAlignment(Qt::AlignCenter);
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    messagePage_ = centred(message_, body, 24);
+    messagePage_ = centred(message_, body, kMessagePadding);
     states_->addWidget(messagePage_);
 
     scroll_ = new QScrollArea(body);
@@ -65,7 +65,8 @@ HealthPage::HealthPage(ProviderScope& scope, const QString& name, QWidget* topBa
     auto* centre = new QHBoxLayout(page);
     centre->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget(page);
-    content->setMaximumWidth(880);
+    content->setObjectName(name + QStringLiteral("Content"));
+    content->setMaximumWidth(maxContentWidth);
     centre->addStretch(1);
     centre->addWidget(content, 100);
     centre->addStretch(1);
@@ -78,54 +79,71 @@ HealthPage::HealthPage(ProviderScope& scope, const QString& name, QWidget* topBa
     showLoading();
 }
 
-QString HealthPage::shownState() const {
+StatePage::~StatePage() = default;
+
+QString StatePage::shownState() const {
     QWidget* shown = states_->currentWidget();
-    if (shown == loading_) return QStringLiteral("loading");
+    if (shown == loadingPage_) return QStringLiteral("loading");
     if (shown == messagePage_) return QStringLiteral("message");
     if (emptyPage_ && shown == emptyPage_) return QStringLiteral("empty");
     return QStringLiteral("content");
 }
 
-QString HealthPage::message() const { return shownState() == QStringLiteral("message") ? message_->text() : QString(); }
+QString StatePage::message() const { return shownState() == QStringLiteral("message") ? message_->text() : QString(); }
 
-void HealthPage::setColumnSpacing(const QMargins& margins, int spacing) {
+void StatePage::setColumnSpacing(const QMargins& margins, int spacing) {
     column_->setContentsMargins(margins);
     column_->setSpacing(spacing);
 }
 
-void HealthPage::setEmpty(QWidget* empty) {
-    emptyPage_ = centred(empty, states_->parentWidget(), 24);
-    states_->addWidget(emptyPage_);
+void StatePage::setBottomSpace(int px) {
+    const QMargins m = column_->contentsMargins();
+    column_->setContentsMargins(m.left(), m.top(), m.right(), px);
 }
 
-void HealthPage::addFab(const QString& label, const QString& name) {
-    fab_ = new ExtendedFab(icon(u"add"), label, this);
+void StatePage::setEmptyPage(QWidget* empty) {
+    const bool shown = emptyPage_ && states_->currentWidget() == emptyPage_;
+    if (emptyPage_) {
+        states_->removeWidget(emptyPage_);
+        emptyPage_->deleteLater();
+    }
+    emptyPage_ = centred(empty, states_->parentWidget(), kMessagePadding);
+    states_->addWidget(emptyPage_);
+    if (shown) states_->setCurrentWidget(emptyPage_);
+}
+
+void StatePage::addFab(TvlIcon glyph, const QString& label, const QString& name) {
+    fab_ = new ExtendedFab(glyph, label, this);
     fab_->setObjectName(name);
     placeFab();
 }
 
-void HealthPage::showLoading() { states_->setCurrentWidget(loading_); }
+void StatePage::showLoading() { states_->setCurrentWidget(loadingPage_); }
 
-void HealthPage::showMessage(const QString& text) {
+void StatePage::showMessage(const QString& text, bool selectable) {
     message_->setText(text);
+    message_->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                                 : Qt::NoTextInteraction);
     states_->setCurrentWidget(messagePage_);
 }
 
-void HealthPage::showEmpty() { states_->setCurrentWidget(emptyPage_); }
+void StatePage::showEmpty() {
+    if (emptyPage_) states_->setCurrentWidget(emptyPage_);
+}
 
-void HealthPage::showContent() { states_->setCurrentWidget(scroll_); }
+void StatePage::showContent() { states_->setCurrentWidget(scroll_); }
 
-void HealthPage::resizeEvent(QResizeEvent* event) {
+void StatePage::resizeEvent(QResizeEvent* event) {
     ConsumerWidget::resizeEvent(event);
     placeFab();
 }
 
-void HealthPage::showEvent(QShowEvent* event) {
+void StatePage::showEvent(QShowEvent* event) {
     ConsumerWidget::showEvent(event);
     placeFab();
 }
 
-void HealthPage::placeFab() {
+void StatePage::placeFab() {
     if (!fab_) return;
     const QSize hint = fab_->sizeHint();
     fab_->setGeometry(width() - hint.width() - kFabMargin, height() - hint.height() - kFabMargin, hint.width(),
