@@ -99,11 +99,23 @@ struct Session {
     std::shared_ptr<TvlDatabase> db;
 };
 
-void runSearch(benchmark::State& state, const QString& library) {
+// With `afterWrite`, each round of queries follows a write to the user's file (not timed), so the favourites and own
+// foods are read again while the library's foods listed before are still at hand: the figure of searching on after
+// logging a food.
+void runSearch(benchmark::State& state, const QString& library, bool afterWrite = false) {
     Session session(library);
     const TvlDatabase* db = session.db.get();
     qsizetype found = 0;
     for (auto _ : state) {
+        if (afterWrite) {
+            state.PauseTiming();
+            session.db
+                ->run([](Connection& c) {
+                    c.customStatement(QStringLiteral("UPDATE app_settings SET updated_at = updated_at + 1"));
+                })
+                .waitForFinished();
+            state.ResumeTiming();
+        }
         for (const QString& q : kQueries) {
             found += session.db->run([db, q](Connection& c) { return NutritionRepository::searchOn(c, *db, q); })
                          .result()
@@ -137,7 +149,9 @@ void runBareFts(benchmark::State& state, const QString& library) {
 
 void BM_SearchShipped(benchmark::State& state) { runSearch(state, bench::shippedFoodLibrary()); }
 void BM_BareFtsShipped(benchmark::State& state) { runBareFts(state, bench::shippedFoodLibrary()); }
+void BM_SearchShippedAfterWrite(benchmark::State& state) { runSearch(state, bench::shippedFoodLibrary(), true); }
 void BM_SearchSynthetic300k(benchmark::State& state) { runSearch(state, syntheticLibrary()); }
+void BM_SearchSynthetic300kAfterWrite(benchmark::State& state) { runSearch(state, syntheticLibrary(), true); }
 void BM_BareFtsSynthetic300k(benchmark::State& state) { runBareFts(state, syntheticLibrary()); }
 
 // What a start with the library already assembled does for it: read the manifest, check the file's length, then
@@ -169,8 +183,10 @@ void BM_OpenWithoutLibrary(benchmark::State& state) { openDatabase(state, std::n
 
 BENCHMARK(BM_SearchShipped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareFtsShipped)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchShippedAfterWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchSynthetic300k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareFtsSynthetic300k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchSynthetic300kAfterWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartupLibraryCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWithLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenWithoutLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();

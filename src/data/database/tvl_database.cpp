@@ -1,5 +1,6 @@
 #include "data/database/tvl_database.h"
 
+#include "data/repositories/food_search_cache.h"
 #include "platform/files/private_files.h"
 #include "coaching_tables.g.h"
 #include "nutrition_tables.g.h"
@@ -186,7 +187,9 @@ DatabaseProblem problemOf(const SqlError& e, Connection* c, const QString& file)
 }  // namespace
 
 TvlDatabase::TvlDatabase(Options options)
-    : options_(std::move(options)), clock_(options_.clock ? options_.clock : systemClock()) {}
+    : options_(std::move(options)),
+      clock_(options_.clock ? options_.clock : systemClock()),
+      foodSearchCache_(std::make_unique<FoodSearchCache>()) {}
 
 TvlDatabase::TvlDatabase(std::optional<QString> foodLibraryPath)
     : TvlDatabase(Options{std::move(foodLibraryPath), QString()}) {}
@@ -436,6 +439,7 @@ void TvlDatabase::beforeOpen(Connection& c) {
 
 void TvlDatabase::attachFoodLibrary(Connection& c) {
     libraryAttached_ = false;
+    foodSearchCache_->forgetLibrary();
     if (!options_.foodLibraryPath) return;
     const QString path = *options_.foodLibraryPath;
     if (!QFileInfo(path).isFile()) return;

@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tvl {
+
+class FoodSearchCache;
 
 // Why the database could not be opened. The start-up page words its advice by it.
 enum class DatabaseProblem {
@@ -75,6 +78,8 @@ public:
     const std::optional<QString>& foodLibraryPath() const { return options_.foodLibraryPath; }
     // True once the open-time set-up attached the food library and its probe answered.
     bool libraryAttached() const { return libraryAttached_.load(); }
+    // What food search keeps between searches. Worker-only: touch it inside a job.
+    FoodSearchCache& foodSearchCache() const { return *foodSearchCache_; }
 
     // The directory of the database file, created owner-only with any missing parents.
     QString databaseDirectory() const;
@@ -103,6 +108,7 @@ private:
     Options options_;
     std::shared_ptr<const Clock> clock_;
     std::atomic<bool> libraryAttached_{false};
+    std::unique_ptr<FoodSearchCache> foodSearchCache_;
 };
 
 // Renames the two built-in upper-arm measurements and gives every profile the disabled "Under bust" measurement

@@ -3,6 +3,7 @@
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
 #include "data/food_library/library_food_id.h"
+#include "data/repositories/food_search_cache.h"
 #include "nutrition_tables.g.h"
 #include "platform/sql/enum_names.h"
 
@@ -30,13 +31,21 @@ const QString kOwnFoodsTail = QStringLiteral(
     " ORDER BY length(f.name), f.name COLLATE NOCASE\n"
     " LIMIT ?");
 
-// The first 50 full-text matches, in the order the full-text table yields them, each with its four figures. The
-// library keeps those figures on the food row itself, so the statement costs little more than the match itself.
+// The own foods matching a typed text; with the statement text fixed, the prepared statement is found again at once.
+const QString kOwnFoodsMatching =
+    kOwnFoodsHead + QStringLiteral("f.rowid IN (SELECT rowid FROM foods_fts WHERE foods_fts MATCH ?)") + kOwnFoodsTail;
+
+// The first 50 full-text matches of the library, in the order the full-text table yields them.
+const QString kLibraryMatches =
+    QStringLiteral("SELECT rowid FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT ?");
+
+// The library foods of a JSON array of numbers, each with its four figures. The library keeps those figures on the
+// food row itself, so no nutrient rows are read.
 const QString kLibraryFoods = QStringLiteral(
     "SELECT f.fdc_id, f.name, f.verification,\n"
     "       f.energy_kcal AS kcal, f.protein AS protein, f.carbohydrate AS carb, f.fat AS fat\n"
-    "  FROM (SELECT rowid AS id FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT ?) m\n"
-    "  JOIN library.foods f ON f.fdc_id = m.id");
+    "  FROM library.foods f\n"
+    " WHERE f.fdc_id IN (SELECT value FROM json_each(?))");
 
 const QString kRollingDays = QStringLiteral(
     "SELECT l.for_date AS for_date,\n"
@@ -119,6 +128,76 @@ FoodSummary summaryOf(const ResultRow& row, const QString& uuid) {
     return s;
 }
 
+// The undeleted, unarchived own foods for a trimmed text (the favourites for a blank one), each once, shortest
+// names first, at most 50.
+QList<FoodSummary> ownFoodsOn(Connection& c, const QString& text, const QString& match,
+                              const QSet<QString>& favourites) {
+    QString sql = kOwnFoodsMatching;
+    QList<SqlValue> args;
+    if (!text.isEmpty()) {
+        args << SqlValue(match);
+    } else if (favourites.isEmpty()) {
+        sql = kOwnFoodsHead + QStringLiteral("0") + kOwnFoodsTail;
+    } else {
+        QStringList marks;
+        for (const QString& uuid : favourites) {
+            marks << QStringLiteral("?");
+            args << SqlValue(uuid);
+        }
+        sql = kOwnFoodsHead + QStringLiteral("f.uuid IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')') +
+              kOwnFoodsTail;
+    }
+    args << SqlValue(qint64{NutritionRepository::searchLimit});
+    QList<FoodSummary> out;
+    QSet<QString> listed;
+    for (const ResultRow& row : c.customSelect(sql, args)) {
+        FoodSummary s = NutritionRepository::summaryFrom(row);
+        if (listed.contains(s.uuid)) continue;
+        listed.insert(s.uuid);
+        out.append(std::move(s));
+    }
+    return out;
+}
+
+// The library foods of the first 50 full-text matches, in match order. Foods listed before come from the cache;
+// the rest are read in one statement and kept. A match without its food row is left out.
+QList<FoodSummary> libraryFoodsOn(Connection& c, FoodSearchCache& cache, const QString& match) {
+    const QList<ResultRow> matches =
+        c.customSelect(kLibraryMatches, {SqlValue(match), SqlValue(qint64{NutritionRepository::searchLimit})});
+    QList<qint64> ids;
+    ids.reserve(matches.size());
+    QList<std::optional<FoodSummary>> foods;
+    foods.reserve(matches.size());
+    QStringList missing;
+    for (const ResultRow& row : matches) {
+        const qint64 id = row.readInt(QStringLiteral("rowid"));
+        ids.append(id);
+        foods.append(cache.libraryFood(id));
+        if (!foods.last()) missing << QString::number(id);
+    }
+    if (!missing.isEmpty()) {
+        QHash<qint64, FoodSummary> read;
+        const QString array = QLatin1Char('[') + missing.join(QLatin1Char(',')) + QLatin1Char(']');
+        for (const ResultRow& row : c.customSelect(kLibraryFoods, {SqlValue(array)})) {
+            const qint64 id = row.readInt(QStringLiteral("fdc_id"));
+            FoodSummary s = summaryOf(row, LibraryFoodId::uuidOf(id));
+            cache.keepLibraryFood(id, s);
+            read.insert(id, std::move(s));
+        }
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (!foods.at(i)) {
+                if (const auto it = read.constFind(ids.at(i)); it != read.constEnd()) foods[i] = *it;
+            }
+        }
+    }
+    QList<FoodSummary> out;
+    out.reserve(foods.size());
+    for (std::optional<FoodSummary>& s : foods) {
+        if (s) out.append(std::move(*s));
+    }
+    return out;
+}
+
 }  // namespace
 
 VerificationLevel NutritionRepository::verificationFrom(const QString& text) {
@@ -132,41 +211,32 @@ FoodSummary NutritionRepository::summaryFrom(const ResultRow& row) {
 QList<FoodSummary> NutritionRepository::searchOn(Connection& c, const TvlDatabase& db, const QString& typed) {
     const QString text = typed.trimmed();
     const QString match = text.isEmpty() ? QString() : fullTextQuery(text);
-    const QSet<QString> favourites = favouritesOn(c);
-    QList<FoodSummary> found;
-    QSet<QString> listed;
+    FoodSearchCache& cache = db.foodSearchCache();
+    // Outside a transaction the user's favourites and own foods come from the cache while the file is unchanged.
+    const bool useCache = cache.follow(c);
 
-    QString condition;
-    QList<SqlValue> args;
-    if (!text.isEmpty()) {
-        condition = QStringLiteral("f.rowid IN (SELECT rowid FROM foods_fts WHERE foods_fts MATCH ?)");
-        args << SqlValue(match);
-    } else if (favourites.isEmpty()) {
-        condition = QStringLiteral("0");
-    } else {
-        QStringList marks;
-        for (const QString& uuid : favourites) {
-            marks << QStringLiteral("?");
-            args << SqlValue(uuid);
-        }
-        condition = QStringLiteral("f.uuid IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    std::optional<QSet<QString>> keptFavourites = useCache ? cache.favourites() : std::nullopt;
+    if (!keptFavourites) {
+        keptFavourites = favouritesOn(c);
+        if (useCache) cache.keepFavourites(*keptFavourites);
     }
-    args << SqlValue(qint64{searchLimit});
-    for (const ResultRow& row : c.customSelect(kOwnFoodsHead + condition + kOwnFoodsTail, args)) {
-        FoodSummary s = summaryFrom(row);
-        if (listed.contains(s.uuid)) continue;
-        listed.insert(s.uuid);
-        found.append(std::move(s));
+    const QSet<QString>& favourites = *keptFavourites;
+
+    std::optional<QList<FoodSummary>> own = useCache ? cache.ownFoods(text) : std::nullopt;
+    if (!own) {
+        own = ownFoodsOn(c, text, match, favourites);
+        if (useCache) cache.keepOwnFoods(text, *own);
     }
+    QList<FoodSummary> found = std::move(*own);
+    QSet<QString> listed;
+    listed.reserve(found.size() + searchLimit);
+    for (const FoodSummary& s : found) listed.insert(s.uuid);
 
     if (db.libraryAttached() && !text.isEmpty()) {
-        const QList<ResultRow> rows =
-            c.customSelect(kLibraryFoods, {SqlValue(match), SqlValue(qint64{searchLimit})});
-        for (const ResultRow& row : rows) {
-            const QString uuid = LibraryFoodId::uuidOf(row.readInt(QStringLiteral("fdc_id")));
-            if (listed.contains(uuid)) continue;  // its copy is listed already
-            listed.insert(uuid);
-            found.append(summaryOf(row, uuid));
+        for (FoodSummary& s : libraryFoodsOn(c, cache, match)) {
+            if (listed.contains(s.uuid)) continue;  // its copy is listed already
+            listed.insert(s.uuid);
+            found.append(std::move(s));
         }
     }
 

@@ -2,8 +2,10 @@
 
 // The nutrition data of a profile: finding foods (the user's own and those of the attached library), the recent
 // and favourite foods, how many foods can be found, the daily macro targets and the totals of the last week. Every
-// operation is one job on the database's worker; nothing is kept between calls.
+// operation is one job on the database's worker. Only food search keeps anything between calls, in the database's
+// FoodSearchCache.
 
+#include "data/repositories/food_summary.h"
 #include "data/repositories/profile_repository.h"
 #include "domain/nutrition/nutrient_map.h"
 #include "domain/nutrition/plan_average.h"
@@ -26,19 +28,6 @@ namespace tvl {
 class Connection;
 class ResultRow;
 class TvlDatabase;
-
-// One food as a list shows it. The figures are the stored amounts (per 100 g), null when the food has no such
-// nutrient.
-struct FoodSummary {
-    QString uuid;  // the food's row, or a library food identifier (LibraryFoodId)
-    QString name;
-    VerificationLevel verification = VerificationLevel::unknown;
-    std::optional<double> energyKcal;
-    std::optional<double> proteinG;
-    std::optional<double> carbG;
-    std::optional<double> fatG;
-    bool operator==(const FoodSummary&) const = default;
-};
 
 // One entry of a diary day with its display name, weight and nutrients for the whole entry.
 struct DiaryItem {

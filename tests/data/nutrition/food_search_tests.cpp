@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tvl {
 namespace {
 
@@ -169,6 +171,108 @@ TEST_F(FoodSearch, RecentFoodsRankByUseThenByLastLogging) {
     for (const FoodSummary& s : await(repo.recentFoods(profile))) shown << s.name;
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Often"), QStringLiteral("Lately"), QStringLiteral("Earlier")}));
     EXPECT_TRUE(await(repo.recentFoods(newUuid())).isEmpty());
+}
+
+// Search keeps the user's favourites and own foods between searches and the library's foods while the library
+// stays attached; what it lists must still follow every write, even one that notifies nobody.
+TEST_F(FoodSearch, FollowsEveryWriteToOwnFoodsAndFavourites) {
+    const QString milk = newUuid();
+    const QString cake = newUuid();
+    add({{milk, QStringLiteral("Oat milk"), 45}});
+    const auto write = [this](const QString& sql, const QList<SqlValue>& args) {
+        await(temp.db().run([sql, args](Connection& c) { c.customStatement(sql, args); }));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QString text;
+        QStringList shown;  // name and energy
+    };
+    const QList<Step> steps{
+        {"before any change", [] {}, QStringLiteral("oat"),
+         {QStringLiteral("Oats 389"), QStringLiteral("Oat milk 45"), QStringLiteral("Oat bran, raw 246")}},
+        {"a new own food", [&] { add({{cake, QStringLiteral("Oat cake"), 400}}); }, QStringLiteral("oat"),
+         {QStringLiteral("Oats 389"), QStringLiteral("Oat cake 400"), QStringLiteral("Oat milk 45"),
+          QStringLiteral("Oat bran, raw 246")}},
+        {"a changed figure",
+         [&] {
+             write(QStringLiteral("UPDATE food_nutrients SET amount = 50 WHERE food_uuid = ?"), {SqlValue(milk)});
+         },
+         QStringLiteral("oat"),
+         {QStringLiteral("Oats 389"), QStringLiteral("Oat cake 400"), QStringLiteral("Oat milk 50"),
+          QStringLiteral("Oat bran, raw 246")}},
+        {"a new favourite",
+         [&] {
+             write(QStringLiteral("INSERT INTO food_favourites (uuid, created_at, updated_at, food_uuid) "
+                                  "VALUES (?, 1, 1, ?)"),
+                   {SqlValue(newUuid()), SqlValue(milk)});
+         },
+         QStringLiteral("oat"),
+         {QStringLiteral("Oat milk 50"), QStringLiteral("Oats 389"), QStringLiteral("Oat cake 400"),
+          QStringLiteral("Oat bran, raw 246")}},
+        {"the favourites for a blank text", [] {}, QString(), {QStringLiteral("Oat milk 50")}},
+        {"a favourite taken back",
+         [&] { write(QStringLiteral("UPDATE food_favourites SET deleted_at = 5"), {}); }, QString(), {}},
+        {"an archived own food",
+         [&] { write(QStringLiteral("UPDATE foods SET archived = 1 WHERE uuid = ?"), {SqlValue(cake)}); },
+         QStringLiteral("oat"),
+         {QStringLiteral("Oats 389"), QStringLiteral("Oat milk 50"), QStringLiteral("Oat bran, raw 246")}},
+        {"a renamed own food",
+         [&] {
+             write(QStringLiteral("UPDATE foods SET name = 'Rye milk', search_text = 'rye milk' WHERE uuid = ?"),
+                   {SqlValue(milk)});
+         },
+         QStringLiteral("oat"), {QStringLiteral("Oats 389"), QStringLiteral("Oat bran, raw 246")}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        // Twice: the second search is answered from what the first one kept.
+        for (int round = 0; round < 2; ++round) {
+            QStringList shown;
+            for (const FoodSummary& s : await(repo.search(step.text))) {
+                shown << s.name + QLatin1Char(' ') + QString::number(s.energyKcal.value_or(-1));
+            }
+            EXPECT_EQ(shown, step.shown) << step.what << ", search " << round + 1;
+        }
+    }
+}
+
+TEST_F(FoodSearch, AFoodWrittenInATransactionThatRollsBackIsNotListedAfterwards) {
+    EXPECT_EQ(names(QStringLiteral("oat")), (QStringList{QStringLiteral("Oats"), QStringLiteral("Oat bran, raw")}));
+    const TvlDatabase* db = &temp.db();
+    QStringList inside;
+    EXPECT_THROW(await(temp.db().run([db, &inside](Connection& c) {
+                     c.transaction([&] {
+                         c.customStatement(QStringLiteral("INSERT INTO foods (uuid, created_at, updated_at, name, "
+                                                          "search_text) VALUES (?, 1, 1, 'Oat groats', 'oat groats')"),
+                                           {SqlValue(newUuid())});
+                         for (const FoodSummary& s : NutritionRepository::searchOn(c, *db, QStringLiteral("oat"))) {
+                             inside << s.name;
+                         }
+                         throw StateError(QStringLiteral("undone"));
+                     });
+                 })),
+                 StateError);
+    EXPECT_EQ(inside, (QStringList{QStringLiteral("Oats"), QStringLiteral("Oat groats"), QStringLiteral("Oat bran, raw")}));
+    EXPECT_EQ(names(QStringLiteral("oat")), (QStringList{QStringLiteral("Oats"), QStringLiteral("Oat bran, raw")}));
+}
+
+TEST_F(FoodSearch, ALibraryAttachedAfreshIsReadAfresh) {
+    EXPECT_EQ(names(QStringLiteral("oat")), (QStringList{QStringLiteral("Oats"), QStringLiteral("Oat bran, raw")}));
+    // The same numbers with other names and figures, as a newer pack would have them.
+    const LibraryFixture newer({{202, QStringLiteral("Oats, rolled"), 379, 13, 68, 6},
+                                {203, QStringLiteral("Oat bran, cooked"), 40, 3, 11, 1}});
+    temp.reopen(newer.path());
+    NutritionRepository reopened(temp.database());
+    const QList<FoodSummary> found = await(reopened.search(QStringLiteral("oat")));
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found.at(0).name, QStringLiteral("Oats, rolled"));
+    EXPECT_EQ(found.at(0).energyKcal, 379.0);
+    EXPECT_EQ(found.at(1).name, QStringLiteral("Oat bran, cooked"));
+    EXPECT_EQ(found.at(1).fatG, 1.0);
+
+    temp.reopen(std::nullopt);
+    EXPECT_TRUE(await(NutritionRepository(temp.database()).search(QStringLiteral("oat"))).isEmpty());
 }
 
 QList<LibraryFood> manyFoods(int count, const QString& stem) {
