@@ -228,35 +228,35 @@ QList<FoodSummary> NutritionRepository::searchOn(Connection& c, const TvlDatabas
         if (useCache) cache.keepOwnFoods(text, *own);
     }
     QList<FoodSummary> found = std::move(*own);
-    QSet<QString> listed;
-    listed.reserve(found.size() + searchLimit);
-    for (const FoodSummary& s : found) listed.insert(s.uuid);
-
     if (db.libraryAttached() && !text.isEmpty()) {
+        // The full-text matches are distinct library foods; only one the user has copied can be listed already.
+        QSet<QString> copied;
+        for (const FoodSummary& s : found) {
+            if (LibraryFoodId::fdcIdOf(s.uuid)) copied.insert(s.uuid);
+        }
         for (FoodSummary& s : libraryFoodsOn(c, cache, match)) {
-            if (listed.contains(s.uuid)) continue;  // its copy is listed already
-            listed.insert(s.uuid);
+            if (!copied.isEmpty() && copied.contains(s.uuid)) continue;  // its copy is listed already
             found.append(std::move(s));
         }
     }
 
-    // Favourites first, then shorter names, then names without regard to case; each key is worked out once.
+    // Favourites first, then shorter names, then names without regard to case (compared only between names of one
+    // length, which few are).
     struct Key {
         bool favourite;
         qsizetype length;
-        QString lower;
         qsizetype index;
     };
     QList<Key> keys;
     keys.reserve(found.size());
     for (qsizetype i = 0; i < found.size(); ++i) {
         const FoodSummary& s = found.at(i);
-        keys.append({favourites.contains(s.uuid), s.name.size(), s.name.toLower(), i});
+        keys.append({favourites.contains(s.uuid), s.name.size(), i});
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    std::stable_sort(keys.begin(), keys.end(), [&found](const Key& a, const Key& b) {
         if (a.favourite != b.favourite) return a.favourite;
         if (a.length != b.length) return a.length < b.length;
-        return a.lower < b.lower;
+        return found.at(a.index).name.compare(found.at(b.index).name, Qt::CaseInsensitive) < 0;
     });
     QList<FoodSummary> sorted;
     sorted.reserve(std::min<qsizetype>(keys.size(), searchLimit));

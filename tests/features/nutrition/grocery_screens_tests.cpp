@@ -101,7 +101,10 @@ TEST_F(GroceryScreensTest, AnEmptyListIsMadeByNameAndFilledTickedAndEmptiedByHan
     EXPECT_EQ(byName<QLabel>(list, QStringLiteral("groceryListMessage"))->text(), QStringLiteral("Nothing on this list yet."));
 
     const auto add = [&](const QString& typed, const char* button) {
-        click(byName<ExtendedFab>(list, QStringLiteral("addItem")));
+        // The button is off while the previous item is being written.
+        auto* fab = byName<ExtendedFab>(list, QStringLiteral("addItem"));
+        ASSERT_TRUE(waitUntil([&] { return fab->isEnabled(); }));
+        click(fab);
         ASSERT_TRUE(waitUntil([&] { return !host().modalLayers().isEmpty(); }));
         typeText(inTopLayer<QLineEdit>(QStringLiteral("addItemField")), typed);
         click(inTopLayer<TvlButton>(QLatin1String(button)));
