@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tvl {
 
@@ -54,6 +55,42 @@ QPainterPath smoothPath(const QList<QPointF>& pts) {
         path.cubicTo(c1, c2, p1);
     }
     return path;
+}
+
+// The band a line through `pts` (ordered by x) covers, column by pixel column from `left`: from the highest to the
+// lowest point the line reaches in each column, widened by `halfPen` above and below. Filling it looks like
+// stroking the line with a pen 2 * halfPen wide once the points are closer than a pixel, and costs a fraction of
+// the stroke, whose near-vertical zigzags the rasterizer would otherwise trace one by one.
+QPolygonF coveredBand(const QList<QPointF>& pts, double left, int columns, double halfPen) {
+    QList<double> lo(columns, std::numeric_limits<double>::infinity());
+    QList<double> hi(columns, -std::numeric_limits<double>::infinity());
+    const auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor(x - left)), 0, columns - 1); };
+    const auto reach = [&](int c, double y) {
+        lo[c] = std::min(lo[c], y);
+        hi[c] = std::max(hi[c], y);
+    };
+    for (qsizetype i = 0; i < pts.size(); ++i) {
+        const QPointF a = pts[i];
+        reach(column(a.x()), a.y());
+        if (i + 1 == pts.size()) break;
+        const QPointF b = pts[i + 1];
+        const int ca = column(a.x()), cb = column(b.x());
+        // A segment that crosses column edges reaches each column it passes between its ends' heights there.
+        for (int c = ca + 1; c <= cb; ++c) {
+            const double x = left + c;
+            const double t = b.x() > a.x() ? std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0) : 1.0;
+            const double y = a.y() + (b.y() - a.y()) * t;
+            reach(c - 1, y);
+            reach(c, y);
+        }
+    }
+    QPolygonF band;
+    band.reserve(2 * columns);
+    for (int c = 0; c < columns; ++c)
+        if (lo[c] <= hi[c]) band.append(QPointF(left + c + 0.5, lo[c] - halfPen));
+    for (int c = columns - 1; c >= 0; --c)
+        if (lo[c] <= hi[c]) band.append(QPointF(left + c + 0.5, hi[c] + halfPen));
+    return band;
 }
 
 }  // namespace
@@ -111,34 +148,37 @@ QList<double> dayPositions(const MeasurementSeries& series) {
 QList<int> thinIndexes(const QList<QPointF>& points, double minX, double maxX, int columns) {
     QList<int> kept;
     const qsizetype n = points.size();
-    if (columns <= 0 || n <= 4 * static_cast<qsizetype>(columns) || !(maxX > minX)) {
+    if (columns <= 0 || n <= 2 * static_cast<qsizetype>(columns) || !(maxX > minX)) {
         kept.reserve(n);
         for (qsizetype i = 0; i < n; ++i) kept.append(static_cast<int>(i));
         return kept;
     }
+    kept.reserve(2 * columns + 2);
+    const auto keep = [&kept](int i) {
+        if (kept.isEmpty() || kept.last() < i) kept.append(i);
+    };
     const double width = maxX - minX;
-    int column = -1, first = 0, low = 0, high = 0, last = 0;
+    int column = -1, low = 0, high = 0;
     const auto flush = [&] {
         if (column < 0) return;
-        int run[] = {first, low, high, last};
-        std::sort(std::begin(run), std::end(run));
-        for (int i : run)
-            if (kept.isEmpty() || kept.last() != i) kept.append(i);
+        keep(std::min(low, high));
+        keep(std::max(low, high));
     };
+    keep(0);
     for (qsizetype i = 0; i < n; ++i) {
         const int c = std::clamp(static_cast<int>((points[i].x() - minX) / width * columns), 0, columns - 1);
         const int idx = static_cast<int>(i);
         if (c != column) {
             flush();
             column = c;
-            first = low = high = last = idx;
+            low = high = idx;
             continue;
         }
-        last = idx;
         if (points[i].y() < points[low].y()) low = idx;
         if (points[i].y() > points[high].y()) high = idx;
     }
     flush();
+    keep(static_cast<int>(n - 1));
     return kept;
 }
 
@@ -287,36 +327,55 @@ void LineChart::paintChart(QPainter& p, const QRectF& rect) const {
         p.fillRect(band & f.plot, withAlpha(pal.success, 0.14));
     }
 
-    const int columns = static_cast<int>(std::ceil(f.plot.width()));
+    // More points than pixel columns: each line is drawn as the band it covers, the area under the readings from
+    // one point per column's extremes (its top edge lies under the line, so it needs no antialiasing).
+    const int columns = std::max(1, static_cast<int>(std::ceil(f.plot.width())));
     const auto mapped = [&](const QList<QPointF>& spots) {
         QList<QPointF> out;
         out.reserve(spots.size());
         for (const QPointF& s : spots) out.append(map(f, s));
-        return chart::thin(out, f.plot.left(), f.plot.right(), columns);
+        return out;
     };
+    const auto dense = [columns](const QList<QPointF>& pts) { return pts.size() > columns; };
 
     if (!f.average.isEmpty()) {
-        QPen pen(withAlpha(pal.accent, 0.18), 6);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(smoothPath(mapped(f.average)));
+        const QList<QPointF> average = mapped(f.average);
+        const QColor colour = withAlpha(pal.accent, 0.18);
+        if (dense(average)) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawPolygon(coveredBand(average, f.plot.left(), columns, 3));
+        } else {
+            QPen pen(colour, 6);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(smoothPath(average));
+        }
     }
 
-    const QList<QPointF> line = mapped(f.spots);
-    if (line.size() >= 2) {
+    const QList<QPointF> all = mapped(f.spots);
+    if (all.size() >= 2) {
+        const QList<QPointF> line = chart::thin(all, f.plot.left(), f.plot.right(), columns);
         QPolygonF area(line);
         area.append(QPointF(line.last().x(), f.plot.bottom()));
         area.append(QPointF(line.first().x(), f.plot.bottom()));
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(pal.accent, 0.08));
+        p.setRenderHint(QPainter::Antialiasing, !dense(all));
         p.drawPolygon(area);
-        QPen pen(pal.accent, 2);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(line.constData(), static_cast<int>(line.size()));
+        p.setRenderHint(QPainter::Antialiasing, true);
+        if (dense(all)) {
+            p.setBrush(pal.accent);
+            p.drawPolygon(coveredBand(all, f.plot.left(), columns, 1));
+        } else {
+            QPen pen(pal.accent, 2);
+            pen.setJoinStyle(Qt::RoundJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(line.constData(), static_cast<int>(line.size()));
+        }
     }
     if (data_.dots) {
         p.setPen(Qt::NoPen);

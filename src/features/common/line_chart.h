@@ -6,8 +6,10 @@
 // End move it). Measurement screens, goals and the reports all draw through it; the sparkline shares its mapping
 // and thinning code.
 //
-// Long runs are thinned to the plot's pixel width before they are drawn (the first, lowest, highest and last
-// reading of every pixel column survive), so ten years of daily readings paint as fast as a few hundred.
+// A run with more readings than the plot has pixel columns is drawn by column: each line as the band it covers in
+// each column (its lowest to its highest point there, as wide as its pen), and the area under the readings from
+// each column's lowest and highest reading. A stroke through thousands of near-vertical zigzags would cost many
+// times more and look the same.
 
 #include "domain/progress/series.h"
 
@@ -42,9 +44,9 @@ QString dayLabel(QDate day);
 QString longDayLabel(QDate day);
 // Day positions of a series: whole local days after its first point, the first at 0.
 QList<double> dayPositions(const MeasurementSeries& series);
-// Keeps, of each run of points that fall into one of `columns` equal columns across [minX, maxX], the first, the
-// lowest, the highest and the last (in x order), so a polyline through the result looks like one through all.
-// Points must be ordered by x; fewer points than twice the columns are returned as they are.
+// Keeps, of each run of points that fall into one of `columns` equal columns across [minX, maxX], the lowest and
+// the highest (in x order), and the first and last point of all, so a polyline through the result covers what one
+// through all would. Points must be ordered by x; up to twice as many points as columns are returned as they are.
 QList<QPointF> thin(const QList<QPointF>& points, double minX, double maxX, int columns);
 // Indexes of `thin`'s survivors, for callers that keep data beside the points.
 QList<int> thinIndexes(const QList<QPointF>& points, double minX, double maxX, int columns);

@@ -73,18 +73,18 @@ TEST(LineChartAxes, DaysCarryOverMonthsAndDaylightSavingChanges) {
     EXPECT_EQ(chart::dayPositions(across), (QList<double>{0, 3, 213}));
 }
 
-TEST(LineChartThinning, KeepsEachColumnsEndsAndExtremes) {
+TEST(LineChartThinning, KeepsEachColumnsExtremesAndTheEnds) {
     QList<QPointF> points;
     for (int i = 0; i < 1000; ++i) points.append(QPointF(i, i == 500 ? 100.0 : i == 501 ? -100.0 : i % 7));
     const QList<QPointF> kept = chart::thin(points, 0, 999, 10);
-    EXPECT_LE(kept.size(), 40);
+    EXPECT_LE(kept.size(), 22);
     EXPECT_EQ(kept.first(), points.first());
     EXPECT_EQ(kept.last(), points.last());
     EXPECT_TRUE(kept.contains(points[500]));
     EXPECT_TRUE(kept.contains(points[501]));
     EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); }));
     // Few points are kept as they are.
-    EXPECT_EQ(chart::thin(points.first(30), 0, 29, 10), points.first(30));
+    EXPECT_EQ(chart::thin(points.first(20), 0, 19, 10), points.first(20));
 }
 
 LineChartData sample() {

@@ -104,7 +104,7 @@ TEST_F(GoalScreensTest, AGoalSetOnAMeasurementIsReachedAndThenListedAsATrophy) {
     EXPECT_TRUE(byName<QLabel>(trophies, QStringLiteral("trophyDetail"))->text().startsWith(QStringLiteral("reached 80 kg \u00B7 on ")));
 }
 
-TEST_F(GoalScreensTest, DISABLED_UsValuesAreConvertedOnEntryAndAnEditOfTheNameKeepsTheStoredNumbers) {
+TEST_F(GoalScreensTest, UsValuesAreConvertedOnEntryAndAnEditOfTheNameKeepsTheStoredNumbers) {
     makeProfile(UnitSystemValue::usCustomary);
     const MeasurementDefinition waist = definition(QStringLiteral("waist"));
     openTab();
@@ -155,7 +155,7 @@ TEST_F(GoalScreensTest, ALiftGoalInPoundsIsStoredInKilogramsAndShownInPounds) {
               QStringLiteral("No starting value, so progress cannot be measured."));
 }
 
-TEST_F(GoalScreensTest, DISABLED_TheSheetRefusesAGoalWithoutAName) {
+TEST_F(GoalScreensTest, TheSheetRefusesAGoalWithoutAName) {
     makeProfile();
     openTab();
     GoalSheet* sheet = newGoalSheet();

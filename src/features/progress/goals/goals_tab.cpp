@@ -166,7 +166,7 @@ void GoalsTab::showList(const QList<UserGoal>& goals, bool showAchieved) {
 
 void openGoalSheet(QWidget* from, ProviderScope& scope, std::optional<UserGoal> goal) {
     auto* sheet = new GoalSheet(scope, std::move(goal));
-    OverlayHost::of(from).showBottomSheet(sheet);
+    sheet->setSheet(OverlayHost::of(from).showBottomSheet(sheet));
 }
 
 QWidget* makeGoalsTab(ProviderScope& scope, QWidget* parent) { return new GoalsTab(scope, parent); }
