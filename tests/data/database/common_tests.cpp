@@ -1,9 +1,7 @@
 #include "data/database/tables/common.h"
+#include "platform/ordered_set.h"
 
-#include <QElapsedTimer>
 
-#include <algorithm>
-#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -60,30 +58,32 @@ TEST(StringSetConverter, WritesTrimmedItemsAndReadsThemBack) {
     EXPECT_EQ(StringSetConverter::toSql({QStringLiteral("  "), QString()}), QString());
 }
 
+// A text whose comparisons are counted, to tell how much work building a set of them takes.
+struct CountedText {
+    QString text;
+    static inline qint64 comparisons = 0;
+    bool operator==(const CountedText& other) const {
+        ++comparisons;
+        return text == other.text;
+    }
+};
+size_t qHash(const CountedText& t, size_t seed = 0) { return qHash(t.text, seed); }
+
 // Every read of a row decodes its sets, so a large one read item by item against the list so far (quadratic: about
-// 20 s for 100,000 items) would stall the database worker on every query of that row. Four times the items must
-// take well under sixteen times as long (the quadratic growth), however fast the machine or build.
-TEST(StringSetConverter, ALargeSetReadsInLinearTimeAndKeepsItsOrder) {
-    const auto itemsOf = [](int count) {
-        QStringList items;
-        for (int i = 0; i < count; ++i) items << QStringLiteral("item %1").arg(i);
-        return items;
-    };
-    const auto fastestRead = [](const QString& stored, const QStringList& expected) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            const QStringList read = StringSetConverter::fromSql(stored);
-            best = std::min(best, timer.nsecsElapsed());
-            EXPECT_EQ(read, expected);
-        }
-        return best;
-    };
-    const QStringList small = itemsOf(25000), large = itemsOf(100000);
-    const qint64 smallNs = fastestRead(StringSetConverter::toSql(small + small), small);
-    const qint64 largeNs = fastestRead(StringSetConverter::toSql(large + large), large);
-    EXPECT_LT(largeNs, 8 * smallNs) << smallNs << " ns for 25,000 items, " << largeNs << " ns for 100,000";
+// 20 s for 100,000 items) would stall the database worker on every query of that row. The set is built against a
+// hash of what it holds: a few comparisons per item, not one for each item kept so far.
+TEST(StringSetConverter, ALargeSetReadsInLinearWorkAndKeepsItsOrder) {
+    QStringList items;
+    for (int i = 0; i < 100000; ++i) items << QStringLiteral("item %1").arg(i);
+    EXPECT_EQ(StringSetConverter::fromSql(StringSetConverter::toSql(items + items)), items);
+
+    OrderedSetBuilder<CountedText> built;
+    CountedText::comparisons = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString& item : items) built.add({item});
+    }
+    EXPECT_EQ(built.size(), items.size());
+    EXPECT_LT(CountedText::comparisons, 4 * 2 * items.size());
 }
 
 TEST(DoubleListConverter, ReadsCommaSeparatedNumbers) {
