@@ -7,6 +7,7 @@
 #include "features/knowledge/article_markup.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
+#include "platform/ui/centred_column.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
@@ -63,11 +64,7 @@ protected:
 // A scroll area whose content is a column at most 720 wide, centred, with the page's margins.
 QScrollArea* centredScroller(QWidget* column, QWidget* parent, const QString& name) {
     auto* holder = new Backdrop(nullptr);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(16, 16, 16, 24);
-    column->setMaximumWidth(kColumnMax);
-    row->addWidget(column, 1);
-    row->setAlignment(column, Qt::AlignHCenter | Qt::AlignTop);
+    setCentredColumn(holder, column, kColumnMax, {16, 16, 16, 24});
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(name);
     scroll->setFrameShape(QFrame::NoFrame);
