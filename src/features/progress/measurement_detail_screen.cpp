@@ -269,8 +269,12 @@ MeasurementDetailScreen::MeasurementDetailScreen(ProviderScope& scope, QString d
     howTo_->layout()->setContentsMargins(0, 0, 0, 0);
     howTo_->setObjectName(QStringLiteral("howToMeasure"));
     column->addWidget(howTo_);
-    column->addWidget(new StyledLabel(QStringLiteral("EVERY READING"), &TvlTextTheme::labelMedium,
-                                      &TvlPalette::textSubtle, body));
+    // The heading and the message line up with the texts of the rows under them.
+    auto* everyReading =
+        new StyledLabel(QStringLiteral("EVERY READING"), &TvlTextTheme::labelMedium, &TvlPalette::textSubtle, body);
+    everyReading->setContentsMargins(RowDelegate::horizontalPadding, 0, 0, 0);
+    column->addWidget(everyReading);
+    historyMessage_->setContentsMargins(RowDelegate::horizontalPadding, 0, 0, 0);
     column->addWidget(historyMessage_);
     column->addWidget(readings_);
     connect(readings_, &ReadingList::opened, this, [this](const MeasurementRecord& r) { openSheet(r); });

@@ -481,7 +481,11 @@ TEST_F(ProgressScreenTest, Screenshots) {
             settle();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/measurements_") + suffix));
             showMeasurementTracksSheet(scope(), screen);
-            ASSERT_TRUE(waitUntil([&] { return window_->findChild<MeasurementTracksSheet*>() != nullptr; }));
+            ASSERT_TRUE(waitUntil([&] {
+                const QList<ModalLayer*> layers = OverlayHost::of(screen).modalLayers();
+                auto* sheet = layers.isEmpty() ? nullptr : qobject_cast<BottomSheet*>(layers.last());
+                return sheet && sheet->slide() >= 1.0 && window_->findChild<MeasurementTracksSheet*>();
+            }));
             settle();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/tracks_sheet_") + suffix));
             closeModalLayers();
