@@ -464,6 +464,12 @@ TEST_F(ProgressScreenTest, Screenshots) {
     const struct {
         int w, h;
     } sizes[] = {{1440, 900}, {500, 800}};
+    // A bottom sheet is open and has slid all the way in.
+    const auto sheetUp = [](QWidget* over) {
+        const QList<ModalLayer*> layers = OverlayHost::of(over).modalLayers();
+        auto* sheet = layers.isEmpty() ? nullptr : qobject_cast<BottomSheet*>(layers.last());
+        return sheet && sheet->slide() >= 1.0;
+    };
     const auto settle = [] {
         for (int pass = 0; pass < 4; ++pass) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -481,11 +487,7 @@ TEST_F(ProgressScreenTest, Screenshots) {
             settle();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/measurements_") + suffix));
             showMeasurementTracksSheet(scope(), screen);
-            ASSERT_TRUE(waitUntil([&] {
-                const QList<ModalLayer*> layers = OverlayHost::of(screen).modalLayers();
-                auto* sheet = layers.isEmpty() ? nullptr : qobject_cast<BottomSheet*>(layers.last());
-                return sheet && sheet->slide() >= 1.0 && window_->findChild<MeasurementTracksSheet*>();
-            }));
+            ASSERT_TRUE(waitUntil([&] { return sheetUp(screen) && window_->findChild<MeasurementTracksSheet*>(); }));
             settle();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/tracks_sheet_") + suffix));
             closeModalLayers();
@@ -500,6 +502,7 @@ TEST_F(ProgressScreenTest, Screenshots) {
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/detail_history_") + suffix));
             click(detail->recordButton());
             openSheet();
+            ASSERT_TRUE(waitUntil([&] { return sheetUp(screen); }));
             settle();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/log_sheet_") + suffix));
             OverlayHost::of(screen).modalLayers().last()->close();
