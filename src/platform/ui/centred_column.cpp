@@ -63,7 +63,13 @@ void CentredColumnLayout::setGeometry(const QRect& rect) {
     if (!item_) return;
     const QRect inner = rect.marginsRemoved(contentsMargins());
     const int width = columnWidth(rect.width());
-    item_->setGeometry(QRect(inner.x() + (inner.width() - width) / 2, inner.y(), width, inner.height()));
+    // At the top, as tall as it needs at its width, unless it wants the whole height.
+    int height = inner.height();
+    if (!(item_->expandingDirections() & Qt::Vertical)) {
+        const int needed = item_->hasHeightForWidth() ? item_->heightForWidth(width) : item_->sizeHint().height();
+        height = std::min(height, std::max(needed, item_->minimumSize().height()));
+    }
+    item_->setGeometry(QRect(inner.x() + (inner.width() - width) / 2, inner.y(), width, height));
 }
 
 CentredColumnLayout* setCentredColumn(QWidget* page, QWidget* content, int maxWidth, const QMargins& margins) {

@@ -2,8 +2,8 @@
 
 // A page's content as one column at most a given width, centred in a wider page, with margins around it.
 //
-// The column always gets the page's whole width up to its maximum, and the page asks for the height the column
-// needs at exactly that width. (A box layout that centres an item by alignment gives it only its preferred width
+// The column always gets the page's whole width up to its maximum and sits at the top, and the page asks for the
+// height the column needs at exactly that width. (A box layout that centres an item by alignment gives it only its preferred width
 // while it reserves the height for the full cell width, so word-wrapped text in a narrower column than planned
 // runs out of room at the bottom.)
 
