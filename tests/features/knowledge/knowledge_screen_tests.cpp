@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace tvl {
 namespace {
@@ -224,14 +226,14 @@ TEST_F(KnowledgeInstallTest, AFailedInstallLeavesTheNotInstalledState) {
     EXPECT_EQ(byName<QStackedWidget>(screen, s("knowledgeBody"))->currentWidget()->objectName(), s("knowledgeEmpty"));
 }
 
-// Paragraphs long enough to wrap at any window width, with bold runs at their start, middle and end.
+// Paragraphs of a line or two, with bold runs at their start, middle and end, and short ones that never wrap.
 const QByteArray kLongParagraphs = R"json({
   "libraryVersion": "1",
   "categories": [{"key": "training", "name": "Training", "sortOrder": 0}],
   "sources": {},
   "articles": [
     {"key": "long", "category": "training", "title": "Progressive overload", "summary": "Add a little at a time",
-     "body": "**Progressive overload** means asking a little more of a muscle than it managed last time, whether that is one more repetition, a slightly heavier load or one more hard set in the week, and then **letting it recover** before the next step.\n- A plan that never changes stops working after a few months, because the body has **adapted to exactly that much work** and has no reason to adapt further, however hard the sessions feel on the day.\nMost people who stall are not doing too little but adding too fast; a small step every week or two, kept up for a year, builds far more than a big jump that forces a **week off with sore joints and a lost appetite for training**",
+     "body": "**Progressive overload** means asking a little more of a muscle than it managed last time, and then **letting it recover**.\n- A plan that never changes stops working, because the body has **adapted to exactly that much work**.\nMost people who stall add too fast; a small step every week or two builds more than a **big jump**\n## Short lines\nAdd **one rep**.\n- Then **one more**.",
      "strength": "expertRecommendation"}
   ]
 })json";
@@ -290,7 +292,13 @@ TEST_F(KnowledgeArticleTest, EveryLineOfAParagraphWithBoldRunsShowsAtAWideAndANa
     const auto cut = [&] {
         QStringList out;
         for (QLabel* l : article()->findChildren<QLabel*>(s("articleParagraph"))) {
-            const int needed = l->heightForWidth(l->width());
+            // What the label says it needs, and what its text laid out afresh in its font needs.
+            QTextDocument doc;
+            doc.setDocumentMargin(0);
+            doc.setDefaultFont(l->font());
+            doc.setHtml(l->text());
+            doc.setTextWidth(l->contentsRect().width());
+            const int needed = std::max(l->heightForWidth(l->width()), static_cast<int>(std::ceil(doc.size().height())));
             // Inside every box around it, up to the page the scroll area moves.
             bool inside = true;
             QRect r = l->rect();
@@ -309,7 +317,7 @@ TEST_F(KnowledgeArticleTest, EveryLineOfAParagraphWithBoldRunsShowsAtAWideAndANa
         window_->resize(width, 900);
         ASSERT_TRUE(waitUntil([&] { return article()->width() == width; }));
         EXPECT_TRUE(waitUntil([&] { return cut().isEmpty(); })) << width << ": " << cut().join(s("; ")).toStdString();
-        EXPECT_EQ(article()->findChildren<QLabel*>(s("articleParagraph")).size(), 3);
+        EXPECT_EQ(article()->findChildren<QLabel*>(s("articleParagraph")).size(), 5);
     }
 }
 
