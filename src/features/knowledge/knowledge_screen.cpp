@@ -7,6 +7,7 @@
 #include "features/knowledge/article_markup.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
+#include "platform/ui/centred_column.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
@@ -63,11 +64,7 @@ protected:
 // A scroll area whose content is a column at most 720 wide, centred, with the page's margins.
 QScrollArea* centredScroller(QWidget* column, QWidget* parent, const QString& name) {
     auto* holder = new Backdrop(nullptr);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(16, 16, 16, 24);
-    column->setMaximumWidth(kColumnMax);
-    row->addWidget(column, 1);
-    row->setAlignment(column, Qt::AlignHCenter | Qt::AlignTop);
+    setCentredColumn(holder, column, kColumnMax, {16, 16, 16, 24});
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(name);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -77,6 +74,35 @@ QScrollArea* centredScroller(QWidget* column, QWidget* parent, const QString& na
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }
+
+// A glyph at the start of a line edit, centred on its height, with the text starting after it. (An action icon
+// would sit where the style puts it, which ignores the field's padding.)
+class LeadingGlyph final : public QObject {
+public:
+    LeadingGlyph(QLineEdit* field, const QString& glyph)
+        : QObject(field), field_(field), label_(glyphLabel(glyph, &TvlPalette::textMuted, 18, field)) {
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        field->setTextMargins(kRoom, 0, 0, 0);
+        field->installEventFilter(this);
+        connect(&ThemeHost::instance(), &ThemeHost::changed, this, &LeadingGlyph::place);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == field_ && event->type() == QEvent::Resize) place();
+        return false;
+    }
+
+private:
+    static constexpr int kInset = 12;
+    static constexpr int kRoom = 26;
+
+    void place() { label_->move(kInset, (field_->height() - label_->height()) / 2); }
+
+    QLineEdit* field_;
+    QLabel* label_;
+};
 
 // A centred spinner, for a load under way.
 QWidget* loadingPage(QWidget* parent, const QString& name) {
@@ -317,7 +343,7 @@ KnowledgeScreen::KnowledgeScreen(ProviderScope& scope, QWidget* parent) : Consum
     field_->setPlaceholderText(QStringLiteral("Search the Knowledge Centre"));
     field_->setAccessibleName(QStringLiteral("Search the Knowledge Centre"));
     field_->setClearButtonEnabled(false);
-    field_->addAction(qicon(icon(u"search"), tvlPalette().textMuted), QLineEdit::LeadingPosition);
+    new LeadingGlyph(field_, QStringLiteral("search"));
     barRow->addWidget(field_, 1);
     clear_ = new IconButton(icon(u"close"), QStringLiteral("Clear search"), bar);
     clear_->setObjectName(QStringLiteral("knowledgeSearchClear"));
@@ -338,11 +364,7 @@ KnowledgeScreen::KnowledgeScreen(ProviderScope& scope, QWidget* parent) : Consum
         read(clockProvider), [this](const QString& text) { notifier(knowledgeSearchProvider).set(text); }, this);
     connect(field_, &QLineEdit::textEdited, this, &KnowledgeScreen::searchChanged);
     connect(clear_, &QAbstractButton::clicked, this, &KnowledgeScreen::clearSearch);
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
-        const QList<QAction*> actions = field_->actions();
-        if (!actions.isEmpty()) actions.front()->setIcon(qicon(icon(u"search"), tvlPalette().textMuted));
-        update();
-    });
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
 
     // The field says what the kept search text is, so reopened results never stand for a text no one can see.
     const QString kept = read(knowledgeSearchProvider);

@@ -18,6 +18,7 @@
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
+#include "platform/ui/row_delegate.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/profile/profile_providers.h"
@@ -97,105 +98,129 @@ QString relativeDay(QDate day, QDate today) {
     return QString::number(std::lround(d / 30.0)) + QStringLiteral(" months ago");
 }
 
-// --- RecordRow -------------------------------------------------------------------------------------------------
+// --- ReadingList -----------------------------------------------------------------------------------------------
 
-RecordRow::RecordRow(QWidget* parent)
-    : QWidget(parent),
-      title_(new StyledLabel(QString(), &TvlTextTheme::bodyLarge, &TvlPalette::text)),
-      subtitle_(new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted)),
-      trailing_(new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted)),
-      content_(new QWidget(this)) {
-    setObjectName(QStringLiteral("recordRow"));
-    setFocusPolicy(Qt::StrongFocus);
+QString readingTitle(const ReadingRow& row) {
+    const MeasurementRecord& r = row.record;
+    return r.valueSecondary ? row.display.format(r.value) + QStringLiteral(" / ") +
+                                  row.display.formatWithUnit(*r.valueSecondary)
+                            : row.display.formatWithUnit(r.value);
+}
+
+QString readingSubtitle(const ReadingRow& row) {
+    QString sub = longDate(dayOf(row.record.recordedAt));
+    if (row.record.notes && !row.record.notes->isEmpty()) sub += QStringLiteral(" · ") + *row.record.notes;
+    return sub;
+}
+
+QString readingTrailing(const ReadingRow& row) {
+    return row.olderValue ? row.display.formatDelta(row.record.value - *row.olderValue).trimmed() : QString();
+}
+
+namespace {
+
+// The kit's row, shifted left while it is dragged, with the danger tint and a delete icon showing behind it.
+class DraggedRowDelegate final : public QAbstractItemDelegate {
+public:
+    DraggedRowDelegate(QAbstractItemDelegate* row, ReadingList* list)
+        : QAbstractItemDelegate(list), row_(row), list_(list) {
+        connect(row_, &QAbstractItemDelegate::sizeHintChanged, this, &QAbstractItemDelegate::sizeHintChanged);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return row_->sizeHint(option, index);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int offset = list_->dragOffset();
+        if (offset >= 0 || index != list_->draggedRow()) return row_->paint(painter, option, index);
+        // Only the strip the row has uncovered shows what lies behind it.
+        const TvlPalette& pal = tvlPalette();
+        const QRect behind(option.rect.right() + 1 + offset, option.rect.top(), -offset, option.rect.height());
+        painter->save();
+        painter->setClipRect(behind);
+        QColor tint = pal.danger;
+        tint.setAlphaF(0.18f);
+        painter->fillRect(behind, tint);
+        paintIcon(*painter, QRectF(option.rect.right() - 40, option.rect.top(), 24, option.rect.height()),
+                  icon(u"delete_outline"), pal.danger, 20);
+        painter->restore();
+        QStyleOptionViewItem moved(option);
+        moved.rect.translate(offset, 0);
+        row_->paint(painter, moved, index);
+    }
+
+private:
+    QAbstractItemDelegate* row_;
+    const ReadingList* list_;
+};
+
+}  // namespace
+
+ReadingList::ReadingList(QWidget* parent)
+    : RowListView(parent),
+      model_(new ReadingModel(
+          [](const ReadingRow& r) { return r.record.uuid; },
+          [](const ReadingRow& r, int role) -> QVariant {
+              switch (role) {
+                  case RowDelegate::headlineRole: return readingTitle(r);
+                  case RowDelegate::supportingRole: return readingSubtitle(r);
+                  case RowDelegate::trailingRole: return readingTrailing(r);
+                  case Qt::AccessibleTextRole: return readingTitle(r) + QStringLiteral(", ") + readingSubtitle(r);
+                  default: return {};
+              }
+          },
+          this)) {
+    setObjectName(QStringLiteral("readingList"));
+    setAccessibleName(QStringLiteral("Every reading"));
+    // Every row has a date under its value, so all rows are as tall as the first: thousands lay out at once.
+    setUniformItemSizes(true);
+    setItemDelegate(new DraggedRowDelegate(rowDelegate(), this));
+    setFitsRows(true);
+    setModel(model_);
     setCursor(Qt::PointingHandCursor);
-    title_->setWordWrap(false);
-    subtitle_->setWordWrap(false);
-    trailing_->setWordWrap(false);
-    for (QLabel* l : {title_, subtitle_, trailing_}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* text = new QVBoxLayout;
-    text->setSpacing(0);
-    text->addWidget(title_);
-    text->addWidget(subtitle_);
-    auto* row = new QHBoxLayout(content_);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->addLayout(text, 1);
-    row->addWidget(trailing_);
-    content_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(content_);
 }
 
-void RecordRow::setRecord(const MeasurementRecord& record, const std::optional<MeasurementRecord>& older,
-                          const MeasurementDisplay& display) {
-    record_ = record;
-    title_->setText(record.valueSecondary ? display.format(record.value) + QStringLiteral(" / ") +
-                                                display.formatWithUnit(*record.valueSecondary)
-                                          : display.formatWithUnit(record.value));
-    QString sub = longDate(dayOf(record.recordedAt));
-    if (record.notes && !record.notes->isEmpty()) sub += QStringLiteral(" · ") + *record.notes;
-    subtitle_->setText(subtitle_->fontMetrics().elidedText(sub, Qt::ElideRight, std::max(80, width() - 140)));
-    subtitle_->setToolTip(sub);
-    subtitle_->setProperty("fullText", sub);
-    trailing_->setText(older ? display.formatDelta(record.value - older->value).trimmed() : QString());
-    trailing_->setVisible(older.has_value());
-    setAccessibleName(title_->text() + QStringLiteral(", ") + sub);
+void ReadingList::mousePressEvent(QMouseEvent* event) {
+    RowListView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = indexAt(event->position().toPoint());
+    if (pressed_.isValid()) pressX_ = qRound(event->position().x());
 }
 
-QString RecordRow::title() const { return title_->text(); }
-QString RecordRow::subtitle() const { return subtitle_->property("fullText").toString(); }
-QString RecordRow::trailing() const { return trailing_->isHidden() ? QString() : trailing_->text(); }
-
-void RecordRow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const TvlPalette& pal = tvlPalette();
-    if (offset_ < 0) {
-        QColor behind = pal.danger;
-        behind.setAlphaF(0.18f);
-        p.fillRect(rect(), behind);
-        paintIcon(p, QRectF(width() - 40, 0, 24, height()), icon(u"delete_outline"), pal.danger, 20);
-    }
-    if (showsFocus(*this)) {
-        p.setPen(QPen(pal.accent, 2));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-    }
-}
-
-void RecordRow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) pressX_ = qRound(event->position().x());
-    QWidget::mousePressEvent(event);
-}
-
-void RecordRow::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressX_) return QWidget::mouseMoveEvent(event);
+void ReadingList::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressX_) return RowListView::mouseMoveEvent(event);
     offset_ = std::min(0, qRound(event->position().x()) - *pressX_);
-    content_->move(offset_, 0);
-    update();
+    viewport()->update(visualRect(pressed_));
 }
 
-void RecordRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (!pressX_) return QWidget::mouseReleaseEvent(event);
+void ReadingList::mouseReleaseEvent(QMouseEvent* event) {
+    RowListView::mouseReleaseEvent(event);
+    if (!pressX_) return;
     const int moved = offset_;
+    const QPersistentModelIndex row = pressed_;
     pressX_.reset();
+    pressed_ = QPersistentModelIndex();
     offset_ = 0;
-    content_->move(0, 0);
-    update();
-    if (moved <= -width() * kSwipeShare) {
-        Q_EMIT deleted();
-    } else if (moved > -8 && rect().contains(event->position().toPoint())) {
-        Q_EMIT opened();
+    viewport()->update();
+    if (!row.isValid()) return;
+    if (moved <= -viewport()->width() * kSwipeShare) {
+        Q_EMIT deleted(model_->at(row.row()).record.uuid);
+    } else if (moved > -8 && indexAt(event->position().toPoint()) == row) {
+        Q_EMIT opened(model_->at(row.row()).record);
     }
 }
 
-void RecordRow::keyPressEvent(QKeyEvent* event) {
+void ReadingList::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || event->modifiers() != Qt::NoModifier) return RowListView::keyPressEvent(event);
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: Q_EMIT opened(); break;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace: Q_EMIT deleted(); break;
-    default: return QWidget::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: Q_EMIT opened(model_->at(current.row()).record); break;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace: Q_EMIT deleted(model_->at(current.row()).record.uuid); break;
+        default: return RowListView::keyPressEvent(event);
     }
     event->accept();
 }
@@ -214,7 +239,7 @@ MeasurementDetailScreen::MeasurementDetailScreen(ProviderScope& scope, QString d
       bra_(new QWidget),
       howTo_(new QWidget),
       historyMessage_(new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted)),
-      history_(new QVBoxLayout) {
+      readings_(new ReadingList) {
     setObjectName(QStringLiteral("measurementDetail"));
     fab_->setObjectName(QStringLiteral("recordButton"));
     connect(fab_, &QAbstractButton::clicked, this, [this] { openSheet(std::nullopt); });
@@ -244,11 +269,19 @@ MeasurementDetailScreen::MeasurementDetailScreen(ProviderScope& scope, QString d
     howTo_->layout()->setContentsMargins(0, 0, 0, 0);
     howTo_->setObjectName(QStringLiteral("howToMeasure"));
     column->addWidget(howTo_);
-    column->addWidget(new StyledLabel(QStringLiteral("EVERY READING"), &TvlTextTheme::labelMedium,
-                                      &TvlPalette::textSubtle, body));
+    // The heading and the message line up with the texts of the rows under them.
+    auto* everyReading =
+        new StyledLabel(QStringLiteral("EVERY READING"), &TvlTextTheme::labelMedium, &TvlPalette::textSubtle, body);
+    everyReading->setContentsMargins(RowDelegate::horizontalPadding, 0, 0, 0);
+    column->addWidget(everyReading);
+    historyMessage_->setContentsMargins(RowDelegate::horizontalPadding, 0, 0, 0);
     column->addWidget(historyMessage_);
-    history_->setSpacing(2);
-    column->addLayout(history_);
+    column->addWidget(readings_);
+    connect(readings_, &ReadingList::opened, this, [this](const MeasurementRecord& r) { openSheet(r); });
+    connect(readings_, &ReadingList::deleted, this, [this](const QString& recordUuid) {
+        const ProgressActions actions = read(progressActionsProvider);
+        runAction(OverlayHost::of(this), {}, [=] { return actions.deleteRecord(recordUuid); });
+    });
     column->addStretch();
     scroll->setWidget(body);
     auto* pageLayout = new QVBoxLayout(page_);
@@ -268,13 +301,6 @@ QStringList MeasurementDetailScreen::summaryTexts() const {
     QStringList out;
     for (QLabel* l : summary_->findChildren<QLabel*>())
         if (!l->text().isEmpty() && l->isVisibleTo(summary_)) out.append(l->text());
-    return out;
-}
-
-QList<RecordRow*> MeasurementDetailScreen::rows() const {
-    QList<RecordRow*> out;
-    for (int i = 0; i < history_->count(); ++i)
-        if (auto* r = qobject_cast<RecordRow*>(history_->itemAt(i)->widget())) out.append(r);
     return out;
 }
 
@@ -431,10 +457,14 @@ void MeasurementDetailScreen::rebuild() {
 
     // Every reading, newest first.
     const AsyncValue<QList<MeasurementRecord>>& records = watch(measurementRecordsProvider(uuid_));
-    QList<MeasurementRecord> newest;
+    QList<ReadingRow> newest;
     if (records.hasData()) {
-        newest = records.value();
-        std::reverse(newest.begin(), newest.end());
+        const QList<MeasurementRecord>& oldestFirst = records.value();
+        newest.reserve(oldestFirst.size());
+        for (qsizetype i = oldestFirst.size() - 1; i >= 0; --i) {
+            newest.append({oldestFirst[i], i > 0 ? std::optional<double>(oldestFirst[i - 1].value) : std::nullopt,
+                           display});
+        }
     }
     if (records.hasError() && !records.hasData()) {
         historyMessage_->setText(QStringLiteral("Could not load the history: ") + records.errorText());
@@ -444,32 +474,8 @@ void MeasurementDetailScreen::rebuild() {
         historyMessage_->setText(QStringLiteral("Nothing recorded yet."));
     }
     historyMessage_->setVisible(newest.isEmpty());
-    QHash<QString, RecordRow*> kept;
-    int at = 0;
-    for (qsizetype i = 0; i < newest.size(); ++i) {
-        const MeasurementRecord& r = newest[i];
-        RecordRow* row = rows_.take(r.uuid);
-        if (!row) {
-            row = new RecordRow(page_);
-            connect(row, &RecordRow::opened, this, [this, row] { openSheet(row->record()); });
-            connect(row, &RecordRow::deleted, this, [this, row] {
-                const ProgressActions actions = read(progressActionsProvider);
-                const QString recordUuid = row->record().uuid;
-                runAction(OverlayHost::of(this), {}, [=] { return actions.deleteRecord(recordUuid); });
-            });
-        }
-        row->setRecord(r, i + 1 < newest.size() ? std::optional<MeasurementRecord>(newest[i + 1]) : std::nullopt,
-                       display);
-        if (history_->indexOf(row) != at) history_->insertWidget(at, row);
-        ++at;
-        kept.insert(r.uuid, row);
-    }
-    for (RecordRow* gone : std::as_const(rows_)) {
-        history_->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
-    }
-    rows_ = kept;
+    readings_->readings()->setRows(newest);
+    readings_->setVisible(!newest.isEmpty());
 }
 
 void MeasurementDetailScreen::openSheet(std::optional<MeasurementRecord> record) {

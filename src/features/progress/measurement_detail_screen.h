@@ -9,13 +9,13 @@
 #include "data/repositories/progress_repository.h"
 #include "domain/units/measurement_display.h"
 #include "platform/ui/consumer_widget.h"
+#include "platform/ui/list_model.h"
+#include "platform/ui/row_list_view.h"
 
 #include <QDate>
-#include <QHash>
 #include <QPointer>
 
 class QLabel;
-class QVBoxLayout;
 
 namespace tvl {
 
@@ -27,35 +27,55 @@ class MeasurementChart;
 // Days are local calendar days.
 QString relativeDay(QDate day, QDate today);
 
-// One reading of the history.
-class RecordRow final : public QWidget {
+// One reading of the history with what its row needs: the next older reading's first value (none for the oldest)
+// and the display it is written in.
+struct ReadingRow {
+    MeasurementRecord record;
+    std::optional<double> olderValue;
+    MeasurementDisplay display = MeasurementDisplay::forMass(UnitSystem::metric);
+    bool operator==(const ReadingRow&) const = default;
+};
+
+// "80.4 kg", or both values of a paired reading: "120 / 80 mmHg".
+QString readingTitle(const ReadingRow& row);
+// "14 Mar 2026", and " · " with the notes when there are any.
+QString readingSubtitle(const ReadingRow& row);
+// The change from the next older reading ("−0.6 kg"); empty for the oldest.
+QString readingTrailing(const ReadingRow& row);
+
+using ReadingModel = WatchedListModel<ReadingRow>;
+
+// Every reading, newest first: rows of a list as tall as its rows, inside the page that scrolls. A click on a row,
+// or Enter or Space on the current one, opens it; dragging a row to the left past 40 % of its width, or Delete or
+// Backspace on the current one, deletes it.
+class ReadingList final : public RowListView {
     Q_OBJECT
 public:
-    RecordRow(QWidget* parent = nullptr);
-    void setRecord(const MeasurementRecord& record, const std::optional<MeasurementRecord>& older,
-                   const MeasurementDisplay& display);
-    const MeasurementRecord& record() const { return record_; }
-    QString title() const;
-    QString subtitle() const;
-    QString trailing() const;
+    explicit ReadingList(QWidget* parent = nullptr);
+
+    ReadingModel* readings() const { return model_; }
+    int count() const { return model_->rowCount(); }
+    // What a row shows, in full (the row elides what does not fit).
+    QString title(int row) const { return readingTitle(model_->at(row)); }
+    QString subtitle(int row) const { return readingSubtitle(model_->at(row)); }
+    QString trailing(int row) const { return readingTrailing(model_->at(row)); }
+    // The row being dragged and how far (0 or less), for painting it.
+    QPersistentModelIndex draggedRow() const { return pressed_; }
+    int dragOffset() const { return offset_; }
 
 Q_SIGNALS:
-    void opened();
-    void deleted();
+    void opened(const MeasurementRecord& record);
+    void deleted(const QString& recordUuid);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    MeasurementRecord record_;
-    QLabel* title_;
-    QLabel* subtitle_;
-    QLabel* trailing_;
-    QWidget* content_;
+    ReadingModel* model_;
+    QPersistentModelIndex pressed_;
     std::optional<int> pressX_;
     int offset_ = 0;
 };
@@ -70,7 +90,7 @@ public:
     MeasurementChart* chart() const { return chart_; }
     // The texts of the summary and its stats ("CHANGE IN RANGE" ... with their values), for tests.
     QStringList summaryTexts() const;
-    QList<RecordRow*> rows() const;
+    ReadingList* readings() const { return readings_; }
     QString historyMessage() const;
     QString notFoundText() const;
 
@@ -93,8 +113,7 @@ private:
     QWidget* bra_;
     QWidget* howTo_;
     QLabel* historyMessage_;
-    QVBoxLayout* history_;
-    QHash<QString, RecordRow*> rows_;
+    ReadingList* readings_;
     std::optional<MeasurementTrack> track_;
 };
 

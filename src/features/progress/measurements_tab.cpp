@@ -265,6 +265,8 @@ MeasurementsTab::MeasurementsTab(ProviderScope& scope, QWidget* parent)
     choose_->setMinimumHeight(TvlButton::standardHeight);
     connect(choose_, &QPushButton::clicked, this, [this] { showMeasurementTracksSheet(this->scope(), this); });
     list_->addWidget(choose_);
+    // A short list stays at the top rather than stretching its cards over the window.
+    list_->addStretch(1);
 
     states_->addWidget(loading_);
     states_->addWidget(messagePage_);

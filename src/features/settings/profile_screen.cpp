@@ -10,6 +10,7 @@
 #include "platform/text/number_format.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
+#include "platform/ui/centred_column.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icons.h"
@@ -140,12 +141,8 @@ ProfileScreen::ProfileScreen(ProviderScope& scope, MedicalSectionFactory medical
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* holder = new Backdrop(nullptr);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(16, 0, 16, 32);
     form_ = buildForm();
-    form_->setMaximumWidth(kColumnMax);
-    row->addWidget(form_, 1);
-    row->setAlignment(form_, Qt::AlignHCenter | Qt::AlignTop);
+    setCentredColumn(holder, form_, kColumnMax, {16, 0, 16, 32});
     scroll->setWidget(holder);
     body_->addWidget(scroll);
     outer->addWidget(body_, 1);

@@ -5,6 +5,7 @@
 #include "platform/ui/theme_host.h"
 
 #include <QPainter>
+#include <QScrollArea>
 
 #include <utility>
 
@@ -27,6 +28,7 @@ RowListView::RowListView(QWidget* parent) : QListView(parent), delegate_(new Row
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
     connect(&ThemeHost::instance(), &ThemeHost::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(delegate_, &QAbstractItemDelegate::sizeHintChanged, this, &RowListView::fitHeight);
 }
 
 void RowListView::setModel(QAbstractItemModel* model) {
@@ -34,6 +36,13 @@ void RowListView::setModel(QAbstractItemModel* model) {
     modelConnections_.clear();
     QListView::setModel(model);
     rows_ = qobject_cast<ListModelBase*>(model);
+    if (model) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+            modelConnections_ << connect(model, signal, this, &RowListView::fitHeight);
+        }
+        modelConnections_ << connect(model, &QAbstractItemModel::modelReset, this, &RowListView::fitHeight);
+        modelConnections_ << connect(model, &QAbstractItemModel::dataChanged, this, &RowListView::fitHeight);
+    }
     if (rows_) {
         modelConnections_ << connect(rows_, &ListModelBase::statusChanged, viewport(), qOverload<>(&QWidget::update));
         // A large change arrives as a reset; the row the keyboard was on stays current if it is still listed.
@@ -50,6 +59,44 @@ void RowListView::setModel(QAbstractItemModel* model) {
         });
     }
     viewport()->update();
+    fitHeight();
+}
+
+void RowListView::setFitsRows(bool fits) {
+    fitsRows_ = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    if (fits) {
+        fitHeight();
+    } else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}
+
+void RowListView::fitHeight() {
+    if (!fitsRows_) return;
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    int total = 0;
+    if (uniformItemSizes()) {
+        total = rows > 0 ? rows * sizeHintForRow(0) : 0;
+    } else {
+        for (int i = 0; i < rows; ++i) total += sizeHintForRow(i);
+    }
+    setFixedHeight(total + 2 * frameWidth());
+}
+
+void RowListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    if (!fitsRows_ || !current.isValid() || !hasFocus()) return;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this)) continue;
+        const QRect row = visualRect(current);
+        const QPoint centre = viewport()->mapTo(area->widget(), row.center());
+        area->ensureVisible(centre.x(), centre.y(), row.width() / 2, row.height() / 2 + 8);
+        break;
+    }
 }
 
 void RowListView::setEmptyText(const QString& text) {

@@ -4,6 +4,10 @@
 // no rows it says why in the middle of its area: still loading, the load failed (the model's message), or there is
 // nothing to show (the screen's empty text). The loading and failure states come from a ListModelBase; any other
 // model only has the empty one.
+//
+// A list inside a page that scrolls can fit its rows instead: it is then as tall as all its rows, has no scroll
+// bar of its own, and the row the keyboard moves to is scrolled into the page's view. With uniform item sizes the
+// height is worked out from the first row alone, so thousands of rows cost no more than one.
 
 #include <QListView>
 #include <QPointer>
@@ -27,11 +31,18 @@ public:
     // What the view shows in place of rows now; empty while it shows rows.
     QString placeholderText() const;
 
+    void setFitsRows(bool fits);
+    bool fitsRows() const { return fitsRows_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void fitHeight();
+
     RowDelegate* delegate_;
+    bool fitsRows_ = false;
     QPointer<ListModelBase> rows_;
     QString emptyText_;
     QList<QMetaObject::Connection> modelConnections_;

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace tvl {
 namespace {
@@ -224,10 +226,22 @@ TEST_F(KnowledgeInstallTest, AFailedInstallLeavesTheNotInstalledState) {
     EXPECT_EQ(byName<QStackedWidget>(screen, s("knowledgeBody"))->currentWidget()->objectName(), s("knowledgeEmpty"));
 }
 
+// Paragraphs of a line or two, with bold runs at their start, middle and end, and short ones that never wrap.
+const QByteArray kLongParagraphs = R"json({
+  "libraryVersion": "1",
+  "categories": [{"key": "training", "name": "Training", "sortOrder": 0}],
+  "sources": {},
+  "articles": [
+    {"key": "long", "category": "training", "title": "Progressive overload", "summary": "Add a little at a time",
+     "body": "**Progressive overload** means asking a little more of a muscle than it managed last time, and then **letting it recover**.\n- A plan that never changes stops working, because the body has **adapted to exactly that much work**.\nMost people who stall add too fast; a small step every week or two builds more than a **big jump**\n## Short lines\nAdd **one rep**.\n- Then **one more**.",
+     "strength": "expertRecommendation"}
+  ]
+})json";
+
 class KnowledgeArticleTest : public KnowledgeScreenTest {
 protected:
-    void openArticle(const char* key) {
-        install();
+    void openArticle(const char* key, const QByteArray& library = kLibrary) {
+        install(library);
         open();
         openKnowledgeArticle(screen_, *scope_, uuidOf(key));
         ASSERT_TRUE(waitUntil([&] { return article() && article()->findChild<QWidget*>(s("knowledgeArticleBody")); }));
@@ -270,6 +284,41 @@ TEST_F(KnowledgeArticleTest, LaysOutTheArticleInItsOrder) {
                              "doi:10.1080/0264"),
                            s("Morton RW (2018). Protein meta-analysis. Br J Sports Med. doi:10.1136/bjsports")}));
     EXPECT_EQ(texts("articleNote").size(), 1);
+}
+
+TEST_F(KnowledgeArticleTest, EveryLineOfAParagraphWithBoldRunsShowsAtAWideAndANarrowWindow) {
+    openArticle("long", kLongParagraphs);
+    // The paragraphs whose label is shorter than its text needs at the label's width, or reaches out of a box.
+    const auto cut = [&] {
+        QStringList out;
+        for (QLabel* l : article()->findChildren<QLabel*>(s("articleParagraph"))) {
+            // What the label says it needs, and what its text laid out afresh in its font needs.
+            QTextDocument doc;
+            doc.setDocumentMargin(0);
+            doc.setDefaultFont(l->font());
+            doc.setHtml(l->text());
+            doc.setTextWidth(l->contentsRect().width());
+            const int needed = std::max(l->heightForWidth(l->width()), static_cast<int>(std::ceil(doc.size().height())));
+            // Inside every box around it, up to the page the scroll area moves.
+            bool inside = true;
+            QRect r = l->rect();
+            for (QWidget* w = l; inside && w->parentWidget(); w = w->parentWidget()) {
+                if (qobject_cast<QScrollArea*>(w->parentWidget()->parentWidget())) break;
+                r.translate(w->pos());
+                inside = w->parentWidget()->rect().contains(r);
+            }
+            if (needed > l->height() || !inside)
+                out << QStringLiteral("%1 px wide, %2 of %3 px: %4").arg(l->width()).arg(l->height()).arg(needed)
+                           .arg(l->text().left(40));
+        }
+        return out;
+    };
+    for (const int width : {1440, 500}) {
+        window_->resize(width, 900);
+        ASSERT_TRUE(waitUntil([&] { return article()->width() == width; }));
+        EXPECT_TRUE(waitUntil([&] { return cut().isEmpty(); })) << width << ": " << cut().join(s("; ")).toStdString();
+        EXPECT_EQ(article()->findChildren<QLabel*>(s("articleParagraph")).size(), 5);
+    }
 }
 
 TEST_F(KnowledgeArticleTest, AnArticleWithoutSourcesOrAdviceHasNeitherButKeepsTheNote) {

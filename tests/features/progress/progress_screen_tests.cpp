@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tvl::test {
@@ -121,11 +122,12 @@ TEST_F(ProgressScreenTest, LoggingAMeasurementShowsOnTheCardTheChartAndTheHistor
     click(weightCard->card());
     ASSERT_EQ(stack_->depth(), 1);
     auto* detail = static_cast<MeasurementDetailScreen*>(stack_->top());
-    ASSERT_TRUE(waitUntil([&] { return detail->rows().size() == 2; }));
-    EXPECT_EQ(detail->rows()[0]->title(), QStringLiteral("80.4 kg"));
-    EXPECT_EQ(detail->rows()[0]->subtitle(), QStringLiteral("14 Mar 2026 · after a run"));
-    EXPECT_EQ(detail->rows()[0]->trailing(), QStringLiteral("−0.6 kg"));
-    EXPECT_EQ(detail->rows()[1]->trailing(), QString());
+    ReadingList* readings = detail->readings();
+    ASSERT_TRUE(waitUntil([&] { return readings->count() == 2; }));
+    EXPECT_EQ(readings->title(0), QStringLiteral("80.4 kg"));
+    EXPECT_EQ(readings->subtitle(0), QStringLiteral("14 Mar 2026 · after a run"));
+    EXPECT_EQ(readings->trailing(0), QStringLiteral("−0.6 kg"));
+    EXPECT_EQ(readings->trailing(1), QString());
     LineChart* chart = detail->chart()->chart();
     ASSERT_EQ(chart->data().spots.size(), 2);
     EXPECT_EQ(chart->readOut(1), QStringLiteral("80.4 kg\n14 Mar 2026"));
@@ -136,11 +138,38 @@ TEST_F(ProgressScreenTest, LoggingAMeasurementShowsOnTheCardTheChartAndTheHistor
     EXPECT_FALSE(summary.contains(QStringLiteral("TREND")));  // two readings make no trend
     EXPECT_TRUE(summary.contains(QStringLiteral("80.4–81 kg")));
 
+    // Enter on a reading opens it in the log sheet, dated on its day.
+    readings->setFocus(Qt::TabFocusReason);
+    readings->setCurrentIndex(readings->readings()->index(1));
+    pressKey(readings, Qt::Key_Return);
+    LogMeasurementSheet* edit = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (LogMeasurementSheet* shown : window_->findChildren<LogMeasurementSheet*>())
+            if (shown->isVisible()) edit = shown;
+        return edit != nullptr;
+    }));
+    EXPECT_EQ(edit->valueField()->text(), QStringLiteral("81"));
+    EXPECT_EQ(edit->dateText(), QStringLiteral("10 Mar 2026"));
+    closeModalLayers();
+
     // Deleting the newest reading makes the older one the latest again.
-    detail->rows()[0]->setFocus(Qt::TabFocusReason);
-    pressKey(detail->rows()[0], Qt::Key_Delete);
-    ASSERT_TRUE(waitUntil([&] { return detail->rows().size() == 1; }));
+    readings->setFocus(Qt::TabFocusReason);
+    readings->setCurrentIndex(readings->readings()->index(0));
+    pressKey(readings, Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return readings->count() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return weightCard->valueText() == QStringLiteral("81"); }));
+
+    // Dragging the last one to the left deletes it too; the page then says there is nothing.
+    QWidget* view = readings->viewport();
+    const QRect row = readings->visualRect(readings->readings()->index(0));
+    const QPoint from(row.right() - 10, row.center().y());
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, QPoint(from.x() - 30, from.y()));
+    QTest::mouseMove(view, QPoint(row.left() + 10, from.y()));
+    EXPECT_LT(readings->dragOffset(), -row.width() / 2);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(row.left() + 10, from.y()));
+    ASSERT_TRUE(waitUntil([&] { return detail->historyMessage() == QStringLiteral("Nothing recorded yet."); }));
+    EXPECT_TRUE(records(QStringLiteral("weight")).isEmpty());
 }
 
 TEST_F(ProgressScreenTest, TheLogSheetChecksWhatWasTyped) {
@@ -324,9 +353,9 @@ TEST_F(ProgressScreenTest, TheDetailPageCoversBloodPressureBraSizeAndAGoneMeasur
     open();
     auto* page = new MeasurementDetailScreen(scope(), pressure.uuid);
     stack_->push(page);
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 2; }));
-    EXPECT_EQ(page->rows()[0]->title(), QStringLiteral("120 / 80 mmHg"));
-    EXPECT_EQ(page->rows()[0]->trailing(), QStringLiteral("−4 mmHg"));
+    ASSERT_TRUE(waitUntil([&] { return page->readings()->count() == 2; }));
+    EXPECT_EQ(page->readings()->title(0), QStringLiteral("120 / 80 mmHg"));
+    EXPECT_EQ(page->readings()->trailing(0), QStringLiteral("−4 mmHg"));
     EXPECT_TRUE(byName<QWidget>(page, QStringLiteral("braSizeCard"))->isHidden());
 
     // The chest page of a woman's profile: the estimate from chest and under-bust.
@@ -435,6 +464,12 @@ TEST_F(ProgressScreenTest, Screenshots) {
     const struct {
         int w, h;
     } sizes[] = {{1440, 900}, {500, 800}};
+    // A bottom sheet is open and has slid all the way in.
+    const auto sheetUp = [](QWidget* over) {
+        const QList<ModalLayer*> layers = OverlayHost::of(over).modalLayers();
+        auto* sheet = layers.isEmpty() ? nullptr : qobject_cast<BottomSheet*>(layers.last());
+        return sheet && sheet->slide() >= 1.0;
+    };
     const auto settle = [] {
         for (int pass = 0; pass < 4; ++pass) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -451,13 +486,23 @@ TEST_F(ProgressScreenTest, Screenshots) {
             ASSERT_TRUE(waitUntil([&] { return weightCard->track().latest.has_value(); }));
             settle();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/measurements_") + suffix));
+            showMeasurementTracksSheet(scope(), screen);
+            ASSERT_TRUE(waitUntil([&] { return sheetUp(screen) && window_->findChild<MeasurementTracksSheet*>(); }));
+            settle();
+            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/tracks_sheet_") + suffix));
+            closeModalLayers();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(screen).modalLayers().isEmpty(); }));
             click(weightCard->card());
             auto* detail = static_cast<MeasurementDetailScreen*>(stack_->top());
-            ASSERT_TRUE(waitUntil([&] { return detail->rows().size() == 40; }));
+            ASSERT_TRUE(waitUntil([&] { return detail->readings()->count() == 40; }));
             settle();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/detail_") + suffix));
+            detail->findChild<QScrollArea*>()->ensureWidgetVisible(detail->readings(), 0, 0);
+            settle();
+            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/detail_history_") + suffix));
             click(detail->recordButton());
             openSheet();
+            ASSERT_TRUE(waitUntil([&] { return sheetUp(screen); }));
             settle();
             EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/log_sheet_") + suffix));
             OverlayHost::of(screen).modalLayers().last()->close();

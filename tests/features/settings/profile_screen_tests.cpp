@@ -307,6 +307,42 @@ TEST_F(ProfileScreenTest, PutsTheMedicalSectionFromItsFactoryBelowTheForm) {
     EXPECT_NE(screen_->findChild<QLabel*>(s("medicalSection")), nullptr);
 }
 
+TEST_F(ProfileScreenTest, TheFormIsOneCentredColumnWhoseActivityRowsNeverOverlap) {
+    openWith(named("Ana"));
+    auto* form = find("profileForm");
+    // Each activity level's button and its description, top to bottom, as the form places them.
+    const auto rows = [&] {
+        QList<QWidget*> out;
+        for (QRadioButton* radio : form->findChildren<QRadioButton*>()) {
+            out << radio;
+            for (QLabel* l : form->findChildren<QLabel*>())
+                if (l->text() == radio->accessibleDescription()) out << l;
+        }
+        return out;
+    };
+    const auto problems = [&] {
+        QStringList out;
+        const QList<QWidget*> shown = rows();
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QRect r(shown[i]->mapTo(form, QPoint()), shown[i]->size());
+            if (auto* l = qobject_cast<QLabel*>(shown[i]); l && l->heightForWidth(l->width()) > l->height())
+                out << s("cut: ") + l->text();
+            if (i + 1 < shown.size() && r.intersects(QRect(shown[i + 1]->mapTo(form, QPoint()), shown[i + 1]->size())))
+                out << s("overlap: ") + QString::number(i);
+        }
+        return out;
+    };
+    for (const int width : {1440, 900, 560, 480}) {
+        window_->resize(width, 900);
+        ASSERT_TRUE(waitUntil([&] { return screen_->width() == width; }));
+        const int page = form->parentWidget()->width();
+        EXPECT_TRUE(waitUntil([&] { return form->width() == std::min(720, page - 32); })) << width;
+        EXPECT_LE(std::abs(form->x() - (page - form->x() - form->width())), 1) << width;
+        EXPECT_EQ(rows().size(), 10);
+        EXPECT_TRUE(waitUntil([&] { return problems().isEmpty(); })) << width << ": " << problems().join(s("; ")).toStdString();
+    }
+}
+
 TEST_F(ProfileScreenTest, Screenshots) {
     CreateProfileRequest r = named("Ana Lima", 168.0);
     r.sex = SexValue::female;

@@ -26,26 +26,12 @@ WorkoutHistoryModel* makeWorkoutHistoryModel(QObject* parent) {
 WorkoutHistoryList::WorkoutHistoryList(QWidget* parent) : RowListView(parent) {
     setObjectName(QStringLiteral("trainHistory"));
     setAccessibleName(QStringLiteral("Recent workouts"));
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFitsRows(true);
 }
 
 void WorkoutHistoryList::setHistoryModel(WorkoutHistoryModel* model) {
     model_ = model;
     setModel(model);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(model, signal, this, &WorkoutHistoryList::fitHeight);
-    }
-    connect(model, &QAbstractItemModel::dataChanged, this, &WorkoutHistoryList::fitHeight);
-    connect(model, &QAbstractItemModel::modelReset, this, &WorkoutHistoryList::fitHeight);
-    fitHeight();
-}
-
-void WorkoutHistoryList::fitHeight() {
-    int total = 0;
-    const int rows = model_ ? model_->rowCount() : 0;
-    for (int i = 0; i < rows; ++i) total += sizeHintForRow(i);
-    setFixedHeight(total + 2 * frameWidth());
 }
 
 void WorkoutHistoryList::mouseReleaseEvent(QMouseEvent* event) {

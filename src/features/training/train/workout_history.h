@@ -33,8 +33,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void fitHeight();
-
     WorkoutHistoryModel* model_ = nullptr;
 };
 
