@@ -57,17 +57,22 @@ QPainterPath smoothPath(const QList<QPointF>& pts) {
     return path;
 }
 
-// The band a line through `pts` (ordered by x) covers, column by pixel column from `left`: from the highest to the
-// lowest point the line reaches in each column, widened by `halfPen` above and below. Filling it looks like
-// stroking the line with a pen 2 * halfPen wide once the points are closer than a pixel, and costs a fraction of
-// the stroke, whose near-vertical zigzags the rasterizer would otherwise trace one by one.
-QPolygonF coveredBand(const QList<QPointF>& pts, double left, int columns, double halfPen) {
-    QList<double> lo(columns, std::numeric_limits<double>::infinity());
-    QList<double> hi(columns, -std::numeric_limits<double>::infinity());
+// The heights a line through `pts` (ordered by x) reaches in each pixel column from `left`: from the highest to the
+// lowest point (lo > hi where the line does not pass). Once the points are closer than a pixel, filling each column
+// between them (widened by half a pen) looks like stroking the line and costs a fraction of the stroke, whose
+// near-vertical zigzags the rasterizer would otherwise trace one by one; each column is its own rectangle, as one
+// outline as wide as the chart makes the rasterizer sort every crossing of a row against the others.
+struct ColumnReach {
+    QList<double> lo, hi;
+};
+
+ColumnReach columnReach(const QList<QPointF>& pts, double left, int columns) {
+    ColumnReach r{QList<double>(columns, std::numeric_limits<double>::infinity()),
+                  QList<double>(columns, -std::numeric_limits<double>::infinity())};
     const auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor(x - left)), 0, columns - 1); };
     const auto reach = [&](int c, double y) {
-        lo[c] = std::min(lo[c], y);
-        hi[c] = std::max(hi[c], y);
+        r.lo[c] = std::min(r.lo[c], y);
+        r.hi[c] = std::max(r.hi[c], y);
     };
     for (qsizetype i = 0; i < pts.size(); ++i) {
         const QPointF a = pts[i];
@@ -84,13 +89,27 @@ QPolygonF coveredBand(const QList<QPointF>& pts, double left, int columns, doubl
             reach(c, y);
         }
     }
-    QPolygonF band;
-    band.reserve(2 * columns);
-    for (int c = 0; c < columns; ++c)
-        if (lo[c] <= hi[c]) band.append(QPointF(left + c + 0.5, lo[c] - halfPen));
-    for (int c = columns - 1; c >= 0; --c)
-        if (lo[c] <= hi[c]) band.append(QPointF(left + c + 0.5, hi[c] + halfPen));
-    return band;
+    return r;
+}
+
+// Fills each column the line passes from half a pen above its highest point to half a pen below its lowest, snapped
+// to whole pixels, in one call.
+void fillCoveredBand(QPainter& p, const ColumnReach& r, double left, double halfPen, const QColor& colour) {
+    QList<QRect> rects;
+    rects.reserve(r.lo.size());
+    const int x0 = static_cast<int>(std::lround(left));
+    for (qsizetype c = 0; c < r.lo.size(); ++c) {
+        if (r.lo[c] > r.hi[c]) continue;
+        const int y0 = static_cast<int>(std::lround(r.lo[c] - halfPen));
+        const int y1 = static_cast<int>(std::lround(r.hi[c] + halfPen));
+        rects.append(QRect(x0 + static_cast<int>(c), y0, 1, std::max(1, y1 - y0)));
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRects(rects.constData(), static_cast<int>(rects.size()));
+    p.restore();
 }
 
 }  // namespace
@@ -342,9 +361,7 @@ void LineChart::paintChart(QPainter& p, const QRectF& rect) const {
         const QList<QPointF> average = mapped(f.average);
         const QColor colour = withAlpha(pal.accent, 0.18);
         if (dense(average)) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(colour);
-            p.drawPolygon(coveredBand(average, f.plot.left(), columns, 3));
+            fillCoveredBand(p, columnReach(average, f.plot.left(), columns), f.plot.left(), 3, colour);
         } else {
             QPen pen(colour, 6);
             pen.setCapStyle(Qt::RoundCap);
@@ -357,19 +374,32 @@ void LineChart::paintChart(QPainter& p, const QRectF& rect) const {
 
     const QList<QPointF> all = mapped(f.spots);
     if (all.size() >= 2) {
-        const QList<QPointF> line = chart::thin(all, f.plot.left(), f.plot.right(), columns);
-        QPolygonF area(line);
-        area.append(QPointF(line.last().x(), f.plot.bottom()));
-        area.append(QPointF(line.first().x(), f.plot.bottom()));
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(pal.accent, 0.08));
-        p.setRenderHint(QPainter::Antialiasing, !dense(all));
-        p.drawPolygon(area);
-        p.setRenderHint(QPainter::Antialiasing, true);
+        const QColor areaColour = withAlpha(pal.accent, 0.08);
         if (dense(all)) {
-            p.setBrush(pal.accent);
-            p.drawPolygon(coveredBand(all, f.plot.left(), columns, 1));
+            // The area lies under the band, which covers each column's own spread of readings.
+            const ColumnReach reach = columnReach(all, f.plot.left(), columns);
+            // One point per column makes an outline that each row crosses only where the line does.
+            QPolygonF area;
+            area.reserve(columns + 2);
+            for (int c = 0; c < columns; ++c) {
+                if (reach.lo[c] <= reach.hi[c]) area.append(QPointF(f.plot.left() + c + 0.5, reach.hi[c]));
+            }
+            area.append(QPointF(area.last().x(), f.plot.bottom()));
+            area.append(QPointF(area.first().x(), f.plot.bottom()));
+            p.setPen(Qt::NoPen);
+            p.setBrush(areaColour);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.drawPolygon(area);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            fillCoveredBand(p, reach, f.plot.left(), 1, pal.accent);
         } else {
+            const QList<QPointF> line = chart::thin(all, f.plot.left(), f.plot.right(), columns);
+            QPolygonF area(line);
+            area.append(QPointF(line.last().x(), f.plot.bottom()));
+            area.append(QPointF(line.first().x(), f.plot.bottom()));
+            p.setPen(Qt::NoPen);
+            p.setBrush(areaColour);
+            p.drawPolygon(area);
             QPen pen(pal.accent, 2);
             pen.setJoinStyle(Qt::RoundJoin);
             p.setPen(pen);
