@@ -389,7 +389,7 @@ void MeasurementTracksSheet::rebuild() {
     int at = 0;
     for (const MeasurementTrack& t : tracks) {
         const qsizetype n = t.series.size();
-        const QString subtitle = n == 0 ? QStringLiteral("No readings yet")
+        const QString subtitle = n == 0 ? (t.latest ? QStringLiteral("No readings in this range") : QStringLiteral("No readings yet"))
                                         : QString::number(n) + (n == 1 ? QStringLiteral(" reading") : QStringLiteral(" readings")) +
                                               QStringLiteral(" kept");
         auto* row = static_cast<SwitchRow*>(switches_.take(t.definition.uuid));

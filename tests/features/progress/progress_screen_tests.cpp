@@ -311,6 +311,10 @@ TEST_F(ProgressScreenTest, TabsSwapTheFloatingButtonAndUseTheirFactories) {
 
 TEST_F(ProgressScreenTest, TheTracksSheetSwitchesMeasurementsAndTheTabFollows) {
     createProfile();
+    // A reading long before the shown range: the track has a history, just none in this range.
+    await(scope().read(profileRepositoryProvider)
+              ->recordMeasurement(definition(QStringLiteral("waist")).uuid, profile_,
+                                  QDateTime::currentDateTime().addYears(-3), 90));
     ProgressScreen* screen = open();
     MeasurementsTab* measurements = tab(screen);
     card(measurements, QStringLiteral("weight"));
@@ -330,6 +334,8 @@ TEST_F(ProgressScreenTest, TheTracksSheetSwitchesMeasurementsAndTheTabFollows) {
     auto* weightSwitch = static_cast<SwitchRow*>(sheet->switchFor(definition(QStringLiteral("weight")).uuid));
     ASSERT_TRUE(weightSwitch);
     EXPECT_EQ(weightSwitch->subtitle(), QStringLiteral("No readings yet"));
+    EXPECT_EQ(static_cast<SwitchRow*>(sheet->switchFor(definition(QStringLiteral("waist")).uuid))->subtitle(),
+              QStringLiteral("No readings in this range"));
     click(weightSwitch->switchButton());
     EXPECT_TRUE(waitUntil([&] { return measurements->cards().size() == enabled - 1; }));
     EXPECT_FALSE(definition(QStringLiteral("weight")).enabled);
