@@ -10,7 +10,9 @@ Scenarios:
   warm        the same folder started again: onboarding
   warm-shell  a folder whose onboarding is complete: the shell
 
-The last lines are the ratios, one per line, with the absolute worst UI-thread stretches after them.
+The last lines are the ratios, one per line, with the program's absolute worst UI-thread stretches after them:
+at start, while the window switches to 500x800 and back (judged only when every run saw the window paint at both
+sizes), and while the theme switches to the other brightness and back.
 """
 
 import argparse
@@ -23,7 +25,8 @@ import sys
 import tempfile
 import time
 
-FIGURES = ("first_frame_ms", "still_ms", "worst_start_stretch_ms", "worst_layout_stretch_ms")
+FIGURES = ("first_frame_ms", "still_ms", "worst_start_stretch_ms", "worst_layout_stretch_ms",
+           "worst_theme_stretch_ms")
 
 
 def run_once(program, data_home, timeout):
@@ -53,6 +56,7 @@ def run_once(program, data_home, timeout):
         line = f.read().split()
     figures = dict(item.split("=", 1) for item in line)
     result = {k: float(figures[k]) for k in FIGURES}
+    result["layout_seen"] = figures["layout_seen"] == "1"
     result["peak_kib"] = float(usage.ru_maxrss)
     return result
 
@@ -124,11 +128,13 @@ def main():
                 verdict = "ok" if ratio <= goal else "over"
                 print(f"{scenario} {label}: {ratio:.2f}x the empty window (goal {goal}x, {verdict})")
         for scenario, (program_runs, _) in results.items():
-            # The layout-switch figure is printed above but not judged: under Xvfb without a window manager it
-            # has not yet been seen to catch the relayout, so a verdict on it would claim more than it measures.
-            worst = max(r["worst_start_stretch_ms"] for r in program_runs)
-            verdict = "ok" if worst <= 16 else "over"
-            print(f"{scenario} worst UI-thread stretch, start: {worst:.1f} ms (goal 16 ms, {verdict})")
+            for label, key in (("start", "worst_start_stretch_ms"), ("layout switch", "worst_layout_stretch_ms"),
+                               ("theme change", "worst_theme_stretch_ms")):
+                worst = max(r[key] for r in program_runs)
+                verdict = "ok" if worst <= 16 else "over"
+                if key == "worst_layout_stretch_ms" and not all(r["layout_seen"] for r in program_runs):
+                    verdict = "not judged: a run never painted at the new size"
+                print(f"{scenario} worst UI-thread stretch, {label}: {worst:.1f} ms (goal 16 ms, {verdict})")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     return 0

@@ -2,12 +2,16 @@
 // product). It starts itself when the application object is made, watches the UI thread and the window's painting,
 // and, once the window has stayed still, writes one line of figures and quits:
 //
-//   first_frame_ms=<n> still_ms=<n> worst_start_stretch_ms=<n> worst_layout_stretch_ms=<n>
+//   first_frame_ms=<n> still_ms=<n> worst_start_stretch_ms=<n> worst_layout_stretch_ms=<n> layout_seen=<0|1>
+//   worst_theme_stretch_ms=<n>
 //
-// Times are milliseconds since TVL_PROBE_T0 (CLOCK_MONOTONIC nanoseconds taken by the launcher just before it
-// started the process). A stretch is the time the UI thread spent between waking up and next waiting for events:
-// the longest one is what a user feels as a stall. After the start has settled the probe switches the window to
-// 500x800 and back to 1440x900 and measures those layouts' worst stretch separately.
+// (on one line). Times are milliseconds since TVL_PROBE_T0 (CLOCK_MONOTONIC nanoseconds taken by the launcher just
+// before it started the process). A stretch is the time the UI thread spent between waking up and next waiting for
+// events: the longest one is what a user feels as a stall. After the start has settled the probe switches the
+// window to 500x800 and back to 1440x900 and measures those layouts' worst stretch separately; layout_seen says
+// whether the window painted at each new size. In the program (TVL_PROBE_THEME) it then switches the theme to the
+// other brightness and back, each time once the window is still, and measures that worst stretch; the empty
+// window reports 0.
 //
 // TVL_PROBE_OUT names the file for the line (stdout when unset); without TVL_PROBE_T0 the probe does nothing.
 
@@ -18,7 +22,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#ifdef TVL_PROBE_THEME
+#include "core/theme/tvl_theme.h"
+#include "platform/ui/theme_host.h"
+#endif
+
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <ctime>
 
@@ -61,21 +71,31 @@ protected:
                     window_ = w;
                 }
                 lastPaintNs_ = t;
+                if (w == window_ && (phase_ == Phase::narrow || phase_ == Phase::wide) && w->size() == target_) {
+                    ++sizesPainted_;
+                    target_ = QSize();
+                }
             }
         }
         return false;
     }
 
 private:
-    enum class Phase { start, narrow, wide, done };
+    enum class Phase { start, narrow, wide, otherTheme, themeBack, done };
 
     void watchDispatcher() {
         QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-        connect(d, &QAbstractEventDispatcher::awake, this, [this] { awakeNs_ = nowNs(); });
+        // Some dispatchers say they are awake only when they next look for events, after the work that followed the
+        // wait: the first of that signal and the first event starts the stretch.
+        connect(d, &QAbstractEventDispatcher::awake, this, [this] {
+            if (awakeNs_ == 0) awakeNs_ = nowNs();
+        });
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             if (awakeNs_ == 0) return;
             const qint64 stretch = nowNs() - awakeNs_;
-            qint64& worst = phase_ == Phase::start ? worstStart_ : worstLayout_;
+            qint64& worst = phase_ == Phase::start                               ? worstStart_
+                            : phase_ == Phase::narrow || phase_ == Phase::wide ? worstLayout_
+                                                                               : worstTheme_;
             worst = std::max(worst, stretch);
             awakeNs_ = 0;
         });
@@ -93,30 +113,68 @@ private:
             case Phase::start:
                 stillNs_ = lastPaintNs_;
                 phase_ = Phase::narrow;
-                if (window_) window_->resize(500, 800);
-                lastPaintNs_ = now;
+                relayout(QSize(500, 800));
                 break;
             case Phase::narrow:
                 phase_ = Phase::wide;
-                if (window_) window_->resize(1440, 900);
-                lastPaintNs_ = now;
+                relayout(QSize(1440, 900));
                 break;
             case Phase::wide:
+                phase_ = Phase::otherTheme;
+                if (!switchTheme()) phase_ = Phase::themeBack;
+                break;
+            case Phase::otherTheme:
+                phase_ = Phase::themeBack;
+                switchTheme();
+                break;
+            case Phase::themeBack:
                 phase_ = Phase::done;
                 report();
                 break;
             case Phase::done:
                 break;
         }
+        lastPaintNs_ = nowNs();
+    }
+
+    // Resizes the window and lets the new layout and its painting run at once, inside the stretch being measured,
+    // rather than whenever the window system reports the new size.
+    void relayout(QSize size) {
+        if (!window_) return;
+        target_ = size;
+        window_->resize(size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window_->repaint();
+    }
+
+    // To the theme of the other brightness, and back to the one shown at start; false where there is no theme.
+    bool switchTheme() {
+#ifdef TVL_PROBE_THEME
+        tvl::ThemeHost& host = tvl::ThemeHost::instance();
+        if (!startTheme_) {
+            startTheme_ = host.theme();
+            if (!startTheme_) return false;
+            host.apply(tvl::TvlTheme::fromPalette(
+                tvl::buildPalette(tvl::TvlThemes::byId(std::nullopt), !startTheme_->isDark())));
+        } else {
+            host.apply(*startTheme_);
+        }
+        return true;
+#else
+        return false;
+#endif
     }
 
     void report() {
         const QByteArray line =
-            QStringLiteral("first_frame_ms=%1 still_ms=%2 worst_start_stretch_ms=%3 worst_layout_stretch_ms=%4\n")
+            QStringLiteral("first_frame_ms=%1 still_ms=%2 worst_start_stretch_ms=%3 worst_layout_stretch_ms=%4 "
+                           "layout_seen=%5 worst_theme_stretch_ms=%6\n")
                 .arg(ms(firstFrameNs_ - t0_), 0, 'f', 1)
                 .arg(ms(stillNs_ - t0_), 0, 'f', 1)
                 .arg(ms(worstStart_), 0, 'f', 1)
                 .arg(ms(worstLayout_), 0, 'f', 1)
+                .arg(sizesPainted_ == 2 ? 1 : 0)
+                .arg(ms(worstTheme_), 0, 'f', 1)
                 .toUtf8();
         const QString out = qEnvironmentVariable("TVL_PROBE_OUT");
         QFile file(out);
@@ -140,6 +198,12 @@ private:
     qint64 stillNs_ = 0;
     qint64 worstStart_ = 0;
     qint64 worstLayout_ = 0;
+    qint64 worstTheme_ = 0;
+    QSize target_;          // the size the window is to paint at next
+    int sizesPainted_ = 0;  // how many of the two new sizes the window painted at
+#ifdef TVL_PROBE_THEME
+    std::optional<tvl::TvlTheme> startTheme_;
+#endif
 };
 
 void installProbe() {

@@ -1,5 +1,6 @@
 #include "support/widget_fixture.h"
 
+#include "platform/ui/convention_style.h"
 #include "platform/ui/motion.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme_host.h"
@@ -91,6 +92,7 @@ void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
 
 void WidgetTest::SetUpTestSuite() {
     ASSERT_TRUE(initUiResources());
+    installConventionStyle();
     applyTheme(true);
 }
 

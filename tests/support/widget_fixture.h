@@ -5,8 +5,9 @@
 // press keys as a user would, after checking the widget can take them. Tests wait for the condition they need
 // (waitUntil) instead of turning the event loop a counted number of times.
 //
-// WidgetTest sets up the embedded fonts and the graphite theme the way the program applies them, and puts the text
-// scale and the motion switch back after every test; WindowTest adds a window to put the widgets under test in.
+// WidgetTest sets up the embedded fonts, the program's style and the graphite theme the way the program applies
+// them, and puts the text scale and the motion switch back after every test; WindowTest adds a window to put the
+// widgets under test in.
 
 #include "platform/ui/theme_host.h"
 #include "support/temp_database.h"

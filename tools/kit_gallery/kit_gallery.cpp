@@ -11,8 +11,10 @@
 
 #include "core/theme/tvl_theme.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/app_conventions.h"
 #include "platform/ui/bottom_navigation_bar.h"
 #include "platform/ui/button.h"
+#include "platform/ui/calendar.h"
 #include "platform/ui/card.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/fab.h"
@@ -35,12 +37,22 @@
 #include "platform/ui/ui_resources.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -554,6 +566,91 @@ Sheet overlays() {
     return s;
 }
 
+// The standard controls the screens still use, drawn by the application style.
+Sheet standardControls() {
+    Sheet s{QStringLiteral("standard_controls"), {}, {kNormal, kHover, kFocus, kDisabled}, {300, 64}};
+    // The value a user sets: a ticked box, a chosen item, a moved handle, a selected row.
+    s.states.insert(1, custom("set", [](Cell& c) {
+                        if (auto* b = qobject_cast<QAbstractButton*>(c.widget); b && b->isCheckable()) {
+                            b->setChecked(true);
+                        } else if (auto* combo = qobject_cast<QComboBox*>(c.widget)) {
+                            combo->setCurrentIndex(1);
+                        } else if (auto* slider = qobject_cast<QAbstractSlider*>(c.widget)) {
+                            slider->setValue(80);
+                        } else if (auto* list = qobject_cast<QListView*>(c.widget)) {
+                            list->setCurrentIndex(list->model()->index(1, 0));
+                        } else if (auto* menu = qobject_cast<QMenu*>(c.widget)) {
+                            menu->setActiveAction(menu->actions().constFirst());
+                        } else if (auto* calendar = qobject_cast<QCalendarWidget*>(c.widget)) {
+                            calendar->setSelectedDate(calendar->selectedDate().addDays(1));
+                        }
+                    }));
+    // A standard control need not show every state apart (a combo box has no hover look).
+    for (State& st : s.states) st.mustDiffer = false;
+    auto add = [&s](const char* label, std::function<QWidget*(QWidget*)> build) {
+        s.rows.append({QString::fromLatin1(label), std::move(build), {}});
+    };
+    add("combo box", [](QWidget* stage) {
+        auto* combo = new QComboBox(stage);
+        combo->addItems({QStringLiteral("Metric"), QStringLiteral("US customary")});
+        combo->setMinimumWidth(240);
+        return combo;
+    });
+    add("plain text edit", [](QWidget* stage) {
+        auto* edit = new QPlainTextEdit(QStringLiteral("Felt strong today; the last set was slow."), stage);
+        edit->setFixedSize(260, 88);
+        return edit;
+    });
+    add("check box", [](QWidget* stage) { return new QCheckBox(QStringLiteral("Always show focus"), stage); });
+    add("radio button", [](QWidget* stage) { return new QRadioButton(QStringLiteral("Kilograms"), stage); });
+    add("slider", [](QWidget* stage) {
+        auto* slider = new QSlider(Qt::Horizontal, stage);
+        slider->setRange(0, 100);
+        slider->setValue(50);  // the handle under the middle, where the hover state puts the mouse
+        slider->setMinimumWidth(240);
+        return slider;
+    });
+    add("scroll bar", [](QWidget* stage) {
+        auto* bar = new QScrollBar(Qt::Horizontal, stage);
+        bar->setRange(0, 100);
+        bar->setPageStep(30);
+        bar->setValue(20);
+        bar->setMinimumWidth(240);
+        return bar;
+    });
+    add("divider", [](QWidget* stage) {
+        auto* line = new QFrame(stage);
+        line->setFrameShape(QFrame::HLine);
+        line->setMinimumWidth(240);
+        return line;
+    });
+    add("list view", [](QWidget* stage) {
+        auto* list = new QListView(stage);
+        list->setModel(new QStringListModel(
+            {QStringLiteral("Back squat"), QStringLiteral("Bench press"), QStringLiteral("Deadlift")}, list));
+        list->setFixedSize(240, 120);
+        return list;
+    });
+    add("menu", [](QWidget* stage) {
+        // Laid into the cell as a plain child rather than opened as a popup, so the cell's picture holds it.
+        auto* menu = new QMenu();
+        menu->setParent(stage, Qt::Widget);
+        menu->addAction(QStringLiteral("Rename"));
+        menu->addAction(QStringLiteral("Duplicate"));
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Delete"));
+        return menu;
+    });
+    add("push button", [](QWidget* stage) { return new QPushButton(QStringLiteral("Open"), stage); });
+    add("calendar", [](QWidget* stage) {
+        auto* calendar = new TvlCalendar(stage);
+        calendar->setSelectedDate(QDate(2026, 3, 11));
+        calendar->setMinimumSize(320, 280);
+        return calendar;
+    });
+    return s;
+}
+
 // --- drawing and checking ------------------------------------------------------------------------------------------
 
 struct Problems {
@@ -687,7 +784,7 @@ QImage drawSheet(const Sheet& sheet, const QList<QList<QImage>>& cells, const QS
 
 QList<Sheet> allSheets() {
     return {buttons(),  smallButtons(),      chips(),  switches(),   segmented(), fields(), tilesAndCards(),
-            rowLists(), progressAndStatus(), labels(), navigation(), overlays()};
+            rowLists(), progressAndStatus(), labels(), navigation(), overlays(), standardControls()};
 }
 
 struct Look {
@@ -744,6 +841,7 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     if (!tvl::initUiResources()) std::fputs("the embedded fonts could not be registered\n", stderr);
+    tvl::applyAppConventions();
     tvl::Motion::setEnabled(false);
     tvl::Problems problems;
     const auto pictures = tvl::renderAll(problems);

@@ -1,8 +1,7 @@
 #pragma once
 
-// The palette turned into everything Qt needs to paint the standard controls: a colour scheme, a QPalette and one
-// application style sheet covering every kind of control the program uses. The kit's own controls paint straight
-// from the palette and the text theme.
+// The palette turned into a colour scheme and the QPalette of the standard controls. The kit's own controls and the
+// program's style paint straight from the palette and the text theme.
 
 #include "core/theme/tvl_themes.h"
 #include "core/theme/tvl_typography.h"
@@ -26,11 +25,6 @@ struct TvlColorScheme {
     bool operator==(const TvlColorScheme&) const = default;
 };
 
-// The colour as a style-sheet value: "#rrggbb" when opaque, "rgba(r, g, b, a)" otherwise.
-QString cssColor(const QColor& color);
-// A style-sheet font declaration (family, size at `scale`, weight and, with `withColor`, colour) for `style`.
-QString fontCss(const TvlTextStyle& style, double scale, bool withColor = true);
-
 // `color` at `opacity` laid over the opaque `base`, as an opaque colour.
 QColor blendOver(const QColor& color, double opacity, const QColor& base);
 
@@ -49,8 +43,6 @@ public:
 
     // The QPalette for the standard controls.
     QPalette qtPalette() const;
-    // The application style sheet, with every font size multiplied by `textScale`.
-    QString styleSheet(double textScale = 1.0) const;
 
     // Themes are equal when their palettes are: everything else follows from it.
     bool operator==(const TvlTheme& other) const { return palette_ == other.palette_; }

@@ -118,8 +118,7 @@ void SettingsScreen::buildList() {
         l->setSpacing(8);
         auto* title = new SectionLabel(label.toUpper(), box);
         title->setTone(SectionLabel::Tone::subtle);
-        // The space above is a layout item, not the label's margin: a slot shown later gets its label polished
-        // again by the style sheet, which drops margins set on the label.
+        // The space above is a layout item, not the label's margin, so the label's own geometry stays its text's.
         l->addSpacing(20);
         l->addWidget(title);
         column->addWidget(box);

@@ -28,9 +28,7 @@ StyledLabel* styledLabel(const QString& text, QWidget* parent, const char* name,
 QLineEdit* secretEntry(QWidget* parent, const char* name, const QString& accessible) {
     auto* entry = new QLineEdit(parent);
     entry->setObjectName(QString::fromLatin1(name));
-    entry->setEchoMode(QLineEdit::Password);
-    // The bullet U+2022, whatever the style would pick.
-    entry->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    entry->setEchoMode(QLineEdit::Password);  // the program's style masks with the bullet U+2022
     entry->setAccessibleName(accessible);
     return entry;
 }

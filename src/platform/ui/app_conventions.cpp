@@ -1,56 +1,14 @@
 #include "platform/ui/app_conventions.h"
 
 #include "platform/ui/brand_mark.h"
-#include "platform/ui/state_layer.h"
+#include "platform/ui/convention_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QLocale>
-#include <QProxyStyle>
-#include <QStyleOption>
 
 namespace tvl {
-
-namespace {
-
-// The platform style with our tooltip delay and the kit's check boxes; a style sheet applied later wraps it and
-// asks it for hints and for what its rules do not draw.
-class ConventionStyle final : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ToolTip_WakeUpDelay) return kToolTipDelayMs;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return kCheckBoxSide;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        if (element == PE_IndicatorCheckBox || element == PE_IndicatorItemViewItemCheck) {
-            paintCheckBox(*painter, option->rect, option->state);
-            return;
-        }
-        // Standard controls ring their keyboard focus like the kit's own, in the accent and rounded.
-        if (element == PE_FrameFocusRect) {
-            if (!(option->state & State_KeyboardFocusChange)) return;
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            paintFocusRing(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), 6, tvlPalette().accent);
-            painter->restore();
-            return;
-        }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-};
-
-}  // namespace
 
 void paintCheckBox(QPainter& painter, const QRect& area, QStyle::State state) {
     const TvlPalette& p = tvlPalette();
@@ -87,8 +45,7 @@ void paintCheckBox(QPainter& painter, const QRect& area, QStyle::State state) {
 
 void applyAppConventions() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // QApplication takes the style over; a proxy made without a base wraps the platform's default style.
-    if (!dynamic_cast<ConventionStyle*>(QApplication::style())) QApplication::setStyle(new ConventionStyle());
+    installConventionStyle();
 }
 
 void applyAppIdentity() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the whole program holds to whatever the machine is set to: it speaks US English (numbers, dates, calendars
-// and their first day of the week), a tooltip appears after half a second, and standard check boxes are the kit's.
+// and their first day of the week), a tooltip appears after half a second, and the standard controls are painted
+// by the program's own style (convention_style.h) from the theme.
 
 #include <QStyle>
 
@@ -17,7 +18,7 @@ inline constexpr int kCheckBoxSide = 18;
 // (or a dash for a partial choice) when checked. Standard check boxes and checkable list rows are drawn with it.
 void paintCheckBox(QPainter& painter, const QRect& area, QStyle::State state);
 
-// Call once after the QApplication exists and before the first window is made.
+// Call once after the QApplication exists and before the first window is made: sets the locale and the style.
 void applyAppConventions();
 
 // Names the program to the platform: "Tarvolin" as application and display name, with no organisation name, so

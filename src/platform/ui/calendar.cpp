@@ -2,11 +2,10 @@
 
 #include "core/theme/tvl_theme.h"
 #include "platform/ui/icons.h"
-#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
-#include <QAbstractItemView>
 #include <QPainter>
+#include <QSpinBox>
 #include <QTextCharFormat>
 #include <QToolButton>
 
@@ -15,6 +14,8 @@ namespace tvl {
 namespace {
 
 constexpr int kArrowPx = 24;
+constexpr int kNavButtonPx = 36;
+constexpr int kYearEditMinPx = 24;
 
 }  // namespace
 
@@ -73,19 +74,24 @@ void TvlCalendar::restyle() {
     weekday.setForeground(p.textMuted);
     for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) setWeekdayTextFormat(day, weekday);
 
-    const QString sheet =
-        QStringLiteral(
-            "QWidget#qt_calendar_navigationbar { background: %1; }"
-            "QToolButton { color: %2; background: transparent; border: none; border-radius: 18px; "
-            "min-height: 36px; min-width: 36px; padding: 0 10px; %4 }"
-            "QToolButton:hover { background: %3; }"
-            "QToolButton::menu-indicator { image: none; width: 0; }"
-            "QSpinBox { min-height: 24px; padding: 2px 6px; }"
-            "QAbstractItemView { background: %1; color: %2; outline: 0; border: none; "
-            "selection-background-color: transparent; }")
-            .arg(cssColor(p.surfaceRaised), cssColor(p.text), cssColor(withAlpha(p.text, 0.08)),
-                 fontCss(tvlText().titleSmall, host.textScale(), false));
-    if (styleSheet() != sheet) setStyleSheet(sheet);
+    // The whole calendar on the raised surface; Qt fills the navigation bar with the highlight and writes its month
+    // and year in the highlighted text, so those become the surface and the main text there.
+    QPalette surface = palette();
+    surface.setColor(QPalette::Window, p.surfaceRaised);
+    setPalette(surface);
+    setAutoFillBackground(true);
+    if (auto* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette barPalette = bar->palette();
+        barPalette.setColor(QPalette::Highlight, p.surfaceRaised);
+        barPalette.setColor(QPalette::HighlightedText, p.text);
+        bar->setPalette(barPalette);
+        const QFont title = host.font(tvlText().titleSmall);
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            if (button->font() != title) button->setFont(title);
+            button->setMinimumSize(kNavButtonPx, kNavButtonPx);
+        }
+        if (auto* year = bar->findChild<QSpinBox*>()) year->setMinimumHeight(kYearEditMinPx);
+    }
 
     const qreal dpr = devicePixelRatioF();
     const std::pair<const char*, const char16_t*> arrows[] = {{"qt_calendar_prevmonth", u"chevron_left"},

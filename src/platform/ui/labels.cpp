@@ -24,9 +24,7 @@ void setTextColour(QWidget& widget, const QColor& colour) {
 void setFieldError(QWidget& field, bool error) {
     if (field.property("tvlError").toBool() == error) return;
     field.setProperty("tvlError", error);
-    // Style-sheet rules keyed on a property are matched again only on a new polish.
-    field.style()->unpolish(&field);
-    field.style()->polish(&field);
+    // The style reads the mark when it paints the outline.
     field.update();
 }
 

@@ -1,6 +1,5 @@
 #include "platform/ui/text_style.h"
 
-#include "core/theme/tvl_theme.h"
 #include "platform/ui/theme_host.h"
 
 #include <QFontMetricsF>
@@ -49,10 +48,13 @@ private:
 
 void applyTextStyle(QLabel& label, const TvlTextStyle& style, const QColor& color,
                     const std::optional<QColor>& disabledColor) {
-    QString sheet = QStringLiteral("QLabel { color: %1; background: transparent; }").arg(cssColor(color));
-    if (disabledColor) sheet += QStringLiteral(" QLabel:disabled { color: %1; }").arg(cssColor(*disabledColor));
-    if (label.styleSheet() != sheet) label.setStyleSheet(sheet);
-    label.setFont(ThemeHost::instance().font(style));
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledColor.value_or(color));
+    label.setPalette(palette);
+    const QFont font = ThemeHost::instance().font(style);
+    if (label.font() != font) label.setFont(font);
 }
 
 void followTextStyle(QLabel& label, TextStyleRole style, ColorRole color, std::optional<ColorRole> disabledColor) {
@@ -72,7 +74,7 @@ StyledLabel::StyledLabel(const QString& text, Style style, Role color, QWidget* 
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setText(text);
-    // Dimmed when disabled, as the plain labels the application style sheet styles.
+    // Dimmed when disabled, as plain labels are.
     followTextStyle(*this, style, color, &TvlPalette::textSubtle);
 }
 

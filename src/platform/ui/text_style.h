@@ -18,9 +18,8 @@ namespace tvl {
 using TextStyleRole = TvlTextStyle TvlTextTheme::*;
 using ColorRole = QColor TvlPalette::*;
 
-// Gives `label` the font of `style` at the current text scale and the colour `color`, once. The colour goes into
-// the label's own style sheet, which outranks the application sheet, so a disabled label keeps `color` unless
-// `disabledColor` names another.
+// Gives `label` the font of `style` at the current text scale and the colour `color` (its palette's window text),
+// once. A disabled label keeps `color` unless `disabledColor` names another.
 void applyTextStyle(QLabel& label, const TvlTextStyle& style, const QColor& color,
                     const std::optional<QColor>& disabledColor = std::nullopt);
 

@@ -6,6 +6,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QToolTip>
 #include <QWidget>
 
 #include <algorithm>
@@ -80,10 +81,12 @@ void ThemeHost::push(bool animate) {
             }
         }
         const TvlTheme& t = theme_ ? *theme_ : TvlTheme::fromPalette(fallbackPalette());
-        QFont base = t.textTheme().bodyMedium.font(textScale_);
-        QApplication::setFont(base);
-        QApplication::setPalette(t.qtPalette());
-        app->setStyleSheet(t.styleSheet(textScale_));
+        // A theme of another colour leaves the font as it is: setting it anyway would lay out every widget again.
+        const QFont base = t.textTheme().bodyMedium.font(textScale_);
+        if (QApplication::font() != base) QApplication::setFont(base);
+        const QPalette palette = t.qtPalette();
+        QApplication::setPalette(palette);
+        QToolTip::setPalette(palette);
     }
     Q_EMIT changed();
 }

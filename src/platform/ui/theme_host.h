@@ -1,8 +1,9 @@
 #pragma once
 
 // The theme the whole window paints with. There is one window and one theme at a time, so the applied theme is
-// held here for every view: standard controls get it through the application palette and style sheet, the kit's
-// own controls read palette() and font() when they paint and repaint on changed().
+// held here for every view: standard controls get it through the application font and palette and the program's
+// style (convention_style.h), the kit's own controls read palette() and font() when they paint and repaint on
+// changed().
 
 #include "core/theme/tvl_theme.h"
 

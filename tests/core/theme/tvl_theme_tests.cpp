@@ -66,25 +66,6 @@ TEST(TvlTheme, FixedSchemeEntriesDoNotFollowTheThemeSpec) {
     }
 }
 
-TEST(TvlTheme, InputOutlinesShowFocusAndErrors) {
-    const TvlPalette p = paletteOf("graphite", true);
-    const QString sheet = TvlTheme::fromPalette(p).styleSheet();
-    const QString accent = p.accent.name(), danger = p.danger.name(), border = p.border.name();
-    EXPECT_TRUE(sheet.contains(QStringLiteral("border: 1px solid ") + border)) << "normal input border";
-    EXPECT_TRUE(sheet.contains(QStringLiteral("QComboBox:focus { border: 2px solid ") + accent));
-    EXPECT_TRUE(sheet.contains(QStringLiteral("QPlainTextEdit[tvlError=\"true\"] { border: 1px solid ") + danger));
-    EXPECT_TRUE(sheet.contains(QStringLiteral("QPlainTextEdit[tvlError=\"true\"]:focus { border: 2px solid ") + danger));
-}
-
-TEST(TvlTheme, TheStyleSheetScalesEveryFontSize) {
-    const TvlTheme t = TvlTheme::fromPalette(paletteOf("graphite", false));
-    EXPECT_TRUE(t.styleSheet(1.0).contains(QStringLiteral("QLabel[tvlText=\"titleLarge\"] { font-family: \"Inter\"; font-size: 20px; font-weight: 600;")));
-    EXPECT_TRUE(t.styleSheet(1.5).contains(QStringLiteral("QLabel[tvlText=\"titleLarge\"] { font-family: \"Inter\"; font-size: 30px; font-weight: 600;")));
-    // No rule sets a font on every widget, so a widget's own font holds.
-    EXPECT_FALSE(t.styleSheet().contains(QStringLiteral("\nQWidget {")));
-    EXPECT_FALSE(t.styleSheet().startsWith(QStringLiteral("QWidget {")));
-}
-
 TEST(TvlTypography, TheTypeScale) {
     const QColor main(1, 2, 3), muted(4, 5, 6);
     const TvlTextTheme t = TvlTypography::textTheme(main, muted);

@@ -298,10 +298,11 @@ TEST_F(OnboardingScreenTest, TheUnitsControlKeepsItsRoundedEnds) {
     for (const int selected : {0, 1}) {
         SCOPED_TRACE(selected);
         units->setSelected(selected);
-        // Drawn as the window draws it, background included: outside the pill's rounded ends nothing is painted.
+        // Drawn as the window draws it: outside the pill's rounded ends the control paints nothing, not even a
+        // background of its own, so the page shows through.
         QImage picture(units->size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
-        units->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        units->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
         const int right = picture.width() - 1, bottom = picture.height() - 1;
         for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
             EXPECT_EQ(picture.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();

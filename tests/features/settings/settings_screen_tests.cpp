@@ -8,6 +8,7 @@
 #include "data/database/tables/common.h"
 #include "features/settings/food_library_card.h"
 #include "platform/ui/card.h"
+#include "platform/ui/convention_style.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/segmented_button.h"
@@ -45,6 +46,7 @@ class SettingsScreenTest : public ::testing::Test {
 public:
     void SetUp() override {
         ASSERT_TRUE(initUiResources());
+        installConventionStyle();
         applyTheme(true);
         ASSERT_TRUE(app.settingsLoaded());
         window = std::make_unique<QWidget>();
@@ -450,6 +452,17 @@ TEST_F(SettingsScreenTest, AnUnreadableSettingsRowReplacesTheListWithItsError) {
     EXPECT_TRUE(error->isVisible());
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("Settings could not be loaded: "))) << error->text().toStdString();
     EXPECT_EQ(error->textFormat(), Qt::PlainText);
+}
+
+// The program's style paints the standard controls from the theme; a style sheet anywhere would put every widget
+// under it through Qt's slower style-sheet style again.
+TEST_F(SettingsScreenTest, NoWidgetCarriesAStyleSheet) {
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    placeFoodPacksCard(*screen, app.scope());
+    settle();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        EXPECT_TRUE(w->styleSheet().isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
 }
 
 TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {

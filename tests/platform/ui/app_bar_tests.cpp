@@ -35,7 +35,7 @@ TEST_F(AppBarTest, TitleIsALeftAlignedTitleLargeLabel) {
     EXPECT_EQ(label->text(), QStringLiteral("Training log"));
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->x(), 16);
-    // The application style sheet sets every widget's font; the title must still get its own.
+    // The title has a font of its own, not the application's.
     EXPECT_EQ(label->font().pixelSize(), 20);
     EXPECT_EQ(label->font().weight(), QFont::DemiBold);
     EXPECT_EQ(bar.height(), 64);

@@ -21,7 +21,6 @@ namespace {
 
 TEST(AppConventions, UsEnglishAndHalfSecondTooltipsWhateverTheMachineSays) {
     const QLocale before;
-    const QString sheetBefore = qApp->styleSheet();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     applyAppConventions();
 
@@ -31,11 +30,6 @@ TEST(AppConventions, UsEnglishAndHalfSecondTooltipsWhateverTheMachineSays) {
     EXPECT_EQ(calendar.locale().toString(QDate(2026, 12, 15), QStringLiteral("MMMM")), QStringLiteral("December"));
 
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), kToolTipDelayMs);
-    // The theme's style sheet wraps the style; the delay must survive it.
-    qApp->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), kToolTipDelayMs);
-
-    qApp->setStyleSheet(sheetBefore);
     QLocale::setDefault(before);
 }
 
@@ -67,7 +61,7 @@ TEST_F(KitStyleTest, CheckBoxesAreTheKitsBoxWithATick) {
     EXPECT_EQ(on.onTick, p.onAccent) << "and carries a tick";
     EXPECT_LT(disabled.fill.alpha(), 255) << "a disabled one is faded";
 
-    // A standard check box in the program draws the same, whatever the theme's style sheet says.
+    // A standard check box in the program draws the same.
     applyAppConventions();
     QCheckBox box(QStringLiteral("Body fat"));
     box.setChecked(true);

@@ -12,7 +12,7 @@ namespace {
 
 using TextStyleTest = test::WidgetTest;
 
-// The colour the label draws its text in once its style sheet is applied.
+// The colour the label draws its text in once it is polished.
 QColor shownColour(QLabel& label) {
     label.ensurePolished();
     return label.palette().color(QPalette::WindowText);

@@ -1,0 +1,168 @@
+#include "platform/ui/convention_style.h"
+
+#include "platform/ui/labels.h"
+#include "platform/ui/theme_host.h"
+#include "support/widget_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tvl {
+namespace {
+
+using test::waitUntil;
+
+class ConventionStyleTest : public test::WindowTest {
+protected:
+    // The window's picture of `w`, after the event loop has painted it.
+    QImage shown(QWidget* w) {
+        QCoreApplication::processEvents();
+        return w->grab().toImage();
+    }
+};
+
+// The outline's top edge, two pixels deep, in the middle of the field: a 1-px outline then the fill, or 2 px of
+// the focus or error colour.
+TEST_F(ConventionStyleTest, InputOutlinesShowFocusAndRefusedValues) {
+    const std::function<QWidget*(QWidget*)> makers[] = {
+        [](QWidget* parent) { return new QLineEdit(QStringLiteral("72.5"), parent); },
+        [](QWidget* parent) { return new QPlainTextEdit(QStringLiteral("Felt strong"), parent); },
+        [](QWidget* parent) {
+            auto* combo = new QComboBox(parent);
+            combo->addItem(QStringLiteral("Metric"));
+            return combo;
+        },
+    };
+    auto* column = new QVBoxLayout(window_.get());
+    QList<QWidget*> fields;
+    for (const auto& make : makers) {
+        fields.append(make(window_.get()));
+        column->addWidget(fields.last());
+    }
+    ASSERT_TRUE(showWindow(320, 320, true));
+    const TvlPalette& p = tvlPalette();
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->metaObject()->className());
+        struct Case {
+            bool focused, refused;
+            QColor edge, inside;
+        };
+        const Case cases[] = {
+            {false, false, p.border, p.surfaceSunken},
+            {true, false, p.accent, p.accent},
+            {false, true, p.danger, p.surfaceSunken},
+            {true, true, p.danger, p.danger},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "focused " << c.focused << ", refused " << c.refused);
+            if (c.focused) {
+                field->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(waitUntil([field] { return field->hasFocus(); }));
+            } else {
+                field->clearFocus();
+            }
+            setFieldError(*field, c.refused);
+            const QImage image = shown(field);
+            const int x = image.width() / 2;
+            EXPECT_EQ(image.pixelColor(x, 0), c.edge);
+            EXPECT_EQ(image.pixelColor(x, 1), c.inside);
+        }
+        setFieldError(*field, false);
+    }
+}
+
+// A label asks for a text role by its properties and keeps it through theme and text-size changes.
+TEST_F(ConventionStyleTest, LabelTextRolesFollowTheTheme) {
+    struct Case {
+        const char* property;
+        QVariant value;
+        TextStyleRole style;
+        std::function<QColor(const TvlPalette&)> colour;
+    };
+    const Case cases[] = {
+        {"tvlText", QStringLiteral("titleLarge"), &TvlTextTheme::titleLarge,
+         [](const TvlPalette&) { return tvlText().titleLarge.color; }},
+        {"tvlRole", QStringLiteral("error"), &TvlTextTheme::bodySmall, [](const TvlPalette& p) { return p.danger; }},
+        {"tvlRole", QStringLiteral("inputLabel"), &TvlTextTheme::bodyMedium,
+         [](const TvlPalette& p) { return p.textMuted; }},
+    };
+    auto* column = new QVBoxLayout(window_.get());
+    QList<QLabel*> labels;
+    for (const Case& c : cases) {
+        auto* label = new QLabel(QStringLiteral("Weekly volume"), window_.get());
+        label->setProperty(c.property, c.value);
+        column->addWidget(label);
+        labels.append(label);
+    }
+    auto* subtle = new QLabel(QStringLiteral("Optional"), window_.get());
+    subtle->setProperty("tvlSubtle", true);
+    column->addWidget(subtle);
+    ASSERT_TRUE(showWindow(320, 240));
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const ThemeHost& host = ThemeHost::instance();
+        for (int i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(cases[i].value.toString().toStdString());
+            EXPECT_EQ(labels[i]->font(), host.font(tvlText().*cases[i].style));
+            EXPECT_EQ(labels[i]->palette().color(QPalette::Active, QPalette::WindowText), cases[i].colour(tvlPalette()));
+        }
+        EXPECT_EQ(subtle->palette().color(QPalette::Active, QPalette::WindowText), tvlPalette().textSubtle);
+        EXPECT_EQ(subtle->palette().color(QPalette::Disabled, QPalette::WindowText), tvlPalette().textSubtle);
+    };
+    check("after polish");
+    applyTheme(false);
+    check("after the light theme");
+    ThemeHost::instance().setTextScaleOverride(1.5);
+    check("at one and a half times the text size");
+    applyTheme(true);
+}
+
+TEST_F(ConventionStyleTest, StandardControlsArePaintedFromThePalette) {
+    auto* column = new QVBoxLayout(window_.get());
+    auto* bar = new QScrollBar(Qt::Horizontal, window_.get());
+    bar->setRange(0, 100);
+    bar->setPageStep(100);  // the thumb covers half the bar
+    bar->setValue(0);
+    bar->setFixedWidth(200);
+    auto* radio = new QRadioButton(QStringLiteral("Kilograms"), window_.get());
+    radio->setChecked(true);
+    auto* divider = new QFrame(window_.get());
+    divider->setProperty("tvlRole", QStringLiteral("hdivider"));
+    divider->setFixedHeight(1);
+    auto* secret = new QLineEdit(QStringLiteral("abc"), window_.get());
+    secret->setEchoMode(QLineEdit::Password);
+    for (QWidget* w : QList<QWidget*>{bar, radio, divider, secret}) column->addWidget(w);
+    ASSERT_TRUE(showWindow(320, 240));
+    const TvlPalette& p = tvlPalette();
+
+    // Scroll bars are 8 px, with a fully rounded thumb in borderStrong over the window's own background, and no
+    // arrows.
+    EXPECT_EQ(bar->sizeHint().height(), 8);
+    const QImage barImage = shown(bar);
+    EXPECT_EQ(barImage.pixelColor(50, 4), p.borderStrong) << "the thumb";
+    EXPECT_NE(barImage.pixelColor(0, 0), p.borderStrong) << "its rounded end";
+    EXPECT_EQ(barImage.pixelColor(150, 4), p.background) << "the groove is clear";
+    EXPECT_EQ(barImage.pixelColor(198, 4), p.background) << "no arrow";
+
+    // A chosen radio button is a disc in the accent.
+    const QImage radioImage = shown(radio);
+    EXPECT_EQ(radioImage.pixelColor(10, radio->height() / 2), p.accent);
+
+    EXPECT_EQ(shown(divider).pixelColor(10, 0), p.border);
+    EXPECT_EQ(secret->displayText(), QStringLiteral("\u2022\u2022\u2022"));
+}
+
+}  // namespace
+}  // namespace tvl
