@@ -88,7 +88,10 @@ TEST_F(PhotoScreensTest, TwoPhotosAddedFromFilesCanBeComparedSideBySide) {
     addThroughButton(QStringLiteral("side"), picture(QStringLiteral("two.png"), 80, 60, Qt::darkMagenta));
     ASSERT_TRUE(waitUntil([&] { return tiles().size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return byName<QWidget>(tab_, QStringLiteral("photoPoses"))->isVisible(); }));
-    EXPECT_EQ(chipTexts(), (QStringList{QStringLiteral("All"), QStringLiteral("Front"), QStringLiteral("Side")}));
+    // The poses come from their own query, which may answer after the tiles.
+    EXPECT_TRUE(waitUntil([&] {
+        return chipTexts() == QStringList{QStringLiteral("All"), QStringLiteral("Front"), QStringLiteral("Side")};
+    })) << chipTexts().join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(tiles().front()->photo().row.pose, QStringLiteral("side"));  // newest first
 
     click(byName<QAbstractButton>(tab_, QStringLiteral("photosCompare")));
