@@ -3,7 +3,7 @@
 // and, once the window has stayed still, writes one line of figures and quits:
 //
 //   first_frame_ms=<n> still_ms=<n> worst_start_stretch_ms=<n> worst_layout_stretch_ms=<n> layout_seen=<0|1>
-//   worst_theme_stretch_ms=<n>
+//   worst_theme_stretch_ms=<n> start_peak_kib=<n>
 //
 // (on one line). Times are milliseconds since TVL_PROBE_T0 (CLOCK_MONOTONIC nanoseconds taken by the launcher just
 // before it started the process). A stretch is the time the UI thread spent between waking up and next waiting for
@@ -13,7 +13,8 @@
 // other brightness and back, each time once the window is still, and measures that worst stretch; the empty
 // window reports 0.
 //
-// TVL_PROBE_OUT names the file for the line (stdout when unset); without TVL_PROBE_T0 the probe does nothing.
+// start_peak_kib is the process's peak resident memory once the window is still (before the layout and theme
+// switches, which are not part of starting). TVL_PROBE_OUT names the file for the line (stdout when unset); without TVL_PROBE_T0 the probe does nothing.
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -112,6 +113,7 @@ private:
         switch (phase_) {
             case Phase::start:
                 stillNs_ = lastPaintNs_;
+                startPeakKib_ = peakKib();
                 phase_ = Phase::narrow;
                 relayout(QSize(500, 800));
                 break;
@@ -165,16 +167,27 @@ private:
 #endif
     }
 
+    // The peak resident set so far, from the kernel's account of the process; 0 where there is none.
+    static qint64 peakKib() {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        return 0;
+    }
+
     void report() {
         const QByteArray line =
             QStringLiteral("first_frame_ms=%1 still_ms=%2 worst_start_stretch_ms=%3 worst_layout_stretch_ms=%4 "
-                           "layout_seen=%5 worst_theme_stretch_ms=%6\n")
+                           "layout_seen=%5 worst_theme_stretch_ms=%6 start_peak_kib=%7\n")
                 .arg(ms(firstFrameNs_ - t0_), 0, 'f', 1)
                 .arg(ms(stillNs_ - t0_), 0, 'f', 1)
                 .arg(ms(worstStart_), 0, 'f', 1)
                 .arg(ms(worstLayout_), 0, 'f', 1)
                 .arg(sizesPainted_ == 2 ? 1 : 0)
                 .arg(ms(worstTheme_), 0, 'f', 1)
+                .arg(startPeakKib_)
                 .toUtf8();
         const QString out = qEnvironmentVariable("TVL_PROBE_OUT");
         QFile file(out);
@@ -199,6 +212,7 @@ private:
     qint64 worstStart_ = 0;
     qint64 worstLayout_ = 0;
     qint64 worstTheme_ = 0;
+    qint64 startPeakKib_ = 0;
     QSize target_;          // the size the window is to paint at next
     int sizesPainted_ = 0;  // how many of the two new sizes the window painted at
 #ifdef TVL_PROBE_THEME

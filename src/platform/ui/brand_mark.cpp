@@ -3,6 +3,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/theme_host.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -11,10 +12,18 @@ namespace tvl {
 
 namespace {
 
+// A packaged mark through the built-in PNG reader alone. Left to detect the format, the image reader first asks every
+// installed image plugin whether it can read the file, which loads all of them and their libraries during start-up.
+QPixmap packagedMark(const QString& resource) {
+    QImageReader reader(resource, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 class BrandMarkView final : public QWidget {
 public:
     BrandMarkView(const QString& resource, int side, int fallbackPx, QWidget* parent)
-        : QWidget(parent), image_(resource), fallbackPx_(fallbackPx) {
+        : QWidget(parent), image_(packagedMark(resource)), fallbackPx_(fallbackPx) {
         setFixedSize(side, side);
         setObjectName(QStringLiteral("brandMark"));
         setFocusPolicy(Qt::NoFocus);
@@ -48,7 +57,7 @@ QIcon brandIcon() {
     static const int packaged[] = {48, 64, 256};
     QList<QPixmap> marks;
     for (const int side : packaged) {
-        QPixmap mark(QStringLiteral(":/assets/brand/tvl_mark_%1.png").arg(side));
+        const QPixmap mark = packagedMark(QStringLiteral(":/assets/brand/tvl_mark_%1.png").arg(side));
         if (!mark.isNull()) marks.append(mark);
     }
     QIcon out;

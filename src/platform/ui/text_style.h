@@ -8,7 +8,11 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QTextLayout>
 
+#include <array>
+#include <cstddef>
+#include <memory>
 #include <optional>
 
 namespace tvl {
@@ -39,6 +43,41 @@ public:
     using Style = TextStyleRole;
     using Role = ColorRole;
     StyledLabel(const QString& text, Style style, Role color, QWidget* parent = nullptr);
+
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // A label paints on every repaint of its window: the text is laid out once for its box and font, and drawn from
+    // that layout until either changes, rather than shaped again for each paint.
+    void layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDirection direction);
+    std::unique_ptr<QTextLayout> painted_;
+    QString paintedText_;
+    QFont paintedFont_;
+    int paintedWidth_ = -1;
+    Qt::Alignment paintedAlign_;
+    Qt::LayoutDirection paintedDirection_ = Qt::LeftToRight;
+    bool paintedWrap_ = false;
+    qreal paintedHeight_ = 0;
+    qreal paintedWidthUsed_ = 0;
+
+    // Layouts ask a wrapped label for its height at the same few widths many times while a screen is built, and each
+    // answer lays the whole text out again; the last answers stand for as long as what they were measured on does.
+    struct Measured {
+        int width = -1;
+        int height = 0;
+    };
+    bool sameMeasure() const;
+    mutable QString measuredText_;
+    mutable QFont measuredFont_;
+    mutable QMargins measuredMargins_;
+    mutable int measuredMargin_ = 0;
+    mutable int measuredIndent_ = -1;
+    mutable bool measuredWrap_ = false;
+    mutable std::array<Measured, 4> heights_{};
+    mutable std::size_t nextHeight_ = 0;
 };
 
 }  // namespace tvl

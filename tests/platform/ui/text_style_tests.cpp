@@ -77,5 +77,87 @@ TEST_F(TextStyleTest, TextWidthHoldsTheTextWithoutEliding) {
     }
 }
 
+// A plain label set up as `styled` is, to tell what the styled one must measure and paint.
+std::unique_ptr<QLabel> plainTwin(StyledLabel& styled) {
+    styled.ensurePolished();
+    auto twin = std::make_unique<QLabel>(styled.text());
+    twin->setTextFormat(Qt::PlainText);
+    twin->setWordWrap(styled.wordWrap());
+    twin->setAlignment(styled.alignment());
+    twin->setFont(styled.font());
+    twin->setPalette(styled.palette());
+    twin->setContentsMargins(styled.contentsMargins());
+    twin->setMargin(styled.margin());
+    twin->setIndent(styled.indent());
+    twin->setEnabled(styled.isEnabled());
+    twin->setGeometry(styled.geometry());
+    return twin;
+}
+
+const QString kLongText = QStringLiteral(
+    "Nothing logged yet. Starting a session opens an empty one you add exercises to as you go, and it keeps running "
+    "while you look elsewhere.");
+
+TEST_F(TextStyleTest, AStyledLabelMeasuresAgainWhatChanged) {
+    StyledLabel label(QStringLiteral("Water"), &TvlTextTheme::bodyMedium, &TvlPalette::text);
+    const auto sameAsPlain = [&label](const char* step) {
+        const std::unique_ptr<QLabel> twin = plainTwin(label);
+        for (int width : {120, 240, 480, 240}) {
+            EXPECT_EQ(label.heightForWidth(width), twin->heightForWidth(width)) << step << " at " << width;
+        }
+    };
+    sameAsPlain("short text");
+    const int oneLine = label.heightForWidth(240);
+    label.setText(kLongText);
+    sameAsPlain("long text");
+    EXPECT_GT(label.heightForWidth(240), oneLine);
+    label.setFont(ThemeHost::instance().font(tvlText().headlineMedium));
+    sameAsPlain("larger font");
+    label.setContentsMargins(12, 8, 12, 8);
+    sameAsPlain("contents margins");
+    label.setMargin(6);
+    sameAsPlain("margin");
+    label.setWordWrap(false);
+    sameAsPlain("one line");
+}
+
+TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {
+    struct Case {
+        const char* name;
+        QString text;
+        Qt::Alignment align;
+        QSize size;
+        bool enabled = true;
+        int indent = -1;
+    };
+    const Case cases[] = {
+        {"one line", QStringLiteral("Last session 3 days ago."), Qt::AlignLeft | Qt::AlignVCenter, {300, 40}},
+        {"wrapped", kLongText, Qt::AlignLeft | Qt::AlignTop, {220, 160}},
+        {"centred", kLongText, Qt::AlignCenter, {260, 200}},
+        {"right, bottom", kLongText, Qt::AlignRight | Qt::AlignBottom, {260, 200}},
+        {"line feeds", QStringLiteral("First line\nSecond line\n\nAfter a gap"), Qt::AlignLeft, {240, 120}},
+        {"disabled", QStringLiteral("Not available offline"), Qt::AlignLeft, {240, 40}, false},
+        {"indented", QStringLiteral("Indented text that wraps onto a second line"), Qt::AlignLeft, {200, 80}, true, 14},
+        {"too long for its box", kLongText, Qt::AlignLeft | Qt::AlignVCenter, {120, 40}},
+        {"too long, at the bottom", kLongText, Qt::AlignHCenter | Qt::AlignBottom, {120, 40}},
+    };
+    for (bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const Case& c : cases) {
+            StyledLabel label(c.text, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
+            label.setAlignment(c.align);
+            label.setIndent(c.indent);
+            label.setEnabled(c.enabled);
+            label.resize(c.size);
+            const std::unique_ptr<QLabel> twin = plainTwin(label);
+            // Twice: the second paint comes from the kept layout.
+            for (int paint = 0; paint < 2; ++paint) {
+                EXPECT_EQ(label.grab().toImage(), twin->grab().toImage()) << c.name << (dark ? " dark" : " light");
+            }
+        }
+    }
+    applyTheme(true);
+}
+
 }  // namespace
 }  // namespace tvl
