@@ -1,11 +1,14 @@
 #include "platform/ui/icons.h"
 
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace tvl {
 
@@ -68,13 +71,43 @@ QFont iconFont(int pixelSize) {
     return f;
 }
 
+namespace {
+
+// One glyph laid out once per size: shaping a glyph of the icon font goes through its long ligature tables, and the
+// same icons are painted again on every repaint of their window. Kept per thread, as layouts are not shared.
+const QTextLayout& glyphLayout(TvlIcon glyph, int pixelSize) {
+    thread_local QHash<quint64, std::shared_ptr<QTextLayout>> laidOut;
+    const quint64 key = (quint64(glyph.codepoint) << 32) | quint32(pixelSize);
+    std::shared_ptr<QTextLayout>& layout = laidOut[key];
+    if (!layout) {
+        layout = std::make_shared<QTextLayout>(glyphText(glyph), iconFont(pixelSize));
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, 0));
+        layout->endLayout();
+    }
+    return *layout;
+}
+
+}  // namespace
+
 void paintIcon(QPainter& painter, const QRectF& rect, TvlIcon glyph, const QColor& color, int pixelSize) {
     if (glyph.isNull()) return;
+    const QTextLayout& layout = glyphLayout(glyph, pixelSize);
+    const QTextLine line = layout.lineAt(0);
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(iconFont(pixelSize));
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter, glyphText(glyph));
+    // Centred in `rect` as centred text is: by the glyph's advance and the font's line height.
+    const QPointF at(rect.x() + (rect.width() - line.horizontalAdvance()) / 2,
+                     rect.y() + (rect.height() - line.height()) / 2);
+    // Clipped to `rect` when larger than it, as text is.
+    if (line.horizontalAdvance() > rect.width() || line.height() > rect.height()) {
+        painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    layout.draw(&painter, at);
     painter.restore();
 }
 

@@ -44,6 +44,41 @@ TEST(Icons, TheEmbeddedFontsAreRegisteredAndDrawTheGlyph) {
     EXPECT_LT(painted, 800);  // and not a filled square
 }
 
+TEST(Icons, AGlyphIsPaintedWhereCentredTextPutsIt) {
+    ASSERT_TRUE(initUiResources());
+    struct Case {
+        const char16_t* name;
+        QRectF rect;
+        int pixelSize;
+    };
+    const Case cases[] = {
+        {u"settings", {0, 0, 32, 32}, 24},       {u"tune", {3, 5, 40, 28}, 18},
+        {u"fitness_center", {0.5, 1.25, 24, 24}, 20}, {u"bolt", {2, 2, 96, 96}, 72},
+        {u"settings", {0, 0, 20, 20}, 24},       // larger than its box
+    };
+    const auto painted = [](const Case& c, bool reference) {
+        QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        if (reference) {
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(iconFont(c.pixelSize));
+            painter.setPen(Qt::darkGreen);
+            const char32_t cp = icon(c.name).codepoint;
+            painter.drawText(c.rect, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+        } else {
+            paintIcon(painter, c.rect, icon(c.name), Qt::darkGreen, c.pixelSize);
+        }
+        return image;
+    };
+    for (const Case& c : cases) {
+        // Twice: the second time from the kept layout.
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(painted(c, false), painted(c, true)) << QString::fromUtf16(c.name).toStdString();
+        }
+    }
+}
+
 TEST(ThemeHostTest, AppliesOnceClampsTheTextScaleAndAnnouncesChanges) {
     ThemeHost& host = ThemeHost::instance();
     const TvlTheme dark = TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), true));
