@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -335,10 +336,16 @@ void HomeShell::rebuild() {
     };
     shell_->setConfig(std::move(c));
 
-    if (shown.key != shownKey_) {
-        shownKey_ = shown.key;
-        shell_->setBody(createDestinationScreen(shown, scope()));
+    if (shown.key == shownKey_) return;
+    if (shownKey_.isEmpty() && !firstScreenDue_) {
+        // The frame comes first in a turn of its own; the first screen, which builds and measures far more, follows
+        // in the next, so neither holds the window up for long.
+        firstScreenDue_ = true;
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+        return;
     }
+    shownKey_ = shown.key;
+    shell_->setBody(createDestinationScreen(shown, scope()));
 }
 
 }  // namespace tvl

@@ -115,6 +115,7 @@ private:
     AdaptiveShell* shell_;
     QString location_ = QStringLiteral("/today");
     QString shownKey_;
+    bool firstScreenDue_ = false;  // the first destination's screen waits for the next turn of the event loop
 };
 
 }  // namespace tvl

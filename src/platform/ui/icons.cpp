@@ -4,11 +4,13 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
-#include <QTextLayout>
+#include <QFile>
+#include <QGlyphRun>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <optional>
 
 namespace tvl {
 
@@ -73,41 +75,67 @@ QFont iconFont(int pixelSize) {
 
 namespace {
 
-// One glyph laid out once per size: shaping a glyph of the icon font goes through its long ligature tables, and the
-// same icons are painted again on every repaint of their window. Kept per thread, as layouts are not shared.
-const QTextLayout& glyphLayout(TvlIcon glyph, int pixelSize) {
-    thread_local QHash<quint64, std::shared_ptr<QTextLayout>> laidOut;
+// A glyph of the icon font placed once per size. The font is read from the program's own resources, so no font
+// matching stands in between (it may pick another installed copy, such as a compressed web font that would be
+// unpacked at every start), and the codepoint maps straight to its glyph without going through the font's long
+// ligature tables on every paint. Kept per thread, as fonts and glyph runs are not shared between threads.
+struct PlacedGlyph {
+    QGlyphRun run;
+    qreal advance = 0;
+    qreal ascent = 0;
+    qreal height = 0;
+};
+
+const std::optional<PlacedGlyph>& placedGlyph(TvlIcon glyph, int pixelSize) {
+    thread_local const QRawFont packaged = [] {
+        QFile file(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        return file.open(QIODevice::ReadOnly) ? QRawFont(file.readAll(), 1, QFont::PreferNoHinting) : QRawFont();
+    }();
+    thread_local QHash<quint64, std::optional<PlacedGlyph>> placed;
     const quint64 key = (quint64(glyph.codepoint) << 32) | quint32(pixelSize);
-    std::shared_ptr<QTextLayout>& layout = laidOut[key];
-    if (!layout) {
-        layout = std::make_shared<QTextLayout>(glyphText(glyph), iconFont(pixelSize));
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        line.setLineWidth(1e6);
-        line.setPosition(QPointF(0, 0));
-        layout->endLayout();
+    auto it = placed.find(key);
+    if (it != placed.end()) return *it;
+    std::optional<PlacedGlyph> out;
+    if (packaged.isValid()) {
+        QRawFont font = packaged;
+        font.setPixelSize(std::max(1, pixelSize));
+        const QList<quint32> indexes = font.glyphIndexesForString(glyphText(glyph));
+        if (indexes.size() == 1 && indexes.front() != 0) {
+            const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+            PlacedGlyph p;
+            p.run.setRawFont(font);
+            p.run.setGlyphIndexes(indexes);
+            p.run.setPositions({QPointF(0, 0)});
+            p.advance = advances.value(0).x();
+            p.ascent = font.ascent();
+            p.height = font.ascent() + font.descent();
+            out = std::move(p);
+        }
     }
-    return *layout;
+    return *placed.insert(key, std::move(out));
 }
 
 }  // namespace
 
 void paintIcon(QPainter& painter, const QRectF& rect, TvlIcon glyph, const QColor& color, int pixelSize) {
     if (glyph.isNull()) return;
-    const QTextLayout& layout = glyphLayout(glyph, pixelSize);
-    const QTextLine line = layout.lineAt(0);
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(color);
-    // Centred in `rect` as centred text is: by the glyph's advance and the font's line height.
-    const QPointF at(rect.x() + (rect.width() - line.horizontalAdvance()) / 2,
-                     rect.y() + (rect.height() - line.height()) / 2);
-    // Clipped to `rect` when larger than it, as text is.
-    if (line.horizontalAdvance() > rect.width() || line.height() > rect.height()) {
-        painter.setClipRect(rect, Qt::IntersectClip);
+    if (const std::optional<PlacedGlyph>& placed = placedGlyph(glyph, pixelSize)) {
+        // Centred in `rect` as centred text is: by the glyph's advance and the font's line height, and clipped to
+        // `rect` when larger than it.
+        if (placed->advance > rect.width() || placed->height > rect.height()) {
+            painter.setClipRect(rect, Qt::IntersectClip);
+        }
+        painter.drawGlyphRun(QPointF(rect.x() + (rect.width() - placed->advance) / 2,
+                                     rect.y() + (rect.height() - placed->height) / 2 + placed->ascent),
+                             placed->run);
+    } else {
+        // Without the packaged font, whatever the system calls the icon font.
+        painter.setFont(iconFont(pixelSize));
+        painter.drawText(rect, Qt::AlignCenter, glyphText(glyph));
     }
-    layout.draw(&painter, at);
     painter.restore();
 }
 
