@@ -240,7 +240,7 @@ TEST_F(Startup, TheSplashHasTheLastThemeAndTheStoredThemeArrivesWithoutAFade) {
     // The stored light theme then replaces it at once: no picture of the splash is faded over the new look.
     ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
     ASSERT_TRUE(waitUntil([&] { return !tvlPalette().isDark; }));
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("themeCrossFade")), nullptr);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("themeCrossFade")), nullptr);
     // And nothing in between: while the settings are read the window keeps the splash's theme, it does not show
     // the default theme for a moment.
     QObject::disconnect(watching);

@@ -1,12 +1,14 @@
 #include "platform/ui/icons.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QGlyphRun>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
-#include <QFile>
-#include <QGlyphRun>
 #include <QRawFont>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -78,7 +80,7 @@ namespace {
 // A glyph of the icon font placed once per size. The font is read from the program's own resources, so no font
 // matching stands in between (it may pick another installed copy, such as a compressed web font that would be
 // unpacked at every start), and the codepoint maps straight to its glyph without going through the font's long
-// ligature tables on every paint. Kept per thread, as fonts and glyph runs are not shared between threads.
+// ligature tables on every paint.
 struct PlacedGlyph {
     QGlyphRun run;
     qreal advance = 0;
@@ -86,33 +88,43 @@ struct PlacedGlyph {
     qreal height = 0;
 };
 
-const std::optional<PlacedGlyph>& placedGlyph(TvlIcon glyph, int pixelSize) {
-    thread_local const QRawFont packaged = [] {
+// Null off the UI thread (fonts and glyph runs are not shared between threads) and where the packaged font is
+// missing. The glyphs are kept for the life of the process, never torn down after the application object.
+const PlacedGlyph* placedGlyph(TvlIcon glyph, int pixelSize) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return nullptr;
+    struct Kept {
+        QRawFont font;
+        QHash<quint64, std::optional<PlacedGlyph>> placed;
+    };
+    static Kept* const kept = [] {
+        auto* k = new Kept;
         QFile file(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-        return file.open(QIODevice::ReadOnly) ? QRawFont(file.readAll(), 1, QFont::PreferNoHinting) : QRawFont();
+        if (file.open(QIODevice::ReadOnly)) k->font = QRawFont(file.readAll(), 1, QFont::PreferNoHinting);
+        return k;
     }();
-    thread_local QHash<quint64, std::optional<PlacedGlyph>> placed;
     const quint64 key = (quint64(glyph.codepoint) << 32) | quint32(pixelSize);
-    auto it = placed.find(key);
-    if (it != placed.end()) return *it;
-    std::optional<PlacedGlyph> out;
-    if (packaged.isValid()) {
-        QRawFont font = packaged;
-        font.setPixelSize(std::max(1, pixelSize));
-        const QList<quint32> indexes = font.glyphIndexesForString(glyphText(glyph));
-        if (indexes.size() == 1 && indexes.front() != 0) {
-            const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
-            PlacedGlyph p;
-            p.run.setRawFont(font);
-            p.run.setGlyphIndexes(indexes);
-            p.run.setPositions({QPointF(0, 0)});
-            p.advance = advances.value(0).x();
-            p.ascent = font.ascent();
-            p.height = font.ascent() + font.descent();
-            out = std::move(p);
+    auto it = kept->placed.find(key);
+    if (it == kept->placed.end()) {
+        std::optional<PlacedGlyph> out;
+        if (kept->font.isValid()) {
+            QRawFont font = kept->font;
+            font.setPixelSize(std::max(1, pixelSize));
+            const QList<quint32> indexes = font.glyphIndexesForString(glyphText(glyph));
+            if (indexes.size() == 1 && indexes.front() != 0) {
+                PlacedGlyph p;
+                p.run.setRawFont(font);
+                p.run.setGlyphIndexes(indexes);
+                p.run.setPositions({QPointF(0, 0)});
+                p.advance = font.advancesForGlyphIndexes(indexes).value(0).x();
+                p.ascent = font.ascent();
+                p.height = font.ascent() + font.descent();
+                out = std::move(p);
+            }
         }
+        it = kept->placed.insert(key, std::move(out));
     }
-    return *placed.insert(key, std::move(out));
+    return it->has_value() ? &**it : nullptr;
 }
 
 }  // namespace
@@ -122,7 +134,7 @@ void paintIcon(QPainter& painter, const QRectF& rect, TvlIcon glyph, const QColo
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(color);
-    if (const std::optional<PlacedGlyph>& placed = placedGlyph(glyph, pixelSize)) {
+    if (const PlacedGlyph* placed = placedGlyph(glyph, pixelSize)) {
         // Centred in `rect` as centred text is: by the glyph's advance and the font's line height, and clipped to
         // `rect` when larger than it.
         if (placed->advance > rect.width() || placed->height > rect.height()) {
@@ -132,7 +144,7 @@ void paintIcon(QPainter& painter, const QRectF& rect, TvlIcon glyph, const QColo
                                      rect.y() + (rect.height() - placed->height) / 2 + placed->ascent),
                              placed->run);
     } else {
-        // Without the packaged font, whatever the system calls the icon font.
+        // Off the UI thread, or without the packaged font: whatever the system calls the icon font.
         painter.setFont(iconFont(pixelSize));
         painter.drawText(rect, Qt::AlignCenter, glyphText(glyph));
     }

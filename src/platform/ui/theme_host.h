@@ -47,7 +47,7 @@ Q_SIGNALS:
 
 private:
     ThemeHost() = default;
-    void push(bool animate);
+    void push();
 
     std::optional<TvlTheme> theme_;
     double textScale_ = 1.0;

@@ -86,6 +86,19 @@ TEST_F(MotionTest, WithMotionOffEveryTransitionEndsAtOnce) {
     }
 }
 
+TEST_F(MotionTest, TheThemeFadesFromThePictureOfTheOldLookToTheNewOne) {
+    Motion::setEnabled(true);
+    progress_->setValue(0.5);  // a still window: nothing but the theme changes what it shows
+    ASSERT_TRUE(test::waitUntil([&] { return window()->grab().toImage() == window()->grab().toImage(); }));
+    const QImage before = window()->grab().toImage();
+    switchThemeAnimated();
+    // The fade starts from exactly the old look laid over the window, and ends on the new look alone.
+    EXPECT_EQ(window()->grab().toImage(), before);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return window()->findChild<QWidget*>(QStringLiteral("themeCrossFade")) == nullptr; }, 3000));
+    EXPECT_NE(window()->grab().toImage(), before);
+}
+
 TEST_F(MotionTest, LoopsStopWhileMotionIsOffAndRunAgainAfter) {
     progress_->setValue(std::nullopt);
     ASSERT_TRUE(progress_->isAnimating());
