@@ -3,6 +3,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/theme_host.h"
 
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
@@ -14,10 +15,17 @@ namespace {
 
 // A packaged mark through the built-in PNG reader alone. Left to detect the format, the image reader first asks every
 // installed image plugin whether it can read the file, which loads all of them and their libraries during start-up.
+// Each mark is decoded once: the splash, the window icon and the rail all show them while the program starts. Kept
+// for the life of the process, never torn down after the application object.
 QPixmap packagedMark(const QString& resource) {
-    QImageReader reader(resource, QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    static auto* const decoded = new QHash<QString, QPixmap>();
+    auto it = decoded->find(resource);
+    if (it == decoded->end()) {
+        QImageReader reader(resource, QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(false);
+        it = decoded->insert(resource, QPixmap::fromImage(reader.read()));
+    }
+    return *it;
 }
 
 class BrandMarkView final : public QWidget {
@@ -47,13 +55,8 @@ private:
     int fallbackPx_;
 };
 
-}  // namespace
-
-QWidget* createBrandMark(const QString& resource, int side, int fallbackPx, QWidget* parent) {
-    return new BrandMarkView(resource, side, fallbackPx, parent);
-}
-
-QIcon brandIcon() {
+// Every size the window system may ask for, each scaled from the smallest packaged mark that holds it.
+QIcon makeBrandIcon() {
     static const int packaged[] = {48, 64, 256};
     QList<QPixmap> marks;
     for (const int side : packaged) {
@@ -76,6 +79,18 @@ QIcon brandIcon() {
                           : source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     return out;
+}
+
+}  // namespace
+
+QWidget* createBrandMark(const QString& resource, int side, int fallbackPx, QWidget* parent) {
+    return new BrandMarkView(resource, side, fallbackPx, parent);
+}
+
+QIcon brandIcon() {
+    // Made once: the application and its window both take it while the program starts.
+    static auto* const made = new QIcon(makeBrandIcon());
+    return *made;
 }
 
 }  // namespace tvl
