@@ -143,11 +143,12 @@ void StyledLabel::layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDi
 }
 
 void StyledLabel::paintEvent(QPaintEvent* event) {
-    // Selectable or rich text is drawn by the label's text control, a frame by the frame.
+    // Selectable or rich text is drawn by the label's text control, a frame by the frame, and a caption's shortcut
+    // mark by the label.
     constexpr Qt::TextInteractionFlags selectable =
         Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
     if (textFormat() != Qt::PlainText || (textInteractionFlags() & selectable) || frameWidth() != 0 ||
-        text().isEmpty()) {
+        text().isEmpty() || (buddy() && text().contains(QLatin1Char('&')))) {
         QLabel::paintEvent(event);
         return;
     }

@@ -4,6 +4,7 @@
 #include "support/widget_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,7 @@ TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {
         QSize size;
         bool enabled = true;
         int indent = -1;
+        bool buddy = false;
     };
     const Case cases[] = {
         {"one line", QStringLiteral("Last session 3 days ago."), Qt::AlignLeft | Qt::AlignVCenter, {300, 40}},
@@ -140,6 +142,7 @@ TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {
         {"indented", QStringLiteral("Indented text that wraps onto a second line"), Qt::AlignLeft, {200, 80}, true, 14},
         {"too long for its box", kLongText, Qt::AlignLeft | Qt::AlignVCenter, {120, 40}},
         {"too long, at the bottom", kLongText, Qt::AlignHCenter | Qt::AlignBottom, {120, 40}},
+        {"a caption's shortcut", QStringLiteral("&Distance && pace"), Qt::AlignLeft, {240, 40}, true, -1, true},
     };
     for (bool dark : {true, false}) {
         applyTheme(dark);
@@ -149,7 +152,10 @@ TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {
             label.setIndent(c.indent);
             label.setEnabled(c.enabled);
             label.resize(c.size);
+            QLineEdit field;
+            if (c.buddy) label.setBuddy(&field);
             const std::unique_ptr<QLabel> twin = plainTwin(label);
+            if (c.buddy) twin->setBuddy(&field);
             // Twice: the second paint comes from the kept layout.
             for (int paint = 0; paint < 2; ++paint) {
                 EXPECT_EQ(label.grab().toImage(), twin->grab().toImage()) << c.name << (dark ? " dark" : " light");
