@@ -88,11 +88,11 @@ struct PlacedGlyph {
     qreal height = 0;
 };
 
-// Null off the UI thread (fonts and glyph runs are not shared between threads) and where the packaged font is
+// None off the UI thread (fonts and glyph runs are not shared between threads) and where the packaged font is
 // missing. The glyphs are kept for the life of the process, never torn down after the application object.
-const PlacedGlyph* placedGlyph(TvlIcon glyph, int pixelSize) {
+std::optional<PlacedGlyph> placedGlyph(TvlIcon glyph, int pixelSize) {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) return nullptr;
+    if (!app || QThread::currentThread() != app->thread()) return std::nullopt;
     struct Kept {
         QRawFont font;
         QHash<quint64, std::optional<PlacedGlyph>> placed;
@@ -124,7 +124,7 @@ const PlacedGlyph* placedGlyph(TvlIcon glyph, int pixelSize) {
         }
         it = kept->placed.insert(key, std::move(out));
     }
-    return it->has_value() ? &**it : nullptr;
+    return *it;
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ void paintIcon(QPainter& painter, const QRectF& rect, TvlIcon glyph, const QColo
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(color);
-    if (const PlacedGlyph* placed = placedGlyph(glyph, pixelSize)) {
+    if (const std::optional<PlacedGlyph> placed = placedGlyph(glyph, pixelSize)) {
         // Centred in `rect` as centred text is: by the glyph's advance and the font's line height, and clipped to
         // `rect` when larger than it.
         if (placed->advance > rect.width() || placed->height > rect.height()) {

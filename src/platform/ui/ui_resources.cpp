@@ -4,12 +4,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QStringList>
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 static void initQrc() { Q_INIT_RESOURCE(tvl_ui_resources); }
 
@@ -17,19 +17,35 @@ namespace tvl {
 
 namespace {
 
-// Whether the system's fonts already hold every face the program packages. Linux distributions install the very
-// files the program embeds; registering them again would read and parse each one at every start.
-bool systemHasPackagedFaces() {
-    const std::pair<QString, QStringList> packaged[] = {
-        {QStringLiteral("Inter"),
-         {QStringLiteral("Regular"), QStringLiteral("Medium"), QStringLiteral("Semi Bold"), QStringLiteral("Bold")}},
-        {QStringLiteral("Material Icons"), {QStringLiteral("Regular")}},
+// The faces the packaged font files hold, by file name. Linux distributions install the very files the program
+// embeds; a face the system already has is not registered again, which would read and parse its file at every start.
+// A packaged file missing here is always registered.
+struct PackagedFace {
+    QString file;
+    QString family;
+    QString style;
+};
+
+const PackagedFace* knownFace(const QString& file) {
+    static const PackagedFace faces[] = {
+        {QStringLiteral("Inter-Regular.otf"), QStringLiteral("Inter"), QStringLiteral("Regular")},
+        {QStringLiteral("Inter-Medium.otf"), QStringLiteral("Inter"), QStringLiteral("Medium")},
+        {QStringLiteral("Inter-SemiBold.otf"), QStringLiteral("Inter"), QStringLiteral("Semi Bold")},
+        {QStringLiteral("Inter-Bold.otf"), QStringLiteral("Inter"), QStringLiteral("Bold")},
+        {QStringLiteral("MaterialIcons-Regular.ttf"), QStringLiteral("Material Icons"), QStringLiteral("Regular")},
     };
-    return std::all_of(std::begin(packaged), std::end(packaged), [](const auto& family) {
-        const QStringList styles = QFontDatabase::styles(family.first);
-        return std::all_of(family.second.begin(), family.second.end(),
-                           [&styles](const QString& style) { return styles.contains(style); });
-    });
+    const auto* it = std::find_if(std::begin(faces), std::end(faces), [&](const auto& f) { return f.file == file; });
+    return it == std::end(faces) ? nullptr : it;
+}
+
+// The families a packaged file gives the program: the system's own face where it has it, else the file registered.
+QStringList familiesOf(const QFileInfo& file) {
+    if (const PackagedFace* face = knownFace(file.fileName());
+        face && QFontDatabase::styles(face->family).contains(face->style)) {
+        return {face->family};
+    }
+    const int id = QFontDatabase::addApplicationFont(file.filePath());
+    return id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
 }
 
 }  // namespace
@@ -39,15 +55,12 @@ bool initUiResources() {
         initQrc();
         // From the first event on, so the very first focus change is shown or not as the input that made it.
         watchFocusVisibility();
-        if (systemHasPackagedFaces()) return true;
         bool inter = false;
         bool icons = false;
         QDirIterator it(QStringLiteral(":/fonts"), QDir::Files);
         while (it.hasNext()) {
-            const QString path = it.next();
-            const int id = QFontDatabase::addApplicationFont(path);
-            if (id < 0) continue;
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            it.next();
+            const QStringList families = familiesOf(it.fileInfo());
             inter = inter || families.contains(QStringLiteral("Inter"));
             icons = icons || families.contains(QStringLiteral("Material Icons"));
         }
