@@ -26,9 +26,10 @@ int main(int argc, char* argv[]) {
     // Only the one running copy may finish or undo a restore that a crash interrupted, before its database opens.
     tvl::recoverInterruptedRestore(dataDirectory);
 
-    tvl::MainWindow window(new tvl::Bootstrap(tvl::Bootstrap::Options{}));
+    auto* bootstrap = new tvl::Bootstrap(tvl::Bootstrap::Options{});
+    tvl::MainWindow window(bootstrap);
     QObject::connect(&instance, &tvl::SingleInstance::activationRequested, &window,
                      [&window] { tvl::bringForward(&window); });
-    window.present();
+    window.presentWhenReady(bootstrap);
     return app.exec();
 }

@@ -119,12 +119,20 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
                          {scope_->read(themeSpecProvider).id(), tvlPalette().isDark, scope_->read(highContrastProvider)});
     });
     app_ = new TvlApp(*scope_, this);
+    connect(app_->root(), &Root::viewChanged, this, &Bootstrap::noteView);
     layout()->addWidget(app_);
     splash_->hide();
     splash_->deleteLater();
     splash_ = nullptr;
     app_->show();
     Q_EMIT ready();
+    noteView(app_->root()->shown());
+}
+
+void Bootstrap::noteView(RootView view) {
+    if (firstScreen_ || view == RootView::splash || view == RootView::installSplash) return;
+    firstScreen_ = true;
+    Q_EMIT firstScreenShown();
 }
 
 }  // namespace tvl

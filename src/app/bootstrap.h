@@ -3,6 +3,7 @@
 // The window's first view: prepares the food library behind a splash, then creates the one provider scope (with
 // the library's path and error fixed for its life) around the application frame.
 
+#include "app/tvl_app.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/database/database_providers.h"
 
@@ -44,6 +45,9 @@ public:
     ~Bootstrap() override;
 
     bool isReady() const { return ready_; }
+    // Whether the window shows a screen the user works in (onboarding, the shell or the start-up failure page)
+    // rather than a splash; it stays true once reached.
+    bool hasFirstScreen() const { return firstScreen_; }
     double progress() const { return progress_; }
     const FoodLibraryPreparation& preparation() const { return preparation_; }
     ProviderScope* scope() const { return scope_.get(); }
@@ -52,14 +56,18 @@ public:
 
 Q_SIGNALS:
     void ready();
+    // Once, when the first screen the user works in has been built (see hasFirstScreen).
+    void firstScreenShown();
 
 private:
     void onProgress(double fraction);
     void finish(FoodLibraryPreparation result);
+    void noteView(RootView view);
 
     Options options_;
     double progress_ = 0;
     bool ready_ = false;
+    bool firstScreen_ = false;
     FoodLibraryPreparation preparation_;
     SplashPage* splash_ = nullptr;
     std::unique_ptr<ProviderScope> scope_;

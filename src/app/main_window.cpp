@@ -1,8 +1,11 @@
 #include "app/main_window.h"
 
+#include "app/bootstrap.h"
 #include "platform/ui/brand_mark.h"
 
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -25,9 +28,23 @@ MainWindow::MainWindow(QWidget* content, QWidget* parent) : QWidget(parent) {
 }
 
 void MainWindow::present() {
+    presented_ = true;
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::presentWhenReady(Bootstrap* bootstrap, int capMs) {
+    if (!bootstrap || bootstrap->hasFirstScreen()) {
+        present();
+        return;
+    }
+    QPointer<MainWindow> self(this);
+    const auto once = [self] {
+        if (self && !self->presented_) self->present();
+    };
+    connect(bootstrap, &Bootstrap::firstScreenShown, this, once, Qt::SingleShotConnection);
+    QTimer::singleShot(capMs, this, once);
 }
 
 }  // namespace tvl

@@ -58,7 +58,12 @@ void Root::show(RootView view) {
     if (built_ == page && (page != RootView::startupFailure || builtFailure_ == failure_)) return;
     built_ = page;
     builtFailure_ = failure_;
-    if (page_) page_->deleteLater();
+    // The page it replaces goes at once from the screen: left visible until it is deleted, it would still be laid
+    // out and painted under the new one.
+    if (page_) {
+        page_->hide();
+        page_->deleteLater();
+    }
     QWidget* next = nullptr;
     switch (page) {
         case RootView::splash:
@@ -94,6 +99,7 @@ void Root::show(RootView view) {
     page_ = next;
     layout()->addWidget(next);
     next->show();
+    Q_EMIT viewChanged(view);
 }
 
 // --- TvlApp --------------------------------------------------------------------------------------------------------

@@ -33,6 +33,10 @@ public:
     RootView shown() const { return shown_; }
     QWidget* page() const { return page_; }
 
+Q_SIGNALS:
+    // The root has built and shown the page for another view.
+    void viewChanged(tvl::RootView view);
+
 protected:
     void rebuild() override;
 

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+#include <optional>
 #include <vector>
 
 namespace tvl {
@@ -129,25 +132,56 @@ TEST(RootDecision, FollowsTheOrderOfItsQuestions) {
 
 // --- the running start-up ---------------------------------------------------------------------------------------------
 
+// Calls `seen` each time an event of `type` reaches the object it filters.
+class EventSpy final : public QObject {
+public:
+    EventSpy(QObject* parent, QEvent::Type type, std::function<void()> seen)
+        : QObject(parent), type_(type), seen_(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) seen_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
+
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(initUiResources()); }
+    // A gate still shut when a test ends would keep the database worker waiting for ever.
+    void TearDown() override { openGate(); }
+
+    void openGate() {
+        if (gate && !gateOpen) gate->set_value();
+        gateOpen = true;
+    }
 
     // Starts a window whose database lives in `databaseDirectory`.
-    void start(const QString& databaseDirectory) {
+    // `presentWith` shows the window as main does (by its first screen, at most after the cap); unset, at once.
+    void start(const QString& databaseDirectory, std::optional<int> presentWith = std::nullopt) {
         Bootstrap::Options options;
         options.assetRoot = pack.assetRoot();
         options.foodPackRoot = pack.assetRoot();
         options.supportDirectory = pack.supportDirectory();
-        options.configureScope = [databaseDirectory](ProviderScope& scope) {
+        options.configureScope = [this, databaseDirectory](ProviderScope& scope) {
             auto db = std::make_shared<TvlDatabase>(TvlDatabase::Options{std::nullopt, databaseDirectory});
+            // A job queued first holds every read behind it until the gate opens.
+            if (gate) db->run([opened = gate->get_future().share()](Connection&) { opened.wait(); });
             scope.override(databaseProvider.overrideWithValue(db));
         };
         bootstrap = new Bootstrap(options);
         connect();
         window = std::make_unique<MainWindow>(bootstrap);
         window->resize(1024, 700);
-        window->show();
+        if (presentWith) {
+            window->presentWhenReady(bootstrap, *presentWith);
+        } else {
+            window->show();
+        }
     }
     void connect() {
         QObject::connect(bootstrap, &Bootstrap::ready, [this] { readyCount++; });
@@ -159,7 +193,38 @@ protected:
     Bootstrap* bootstrap = nullptr;
     std::unique_ptr<MainWindow> window;
     int readyCount = 0;
+    std::unique_ptr<std::promise<void>> gate;
+    bool gateOpen = false;
 };
+
+// The window's first frame is the screen the user works in, not a splash that lasts a few frames; only a start that
+// takes longer than the cap shows the splash first.
+TEST_F(Startup, TheWindowShowsItsFirstScreenAsItsFirstFrameOrTheSplashAfterTheCap) {
+    std::optional<RootView> shownWith;
+    const auto watchShow = [&] {
+        window->installEventFilter(new EventSpy(window.get(), QEvent::Show, [&] {
+            if (!shownWith) shownWith = root() ? root()->shown() : RootView::splash;
+        }));
+    };
+    start(data.path(), 60000);
+    watchShow();
+    EXPECT_FALSE(window->isVisible()) << "not before the first screen is built";
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    EXPECT_EQ(shownWith, RootView::onboarding);
+    EXPECT_TRUE(bootstrap->hasFirstScreen());
+    window.reset();
+
+    shownWith.reset();
+    gate = std::make_unique<std::promise<void>>();
+    start(data.path(), 20);
+    watchShow();
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); })) << "the cap shows the window anyway";
+    EXPECT_EQ(shownWith, RootView::splash);
+    EXPECT_FALSE(bootstrap->hasFirstScreen());
+    openGate();
+    ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
+    EXPECT_TRUE(bootstrap->hasFirstScreen());
+}
 
 TEST_F(Startup, AFirstStartAssemblesBehindTheSplashAndTheSecondGoesStraightOn) {
     start(data.path());

@@ -18,7 +18,7 @@ FocusRing::FocusRing(QWidget* host) : QWidget(host), host_(host) {
     setFocusPolicy(Qt::NoFocus);
     setGeometry(host->rect());
     host->installEventFilter(this);
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] { update(outlineArea()); });
     raise();
 }
 
@@ -33,8 +33,9 @@ void FocusRing::setAlwaysShow(bool on) {
         disconnect(focusConnection_);
         listening_ = false;
         track(nullptr);
+        const QRect old = outlineArea();
         rect_.reset();
-        update();
+        update(old);
     }
 }
 
@@ -70,9 +71,19 @@ void FocusRing::recompute() {
     QRect clip;
     const std::optional<QRect> next = computeRect(&clip);
     if (next == rect_ && clip == clip_) return;
+    const QRect old = outlineArea();
     rect_ = next;
     clip_ = clip;
-    update();
+    // The ring covers the whole window and is see-through: only where the outline was and now is needs painting,
+    // rather than the window under it.
+    update(QRegion(old) | outlineArea());
+}
+
+QRect FocusRing::outlineArea() const {
+    if (!rect_) return {};
+    // One more pixel for the antialiased edge.
+    const int grow = kOutset + 1;
+    return rect_->adjusted(-grow, -grow, grow, grow) & clip_;
 }
 
 std::optional<QRect> FocusRing::computeRect(QRect* clip) const {
@@ -129,7 +140,7 @@ void FocusRing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(clip_);
-    const QRectF outer = QRectF(*rect_).adjusted(-3, -3, 3, 3);
+    const QRectF outer = QRectF(*rect_).adjusted(-kOutset, -kOutset, kOutset, kOutset);
     // The 2-wide accent outline, its stroke centred 1 inside the grown box; then the 1-wide surface line within.
     painter.setPen(QPen(p.accent, 2));
     painter.setBrush(Qt::NoBrush);

@@ -38,6 +38,11 @@ private:
     void scheduleRecompute();
     void recompute();
     std::optional<QRect> computeRect(QRect* clip) const;
+    // Where the outline is painted now (empty when there is none).
+    QRect outlineArea() const;
+
+    // How far the outline lies outside the control's box.
+    static constexpr int kOutset = 3;
 
     QPointer<QWidget> host_;
     bool alwaysShow_ = false;

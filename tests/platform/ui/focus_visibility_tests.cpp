@@ -120,5 +120,43 @@ TEST_F(FocusVisibilityTest, TheOutlineFollowsAScrolledControlAndLeavesWithIt) {
     EXPECT_TRUE(test::waitUntil([&] { return !ring->focusRect().has_value(); })) << "gone once scrolled away";
 }
 
+// The ring lies over the whole window and is see-through, so it must ask only for the outline's old and new places
+// to be painted: a focus move that repainted the window would redraw every control under the ring.
+TEST_F(FocusVisibilityTest, AFocusMovePaintsOnlyTheOutlinesOldAndNewPlaces) {
+    class PaintCounter final : public QWidget {
+    public:
+        using QWidget::QWidget;
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    auto* middle = new PaintCounter(window_.get());
+    middle->setMinimumHeight(120);
+    column_->addWidget(middle, 1);
+    auto* last = new QLineEdit(window_.get());
+    column_->addWidget(last);
+    auto* ring = new FocusRing(window_.get());
+    ring->setAlwaysShow(true);
+    ring->show();
+    ASSERT_TRUE(showWindow(400, 400, true));
+
+    const auto settleOn = [&](QWidget* field) {
+        field->setFocus(Qt::TabFocusReason);
+        const QRect box(field->mapTo(window_.get(), QPoint(0, 0)), field->size());
+        return test::waitUntil([&] { return ring->focusRect() == box; });
+    };
+    ASSERT_TRUE(settleOn(other_));
+    QCoreApplication::processEvents();
+    const int before = middle->paints;
+    ASSERT_TRUE(settleOn(last));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(middle->paints, before) << "a control away from both outlines is not painted again";
+    ASSERT_TRUE(settleOn(other_));
+    ring->setAlwaysShow(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(middle->paints, before) << "nor when the outline is switched off";
+}
+
 }  // namespace
 }  // namespace tvl
