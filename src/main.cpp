@@ -1,6 +1,7 @@
 #include "app/bootstrap.h"
 #include "app/data_folder.h"
 #include "app/main_window.h"
+#include "app/session_bus.h"
 #include "app/single_instance.h"
 #include "data/backup/backup_service.h"
 #include "platform/ui/app_conventions.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    tvl::startSessionBusConnection();
     tvl::applyAppConventions();
     tvl::initUiResources();
     tvl::applyAppIdentity();

@@ -48,6 +48,25 @@ FoodLibraryPreparation prepareFoodLibrary(const QString& assetRoot, const QStrin
     return out;
 }
 
+namespace {
+
+// The food library when it is in place already, found without assembling anything (a small manifest and one file's
+// length); nothing when it must be assembled, or when the check fails and the preparation is to say why.
+std::optional<FoodLibraryPreparation> assembledFoodLibrary(const QString& assetRoot, const QString& supportDirectory) {
+    FoodLibraryPreparation out;
+    if (!QFileInfo(assetRoot + QLatin1Char('/') + FoodLibrary::packDirectory).isDir()) return out;
+    try {
+        FoodLibrary library(assetRoot, supportDirectory);
+        if (!library.isAssembled()) return std::nullopt;
+        out.libraryPath = library.file();
+        return out;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("bootstrap"));
     auto* layout = new QVBoxLayout(this);
@@ -60,6 +79,14 @@ Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), option
         last ? last->theme()
              : TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), platformPrefersDark())),
         false);
+    // A start that finds its library in place goes straight on: the scope, and with it the database opening on its
+    // own thread, is made now, while the rest of the window is still being built, instead of a turn of the event
+    // loop later.
+    if (std::optional<FoodLibraryPreparation> found =
+            assembledFoodLibrary(options_.foodPackRoot, options_.supportDirectory)) {
+        finish(std::move(*found));
+        return;
+    }
     splash_ = new SplashPage(this);
     splash_->setObjectName(QStringLiteral("bootSplash"));
     splash_->setBarLabel(QStringLiteral("Preparing the food library"));
@@ -121,12 +148,21 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
     app_ = new TvlApp(*scope_, this);
     connect(app_->root(), &Root::viewChanged, this, &Bootstrap::noteView);
     layout()->addWidget(app_);
-    splash_->hide();
-    splash_->deleteLater();
-    splash_ = nullptr;
+    if (splash_) {
+        splash_->hide();
+        splash_->deleteLater();
+        splash_ = nullptr;
+    }
     app_->show();
-    Q_EMIT ready();
-    noteView(app_->root()->shown());
+    // From the event loop: when the library was in place this runs inside the constructor, before anyone could
+    // connect.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Q_EMIT ready();
+            noteView(app_->root()->shown());
+        },
+        Qt::QueuedConnection);
 }
 
 void Bootstrap::noteView(RootView view) {

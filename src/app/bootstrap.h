@@ -55,6 +55,7 @@ public:
     SplashPage* bootSplash() const { return splash_; }
 
 Q_SIGNALS:
+    // Once, from the event loop, after the scope and the application frame were made (isReady is true from then).
     void ready();
     // Once, when the first screen the user works in has been built (see hasFirstScreen).
     void firstScreenShown();

@@ -3,6 +3,8 @@
 #include "app/bootstrap.h"
 #include "platform/ui/brand_mark.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -30,6 +32,10 @@ MainWindow::MainWindow(QWidget* content, QWidget* parent) : QWidget(parent) {
 void MainWindow::present() {
     presented_ = true;
     show();
+    // Showing sends the first resize events, whose handlers ask for layouts again (page insets that follow the
+    // width, scroll bars that a taller content needs): those run now, so the first frame is laid out as the next
+    // ones are and is not painted a second time.
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     raise();
     activateWindow();
 }

@@ -4,6 +4,12 @@ file(GLOB_RECURSE TVL_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/
 add_library(tvl_app STATIC ${TVL_APP_SOURCES})
 target_include_directories(tvl_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tvl_app PUBLIC ${TVL_FEATURE_LIBRARIES} tvl_food_library Qt6::Widgets Qt6::Concurrent Qt6::Network)
+# The session bus is connected to early where the platform has one (Linux and other Unix desktops).
+find_package(Qt6 QUIET OPTIONAL_COMPONENTS DBus)
+if(TARGET Qt6::DBus)
+  target_link_libraries(tvl_app PRIVATE Qt6::DBus)
+  target_compile_definitions(tvl_app PRIVATE TVL_HAVE_DBUS)
+endif()
 target_precompile_headers(tvl_app PRIVATE ${TVL_PCH_HEADERS} <QWidget> <QPainter>)
 target_link_libraries(tarvolin PRIVATE tvl_app)
 add_dependencies(tarvolin tvl_food_pack)

@@ -209,6 +209,26 @@ QRect scrollThumb(const QStyleOptionSlider& bar) {
                       : QRect(r.x(), r.y() + start, r.width(), thumb);
 }
 
+// A borderless scroll area shows nothing of its own keyboard focus (the focus outline is drawn over the window), yet
+// Qt repaints the whole area, everything in it included, each time focus enters or leaves it: on every activation
+// of the window that gives it the focus, and on each Tab into or out of it. Those two events are kept from it; the
+// application's own filters (focus visibility, the outline) still see them.
+class FocusRepaintGuard final : public QObject {
+public:
+    static FocusRepaintGuard* instance() {
+        static auto* guard = new FocusRepaintGuard(QCoreApplication::instance());
+        return guard;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 }  // namespace
 
 ConventionStyle::ConventionStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {
@@ -232,6 +252,8 @@ void ConventionStyle::polish(QWidget* w) {
             if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget()) {
                 scroll->widget()->setAutoFillBackground(false);
             }
+            // Item views draw their current row for focus and keep their own focus handling.
+            if (w->metaObject() == &QScrollArea::staticMetaObject) w->installEventFilter(FocusRepaintGuard::instance());
         }
     }
     if (QWidget* viewport = w->parentWidget()) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -162,6 +163,43 @@ TEST_F(ConventionStyleTest, StandardControlsArePaintedFromThePalette) {
 
     EXPECT_EQ(shown(divider).pixelColor(10, 0), p.border);
     EXPECT_EQ(secret->displayText(), QStringLiteral("\u2022\u2022\u2022"));
+}
+
+// A page's scroll area shows nothing of its own focus, so focus entering or leaving it must not repaint the page in
+// it: the window gives it the focus when it activates, and Tab passes through it.
+TEST_F(ConventionStyleTest, FocusEnteringOrLeavingAPageScrollAreaRepaintsNothingInIt) {
+    class PaintCounter final : public QWidget {
+    public:
+        using QWidget::QWidget;
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    auto* column = new QVBoxLayout(window_.get());
+    auto* outside = new QLineEdit(window_.get());
+    column->addWidget(outside);
+    auto* scroll = new QScrollArea(window_.get());
+    scroll->setWidgetResizable(true);
+    auto* page = new PaintCounter;
+    auto* rows = new QVBoxLayout(page);
+    auto* inside = new QLineEdit(page);
+    rows->addWidget(inside);
+    rows->addStretch(1);
+    scroll->setWidget(page);
+    column->addWidget(scroll, 1);
+    ASSERT_TRUE(showWindow(400, 400, true));
+    QCoreApplication::processEvents();
+
+    const int before = page->paints;
+    scroll->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    outside->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->paints, before) << "neither focus in nor focus out repaints the page";
+    EXPECT_TRUE(outside->hasFocus());
+    inside->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitUntil([&] { return inside->hasFocus(); })) << "the controls in the page still take the focus";
 }
 
 }  // namespace
