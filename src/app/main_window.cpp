@@ -2,6 +2,7 @@
 
 #include "app/bootstrap.h"
 #include "platform/ui/brand_mark.h"
+#include "platform/ui/pending_content.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -41,7 +42,10 @@ void MainWindow::present() {
 }
 
 void MainWindow::presentWhenReady(Bootstrap* bootstrap, int capMs) {
-    if (!bootstrap || bootstrap->hasFirstScreen()) {
+    const auto ready = [bootstrap] {
+        return (!bootstrap || bootstrap->hasFirstScreen()) && PendingContent::instance().isEmpty();
+    };
+    if (ready()) {
         present();
         return;
     }
@@ -49,7 +53,12 @@ void MainWindow::presentWhenReady(Bootstrap* bootstrap, int capMs) {
     const auto once = [self] {
         if (self && !self->presented_) self->present();
     };
-    connect(bootstrap, &Bootstrap::firstScreenShown, this, once, Qt::SingleShotConnection);
+    // Queued: the last view to get its value may be in the middle of its own update when it says so.
+    const auto whenReady = [ready, once] {
+        if (ready()) once();
+    };
+    connect(bootstrap, &Bootstrap::firstScreenShown, this, whenReady, Qt::QueuedConnection);
+    connect(&PendingContent::instance(), &PendingContent::settled, this, whenReady, Qt::QueuedConnection);
     QTimer::singleShot(capMs, this, once);
 }
 

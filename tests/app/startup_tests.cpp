@@ -9,6 +9,7 @@
 #include "support/app_fixture.h"
 #include "platform/ui/motion.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/pending_content.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
@@ -224,6 +225,21 @@ TEST_F(Startup, TheWindowShowsItsFirstScreenAsItsFirstFrameOrTheSplashAfterTheCa
     openGate();
     ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
     EXPECT_TRUE(bootstrap->hasFirstScreen());
+    window.reset();
+
+    // A view on the first screen still waiting for its first value holds the first frame until it has it.
+    QObject card;
+    PendingContent::instance().setWaiting(&card, true);
+    shownWith.reset();
+    gate.reset();
+    start(data.path(), 60000);
+    watchShow();
+    ASSERT_TRUE(waitUntil([&] { return bootstrap->hasFirstScreen(); }));
+    QTest::qWait(20);
+    EXPECT_FALSE(window->isVisible()) << "the screen is there, its card is not filled in yet";
+    PendingContent::instance().setWaiting(&card, false);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    EXPECT_EQ(shownWith, RootView::onboarding);
 }
 
 TEST_F(Startup, AFirstStartAssemblesBehindTheSplashAndTheSecondGoesStraightOn) {

@@ -2,6 +2,7 @@
 
 #include "app/navigation/destination_body.h"
 #include "app/startup_pages.h"
+#include "platform/ui/pending_content.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/bottom_navigation_bar.h"
 #include "platform/ui/brand_mark.h"
@@ -341,11 +342,14 @@ void HomeShell::rebuild() {
         // The frame comes first in a turn of its own; the first screen, which builds and measures far more, follows
         // in the next, so neither holds the window up for long.
         firstScreenDue_ = true;
+        // Until then the window has nothing to show for it (see PendingContent).
+        PendingContent::instance().setWaiting(this, true);
         QTimer::singleShot(0, this, [this] { rebuild(); });
         return;
     }
     shownKey_ = shown.key;
     shell_->setBody(createDestinationScreen(shown, scope()));
+    PendingContent::instance().setWaiting(this, false);
 }
 
 }  // namespace tvl

@@ -4,6 +4,7 @@
 #include "features/common/write_action.h"
 #include "features/today/today_texts.h"
 #include "platform/text/number_format.h"
+#include "platform/ui/pending_content.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"
 #include "platform/ui/elided_label.h"
@@ -560,6 +561,8 @@ TodayCardView::TodayCardView(DashboardCard card, ProviderScope& scope, std::shar
     connect(frame_, &TvlCard::clicked, this, [this] {
         if (tap_) tap_();
     });
+    // The skeleton stands in from the start; the card's first update says whether its value is there.
+    PendingContent::instance().setWaiting(this, true);
 }
 
 TodayCardView::~TodayCardView() = default;
@@ -598,6 +601,7 @@ void TodayCardView::setAction(TvlButton* button, std::function<void()> tap) {
 void TodayCardView::showSkeleton(bool loading) {
     skeleton_->setVisible(loading);
     bodyWidget_->setVisible(!loading);
+    PendingContent::instance().setWaiting(this, loading);
 }
 
 void TodayCardView::setHasContent(bool content) {
