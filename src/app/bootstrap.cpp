@@ -85,6 +85,7 @@ Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), option
     if (std::optional<FoodLibraryPreparation> found =
             assembledFoodLibrary(options_.foodPackRoot, options_.supportDirectory)) {
         finish(std::move(*found));
+        constructed_ = true;
         return;
     }
     splash_ = new SplashPage(this);
@@ -112,6 +113,7 @@ Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), option
         [this](std::exception_ptr) {
             finish({std::nullopt, QStringLiteral("The food library could not be prepared: unknown error")});
         });
+    constructed_ = true;
 }
 
 Bootstrap::~Bootstrap() {
@@ -154,15 +156,17 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
         splash_ = nullptr;
     }
     app_->show();
-    // From the event loop: when the library was in place this runs inside the constructor, before anyone could
-    // connect.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            Q_EMIT ready();
-            noteView(app_->root()->shown());
-        },
-        Qt::QueuedConnection);
+    const auto announce = [this] {
+        Q_EMIT ready();
+        noteView(app_->root()->shown());
+    };
+    // When the library was in place this runs inside the constructor, before anyone could connect: the signals
+    // then follow from the event loop.
+    if (constructed_) {
+        announce();
+    } else {
+        QMetaObject::invokeMethod(this, announce, Qt::QueuedConnection);
+    }
 }
 
 void Bootstrap::noteView(RootView view) {

@@ -55,7 +55,8 @@ public:
     SplashPage* bootSplash() const { return splash_; }
 
 Q_SIGNALS:
-    // Once, from the event loop, after the scope and the application frame were made (isReady is true from then).
+    // Once, when the scope and the application frame have been made (isReady is true from then); from the event
+    // loop when that happened in the constructor.
     void ready();
     // Once, when the first screen the user works in has been built (see hasFirstScreen).
     void firstScreenShown();
@@ -69,6 +70,7 @@ private:
     double progress_ = 0;
     bool ready_ = false;
     bool firstScreen_ = false;
+    bool constructed_ = false;
     FoodLibraryPreparation preparation_;
     SplashPage* splash_ = nullptr;
     std::unique_ptr<ProviderScope> scope_;
