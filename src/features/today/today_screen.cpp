@@ -4,6 +4,7 @@
 #include "features/today/dashboard_layout_sheet.h"
 #include "features/today/today_cards.h"
 #include "features/today/today_texts.h"
+#include "platform/ui/pending_content.h"
 #include "platform/ui/breakpoint.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"
@@ -166,6 +167,8 @@ QList<TodayCardView*> TodayScreen::cardViews() const {
 
 void TodayScreen::rebuild() {
     const AsyncValue<std::optional<UserProfile>>& profile = watch(primaryProfileProvider);
+    // Until the profile is read the cards show what holds without one; they read their values again after it.
+    PendingContent::instance().setWaiting(this, profile.isLoading());
     const QDate today = watch(currentDayProvider);
     if (day_.isValid() && today != day_) followDiaryToToday(day_);
     day_ = today;

@@ -2,6 +2,7 @@
 #include "features/today/today_screen.h"
 
 #include "data/repositories/health_repository.h"
+#include "platform/ui/pending_content.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"
 #include "platform/ui/circular_progress.h"
@@ -223,11 +224,13 @@ TEST_F(TodayScreenTest, EveryCardPaintsItsSkeletonAtOnceAndFillsWithoutWaitingFo
     }));
     EXPECT_FALSE(filled("weekly"));
     EXPECT_TRUE(card("weekly")->isVisible());
+    EXPECT_FALSE(PendingContent::instance().isEmpty()) << "a window not shown yet would wait for the weekly card";
 
     weekly->addResult(RollingAverage{7, 0, {}, {}, {}, {}, {}, {}});
     weekly->finish();
     ASSERT_TRUE(waitUntil([&] { return filled("weekly"); }));
     EXPECT_TRUE(byName<QLabel>(card("weekly"), QStringLiteral("weeklyEmpty"))->isVisible());
+    EXPECT_TRUE(PendingContent::instance().isEmpty());
 }
 
 TEST_F(TodayScreenTest, AnEmptyProfileSaysWhatEachCardIsWaitingFor) {
@@ -523,6 +526,21 @@ TEST_F(TodayScreenTest, ADiaryDayChosenOnPurposeStaysPastMidnight) {
 TEST_F(TodayScreenTest, WithoutAProfileTheScreenWaitsAndAFailedProfileSaysWhy) {
     open();
     EXPECT_TRUE(waitUntil([&] { return byName<CircularProgress>(window_.get(), QStringLiteral("todayWaiting"))->isVisible(); }));
+    window_.reset();
+    window_ = std::make_unique<QWidget>();
+
+    // A profile still being read holds a window that is not shown yet: the cards would read again once it is there.
+    AppScope reading;
+    reading.scope().override(primaryProfileProvider.overrideWith([](Ref&) {
+        return Stream<std::optional<UserProfile>>{
+            [](QObject*, std::function<void(const std::optional<UserProfile>&)>, std::function<void(std::exception_ptr)>) {
+                return std::shared_ptr<void>();
+            }};
+    }));
+    auto* screen = new TodayScreen(reading.scope(), {}, window_.get());
+    EXPECT_TRUE(waitUntil([&] { return !PendingContent::instance().isEmpty(); }));
+    delete screen;
+    EXPECT_TRUE(PendingContent::instance().isEmpty()) << "a screen that is gone holds nothing";
     window_.reset();
     window_ = std::make_unique<QWidget>();
 
