@@ -106,4 +106,14 @@ protected:
     std::unique_ptr<QWidget> window_ = std::make_unique<QWidget>();
 };
 
+// A widget that counts how often it was painted, for tests of what a change repaints.
+class PaintCounter final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
 }  // namespace tvl::test

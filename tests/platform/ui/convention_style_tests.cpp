@@ -168,20 +168,12 @@ TEST_F(ConventionStyleTest, StandardControlsArePaintedFromThePalette) {
 // A page's scroll area shows nothing of its own focus, so focus entering or leaving it must not repaint the page in
 // it: the window gives it the focus when it activates, and Tab passes through it.
 TEST_F(ConventionStyleTest, FocusEnteringOrLeavingAPageScrollAreaRepaintsNothingInIt) {
-    class PaintCounter final : public QWidget {
-    public:
-        using QWidget::QWidget;
-        int paints = 0;
-
-    protected:
-        void paintEvent(QPaintEvent*) override { ++paints; }
-    };
     auto* column = new QVBoxLayout(window_.get());
     auto* outside = new QLineEdit(window_.get());
     column->addWidget(outside);
     auto* scroll = new QScrollArea(window_.get());
     scroll->setWidgetResizable(true);
-    auto* page = new PaintCounter;
+    auto* page = new test::PaintCounter;
     auto* rows = new QVBoxLayout(page);
     auto* inside = new QLineEdit(page);
     rows->addWidget(inside);

@@ -123,15 +123,7 @@ TEST_F(FocusVisibilityTest, TheOutlineFollowsAScrolledControlAndLeavesWithIt) {
 // The ring lies over the whole window and is see-through, so it must ask only for the outline's old and new places
 // to be painted: a focus move that repainted the window would redraw every control under the ring.
 TEST_F(FocusVisibilityTest, AFocusMovePaintsOnlyTheOutlinesOldAndNewPlaces) {
-    class PaintCounter final : public QWidget {
-    public:
-        using QWidget::QWidget;
-        int paints = 0;
-
-    protected:
-        void paintEvent(QPaintEvent*) override { ++paints; }
-    };
-    auto* middle = new PaintCounter(window_.get());
+    auto* middle = new test::PaintCounter(window_.get());
     middle->setMinimumHeight(120);
     column_->addWidget(middle, 1);
     auto* last = new QLineEdit(window_.get());
