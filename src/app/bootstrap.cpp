@@ -25,33 +25,12 @@
 
 namespace tvl {
 
-FoodLibraryPreparation prepareFoodLibrary(const QString& assetRoot, const QString& supportDirectory,
-                                          const std::function<void(double)>& onProgress) {
-    FoodLibraryPreparation out;
-    // A build that comes without the food pack is not a failure: there is no library to prepare, and the settings
-    // card says that only the user's own foods can be searched.
-    if (!QFileInfo(assetRoot + QLatin1Char('/') + FoodLibrary::packDirectory).isDir()) return out;
-    try {
-        FoodLibrary library(assetRoot, supportDirectory);
-        if (library.isAssembled()) {
-            out.libraryPath = library.file();
-        } else {
-            out.libraryPath = library.ensureAssembled(onProgress);
-        }
-    } catch (const FoodLibraryException& e) {
-        out.libraryPath.reset();
-        out.libraryError = e.message();
-    } catch (const std::exception& e) {
-        out.libraryPath.reset();
-        out.libraryError = QStringLiteral("The food library could not be prepared: ") + QString::fromUtf8(e.what());
-    }
-    return out;
-}
-
 namespace {
 
 // The food library when it is in place already, found without assembling anything (a small manifest and one file's
-// length); nothing when it must be assembled, or when the check fails and the preparation is to say why.
+// length); nothing when it must be assembled, or when the check fails and the preparation is to say why. A build
+// that comes without the food pack is not a failure: there is no library to prepare, and the settings card says that
+// only the user's own foods can be searched.
 std::optional<FoodLibraryPreparation> assembledFoodLibrary(const QString& assetRoot, const QString& supportDirectory) {
     FoodLibraryPreparation out;
     if (!QFileInfo(assetRoot + QLatin1Char('/') + FoodLibrary::packDirectory).isDir()) return out;
@@ -66,6 +45,22 @@ std::optional<FoodLibraryPreparation> assembledFoodLibrary(const QString& assetR
 }
 
 }  // namespace
+
+FoodLibraryPreparation prepareFoodLibrary(const QString& assetRoot, const QString& supportDirectory,
+                                          const std::function<void(double)>& onProgress) {
+    if (std::optional<FoodLibraryPreparation> found = assembledFoodLibrary(assetRoot, supportDirectory)) return *found;
+    FoodLibraryPreparation out;
+    try {
+        out.libraryPath = FoodLibrary(assetRoot, supportDirectory).ensureAssembled(onProgress);
+    } catch (const FoodLibraryException& e) {
+        out.libraryPath.reset();
+        out.libraryError = e.message();
+    } catch (const std::exception& e) {
+        out.libraryPath.reset();
+        out.libraryError = QStringLiteral("The food library could not be prepared: ") + QString::fromUtf8(e.what());
+    }
+    return out;
+}
 
 Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("bootstrap"));

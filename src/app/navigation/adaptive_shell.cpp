@@ -2,7 +2,6 @@
 
 #include "app/navigation/destination_body.h"
 #include "app/startup_pages.h"
-#include "platform/ui/pending_content.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/bottom_navigation_bar.h"
 #include "platform/ui/brand_mark.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/list_tile.h"
 #include "platform/ui/navigation_rail.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/pending_content.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/theme_host.h"
 #include "state/database/database_providers.h"
