@@ -537,7 +537,8 @@ def emit_companion(t, h, c):
     body = "".join("    c.%s = std::move(%s);\n" % (col.member, col.member) for col in req)
     c.append("%s %s::insert(%s) {\n    %s c;\n%s    return c;\n}\n\n" % (t.companion, t.companion, args,
                                                                          t.companion, body))
-    tc = ["ColumnMap %s::toColumns() const {\n    ColumnMap map;\n" % t.companion]
+    tc = ["ColumnMap %s::toColumns() const {\n    ColumnMap map;\n    map.reserve(%d);\n"
+          % (t.companion, len(t.columns) + 1)]
     for col in t.columns:
         tc.append("    if (%s.isPresent()) {\n        map.append({QStringLiteral(\"%s\"), %s.isNull() ? SqlValue() : "
                   "%s});\n    }\n" % (col.member, col.name, col.member, value_to_sql(col, col.member + ".value()")))
@@ -581,7 +582,11 @@ def emit_table(t, h, c):
     h.append("\n    %s map(const ResultRow& row, const QString& tablePrefix = QString()) const;\n" % t.row)
     h.append("    VerificationResult validateIntegrity(const %s& companion, bool isInserting = false) const;\n"
              % t.companion)
-    h.append("    void ensureValid(const %s& companion, bool isInserting) const;\n" % t.companion)
+    h.append("    void ensureValid(const %s& companion, bool isInserting) const {\n"
+             "        ensureValid(companion, companion.toColumns(), isInserting);\n    }\n" % t.companion)
+    h.append("    // As above, with `columns` being companion.toColumns() already made by the caller.\n")
+    h.append("    void ensureValid(const %s& companion, const ColumnMap& columns, bool isInserting) const;\n"
+             % t.companion)
     h.append("    const std::type_info& tableType() const override { return typeid(%s); }\n" % t.table_class)
     h.append("    QString mapToText(const ResultRow& row, const QString& tablePrefix = QString()) const override {\n"
              "        return map(row, tablePrefix).toString();\n    }\n")
@@ -616,8 +621,8 @@ def emit_table(t, h, c):
     c.append("VerificationResult %s::validateIntegrity(const %s& companion, bool isInserting) const {\n"
              "    return TableInfo::validateColumns(companion.toColumns(), isInserting);\n}\n\n"
              % (t.table_class, t.companion))
-    c.append("void %s::ensureValid(const %s& companion, bool isInserting) const {\n"
-             "    TableInfo::ensureValidColumns(companion.toColumns(), isInserting, [&] { return "
+    c.append("void %s::ensureValid(const %s& companion, const ColumnMap& columns, bool isInserting) const {\n"
+             "    TableInfo::ensureValidColumns(columns, isInserting, [&] { return "
              "cappedText%s(companion); });\n}\n\n" % (t.table_class, t.companion, t.cls))
 
 

@@ -2,6 +2,7 @@
 
 #include "platform/utf8_text.h"
 
+#include <QStringEncoder>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -18,7 +19,9 @@ QString errorText(sqlite3* db, int code) {
     return QString::fromUtf8(msg ? msg : sqlite3_errstr(code));
 }
 
-void bindAll(sqlite3_stmt* stmt, const QList<SqlValue>& args, sqlite3* db, const QString& sql) {
+// Binds `args` in order. Texts are encoded once into `texts`, which SQLite reads in place: the caller keeps it
+// until the statement's bindings are cleared.
+void bindAll(sqlite3_stmt* stmt, const QList<SqlValue>& args, sqlite3* db, const QString& sql, QByteArray& texts) {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != args.size()) {
         throw SqlError(QStringLiteral("The statement expects %1 values but %2 were given")
@@ -26,6 +29,14 @@ void bindAll(sqlite3_stmt* stmt, const QList<SqlValue>& args, sqlite3* db, const
                            .arg(args.size()),
                        SQLITE_RANGE, sql);
     }
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    qsizetype space = 0;
+    for (const SqlValue& v : args) {
+        if (v.isText()) space += encoder.requiredSpace(v.text().size());
+    }
+    // Sized once, so the pointers handed to SQLite stay valid.
+    texts.resize(space);
+    char* out = texts.data();
     for (int i = 0; i < args.size(); ++i) {
         const SqlValue& v = args.at(i);
         int rc = SQLITE_OK;
@@ -36,8 +47,9 @@ void bindAll(sqlite3_stmt* stmt, const QList<SqlValue>& args, sqlite3* db, const
         } else if (v.isReal()) {
             rc = sqlite3_bind_double(stmt, i + 1, v.real());
         } else {
-            const QByteArray utf8 = v.text().toUtf8();
-            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            char* const begin = out;
+            out = encoder.appendToBuffer(out, v.text());
+            rc = sqlite3_bind_text(stmt, i + 1, begin, int(out - begin), SQLITE_STATIC);
         }
         if (rc != SQLITE_OK) throw SqlError(errorText(db, rc), rc, sql);
     }
@@ -167,15 +179,16 @@ void Connection::setStatementCacheCapacity(int capacity) {
 int Connection::insertBatchRows(int columnCount) const {
     // Bounded by the values one statement may bind, and kept moderate: a longer statement costs more to prepare
     // than its fewer steps save, and full batches share one prepared statement.
-    constexpr int kMaxRows = 64;
+    constexpr int kMaxRows = 32;
     const int variables = sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     return std::clamp(variables / std::max(1, columnCount), 1, kMaxRows);
 }
 
 void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows) {
     sqlite3_stmt* stmt = prepare(sql);
+    QByteArray texts;  // outlives the reset below, which clears the bindings that point into it
     StatementReset reset{stmt};
-    bindAll(stmt, args, db_, sql);
+    bindAll(stmt, args, db_, sql, texts);
     std::shared_ptr<ResultRow::Index> index;
     const int columns = sqlite3_column_count(stmt);
     for (;;) {

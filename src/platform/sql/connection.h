@@ -137,14 +137,16 @@ public:
     // Validates, then inserts the present values; returns the new row id.
     template <class T>
     qint64 insert(const T& table, const typename T::Companion& companion) {
-        table.ensureValid(companion, true);
-        return insertColumns(table, companion.toColumns(), false);
+        ColumnMap columns = companion.toColumns();
+        table.ensureValid(companion, columns, true);
+        return insertColumns(table, columns, false);
     }
     // As insert, but a row that breaks a uniqueness rule is skipped; returns whether a row was written.
     template <class T>
     bool insertOrIgnore(const T& table, const typename T::Companion& companion) {
-        table.ensureValid(companion, true);
-        insertColumns(table, companion.toColumns(), true);
+        ColumnMap columns = companion.toColumns();
+        table.ensureValid(companion, columns, true);
+        insertColumns(table, columns, true);
         return changes() > 0;
     }
     // Validates every row, then inserts them all in their order with multi-row statements: each run of rows that
@@ -155,8 +157,8 @@ public:
         QList<ColumnMap> columns;
         columns.reserve(rows.size());
         for (const auto& row : rows) {
-            table.ensureValid(row, true);
             columns.append(row.toColumns());
+            table.ensureValid(row, columns.constLast(), true);
         }
         insertRows(table, columns);
     }
@@ -164,14 +166,16 @@ public:
     // proposed row ("excluded").
     template <class T>
     void upsert(const T& table, const typename T::Companion& companion, const QList<ColumnInfo>& target = {}) {
-        table.ensureValid(companion, true);
-        upsertColumns(table, companion.toColumns(), target.isEmpty() ? table.primaryKey() : target);
+        ColumnMap columns = companion.toColumns();
+        table.ensureValid(companion, columns, true);
+        upsertColumns(table, columns, target.isEmpty() ? table.primaryKey() : target);
     }
     // Writes the present values of `companion` to the rows `where` selects; returns the number changed.
     template <class T>
     int update(const T& table, const Expr& where, const typename T::Companion& companion) {
-        table.ensureValid(companion, false);
-        return updateColumns(table, where, companion.toColumns());
+        ColumnMap columns = companion.toColumns();
+        table.ensureValid(companion, columns, false);
+        return updateColumns(table, where, columns);
     }
     template <class T>
     int deleteWhere(const T& table, const Expr& where) {

@@ -91,15 +91,22 @@ QList<QString> TableInfo::columnLabels(const QString& prefix) const {
 
 VerificationResult TableInfo::validateColumns(const ColumnMap& columns, bool isInserting) const {
     VerificationResult result;
-    for (const ColumnSpec& c : spec_->columns) {
-        if (c.converter != ColumnConverter::none) continue;  // converted columns are left to SQLite
-        const SqlValue* bound = nullptr;
-        for (const auto& [name, value] : columns) {
-            if (name == c.name) {
-                bound = &value;
-                break;
+    // A companion lists its columns in the table's order, so a cursor finds each in one step; a map made in any
+    // other order falls back to a search.
+    qsizetype next = 0;
+    const auto find = [&](const QString& column) -> const SqlValue* {
+        if (next < columns.size() && columns.at(next).first == column) return &columns.at(next++).second;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).first == column) {
+                next = i + 1;
+                return &columns.at(i).second;
             }
         }
+        return nullptr;
+    };
+    for (const ColumnSpec& c : spec_->columns) {
+        const SqlValue* bound = find(c.name);
+        if (c.converter != ColumnConverter::none) continue;  // converted columns are left to SQLite
         if (bound) {
             if (bound->isNull()) {
                 if (!c.nullable) {
