@@ -198,9 +198,13 @@ LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, boo
     if (query.favouritesOnly) conditions << QStringLiteral("e.is_favourite = 1");
     if (query.hideVariants) conditions << QStringLiteral("e.generated_from_key IS NULL");
 
+    // A text search starts from the full-text index and joins each hit's row, rather than testing every live row
+    // against a list of hits built first.
+    QString from = QStringLiteral(" FROM exercises e WHERE ");
     const QString text = query.text.trimmed();
     if (!text.isEmpty()) {
-        conditions << QStringLiteral("e.rowid IN (SELECT rowid FROM exercises_fts WHERE exercises_fts MATCH ?)");
+        from = QStringLiteral(" FROM exercises_fts JOIN exercises e ON e.rowid = exercises_fts.rowid WHERE ");
+        conditions << QStringLiteral("exercises_fts MATCH ?");
         args << SqlValue(ftsQuery(text));
     }
 
@@ -245,10 +249,10 @@ LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, boo
     }
 
     const QString where = conditions.join(QStringLiteral(" AND "));
-    if (countOnly) return {QStringLiteral("SELECT COUNT(*) AS n FROM exercises e WHERE ") + where, args};
+    if (countOnly) return {QStringLiteral("SELECT COUNT(*) AS n") + from + where, args};
 
     args << SqlValue(qint64(query.limit)) << SqlValue(qint64(query.offset));
-    return {QStringLiteral("SELECT ") + kSummaryColumns + QStringLiteral(" FROM exercises e WHERE ") + where + kOrder +
+    return {QStringLiteral("SELECT ") + kSummaryColumns + from + where + kOrder +
                 QStringLiteral(" LIMIT ? OFFSET ?"),
             args};
 }
