@@ -285,19 +285,26 @@ QFuture<KnowledgeInstallResult> KnowledgeSeedLoader::installIfNeeded() {
 
 KnowledgeInstallResult KnowledgeSeedLoader::installIfNeeded(Connection& c) {
     const qint64 started = db_.clock().monotonicMs();
-    const SeedJson document = readSeedDocument(reader_, assetPath, kLibrary);
-    const Entry top(document, QStringLiteral("the document"), kLibrary);
-    const QString version = seedLibraryVersion(top);
-
+    const QByteArray bytes = readSeedBytes(reader_, assetPath);
     const std::optional<DataPack> pack = findDataPack(c, db_, packKey);
-    if (isInstalledVersion(pack, version)) {
+    const auto skipIfInstalled = [&](const QString& version) -> std::optional<KnowledgeInstallResult> {
+        if (!isInstalledVersion(pack, version)) return std::nullopt;
         KnowledgeInstallResult skipped;
         skipped.libraryVersion = version;
         skipped.articleCount = pack->recordCount;
         skipped.elapsedMs = db_.clock().monotonicMs() - started;
         skipped.skipReason = alreadyInstalledReason(version);
         return skipped;
+    };
+    // A start with this version installed ends here, without decoding the articles.
+    if (const std::optional<QString> early = seedLeadingVersion(bytes)) {
+        if (std::optional<KnowledgeInstallResult> skipped = skipIfInstalled(*early)) return *skipped;
     }
+
+    const SeedJson document = parseSeedDocument(bytes, kLibrary);
+    const Entry top(document, QStringLiteral("the document"), kLibrary);
+    const QString version = seedLibraryVersion(top);
+    if (std::optional<KnowledgeInstallResult> skipped = skipIfInstalled(version)) return *skipped;
     return Installer(c, db_, top, version, started).run();
 }
 

@@ -27,11 +27,6 @@ QByteArray readSeedBytes(const ExerciseSeedLoader::AssetReader& reader, const QS
     }
 }
 
-SeedJson readSeedDocument(const ExerciseSeedLoader::AssetReader& reader, const QString& assetPath,
-                          const QString& library) {
-    return parseSeedDocument(readSeedBytes(reader, assetPath), library);
-}
-
 SeedJson parseSeedDocument(const QByteArray& bytes, const QString& library) {
     SeedJson document;
     try {

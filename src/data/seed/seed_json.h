@@ -31,9 +31,6 @@ SeedJson parseSeedDocument(const QByteArray& bytes, const QString& library);
 // The text of the document's first member when that member is "libraryVersion", read without decoding the rest;
 // none for any other start (another first member, a version that is not a text, bytes that are not JSON).
 std::optional<QString> seedLeadingVersion(const QByteArray& bytes);
-// Reads the asset with `reader` and parses it, with the errors of the two above.
-SeedJson readSeedDocument(const ExerciseSeedLoader::AssetReader& reader, const QString& assetPath,
-                          const QString& library);
 
 // One JSON object; a member holding null reads as missing.
 class Entry {

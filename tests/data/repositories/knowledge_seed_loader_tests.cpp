@@ -180,6 +180,25 @@ TEST(KnowledgeSeedLoader, RunsOncePerLibraryVersion) {
     EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM citations")), 3);
 }
 
+TEST(KnowledgeSeedLoader, AStartWithTheLeadingVersionInstalledReadsNoFurther) {
+    TempDatabase temp;
+    TvlDatabase& db = temp.db();
+    ASSERT_TRUE(install(db, library()).installed);
+    const QByteArray whole = QByteArray::fromStdString(library().dump());
+    const QByteArray cut = whole.left(whole.indexOf(',') + 1) + "\"categories\": [";
+    const auto installBytes = [&](const QByteArray& bytes) {
+        return await(KnowledgeSeedLoader(db, [bytes](const QString&) { return bytes; }).installIfNeeded());
+    };
+
+    const KnowledgeInstallResult skipped = installBytes(cut);
+    EXPECT_FALSE(skipped.installed);
+    EXPECT_EQ(skipped.skipReason, QStringLiteral("version 1.0 already installed"));
+    EXPECT_EQ(skipped.articleCount, 3);
+    // Another version is read whole, and a cut-off file fails without touching what is installed.
+    EXPECT_THROW(installBytes(QByteArray(cut).replace("\"1.0\"", "\"1.1\"")), SeedFormatError);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_articles")), 3);
+}
+
 TEST(KnowledgeSeedLoader, RefusesALibraryThatBreaksItsRulesBeforeWritingAnything) {
     struct Case {
         const char* name;
