@@ -4,11 +4,30 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QWidget>
+
+#if defined(Q_OS_UNIX)
+#include <QDeadlineTimer>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#else
+#include <QLocalServer>
+#include <QLocalSocket>
+#endif
 
 namespace tvl {
 
@@ -18,19 +37,139 @@ const QByteArray kActivate = QByteArrayLiteral("activate\n");
 // How long a second copy waits for the first to take its request; the first answers from its event loop.
 constexpr int kForwardTimeoutMs = 2000;
 
+// A name for the data folder's socket, the same for every spelling of the folder's path.
+QString folderSocketName(const QString& directory) {
+    const QString canonical = QDir(directory).absolutePath();
+    const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("tarvolin-") + QString::fromLatin1(digest.left(24));
+}
+
+#if defined(Q_OS_UNIX)
+
+// Connections that may wait for the first copy's event loop to take them; past that a second copy waits for room.
+constexpr int kBacklog = 8;
+// How soon a second copy tries again to connect while the first copy's queue is full.
+constexpr qint64 kRetryMs = 50;
+
+// The address of the socket file at `path`. False when the path does not fit with its terminating zero (a socket
+// address holds 108 bytes of path on Linux, 104 on the BSDs).
+bool addressOf(const QByteArray& path, sockaddr_un* address) {
+    std::memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address->sun_path) return false;
+    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+bool fitsSocketAddress(const QString& path) {
+    sockaddr_un address;
+    return addressOf(QFile::encodeName(path), &address);
+}
+
+int newSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0); }
+
+// A descriptor closed when it goes out of scope, unless it was released.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// A socket watched for reading by the event loop; the socket is closed with it, once it has left the event loop.
+class WatchedSocket final : public QSocketNotifier {
+public:
+    WatchedSocket(int fd, QObject* parent) : QSocketNotifier(fd, QSocketNotifier::Read, parent) {}
+    ~WatchedSocket() override {
+        setEnabled(false);
+        ::close(int(socket()));
+    }
+};
+
+// Waits until `fd` is ready for `events`, until `deadline` at most. False on time-out or failure.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, int(deadline.remainingTime()));
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+// Connects to the first copy's socket at `path` and sends the request, within kForwardTimeoutMs in all: a first
+// copy that has stopped taking connections lets its queue fill, and this gives up. True once the request is sent.
+bool sendActivate(const QString& path) {
+    sockaddr_un address;
+    if (!addressOf(QFile::encodeName(path), &address)) return false;
+    const Descriptor socket(newSocket());
+    if (socket.get() < 0) return false;
+    const QDeadlineTimer deadline(kForwardTimeoutMs);
+    while (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINPROGRESS || errno == EINTR) {
+            // The connection goes on by itself (Linux completes a local one at once, other systems may not).
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (!waitFor(socket.get(), POLLOUT, deadline) ||
+                ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+                return false;
+            break;
+        }
+        // Linux refuses with EAGAIN while the queue is full.
+        if (errno != EAGAIN || deadline.hasExpired()) return false;
+        ::poll(nullptr, 0, int(std::min(kRetryMs, deadline.remainingTime())));
+    }
+    qsizetype sent = 0;
+    while (sent < kActivate.size()) {
+        const ssize_t n =
+            ::send(socket.get(), kActivate.constData() + sent, size_t(kActivate.size() - sent), MSG_NOSIGNAL);
+        if (n >= 0) {
+            sent += n;
+        } else if (errno != EINTR) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+            if (!waitFor(socket.get(), POLLOUT, deadline)) return false;
+        }
+    }
+    return true;
+}
+
+#endif
+
 }  // namespace
 
 SingleInstance::SingleInstance(QString dataDirectory, QObject* parent)
     : QObject(parent), directory_(std::move(dataDirectory)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+#if defined(Q_OS_UNIX)
+    // The listening socket closes with its notifier; connections still being read close with the other children.
+    delete listener_;
+    if (!socketFile_.isEmpty()) ::unlink(socketFile_.constData());
+#endif
+}
 
 QString SingleInstance::lockPath() const { return QDir(directory_).filePath(QStringLiteral("tarvolin.lock")); }
 
 QString SingleInstance::serverName() const {
-    const QString canonical = QDir(directory_).absolutePath();
-    const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("tarvolin-") + QString::fromLatin1(digest.left(24));
+#if defined(Q_OS_UNIX)
+    // The data folder is the user's alone (claim() makes it so before anything listens); the runtime folder is too,
+    // by the XDG rules Qt checks it against.
+    const QString beside = QDir(directory_).absoluteFilePath(QStringLiteral("tarvolin.socket"));
+    if (fitsSocketAddress(beside)) return beside;
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) return {};
+    const QString there = QDir(runtime).filePath(folderSocketName(directory_) + QStringLiteral(".socket"));
+    return fitsSocketAddress(there) ? there : QString();
+#else
+    return folderSocketName(directory_);
+#endif
 }
 
 SingleInstance::Claim SingleInstance::claim() {
@@ -50,6 +189,9 @@ SingleInstance::Claim SingleInstance::claim() {
         return Claim::first;
     }
     lock_.reset();
+#if defined(Q_OS_UNIX)
+    return sendActivate(serverName()) ? Claim::forwarded : Claim::alreadyRunning;
+#else
     QLocalSocket socket;
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(kForwardTimeoutMs)) return Claim::alreadyRunning;
@@ -57,7 +199,67 @@ SingleInstance::Claim SingleInstance::claim() {
     const bool sent = socket.waitForBytesWritten(kForwardTimeoutMs);
     socket.disconnectFromServer();
     return sent ? Claim::forwarded : Claim::alreadyRunning;
+#endif
 }
+
+#if defined(Q_OS_UNIX)
+
+void SingleInstance::listen() {
+    const QByteArray file = QFile::encodeName(serverName());
+    sockaddr_un address;
+    if (!addressOf(file, &address)) return;
+    Descriptor socket(newSocket());
+    if (socket.get() < 0) return;
+    // A socket file left by a copy that crashed would make bind() fail; the lock says no copy is using it. Anything
+    // other than a socket under that name is left for bind() to refuse.
+    struct stat entry;
+    if (::lstat(file.constData(), &entry) == 0 && S_ISSOCK(entry.st_mode)) ::unlink(file.constData());
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return;
+    // Nothing can connect before listen(), so the file is the owner's alone by the time it is of any use.
+    if (::chmod(file.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.get(), kBacklog) != 0) {
+        ::unlink(file.constData());
+        return;
+    }
+    socketFile_ = file;
+    const int fd = socket.release();
+    listener_ = new WatchedSocket(fd, this);
+    connect(listener_, &QSocketNotifier::activated, this, [this, fd] {
+        for (;;) {
+            const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (connection >= 0)
+                readRequest(connection);
+            else if (errno != EINTR && errno != ECONNABORTED)
+                return;  // none left waiting (or none can be taken now)
+        }
+    });
+}
+
+// Reads the request of one connection from the event loop. The connection closes once the request is whole, the
+// other copy has closed its end, or after kForwardTimeoutMs, whichever comes first.
+void SingleInstance::readRequest(int connection) {
+    auto* reader = new WatchedSocket(connection, this);
+    QTimer::singleShot(kForwardTimeoutMs, reader, &QObject::deleteLater);
+    connect(reader, &QSocketNotifier::activated, this, [this, reader, connection, received = QByteArray()]() mutable {
+        char buffer[16];
+        while (received.size() < kActivate.size()) {
+            const qsizetype wanted = std::min(qsizetype(sizeof buffer), kActivate.size() - received.size());
+            const ssize_t n = ::read(connection, buffer, size_t(wanted));
+            if (n > 0)
+                received.append(buffer, n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;  // the rest comes in a later turn
+            else
+                break;  // closed early, or failed
+        }
+        reader->setEnabled(false);
+        reader->deleteLater();
+        if (received == kActivate) Q_EMIT activationRequested();
+    });
+}
+
+#else
 
 void SingleInstance::listen() {
     server_ = new QLocalServer(this);
@@ -74,6 +276,8 @@ void SingleInstance::listen() {
         }
     });
 }
+
+#endif
 
 void tellAlreadyRunning() {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Tarvolin"), QStringLiteral("Tarvolin is already running"),

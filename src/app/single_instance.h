@@ -1,9 +1,12 @@
 #pragma once
 
 // One copy of the program per data folder. The first copy holds a lock file beside the database and listens on a
-// local socket named after the folder; a second copy started on the same folder finds the lock taken, asks the
+// local socket found from the folder; a second copy started on the same folder finds the lock taken, asks the
 // first to bring its window forward and stops before it opens anything. A lock left by a copy that crashed is
-// stale (its process is gone) and is taken over.
+// stale (its process is gone) and is taken over, and so is the socket file such a copy left behind.
+//
+// On Unix the socket is one of the program's own (no Qt Network, which the start would otherwise load with all it
+// needs): a socket file that only the user can reach, watched from the event loop.
 
 #include <QObject>
 #include <QString>
@@ -12,6 +15,7 @@
 
 class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 namespace tvl {
 
@@ -33,7 +37,9 @@ public:
     // Takes the lock, or tells the copy that holds it to come forward. Call once, before the window is made.
     Claim claim();
     QString lockPath() const;
-    // The local socket's name: the same for every copy started on the same folder.
+    // The local socket's name: the same for every copy started on the same folder. On Unix it is the path of the
+    // socket file: beside the lock, or in the user's runtime folder when that path is too long for a socket
+    // address (empty when neither fits).
     QString serverName() const;
 
 Q_SIGNALS:
@@ -45,7 +51,14 @@ private:
 
     QString directory_;
     std::unique_ptr<QLockFile> lock_;
+#if defined(Q_OS_UNIX)
+    void readRequest(int connection);
+
+    QSocketNotifier* listener_ = nullptr;  // watches the listening socket and closes it when it goes
+    QByteArray socketFile_;                // bound by this copy, removed again when it ends
+#else
     QLocalServer* server_ = nullptr;
+#endif
 };
 
 // Says, in a small window of its own, that a copy of Tarvolin is already running on this computer's data and did

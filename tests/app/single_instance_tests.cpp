@@ -11,6 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 namespace tvl {
 namespace {
 
@@ -71,6 +84,123 @@ TEST(SingleInstance, AFolderThatRefusesTheLockDoesNotStopTheStart) {
     SingleInstance instance(notAFolder);
     EXPECT_EQ(instance.claim(), SingleInstance::Claim::first);
 }
+
+#if defined(Q_OS_UNIX)
+// Sockets the test plays another copy with, closed at its end.
+class Sockets {
+public:
+    Sockets() = default;
+    Sockets(const Sockets&) = delete;
+    Sockets& operator=(const Sockets&) = delete;
+    ~Sockets() {
+        for (int fd : open_) ::close(fd);
+    }
+
+    // A socket bound at `path`, not listening yet; -1 on failure.
+    int bound(const QString& path) {
+        sockaddr_un address;
+        const int fd = make(path, &address);
+        return fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? fd : -1;
+    }
+    // Whether a connection to `path` is made (or under way) without waiting.
+    bool connects(const QString& path) {
+        sockaddr_un address;
+        const int fd = make(path, &address);
+        return fd >= 0 && (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+                           errno == EINPROGRESS);
+    }
+
+private:
+    int make(const QString& path, sockaddr_un* address) {
+        const QByteArray file = QFile::encodeName(path);
+        std::memset(address, 0, sizeof *address);
+        address->sun_family = AF_UNIX;
+        if (size_t(file.size()) >= sizeof address->sun_path) return -1;
+        std::memcpy(address->sun_path, file.constData(), size_t(file.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd >= 0) open_.push_back(fd);
+        return fd;
+    }
+
+    std::vector<int> open_;
+};
+
+TEST(SingleInstance, TheFirstCopyListensWhereASecondFindsItAndForTheUserAlone) {
+    QTemporaryDir root;
+    struct Case {
+        const char* name;
+        QString folder;
+        bool crashedCopyLeftItsSocket;
+    };
+    const QList<Case> cases = {
+        {"a socket file left by a copy that crashed", root.filePath(QStringLiteral("crashed")), true},
+        {"a folder too deep for a socket address",
+         root.filePath(QStringLiteral("deep/") + QString(120, u'd')), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(c.folder));
+        QString socketFile;
+        {
+            SingleInstance first(c.folder);
+            socketFile = first.serverName();
+            ASSERT_FALSE(socketFile.isEmpty());
+            if (c.crashedCopyLeftItsSocket) {
+                // The file stays when its process ends without removing it.
+                Sockets crashed;
+                ASSERT_GE(crashed.bound(socketFile), 0);
+            }
+            ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
+            struct stat entry;
+            ASSERT_EQ(::lstat(QFile::encodeName(socketFile).constData(), &entry), 0);
+            EXPECT_TRUE(S_ISSOCK(entry.st_mode));
+            EXPECT_EQ(entry.st_mode & 0777, 0600u);
+            QSignalSpy asked(&first, &SingleInstance::activationRequested);
+
+            SingleInstance second(c.folder);
+            EXPECT_EQ(second.claim(), SingleInstance::Claim::forwarded);
+            EXPECT_TRUE(waitUntil([&] { return asked.count() == 1; }));
+        }
+        // The first copy takes its socket file along when it ends.
+        EXPECT_FALSE(QFileInfo::exists(socketFile));
+    }
+}
+
+TEST(SingleInstance, ASecondCopyGivesUpOnAFirstThatDoesNotAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& socketFile, Sockets& sockets)> first;
+    };
+    const QList<Case> cases = {
+        {"no socket at all", [](const QString&, Sockets&) {}},
+        {"a socket file nobody listens on",
+         [](const QString& socketFile, Sockets& sockets) { ASSERT_GE(sockets.bound(socketFile), 0); }},
+        {"a copy that has stopped taking connections",
+         [](const QString& socketFile, Sockets& sockets) {
+             const int listening = sockets.bound(socketFile);
+             ASSERT_GE(listening, 0);
+             ASSERT_EQ(::listen(listening, 0), 0);
+             // Connections nobody takes fill the queue until the system refuses more.
+             int queued = 0;
+             while (queued < 64 && sockets.connects(socketFile)) ++queued;
+             ASSERT_LT(queued, 64);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        // The lock is held by a live process, this one.
+        QLockFile held(SingleInstance(data.path()).lockPath());
+        ASSERT_TRUE(held.tryLock(0));
+        Sockets sockets;
+        c.first(SingleInstance(data.path()).serverName(), sockets);
+        if (::testing::Test::HasFatalFailure()) return;
+
+        SingleInstance second(data.path());
+        EXPECT_EQ(second.claim(), SingleInstance::Claim::alreadyRunning);
+    }
+}
+#endif
 
 TEST(DataFolder, AnEarlierNestedFolderMovesUpUnlessTheDataIsAlreadyThere) {
     QTemporaryDir root;

@@ -1,6 +1,7 @@
 #include "platform/zip/zip_archive.h"
 
 #include <QFileInfo>
+#include <QLibrary>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -10,22 +11,94 @@ namespace tvl {
 
 namespace {
 
-QString errorOf(zip_error_t* error) { return QString::fromUtf8(zip_error_strerror(error)); }
+// libzip is opened at the first use of an archive, not by the loader at start: the window is shown without it and
+// without what it brings along (a crypto library, bzip2). zip.h still declares every function used here, so each
+// pointer has the exact type of the function it stands for.
+#define TVL_ZIP_FUNCTIONS(X)                                                                                         \
+    X(zip_close) X(zip_discard) X(zip_error_fini) X(zip_error_init) X(zip_error_init_with_code)                      \
+    X(zip_error_strerror) X(zip_fclose) X(zip_file_add) X(zip_file_get_error) X(zip_file_get_external_attributes)    \
+    X(zip_file_set_external_attributes) X(zip_file_set_mtime) X(zip_fopen_index) X(zip_fread) X(zip_get_name)        \
+    X(zip_get_num_entries) X(zip_name_locate) X(zip_open) X(zip_open_from_source)                                    \
+    X(zip_register_cancel_callback_with_state) X(zip_register_progress_callback_with_state)                          \
+    X(zip_set_file_compression) X(zip_source_buffer) X(zip_source_buffer_create) X(zip_source_file)                  \
+    X(zip_source_free) X(zip_stat_index) X(zip_stat_init) X(zip_strerror)
 
-QString errorOf(zip_t* archive) { return QString::fromUtf8(zip_strerror(archive)); }
+struct ZipFunctions {
+#define TVL_ZIP_POINTER(name) decltype(&::name) name = nullptr;
+    TVL_ZIP_FUNCTIONS(TVL_ZIP_POINTER)
+#undef TVL_ZIP_POINTER
+};
+
+// The names the shared library goes by, tried in turn. Where the build found the shared object's versioned name,
+// only that: a libzip of another major version may have other signatures.
+#if defined(TVL_LIBZIP_FILE)
+constexpr const char* kLibraryNames[] = {TVL_LIBZIP_FILE};
+#elif defined(Q_OS_WIN)
+constexpr const char* kLibraryNames[] = {"zip", "libzip"};
+#else
+constexpr const char* kLibraryNames[] = {"zip"};
+#endif
+
+class ZipLibrary {
+public:
+    ZipLibrary() {
+        for (const char* name : kLibraryNames) {
+            library_.setFileName(QString::fromLatin1(name));
+            if (library_.load()) break;
+            // The first name is the one that should be there, so its failure says most.
+            if (error_.isEmpty()) error_ = library_.errorString();
+        }
+        if (!library_.isLoaded()) return;
+#define TVL_ZIP_RESOLVE(name)                                                                                        \
+    functions_.name = reinterpret_cast<decltype(&::name)>(library_.resolve(#name));                                  \
+    if (!functions_.name) {                                                                                          \
+        error_ = library_.errorString();                                                                             \
+        return;                                                                                                      \
+    }
+        TVL_ZIP_FUNCTIONS(TVL_ZIP_RESOLVE)
+#undef TVL_ZIP_RESOLVE
+        error_.clear();
+        loaded_ = true;
+    }
+
+    bool loaded() const { return loaded_; }
+    const QString& error() const { return error_; }
+    const ZipFunctions& functions() const { return functions_; }
+
+private:
+    QLibrary library_;  // never unloaded: the functions stay valid for the life of the process
+    ZipFunctions functions_;
+    QString error_;
+    bool loaded_ = false;
+};
+
+#undef TVL_ZIP_FUNCTIONS
+
+// libzip's functions, loaded by the first caller on any thread. Throws ZipError when the library cannot be loaded;
+// an archive object exists only once it has been.
+const ZipFunctions& libzip() {
+    static const ZipLibrary library;
+    if (!library.loaded())
+        throw ZipError(QStringLiteral("The ZIP library could not be loaded: ") + library.error());
+    return library.functions();
+}
+
+QString errorOf(zip_error_t* error) { return QString::fromUtf8(libzip().zip_error_strerror(error)); }
+
+QString errorOf(zip_t* archive) { return QString::fromUtf8(libzip().zip_strerror(archive)); }
 
 QString codeText(int code) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
+    libzip().zip_error_init_with_code(&error, code);
     QString text = errorOf(&error);
-    zip_error_fini(&error);
+    libzip().zip_error_fini(&error);
     return text;
 }
 
 ZipEntryInfo::Kind kindOf(zip_t* archive, zip_uint64_t index, const QString& name) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
+    if (libzip().zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
         system == ZIP_OPSYS_UNIX) {
         const zip_uint32_t type = (attributes >> 16) & S_IFMT;
         if (type == S_IFLNK) return ZipEntryInfo::Kind::symlink;
@@ -43,48 +116,48 @@ constexpr qint64 kChunk = 256 * 1024;
 
 ZipReader::ZipReader(zip* archive, QByteArray held) : archive_(archive), held_(std::move(held)) {}
 
-ZipReader::~ZipReader() { zip_discard(archive_); }
+ZipReader::~ZipReader() { libzip().zip_discard(archive_); }
 
 std::unique_ptr<ZipReader> ZipReader::openFile(const QString& path) {
     int code = 0;
     const QByteArray file = QFile::encodeName(path);
-    zip_t* archive = zip_open(file.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* archive = libzip().zip_open(file.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) throw ZipError(codeText(code));
     return std::unique_ptr<ZipReader>(new ZipReader(archive, {}));
 }
 
 std::unique_ptr<ZipReader> ZipReader::openBytes(QByteArray bytes) {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    libzip().zip_error_init(&error);
+    zip_source_t* source = libzip().zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     if (!source) {
         const QString text = errorOf(&error);
-        zip_error_fini(&error);
+        libzip().zip_error_fini(&error);
         throw ZipError(text);
     }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* archive = libzip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
-        zip_source_free(source);
+        libzip().zip_source_free(source);
         const QString text = errorOf(&error);
-        zip_error_fini(&error);
+        libzip().zip_error_fini(&error);
         throw ZipError(text);
     }
-    zip_error_fini(&error);
+    libzip().zip_error_fini(&error);
     return std::unique_ptr<ZipReader>(new ZipReader(archive, std::move(bytes)));
 }
 
-qint64 ZipReader::count() const { return zip_get_num_entries(archive_, 0); }
+qint64 ZipReader::count() const { return libzip().zip_get_num_entries(archive_, 0); }
 
 ZipEntryInfo ZipReader::entry(qint64 index) const {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0) throw ZipError(errorOf(archive_));
+    libzip().zip_stat_init(&st);
+    if (libzip().zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0) throw ZipError(errorOf(archive_));
     ZipEntryInfo info;
     info.index = index;
     info.name = (st.valid & ZIP_STAT_NAME) && st.name ? QString::fromUtf8(st.name) : QString();
     // libzip reads a name without the UTF-8 flag as CP 437, which shows control bytes as symbols; a name that is
     // valid UTF-8 is taken as it is stored, so that what it really holds can be judged.
-    if (const char* raw = zip_get_name(archive_, zip_uint64_t(index), ZIP_FL_ENC_RAW)) {
+    if (const char* raw = libzip().zip_get_name(archive_, zip_uint64_t(index), ZIP_FL_ENC_RAW)) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = utf8.decode(QByteArrayView(raw));
         if (!utf8.hasError()) info.name = decoded;
@@ -97,24 +170,24 @@ ZipEntryInfo ZipReader::entry(qint64 index) const {
 
 std::optional<qint64> ZipReader::find(const QString& name) const {
     const QByteArray utf8 = name.toUtf8();
-    const zip_int64_t index = zip_name_locate(archive_, utf8.constData(), ZIP_FL_ENC_GUESS);
+    const zip_int64_t index = libzip().zip_name_locate(archive_, utf8.constData(), ZIP_FL_ENC_GUESS);
     if (index < 0) return std::nullopt;
     return qint64(index);
 }
 
 void ZipReader::read(qint64 index, qint64 limit,
                      const std::function<void(const char* data, qint64 size)>& sink) const {
-    zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+    zip_file_t* file = libzip().zip_fopen_index(archive_, zip_uint64_t(index), 0);
     if (!file) throw ZipError(errorOf(archive_));
     struct Closer {
         zip_file_t* f;
-        ~Closer() { zip_fclose(f); }
+        ~Closer() { libzip().zip_fclose(f); }
     } closer{file};
     QByteArray buffer(kChunk, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
-        if (n < 0) throw ZipError(QString::fromUtf8(zip_error_strerror(zip_file_get_error(file))));
+        const zip_int64_t n = libzip().zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0) throw ZipError(QString::fromUtf8(libzip().zip_error_strerror(libzip().zip_file_get_error(file))));
         if (n == 0) return;
         total += n;
         if (limit >= 0 && total > limit) throw ZipLimitError(QStringLiteral("The entry is larger than it may be."));
@@ -133,23 +206,23 @@ QByteArray ZipReader::readAll(qint64 index, qint64 limit) const {
 ZipWriter::ZipWriter(const QString& path) {
     int code = 0;
     const QByteArray file = QFile::encodeName(path);
-    archive_ = zip_open(file.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    archive_ = libzip().zip_open(file.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive_) throw ZipError(codeText(code));
 }
 
 ZipWriter::~ZipWriter() {
-    if (archive_) zip_discard(archive_);
+    if (archive_) libzip().zip_discard(archive_);
 }
 
 namespace {
 
 void finishEntry(zip_t* archive, zip_int64_t index, time_t modified, ZipWriter::Compression compression) {
-    if (zip_set_file_compression(archive, zip_uint64_t(index),
-                                 compression == ZipWriter::Compression::store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 0) != 0 ||
-        zip_file_set_mtime(archive, zip_uint64_t(index), modified, 0) != 0 ||
-        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                         zip_uint32_t(S_IFREG | S_IRUSR | S_IWUSR) << 16) != 0)
+    const zip_uint64_t entry = zip_uint64_t(index);
+    const zip_int32_t method = compression == ZipWriter::Compression::store ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    if (libzip().zip_set_file_compression(archive, entry, method, 0) != 0 ||
+        libzip().zip_file_set_mtime(archive, entry, modified, 0) != 0 ||
+        libzip().zip_file_set_external_attributes(archive, entry, 0, ZIP_OPSYS_UNIX,
+                                                  zip_uint32_t(S_IFREG | S_IRUSR | S_IWUSR) << 16) != 0)
         throw ZipError(errorOf(archive));
 }
 
@@ -157,9 +230,9 @@ void finishEntry(zip_t* archive, zip_int64_t index, time_t modified, ZipWriter::
 zip_int64_t addSource(zip_t* archive, const QString& name, zip_source_t* source) {
     if (!source) throw ZipError(errorOf(archive));
     const QByteArray entry = name.toUtf8();
-    const zip_int64_t index = zip_file_add(archive, entry.constData(), source, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = libzip().zip_file_add(archive, entry.constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
+        libzip().zip_source_free(source);
         throw ZipError(errorOf(archive));
     }
     return index;
@@ -170,7 +243,7 @@ zip_int64_t addSource(zip_t* archive, const QString& name, zip_source_t* source)
 void ZipWriter::addFile(const QString& name, const QString& file, Compression compression) {
     if (!archive_) throw ZipError(QStringLiteral("The archive is closed."));
     const QByteArray path = QFile::encodeName(file);
-    const zip_int64_t index = addSource(archive_, name, zip_source_file(archive_, path.constData(), 0, -1));
+    const zip_int64_t index = addSource(archive_, name, libzip().zip_source_file(archive_, path.constData(), 0, -1));
     finishEntry(archive_, index, QFileInfo(file).lastModified().toSecsSinceEpoch(), compression);
 }
 
@@ -179,7 +252,7 @@ void ZipWriter::addBytes(const QString& name, QByteArray bytes, const QDateTime&
     buffers_.append(std::move(bytes));
     const QByteArray& held = buffers_.constLast();
     const zip_int64_t index =
-        addSource(archive_, name, zip_source_buffer(archive_, held.constData(), zip_uint64_t(held.size()), 0));
+        addSource(archive_, name, libzip().zip_source_buffer(archive_, held.constData(), zip_uint64_t(held.size()), 0));
     finishEntry(archive_, index, modified.toSecsSinceEpoch(), compression);
 }
 
@@ -188,20 +261,20 @@ void ZipWriter::close(const std::function<bool(double)>& progress) {
     progress_ = progress;
     cancelled_ = false;
     if (progress_) {
-        zip_register_progress_callback_with_state(
+        libzip().zip_register_progress_callback_with_state(
             archive_, 0.01,
             [](zip_t*, double done, void* self) {
                 auto* writer = static_cast<ZipWriter*>(self);
                 if (!writer->progress_(done)) writer->cancelled_ = true;
             },
             nullptr, this);
-        zip_register_cancel_callback_with_state(
+        libzip().zip_register_cancel_callback_with_state(
             archive_, [](zip_t*, void* self) { return static_cast<ZipWriter*>(self)->cancelled_ ? 1 : 0; }, nullptr,
             this);
     }
-    if (zip_close(archive_) != 0) {
+    if (libzip().zip_close(archive_) != 0) {
         const QString text = cancelled_ ? QStringLiteral("Cancelled.") : errorOf(archive_);
-        zip_discard(archive_);
+        libzip().zip_discard(archive_);
         archive_ = nullptr;
         if (cancelled_) throw ZipCancelled(text);
         throw ZipError(text);

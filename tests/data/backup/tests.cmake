@@ -23,4 +23,8 @@ add_executable(export_tests data/transfer/export_tests.cpp support/test_main.cpp
                support/temp_database.h)
 target_include_directories(export_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(export_tests PRIVATE tvl_data Qt6::Widgets GTest::gtest)
+if(NOT TVL_LIBZIP_FILE STREQUAL "")
+  # A test puts a broken copy of libzip where the loader looks first, under the name the program asks for.
+  target_compile_definitions(export_tests PRIVATE TVL_LIBZIP_FILE="${TVL_LIBZIP_FILE}")
+endif()
 gtest_discover_tests(export_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -7,8 +7,13 @@
 #include "support/temp_database.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace tvl {
 namespace {
@@ -216,6 +221,43 @@ TEST_F(DataExportTest, ZipHoldsTheChosenSheetsInOrderThenTheReadme) {
     EXPECT_TRUE(readme.startsWith(QStringLiteral("Tarvolin \u2014 data export\nWritten 2026-03-04T09:05:07.250\n\n")));
     EXPECT_TRUE(readme.contains(QStringLiteral("Files:\n  measurements.csv \u2014 1 rows\n  food-log.csv \u2014 0 rows\n")));
 }
+
+#if defined(Q_OS_LINUX) && defined(TVL_LIBZIP_FILE)
+// Writes an export and leaves with its failure on stderr and code 3, or with code 0 when it was written.
+[[noreturn]] void exportThenExit() {
+    try {
+        DataExport::zipOf({}, QDateTime::currentDateTime());
+    } catch (const TvlError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+    std::_Exit(0);
+}
+
+// libzip is opened at the first archive, not when the program starts. Started where the loader finds a broken
+// copy of it first, the program still runs, and an export says what is missing. The export runs in a new process
+// started for the purpose (the death test's own), since this one may have opened libzip already; it would not start
+// at all if the program still linked libzip.
+TEST(DataExportDeathTest, WithoutTheZipLibraryAnExportSaysWhy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir libraries;
+    ASSERT_TRUE(libraries.isValid());
+    {
+        QFile broken(libraries.filePath(QStringLiteral(TVL_LIBZIP_FILE)));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a shared object");
+    }
+    const bool wasSet = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
+    const QByteArray saved = qgetenv("LD_LIBRARY_PATH");
+    qputenv("LD_LIBRARY_PATH", QFile::encodeName(libraries.path()));
+    EXPECT_EXIT(exportThenExit(), ::testing::ExitedWithCode(3), "The ZIP library could not be loaded: .*" TVL_LIBZIP_FILE);
+    if (wasSet)
+        qputenv("LD_LIBRARY_PATH", saved);
+    else
+        qunsetenv("LD_LIBRARY_PATH");
+}
+#endif
 
 }  // namespace
 }  // namespace tvl
