@@ -11,6 +11,7 @@
 #include "system_tables.g.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -40,10 +41,26 @@ Root::Root(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent
 }
 
 void Root::rebuild() {
-    // Watching the installer here is what starts it; it runs once for the life of the scope.
     const AsyncValue<AppSetting>& settings = watch(settingsProvider);
-    const AsyncValue<ContentInstallReport>& install = watch(contentInstallProvider);
     const bool needsOnboarding = watch(needsOnboardingProvider);
+    // Watching the installer here is what starts it; it runs once for the life of the scope. Its one long job on the
+    // database's worker would hold up whatever is queued behind it, so it is asked for once the settings are read,
+    // and under the onboarding (which needs none of the libraries) only after the onboarding has queued its own
+    // first reads.
+    if (install_ == Install::notYet && !settings.isLoading()) {
+        if (needsOnboarding && !settings.hasError()) {
+            install_ = Install::soon;
+            QTimer::singleShot(0, this, [this] {
+                install_ = Install::wanted;
+                scheduleRebuild();
+            });
+        } else {
+            install_ = Install::wanted;
+        }
+    }
+    const AsyncValue<ContentInstallReport> install = install_ == Install::wanted
+                                                         ? watch(contentInstallProvider)
+                                                         : AsyncValue<ContentInstallReport>::loading();
     const RootView view = decideRoot(settings, needsOnboarding, install);
     if (view == RootView::startupFailure) {
         failure_ = startupFailureText(settings.hasError() ? settings.exception() : install.exception());

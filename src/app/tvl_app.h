@@ -45,6 +45,9 @@ private:
 
     std::optional<RootView> built_;
     RootView shown_ = RootView::splash;
+    // Whether the libraries' install has been asked for (watched) yet, or will be on the next turn of the loop.
+    enum class Install { notYet, soon, wanted };
+    Install install_ = Install::notYet;
     StartupFailureText failure_;
     StartupFailureText builtFailure_;
     QPointer<QWidget> page_;

@@ -143,5 +143,19 @@ TEST_F(PackagedContentAtStartup, AnInstallableLibraryLeadsToTheShell) {
     EXPECT_EQ(cardLine(), std::nullopt);
 }
 
+// The onboarding needs none of the libraries, so the install waits for the onboarding's first reads; it still runs
+// while the user is onboarding, so the shell after it finds the libraries in place.
+TEST_F(PackagedContentAtStartup, UnderTheOnboardingTheLibrariesInstallOnceItIsOnScreen) {
+    writeLibrary(kInstallable);
+    app.scope().override(assetRootProvider.overrideWithValue(assets.path()));
+    ASSERT_TRUE(app.settingsLoaded());
+    Root root(app.scope());
+    root.resize(800, 600);
+    root.QWidget::show();
+    ASSERT_TRUE(waitUntil([&] { return root.shown() == RootView::onboarding; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return exercises() == 1; }, 10000));
+    EXPECT_EQ(root.shown(), RootView::onboarding);
+}
+
 }  // namespace
 }  // namespace tvl
