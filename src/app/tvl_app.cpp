@@ -11,7 +11,6 @@
 #include "system_tables.g.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -45,20 +44,14 @@ void Root::rebuild() {
     const bool needsOnboarding = watch(needsOnboardingProvider);
     // Watching the installer here is what starts it; it runs once for the life of the scope. Its one long job on the
     // database's worker would hold up whatever is queued behind it, so it is asked for once the settings are read,
-    // and under the onboarding (which needs none of the libraries) only after the onboarding has queued its own
-    // first reads.
-    if (install_ == Install::notYet && !settings.isLoading()) {
-        if (needsOnboarding && !settings.hasError()) {
-            install_ = Install::soon;
-            QTimer::singleShot(0, this, [this] {
-                install_ = Install::wanted;
-                scheduleRebuild();
-            });
-        } else {
-            install_ = Install::wanted;
-        }
+    // and under the onboarding (which needs none of the libraries) by the next rebuild, once the onboarding built
+    // here has queued its own first reads.
+    bool installLater = false;
+    if (!installWanted_ && !settings.isLoading()) {
+        installWanted_ = true;
+        installLater = needsOnboarding && !settings.hasError();
     }
-    const AsyncValue<ContentInstallReport> install = install_ == Install::wanted
+    const AsyncValue<ContentInstallReport> install = installWanted_ && !installLater
                                                          ? watch(contentInstallProvider)
                                                          : AsyncValue<ContentInstallReport>::loading();
     const RootView view = decideRoot(settings, needsOnboarding, install);
@@ -66,6 +59,7 @@ void Root::rebuild() {
         failure_ = startupFailureText(settings.hasError() ? settings.exception() : install.exception());
     }
     show(view);
+    if (installLater) scheduleRebuild();
 }
 
 void Root::show(RootView view) {

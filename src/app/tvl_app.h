@@ -45,9 +45,8 @@ private:
 
     std::optional<RootView> built_;
     RootView shown_ = RootView::splash;
-    // Whether the libraries' install has been asked for (watched) yet, or will be on the next turn of the loop.
-    enum class Install { notYet, soon, wanted };
-    Install install_ = Install::notYet;
+    // Whether the libraries' install has been asked for (watched), or is by the next rebuild.
+    bool installWanted_ = false;
     StartupFailureText failure_;
     StartupFailureText builtFailure_;
     QPointer<QWidget> page_;
