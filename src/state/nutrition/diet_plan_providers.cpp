@@ -5,6 +5,7 @@
 #include "domain/nutrition/plan_average.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
+#include "platform/when_done.h"
 #include "state/services/platform_providers.h"
 
 #include <QThreadPool>
@@ -144,10 +145,12 @@ std::shared_ptr<DietPlanRepository> DietPlanActions::repo() const { return scope
 
 QFuture<bool> DietPlanActions::setActive(QString planUuid, bool active) const {
     const DietPlanActions self = *this;
-    return repo()->setActive(planUuid, active).then(scope_->context(), [self, planUuid, active] {
-        if (!active) return QtFuture::makeReadyFuture(false);
-        return self.applyTargetFrom(planUuid);
-    }).unwrap();
+    return thenOn(repo()->setActive(planUuid, active), scope_->context(),
+                  [self, planUuid, active] {
+                      if (!active) return QtFuture::makeReadyFuture(false);
+                      return self.applyTargetFrom(planUuid);
+                  })
+        .unwrap();
 }
 
 QFuture<bool> DietPlanActions::applyTargetFrom(QString planUuid) const {
@@ -166,7 +169,7 @@ QFuture<bool> DietPlanActions::applyTargetFrom(QString planUuid) const {
         }
         return NutritionRepository(db).setGoalFromPlan(planAverageOf(days), planUuid, profile->uuid).result();
     });
-    return work.then(scope->context(), [scope](bool changed) {
+    return thenOn(std::move(work), scope->context(), [scope](bool changed) {
         if (changed) {
             if (const TargetChangedHook& hook = scope->read(dietPlanTargetChangedProvider); hook && *hook) {
                 (*hook)(*scope);

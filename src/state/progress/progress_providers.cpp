@@ -5,6 +5,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/date_range_providers.h"
+#include "platform/when_done.h"
 #include "state/services/platform_providers.h"
 
 #include <QDir>
@@ -139,35 +140,35 @@ QFuture<void> ProgressActions::record(QString definitionUuid, QDateTime date, do
     MeasurementReadingExtras extras;
     extras.valueSecondary = valueSecondary;
     extras.notes = std::move(notes);
-    return profiles->recordMeasurement(definitionUuid, profileUuid, date, value, extras)
-        .then(ui, [profiles, profileUuid] { return profiles->readMeasurementDefinitions(profileUuid, false); })
-        .unwrap()
-        .then(ui,
-              [db, profileUuid, definitionUuid, date](const QList<MeasurementDefinition>& definitions) {
-                  std::optional<QString> key;
-                  for (const MeasurementDefinition& d : definitions) {
-                      if (d.uuid != definitionUuid) continue;
-                      key = d.builtinKey;
-                      break;
-                  }
-                  if (!BodyFatEstimator::isInput(key)) return QtFuture::makeReadyFuture();
-                  return BodyFatEstimator(db).refresh(profileUuid, date).then([](std::optional<double>) {});
-              })
-        .unwrap()
-        .then(ui, [self, profileUuid] { return self.refreshEveryGoal(profileUuid); })
+    QFuture<QList<MeasurementDefinition>> definitions =
+        thenOn(profiles->recordMeasurement(definitionUuid, profileUuid, date, value, extras), ui,
+               [profiles, profileUuid] { return profiles->readMeasurementDefinitions(profileUuid, false); })
+            .unwrap();
+    QFuture<void> estimated =
+        thenOn(std::move(definitions), ui,
+               [db, profileUuid, definitionUuid, date](const QList<MeasurementDefinition>& all) {
+                   std::optional<QString> key;
+                   for (const MeasurementDefinition& d : all) {
+                       if (d.uuid != definitionUuid) continue;
+                       key = d.builtinKey;
+                       break;
+                   }
+                   if (!BodyFatEstimator::isInput(key)) return QtFuture::makeReadyFuture();
+                   return BodyFatEstimator(db).refresh(profileUuid, date).then([](std::optional<double>) {});
+               })
+            .unwrap();
+    return thenOn(std::move(estimated), ui, [self, profileUuid] { return self.refreshEveryGoal(profileUuid); })
         .unwrap();
 }
 
 QFuture<void> ProgressActions::deleteRecord(QString recordUuid) const {
     const ProgressActions self = *this;
-    return repo()
-        ->deleteRecord(std::move(recordUuid))
-        .then(scope_->context(),
-              [self] {
-                  const std::optional<UserProfile> profile = self.primaryProfile();
-                  if (!profile) return QtFuture::makeReadyFuture();
-                  return self.refreshEveryGoal(profile->uuid);
-              })
+    return thenOn(repo()->deleteRecord(std::move(recordUuid)), scope_->context(),
+                  [self] {
+                      const std::optional<UserProfile> profile = self.primaryProfile();
+                      if (!profile) return QtFuture::makeReadyFuture();
+                      return self.refreshEveryGoal(profile->uuid);
+                  })
         .unwrap();
 }
 
@@ -195,12 +196,11 @@ QFuture<std::optional<QString>> ProgressActions::createGoal(QString kind, QStrin
     goal.targetDate = targetDate;
     const ProgressActions self = *this;
     const QString profileUuid = profile->uuid;
-    return repo()
-        ->createGoal(std::move(goal))
-        .then(scope_->context(),
-              [self, profileUuid](const QString& goalUuid) {
-                  return self.refreshEveryGoal(profileUuid).then([goalUuid] { return std::optional<QString>(goalUuid); });
-              })
+    return thenOn(repo()->createGoal(std::move(goal)), scope_->context(),
+                  [self, profileUuid](const QString& goalUuid) {
+                      return self.refreshEveryGoal(profileUuid).then(
+                          [goalUuid] { return std::optional<QString>(goalUuid); });
+                  })
         .unwrap();
 }
 
@@ -219,10 +219,10 @@ QFuture<void> ProgressActions::deleteGoal(QString goalUuid) const { return repo(
 QFuture<void> ProgressActions::refreshEveryGoal(QString profileUuid) const {
     const std::shared_ptr<ProgressRepository> r = repo();
     QObject* ui = scope_->context();
-    return r->refreshMeasurementGoals(profileUuid)
-        .then(ui, [r, profileUuid] { return r->refreshStrengthGoals(profileUuid); })
-        .unwrap()
-        .then(ui, [r, profileUuid] { return r->refreshConsistencyGoals(profileUuid); })
+    QFuture<void> strength =
+        thenOn(r->refreshMeasurementGoals(profileUuid), ui, [r, profileUuid] { return r->refreshStrengthGoals(profileUuid); })
+            .unwrap();
+    return thenOn(std::move(strength), ui, [r, profileUuid] { return r->refreshConsistencyGoals(profileUuid); })
         .unwrap();
 }
 
@@ -231,12 +231,12 @@ QFuture<std::optional<ProgressPhoto>> ProgressActions::addPhoto(QByteArray bytes
     const std::optional<UserProfile> profile = primaryProfile();
     if (!profile) return QtFuture::makeReadyFuture(std::optional<ProgressPhoto>());
     ProviderScope* scope = scope_;
-    return repo()
-        ->addPhoto(std::move(bytes), std::move(fileName), std::move(pose), profile->uuid, std::move(takenAt))
-        .then(scope_->context(), [scope](const ProgressPhoto& photo) {
-            scope->notifier(photosAddedProvider).bump();
-            return std::optional<ProgressPhoto>(photo);
-        });
+    return thenOn(repo()->addPhoto(std::move(bytes), std::move(fileName), std::move(pose), profile->uuid,
+                                   std::move(takenAt)),
+                  scope_->context(), [scope](const ProgressPhoto& photo) {
+                      scope->notifier(photosAddedProvider).bump();
+                      return std::optional<ProgressPhoto>(photo);
+                  });
 }
 
 QFuture<void> ProgressActions::deletePhoto(QString photoUuid) const { return repo()->deletePhoto(std::move(photoUuid)); }
@@ -256,18 +256,16 @@ QFuture<BeforeAfter> ProgressActions::buildComparison(ProgressPhoto before, Prog
     const QString profileUuid = profile->uuid;
     QObject* ui = scope_->context();
     using Latest = std::optional<MeasurementRecord>;
-    return scope_->read(profileRepositoryProvider)
-        ->readMeasurementDefinitions(profileUuid, true)
-        .then(ui,
-              [r, ui, profileUuid, system, bare](const QList<MeasurementDefinition>& definitions) {
+    return thenOn(scope_->read(profileRepositoryProvider)->readMeasurementDefinitions(profileUuid, true), ui,
+                  [r, ui, profileUuid, system, bare](const QList<MeasurementDefinition>& definitions) {
                   // Every definition for the before day, then every one for the after day.
                   if (definitions.isEmpty()) return QtFuture::makeReadyFuture(bare);
                   QList<QFuture<Latest>> asked;
                   for (const ComparisonSide* side : {&bare.before, &bare.after})
                       for (const MeasurementDefinition& d : definitions)
                           asked.append(r->latestOnOrBefore(side->date, d.uuid, profileUuid));
-                  return QtFuture::whenAll(asked.begin(), asked.end())
-                      .then(ui, [definitions, system, bare](const QList<QFuture<Latest>>& answers) {
+                  return thenOn(QtFuture::whenAll(asked.begin(), asked.end()), ui,
+                                [definitions, system, bare](const QList<QFuture<Latest>>& answers) {
                           BeforeAfter comparison = bare;
                           const qsizetype n = definitions.size();
                           for (qsizetype i = 0; i < answers.size(); ++i) {

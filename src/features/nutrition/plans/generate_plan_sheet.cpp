@@ -10,6 +10,7 @@
 #include "platform/ui/number_field.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
+#include "platform/when_done.h"
 #include "state/database/database_providers.h"
 #include "state/nutrition/diet_plan_providers.h"
 #include "state/profile/profile_providers.h"
@@ -155,13 +156,17 @@ void GeneratePlanSheet::prefill() {
     if (!profile) return;
     auto repo = std::make_shared<NutritionRepository>(read(databaseProvider));
     QPointer<GeneratePlanSheet> self(this);
-    repo->activeGoal(*profile).then(this, [self, repo](const std::optional<MacroGoal>& goal) {
-        if (!self || self->prefilled_ || !goal) return;
-        self->prefilled_ = true;
-        if (goal->energyKcal && self->energy_->edit()->text().isEmpty()) {
-            self->energy_->edit()->setText(wholeText(*goal->energyKcal));
-        }
-    });
+    // Without a goal to read the field stays empty for the user to fill.
+    whenDone(
+        repo->activeGoal(*profile), this,
+        [self, repo](const std::optional<MacroGoal>& goal) {
+            if (!self || self->prefilled_ || !goal) return;
+            self->prefilled_ = true;
+            if (goal->energyKcal && self->energy_->edit()->text().isEmpty()) {
+                self->energy_->edit()->setText(wholeText(*goal->energyKcal));
+            }
+        },
+        [](std::exception_ptr) {});
 }
 
 void GeneratePlanSheet::toggleMeal(const QString& key, bool on) {

@@ -3,6 +3,7 @@
 #include "domain/progress/before_after.h"
 #include "features/progress/photos/photo_texts.h"
 #include "features/progress/photos/photo_tile.h"
+#include "platform/text/error_text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/progress/progress_providers.h"
+#include "platform/when_done.h"
 #include "state/services/platform_providers.h"
 
 #include <QDir>
@@ -208,18 +210,17 @@ void BeforeAfterSheet::save() {
                 }).unwrap();
             })
             .unwrap();
-    saved.then(this, [self](const QString& file) {
-             if (!self) return;
-             self->saving_ = false;
-             self->savedFile_ = file;
-             self->setStatus(QStringLiteral("Saved to ") + file, true);
-             self->refresh();
-             Q_EMIT self->saveEnded(file);
-         })
-        .onFailed(this, [fail](const std::exception& e) {
-            const auto* tvl = dynamic_cast<const TvlError*>(&e);
-            fail(tvl ? tvl->message() : QString::fromUtf8(e.what()));
-        });
+    whenDone(
+        saved, this,
+        [self](const QString& file) {
+            if (!self) return;
+            self->saving_ = false;
+            self->savedFile_ = file;
+            self->setStatus(QStringLiteral("Saved to ") + file, true);
+            self->refresh();
+            Q_EMIT self->saveEnded(file);
+        },
+        [fail](std::exception_ptr error) { fail(errorText(error)); });
 }
 
 QFuture<QString> BeforeAfterSheet::mediaFolder() {
