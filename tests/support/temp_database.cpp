@@ -1,5 +1,7 @@
 #include "support/temp_database.h"
 
+#include "data/database/schema_template.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,6 +18,7 @@ TempDatabase::TempDatabase(std::optional<QString> foodLibraryPath, std::shared_p
 std::shared_ptr<TvlDatabase> TempDatabase::make(std::optional<QString> foodLibraryPath) const {
     TvlDatabase::Options options{std::move(foodLibraryPath), dir_.path()};
     options.clock = clock_;
+    options.schemaTemplate = schemaTemplate;
     return std::make_shared<TvlDatabase>(std::move(options));
 }
 

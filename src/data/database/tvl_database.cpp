@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -237,9 +238,29 @@ std::unique_ptr<Connection> TvlDatabase::openConnection() {
     return openChecked(file);
 }
 
+bool TvlDatabase::startFromTemplate(const QString& file) const {
+    if (!options_.schemaTemplate) return false;
+    const QFileInfo info(file);
+    // Only a file made for this open: an existing database, or a journal a crashed create left, goes to SQLite.
+    if (!info.isFile() || info.size() != 0) return false;
+    for (const char* suffix : {"-journal", "-wal"})
+        if (QFileInfo::exists(file + QLatin1String(suffix))) return false;
+    const QByteArray bytes = options_.schemaTemplate();
+    if (bytes.isEmpty()) return false;
+    // Written aside and renamed over the empty file (whose owner-only mode it keeps), so that a failed or
+    // interrupted write leaves the empty file, never a part of a database.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        qWarning("The new database was made without its template: %s", qPrintable(out.errorString()));
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<Connection> TvlDatabase::openChecked(const QString& file) {
     std::unique_ptr<Connection> c;
     try {
+        startFromTemplate(file);
         c = Connection::open(file);
         if (options_.configureConnection) options_.configureConnection(*c);
         const std::optional<int> starting = checkBeforeWriting(*c, file);
@@ -249,7 +270,7 @@ std::unique_ptr<Connection> TvlDatabase::openChecked(const QString& file) {
                 if (starting) {
                     onUpgrade(*c, *starting);
                 } else {
-                    onCreate(*c);
+                    createSchema(*c);
                 }
                 c->customStatement(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
             });
@@ -316,7 +337,7 @@ std::optional<int> TvlDatabase::checkBeforeWriting(Connection& c, const QString&
     return int(recorded);
 }
 
-void TvlDatabase::onCreate(Connection& c) {
+void TvlDatabase::createSchema(Connection& c) const {
     for (const TableInfo* table : allSchemaEntities()) c.customStatement(table->createTableStatement());
     createFullTextSearch(c);
     createIndexes(c);

@@ -62,6 +62,10 @@ public:
         std::function<void(Connection&)> configureConnection = {};
         // Where every time stamp written to the file comes from; none means the system clock.
         std::shared_ptr<const Clock> clock = {};
+        // The bytes of an empty database file at the current version, made ahead by createSchema (see
+        // schema_template.h). A new file starts as a copy of them instead of running the create, which costs tens
+        // of milliseconds at a first start; none, or an empty result, means the create runs.
+        std::function<QByteArray()> schemaTemplate = {};
     };
 
     explicit TvlDatabase(Options options);
@@ -75,6 +79,9 @@ public:
     // The upgrade steps a file recorded at `from` gets, in the order they run, each named by the version bound it
     // is guarded by (a step for bound N runs when `from` is below N). Empty for the current version and above.
     static QList<int> upgradeStepsFrom(int from);
+    // Creates every table, full-text index, trigger and index of the current version on `c`, a file that has none.
+    // The caller records the version (PRAGMA user_version) in the same transaction.
+    void createSchema(Connection& c) const;
     const std::optional<QString>& foodLibraryPath() const { return options_.foodLibraryPath; }
     // True once the open-time set-up attached the food library and its probe answered.
     bool libraryAttached() const { return libraryAttached_.load(); }
@@ -96,11 +103,13 @@ private:
     std::unique_ptr<Connection> openChecked(const QString& file);
     // Reads the recorded version and refuses the file when it cannot be used, before anything is written to it.
     std::optional<int> checkBeforeWriting(Connection& c, const QString& file);
-    void onCreate(Connection& c);
+    // Writes the schema template into `file`, a new empty file with no journal beside it. True when the file now
+    // holds the template; false leaves the file as it was, for the create to make.
+    bool startFromTemplate(const QString& file) const;
     void onUpgrade(Connection& c, int from);
     void applyUpgradeStep(Connection& c, int bound);
-    void createFullTextSearch(Connection& c);
-    void createIndexes(Connection& c);
+    static void createFullTextSearch(Connection& c);
+    static void createIndexes(Connection& c);
     void copyFavouriteFoods(Connection& c);
     void beforeOpen(Connection& c);
     void attachFoodLibrary(Connection& c);

@@ -1,5 +1,6 @@
 #include "state/database/database_providers.h"
 
+#include "data/database/schema_template.h"
 #include "data/food_library/food_library.h"
 #include "state/services/platform_providers.h"
 
@@ -42,6 +43,7 @@ const Provider<std::shared_ptr<TvlDatabase>> databaseProvider("databaseProvider"
     TvlDatabase::Options options;
     options.foodLibraryPath = ref.watch(foodLibraryPathProvider);
     options.clock = ref.watch(clockProvider);
+    options.schemaTemplate = schemaTemplate;
     auto db = std::make_shared<TvlDatabase>(std::move(options));
     ref.onDispose([db] { db->close(); });
     return db;

@@ -6,14 +6,14 @@ add_executable(backup_tests
   data/backup/zip_archive_tests.cpp
   support/test_main.cpp support/temp_database.cpp support/temp_database.h)
 target_include_directories(backup_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(backup_tests PRIVATE tvl_data Qt6::Widgets GTest::gtest PkgConfig::LIBZIP)
+target_link_libraries(backup_tests PRIVATE tvl_data tvl_schema_template Qt6::Widgets GTest::gtest PkgConfig::LIBZIP)
 gtest_discover_tests(backup_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
 # A backup or restore killed at any moment leaves the data folder whole: old data or new, never a mix.
 add_executable(backup_crash_driver data/backup/backup_crash_driver.cpp data/backup/backup_fixture.cpp
                data/backup/backup_fixture.h support/temp_database.cpp support/temp_database.h)
 target_include_directories(backup_crash_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(backup_crash_driver PRIVATE tvl_data)
+target_link_libraries(backup_crash_driver PRIVATE tvl_data tvl_schema_template)
 add_test(NAME backup_crash
   COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/data/backup/crash_test.py
           $<TARGET_FILE:backup_crash_driver> --runs 30)
@@ -22,7 +22,7 @@ set_tests_properties(backup_crash PROPERTIES TIMEOUT 600)
 add_executable(export_tests data/transfer/export_tests.cpp support/test_main.cpp support/temp_database.cpp
                support/temp_database.h)
 target_include_directories(export_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(export_tests PRIVATE tvl_data Qt6::Widgets GTest::gtest)
+target_link_libraries(export_tests PRIVATE tvl_data tvl_schema_template Qt6::Widgets GTest::gtest)
 if(NOT TVL_LIBZIP_FILE STREQUAL "")
   # A test puts a broken copy of libzip where the loader looks first, under the name the program asks for.
   target_compile_definitions(export_tests PRIVATE TVL_LIBZIP_FILE="${TVL_LIBZIP_FILE}")

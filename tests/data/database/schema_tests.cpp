@@ -1,9 +1,12 @@
+#include "data/database/schema_template.h"
 #include "support/temp_database.h"
 #include "nutrition_tables.g.h"
 #include "profile_tables.g.h"
 #include "system_tables.g.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -200,6 +203,70 @@ TEST(Schema, FullTextIndexesFollowTheirTables) {
     EXPECT_EQ(hits(QStringLiteral("\"barley\"")), 1);
     await(db.run([&](Connection& c) { c.deleteWhere(db.foods(), db.foods().uuid.equals(id)); }));
     EXPECT_EQ(hits(QStringLiteral("\"barley\"")), 0);
+}
+
+// A new file is a copy of the template made at build time: the same objects, word for word, at the same version as
+// the create makes. Any other file, and a template that cannot be used, goes through SQLite as before.
+TEST(SchemaTemplate, StartsOnlyANewFileAndMatchesTheCreate) {
+    const QString everything = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name");
+    QTemporaryDir reference;
+    {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, reference.path()});
+        await(db.run([](Connection&) {}));
+    }
+    RawFile created(QDir(reference.path()).filePath(QStringLiteral("tarvolin.sqlite")));
+    const QList<QStringList> createdSchema = created.rows(everything);
+    ASSERT_GT(createdSchema.size(), 100);
+
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> before;  // what is on disk ahead of the open
+        bool unpacks;
+        int asked;
+        QString profiles;  // the rows the file holds afterwards
+    };
+    const auto databaseWithARow = [](const QString& file) {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, QFileInfo(file).path()});
+        await(db.run([](Connection& c) {
+            c.customStatement(QStringLiteral("INSERT INTO user_profiles (uuid, created_at, updated_at, display_name) "
+                                             "VALUES ('kept', 1, 1, 'Ana')"));
+        }));
+    };
+    const auto emptyFileWithJournal = [](const QString& file) {
+        for (const QString& path : {file, file + QStringLiteral("-journal")}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    };
+    const Case cases[] = {
+        {"a new file", [](const QString&) {}, true, 1, QStringLiteral("0")},
+        {"an existing database", databaseWithARow, true, 0, QStringLiteral("1")},
+        {"an empty file beside a journal", emptyFileWithJournal, true, 0, QStringLiteral("0")},
+        {"a template that cannot be unpacked", [](const QString&) {}, false, 1, QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("tarvolin.sqlite"));
+        c.before(file);
+        int asked = 0;
+        TvlDatabase::Options options{std::nullopt, dir.path()};
+        options.schemaTemplate = [&asked, unpacks = c.unpacks] {
+            ++asked;
+            return unpacks ? schemaTemplate() : QByteArray();
+        };
+        {
+            TvlDatabase db(std::move(options));
+            const AppSetting settings =
+                await(db.run([&](Connection& conn) { return conn.select(db.appSettings()).getSingle(); }));
+            EXPECT_EQ(settings.themeName, QStringLiteral("graphite"));
+        }
+        EXPECT_EQ(asked, c.asked);
+        RawFile opened(file);
+        EXPECT_EQ(opened.rows(everything), createdSchema);
+        EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")), QStringLiteral("15"));
+        EXPECT_EQ(opened.value(QStringLiteral("SELECT COUNT(*) FROM user_profiles")), c.profiles);
+    }
 }
 
 TEST(Schema, UpgradeStepsRunInTheirFixedOrder) {
