@@ -134,10 +134,11 @@ TEST_F(InventoryScreenTest, ItemsNeedingAttentionAreListedTwiceUnderTheValueOnHa
     const QString stale = await(repo_->addItem(QStringLiteral("Whey"), 1, std::nullopt, std::nullopt, std::nullopt,
                                                std::nullopt, QDateTime(today().addDays(-1), QTime(0, 0))));
     ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget*>(QStringLiteral("valueCard")); }));
-    // Two of the items already make the total: wait for the line that counts all three.
+    // Two of the items already make the total: wait for the line that counts all three. The card is rebuilt with
+    // each change, so between two builds it may be missing.
     ASSERT_TRUE(waitUntil([&] {
-        return byName<QLabel>(page, QStringLiteral("valueLine"))->text() ==
-               QStringLiteral("across 3 items; 1 without a unit cost is not included");
+        const auto* line = page->findChild<QLabel*>(QStringLiteral("valueLine"));
+        return line && line->text() == QStringLiteral("across 3 items; 1 without a unit cost is not included");
     }));
     EXPECT_EQ(byName<QLabel>(page, QStringLiteral("valueTotal"))->text(), QStringLiteral("15.00"));
     ASSERT_TRUE(tile(page, QStringLiteral("attention_"), low));
