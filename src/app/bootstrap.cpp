@@ -64,6 +64,7 @@ FoodLibraryPreparation prepareFoodLibrary(const QString& assetRoot, const QStrin
 
 Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("bootstrap"));
+    splashWrites_.setMaxThreadCount(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -139,8 +140,9 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
     // Every theme the window takes once the settings are read is remembered for the next start's splash.
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
         if (!scope_ || !scope_->read(settingsProvider).hasData()) return;
-        writeSplashTheme(options_.supportDirectory,
-                         {scope_->read(themeSpecProvider).id(), tvlPalette().isDark, scope_->read(highContrastProvider)});
+        const SplashTheme shown{scope_->read(themeSpecProvider).id(), tvlPalette().isDark,
+                                scope_->read(highContrastProvider)};
+        splashWrites_.start([directory = options_.supportDirectory, shown] { writeSplashTheme(directory, shown); });
     });
     app_ = new TvlApp(*scope_, this);
     connect(app_->root(), &Root::viewChanged, this, &Bootstrap::noteView);

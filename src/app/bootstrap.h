@@ -7,6 +7,7 @@
 #include "platform/reactive/provider_scope.h"
 #include "state/database/database_providers.h"
 
+#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -75,6 +76,9 @@ private:
     SplashPage* splash_ = nullptr;
     std::unique_ptr<ProviderScope> scope_;
     TvlApp* app_ = nullptr;
+    // Writes the splash's theme off the UI thread (the write waits for the disk), one at a time and in order; the
+    // last one finishes before the bootstrap is gone.
+    QThreadPool splashWrites_;
 };
 
 }  // namespace tvl
