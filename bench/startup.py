@@ -86,6 +86,16 @@ def fresh_copy(primed, target):
             os.remove(os.path.join(support, name))
 
 
+def started_folders(program, scratch, timeout):
+    """Two data folders below `scratch`: one started once (onboarding) and a copy whose onboarding is complete."""
+    primed = os.path.join(scratch, "primed")
+    prime(program, primed, timeout)
+    shell = os.path.join(scratch, "shell")
+    shutil.copytree(primed, shell)
+    finish_onboarding(shell)
+    return primed, shell
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
@@ -96,11 +106,7 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="tvl-startup-")
     try:
-        primed = os.path.join(scratch, "primed")
-        prime(args.program, primed, args.timeout)
-        shell = os.path.join(scratch, "shell")
-        shutil.copytree(primed, shell)
-        finish_onboarding(shell)
+        primed, shell = started_folders(args.program, scratch, args.timeout)
         empty_home = os.path.join(scratch, "empty")
         os.makedirs(empty_home)
 

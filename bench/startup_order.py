@@ -67,11 +67,7 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="tvl-order-")
     try:
-        primed = os.path.join(scratch, "primed")
-        startup.prime(program, primed, args.timeout)
-        shell = os.path.join(scratch, "shell")
-        shutil.copytree(primed, shell)
-        startup.finish_onboarding(shell)
+        primed, shell = startup.started_folders(program, scratch, args.timeout)
         fresh = os.path.join(scratch, "fresh")
         startup.fresh_copy(primed, fresh)
 

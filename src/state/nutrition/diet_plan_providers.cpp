@@ -3,9 +3,9 @@
 #include "data/repositories/nutrition_repository.h"
 #include "data/repositories/profile_repository.h"
 #include "domain/nutrition/plan_average.h"
+#include "platform/when_done.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
-#include "platform/when_done.h"
 #include "state/services/platform_providers.h"
 
 #include <QThreadPool>

@@ -2,10 +2,10 @@
 
 #include "data/repositories/body_fat_estimator.h"
 #include "data/repositories/body_figures.h"
+#include "platform/when_done.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/date_range_providers.h"
-#include "platform/when_done.h"
 #include "state/services/platform_providers.h"
 
 #include <QDir>

@@ -11,8 +11,8 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
-#include "state/progress/progress_providers.h"
 #include "platform/when_done.h"
+#include "state/progress/progress_providers.h"
 #include "state/services/platform_providers.h"
 
 #include <QDir>
