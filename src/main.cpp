@@ -4,6 +4,7 @@
 #include "app/session_bus.h"
 #include "app/single_instance.h"
 #include "data/backup/backup_service.h"
+#include "platform/memory/heap_policy.h"
 #include "platform/ui/app_conventions.h"
 #include "platform/ui/ui_resources.h"
 #include "state/database/database_providers.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    tvl::useOneSharedHeap();
     QApplication app(argc, argv);
     tvl::startSessionBusConnection();
     tvl::applyAppConventions();

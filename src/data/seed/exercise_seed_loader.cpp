@@ -38,10 +38,25 @@ struct InstallCounts {
     qint64 substitutions = 0;
 };
 
+// An exercise entry reduced to what insertLinks reads. The long texts only the exercise row needs are most of the
+// document, so letting them go once the row is made keeps the install's memory to about one copy of the library.
+void keepOnlyLinkMembers(Json& entry) {
+    static const char* const kLinkMembers[] = {"key",           "aliases",           "muscles",      "equipment",
+                                               "optionalEquipment", "evidenceNotes", "substitutions"};
+    Json kept = Json::object();
+    for (const char* member : kLinkMembers) {
+        const auto it = entry.find(member);
+        if (it != entry.end()) kept[member] = std::move(*it);
+    }
+    entry = std::move(kept);
+}
+
 class Installer {
 public:
-    Installer(Connection& c, const TvlDatabase& db, const Entry& top, QString version, qint64 startedMs)
-        : c_(c), db_(db), top_(top), version_(std::move(version)), startedMs_(startedMs) {}
+    // `top` reads `document`, which the install trims as it goes.
+    Installer(Connection& c, const TvlDatabase& db, Json& document, const Entry& top, QString version,
+              qint64 startedMs)
+        : c_(c), db_(db), document_(document), top_(top), version_(std::move(version)), startedMs_(startedMs) {}
 
     SeedInstallResult run();
 
@@ -59,6 +74,7 @@ private:
 
     Connection& c_;
     const TvlDatabase& db_;
+    Json& document_;
     const Entry& top_;
     QString version_;
     const qint64 startedMs_;  // on the database clock's monotonic clock
@@ -132,10 +148,14 @@ SeedInstallResult Installer::run() {
             const QString key = e.requiredText("key");
             exerciseUuids_.insert(key, ExerciseSeedLoader::deterministicUuid(key));
         }
-        QList<ExercisesCompanion> exerciseRows;
-        exerciseRows.reserve(exercises.size());
-        for (const Entry& e : exercises) exerciseRows.append(exerciseRow(e, metValues, marks));
-        c_.insertAll(ex, exerciseRows);
+        // Rows go out a batch at a time as they are made, so the install never holds them all.
+        BatchInsert<ExercisesTable> exerciseRows(c_, ex);
+        Json& exerciseEntries = document_["exercises"];
+        for (qsizetype i = 0; i < exercises.size(); ++i) {
+            exerciseRows.add(exerciseRow(exercises.at(i), metValues, marks));
+            keepOnlyLinkMembers(exerciseEntries.at(std::size_t(i)));
+        }
+        exerciseRows.finish();
 
         // 10.-11.
         insertResearch(notes);
@@ -171,17 +191,16 @@ SeedInstallResult Installer::run() {
 
 void Installer::insertLookups(const QList<Entry>& regions, const QList<Entry>& muscles, const QList<Entry>& patterns,
                               const QList<Entry>& equipment) {
-    QList<MuscleRegionsCompanion> regionRows;
-    QList<MusclesCompanion> muscleRows;
-    QList<MovementPatternsCompanion> patternRows;
-    QList<EquipmentTypesCompanion> equipmentRows;
+    BatchInsert<MuscleRegionsTable> regionRows(c_, db_.muscleRegions());
     for (const Entry& e : regions) {
         MuscleRegionsCompanion row =
             MuscleRegionsCompanion::insert(newUuid(), now_, now_, e.requiredText("key"), e.requiredText("name"));
         fillSourced(row);
         row.sortOrder = e.optionalInteger("sortOrder", 0);
-        regionRows.append(row);
+        regionRows.add(row);
     }
+    regionRows.finish();
+    BatchInsert<MusclesTable> muscleRows(c_, db_.muscles());
     for (const Entry& e : muscles) {
         const QString name = e.requiredText("name");
         const std::optional<QString> common = e.optionalText("common");
@@ -194,15 +213,19 @@ void Installer::insertLookups(const QList<Entry>& regions, const QList<Entry>& m
         row.backSvgId = e.optionalText("back");
         row.sortOrder = e.optionalInteger("sortOrder", 0);
         row.searchText = normaliseForSearch(name + QLatin1Char(' ') + common.value_or(QString()));
-        muscleRows.append(row);
+        muscleRows.add(row);
     }
+    muscleRows.finish();
+    BatchInsert<MovementPatternsTable> patternRows(c_, db_.movementPatterns());
     for (const Entry& e : patterns) {
         MovementPatternsCompanion row =
             MovementPatternsCompanion::insert(newUuid(), now_, now_, e.requiredText("key"), e.requiredText("name"));
         fillSourced(row);
         row.description = e.optionalText("description");
-        patternRows.append(row);
+        patternRows.add(row);
     }
+    patternRows.finish();
+    BatchInsert<EquipmentTypesTable> equipmentRows(c_, db_.equipmentTypes());
     for (const Entry& e : equipment) {
         const QString name = e.requiredText("name");
         EquipmentTypesCompanion row = EquipmentTypesCompanion::insert(newUuid(), now_, now_, e.requiredText("key"),
@@ -213,12 +236,9 @@ void Installer::insertLookups(const QList<Entry>& regions, const QList<Entry>& m
         row.brands = distinct(e.optionalTexts("brands"));
         row.inventoryOnly = e.optionalBool("inventoryOnly", false);
         row.searchText = normaliseForSearch(name);
-        equipmentRows.append(row);
+        equipmentRows.add(row);
     }
-    c_.insertAll(db_.muscleRegions(), regionRows);
-    c_.insertAll(db_.muscles(), muscleRows);
-    c_.insertAll(db_.movementPatterns(), patternRows);
-    c_.insertAll(db_.equipmentTypes(), equipmentRows);
+    equipmentRows.finish();
 }
 
 ExercisesCompanion Installer::exerciseRow(const Entry& e, const Json& metValues,
@@ -339,11 +359,13 @@ void Installer::insertResearch(const Json& notes) {
 }
 
 void Installer::insertLinks(const QList<Entry>& exercises, const Json& notes) {
-    QList<ExerciseAliasesCompanion> aliases;
-    QList<ExerciseMuscleTargetsCompanion> targets;
-    QList<ExerciseEquipmentLinksCompanion> equipmentLinks;
-    QList<ExerciseSubstitutionsCompanion> substitutions;
-    QList<ExerciseResearchNotesCompanion> noteLinks;
+    // Every row here points at rows already written (exercises, lookups, notes), so the five tables may go out
+    // batch by batch in any interleaving.
+    BatchInsert<ExerciseAliasesTable> aliases(c_, db_.exerciseAliases());
+    BatchInsert<ExerciseMuscleTargetsTable> targets(c_, db_.exerciseMuscleTargets());
+    BatchInsert<ExerciseEquipmentLinksTable> equipmentLinks(c_, db_.exerciseEquipmentLinks());
+    BatchInsert<ExerciseSubstitutionsTable> substitutions(c_, db_.exerciseSubstitutions());
+    BatchInsert<ExerciseResearchNotesTable> noteLinks(c_, db_.exerciseResearchNotes());
 
     for (const Entry& e : exercises) {
         const QString key = e.requiredText("key");
@@ -353,7 +375,7 @@ void Installer::insertLinks(const QList<Entry>& exercises, const Json& notes) {
             ExerciseAliasesCompanion row =
                 ExerciseAliasesCompanion::insert(newUuid(), now_, now_, uuid, alias, normaliseForSearch(alias));
             fillSourced(row);
-            aliases.append(row);
+            aliases.add(row);
         }
 
         QSet<QPair<QString, QString>> takenTargets;
@@ -362,7 +384,7 @@ void Installer::insertLinks(const QList<Entry>& exercises, const Json& notes) {
             const QString role = target.requiredText("role");
             if (takenTargets.contains({muscle, role})) continue;
             takenTargets.insert({muscle, role});
-            targets.append(ExerciseMuscleTargetsCompanion::insert(
+            targets.add(ExerciseMuscleTargetsCompanion::insert(
                 newUuid(), now_, now_, uuid, muscle, enumByName<MuscleRole>(role).value_or(MuscleRole::secondary)));
         }
 
@@ -371,14 +393,14 @@ void Installer::insertLinks(const QList<Entry>& exercises, const Json& notes) {
             ExerciseEquipmentLinksCompanion row =
                 ExerciseEquipmentLinksCompanion::insert(newUuid(), now_, now_, uuid, item);
             row.required = true;
-            equipmentLinks.append(row);
+            equipmentLinks.add(row);
         }
         for (const QString& item : distinct(e.optionalTexts("optionalEquipment"))) {
             if (required.contains(item)) continue;
             ExerciseEquipmentLinksCompanion row =
                 ExerciseEquipmentLinksCompanion::insert(newUuid(), now_, now_, uuid, item);
             row.required = false;
-            equipmentLinks.append(row);
+            equipmentLinks.add(row);
         }
 
         // A listed note without an entry is skipped but keeps its position, so sort orders may have gaps.
@@ -390,7 +412,7 @@ void Installer::insertLinks(const QList<Entry>& exercises, const Json& notes) {
                                                       listedNotes[i]),
                 now_, now_, uuid, listedNotes[i]);
             row.sortOrder = qint64(i);
-            noteLinks.append(row);
+            noteLinks.add(row);
         }
 
         QSet<QString> takenSubstitutes;
@@ -403,14 +425,14 @@ void Installer::insertLinks(const QList<Entry>& exercises, const Json& notes) {
             fillSourced(row);
             row.similarity = sub.requiredNumber("similarity");
             row.rationale = sub.optionalText("rationale");
-            substitutions.append(row);
+            substitutions.add(row);
         }
     }
-    c_.insertAll(db_.exerciseAliases(), aliases);
-    c_.insertAll(db_.exerciseMuscleTargets(), targets);
-    c_.insertAll(db_.exerciseEquipmentLinks(), equipmentLinks);
-    c_.insertAll(db_.exerciseSubstitutions(), substitutions);
-    c_.insertAll(db_.exerciseResearchNotes(), noteLinks);
+    aliases.finish();
+    targets.finish();
+    equipmentLinks.finish();
+    substitutions.finish();
+    noteLinks.finish();
 }
 
 }  // namespace
@@ -454,7 +476,7 @@ QFuture<SeedInstallResult> ExerciseSeedLoader::installIfNeeded() {
 SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
     const qint64 started = db_.clock().monotonicMs();
 
-    const QByteArray bytes = readSeedBytes(reader_, assetPath);
+    QByteArray bytes = readSeedBytes(reader_, assetPath);
     std::optional<DataPack> pack;
     bool packRead = false;
     const auto skipIfInstalled = [&](const QString& version) -> std::optional<SeedInstallResult> {
@@ -473,11 +495,13 @@ SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
         if (std::optional<SeedInstallResult> skipped = skipIfInstalled(*early)) return *skipped;
     }
 
-    const Json document = parseSeedDocument(bytes, kLibrary);
+    Json document = parseSeedDocument(bytes, kLibrary);
+    bytes.clear();  // the document holds everything the install reads
     const Entry top(document, QStringLiteral("the document"), kLibrary);
     const QString version = seedLibraryVersion(top);
     if (std::optional<SeedInstallResult> skipped = skipIfInstalled(version)) return *skipped;
-    return Installer(c, db_, top, version, started).run();
+    const PageCacheLimit cache(c, seedInstallCacheKib);
+    return Installer(c, db_, document, top, version, started).run();
 }
 
 }  // namespace tvl

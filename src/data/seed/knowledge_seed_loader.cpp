@@ -305,6 +305,7 @@ KnowledgeInstallResult KnowledgeSeedLoader::installIfNeeded(Connection& c) {
     const Entry top(document, QStringLiteral("the document"), kLibrary);
     const QString version = seedLibraryVersion(top);
     if (std::optional<KnowledgeInstallResult> skipped = skipIfInstalled(version)) return *skipped;
+    const PageCacheLimit cache(c, seedInstallCacheKib);
     return Installer(c, db_, top, version, started).run();
 }
 

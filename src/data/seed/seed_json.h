@@ -77,6 +77,10 @@ std::optional<E> enumByName(const std::optional<QString>& name) {
 
 // The "libraryVersion" of a library file; "0" when it has none.
 QString seedLibraryVersion(const Entry& top);
+// The page cache an install writes through, in KiB: an install writes megabytes of pages once, which a full-size
+// cache would keep in memory to no use.
+constexpr int seedInstallCacheKib = 256;
+
 // "version <v> already installed".
 QString alreadyInstalledReason(const QString& version);
 

@@ -176,6 +176,20 @@ void Connection::setStatementCacheCapacity(int capacity) {
     evictStatements();
 }
 
+PageCacheLimit::PageCacheLimit(Connection& connection, int kib)
+    : connection_(connection), previous_(connection.selectValue(QStringLiteral("PRAGMA cache_size")).toInteger()) {
+    // A negative size counts KiB rather than pages.
+    connection_.customStatement(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(std::max(1, kib))));
+}
+
+PageCacheLimit::~PageCacheLimit() {
+    try {
+        connection_.customStatement(QStringLiteral("PRAGMA cache_size = %1").arg(previous_));
+    } catch (const std::exception&) {
+        // Setting the size only fails on a connection that is already broken; the smaller cache is no harm there.
+    }
+}
+
 int Connection::insertBatchRows(int columnCount) const {
     // Bounded by the values one statement may bind, and kept moderate: a longer statement costs more to prepare
     // than its fewer steps save, and full batches share one prepared statement.

@@ -253,6 +253,49 @@ private:
     QList<QSet<QString>> updatedAtBegin_;
 };
 
+// Holds the connection's page cache to at most `kib` KiB for its life, then gives it back the size it had. For a long
+// write of pages nothing reads again soon (a library install): once the small cache is full, changed pages go out to
+// the write-ahead log as the write goes on instead of the cache growing to its full size with them.
+class PageCacheLimit {
+public:
+    PageCacheLimit(Connection& connection, int kib);
+    ~PageCacheLimit();
+    PageCacheLimit(const PageCacheLimit&) = delete;
+    PageCacheLimit& operator=(const PageCacheLimit&) = delete;
+
+private:
+    Connection& connection_;
+    qint64 previous_;
+};
+
+// Writes the rows of one table as they come, one multi-row statement per full batch (the statements insertAll uses),
+// so that a long list never sits whole in memory; finish() writes the rest. Each row is validated as it is added.
+// Meant for a transaction: the rows of batches already written stay when a later row fails.
+template <class T>
+class BatchInsert {
+public:
+    BatchInsert(Connection& connection, const T& table) : connection_(connection), table_(table) {}
+    BatchInsert(const BatchInsert&) = delete;
+    BatchInsert& operator=(const BatchInsert&) = delete;
+
+    void add(const typename T::Companion& row) {
+        ColumnMap columns = row.toColumns();
+        table_.ensureValid(row, columns, true);
+        pending_.append(std::move(columns));
+        if (pending_.size() >= connection_.insertBatchRows(int(pending_.constFirst().size()))) finish();
+    }
+    void finish() {
+        if (pending_.isEmpty()) return;
+        connection_.insertRows(table_, pending_);
+        pending_.clear();
+    }
+
+private:
+    Connection& connection_;
+    const T& table_;
+    QList<ColumnMap> pending_;
+};
+
 template <class T>
 QList<typename T::Row> SelectStatement<T>::get() {
     const QList<ResultRow> rows = connection_.runSelect(spec_);

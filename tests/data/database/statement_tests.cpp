@@ -169,6 +169,71 @@ TEST_F(MultiRowInsert, ABadRowFailsTheCallAndNoRowOfTheListIsWritten) {
     EXPECT_EQ(insertCounting({}), 0);
 }
 
+TEST_F(MultiRowInsert, ABatchedInsertWritesEachFullBatchAsItFillsAndTheRestAtTheEnd) {
+    const int columns = int(packRow(0).toColumns().size());
+    const int batch = await(db.run([columns](Connection& c) { return c.insertBatchRows(columns); }));
+    ASSERT_GT(batch, 1);
+    // The rows in the table after each add, and after finish.
+    const QList<qint64> seen = await(db.run([this, batch](Connection& c) {
+        QList<qint64> counts;
+        BatchInsert<DataPacksTable> writer(c, db.dataPacks());
+        for (int i = 0; i < batch * 2 + 1; ++i) {
+            writer.add(packRow(i));
+            counts << c.selectValue(QStringLiteral("SELECT COUNT(*) FROM data_packs")).toInteger();
+        }
+        writer.finish();
+        writer.finish();  // nothing left: writes nothing twice
+        counts << c.selectValue(QStringLiteral("SELECT COUNT(*) FROM data_packs")).toInteger();
+        return counts;
+    }));
+    ASSERT_EQ(seen.size(), batch * 2 + 2);
+    for (int i = 0; i < batch * 2 + 1; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen.at(i), qint64((i + 1) / batch * batch));
+    }
+    EXPECT_EQ(seen.last(), qint64(batch * 2 + 1));
+    const QList<DataPack> written = packs();
+    ASSERT_EQ(written.size(), batch * 2 + 1);
+    for (int i = 0; i < written.size(); ++i) EXPECT_EQ(written.at(i).uuid, uuidOf(i));
+
+    // A row that fails validation is refused when added, before anything of its batch is written.
+    const auto [refused, afterBadRow] = await(db.run([this](Connection& c) {
+        BatchInsert<DataPacksTable> writer(c, db.dataPacks());
+        writer.add(packRow(1001));
+        DataPacksCompanion bad = packRow(1000);
+        bad.uuid = QStringLiteral("x");
+        bool threw = false;
+        try {
+            writer.add(bad);
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        return std::pair(threw, c.selectValue(QStringLiteral("SELECT COUNT(*) FROM data_packs")).toInteger());
+    }));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(afterBadRow, qint64(batch * 2 + 1));
+}
+
+TEST(PageCacheLimitTest, HoldsTheCacheForItsScopeAndGivesBackTheSizeItHad) {
+    QTemporaryDir dir;
+    const std::unique_ptr<Connection> c = Connection::open(dir.filePath(QStringLiteral("cache.sqlite")));
+    const auto size = [&c] { return c->selectValue(QStringLiteral("PRAGMA cache_size")).toInteger(); };
+    for (const qint64 before : {qint64(-2000), qint64(500)}) {  // KiB, then pages
+        SCOPED_TRACE(before);
+        c->customStatement(QStringLiteral("PRAGMA cache_size = %1").arg(before));
+        {
+            const PageCacheLimit limit(*c, 256);
+            EXPECT_EQ(size(), -256);
+            {
+                const PageCacheLimit nothing(*c, 0);  // never below one KiB
+                EXPECT_EQ(size(), -1);
+            }
+            EXPECT_EQ(size(), -256);
+        }
+        EXPECT_EQ(size(), before);
+    }
+}
+
 TEST(MultiRowInsertBatch, StaysWithinTheValuesOneStatementMayBind) {
     QTemporaryDir dir;
     const std::unique_ptr<Connection> c = Connection::open(dir.filePath(QStringLiteral("limit.sqlite")));
