@@ -8,11 +8,16 @@ median over the rounds. Called by bench/startup.sh, which provides the X server.
 Scenarios:
   fresh       a new data folder (the food library already assembled, as after any first start): onboarding
   warm        the same folder started again: onboarding
-  warm-shell  a folder whose onboarding is complete: the shell
+  warm-shell  a folder whose onboarding is complete, in the advanced experience mode: the shell with every
+              destination of the individual workspace
+
+In the shell the probe then opens each destination of the navigation rail in turn and measures the worst UI-thread
+stretch of opening each one.
 
 The last lines are the ratios, one per line, with the program's absolute worst UI-thread stretches after them:
 at start, while the window switches to 500x800 and back (judged only when every run saw the window paint at both
-sizes), and while the theme switches to the other brightness and back.
+sizes), while the theme switches to the other brightness and back, and while a destination's screen opens (the
+worst destination named, and every destination's worst stretch over the rounds listed).
 """
 
 import argparse
@@ -26,7 +31,7 @@ import tempfile
 import time
 
 FIGURES = ("first_frame_ms", "still_ms", "worst_start_stretch_ms", "worst_layout_stretch_ms",
-           "worst_theme_stretch_ms")
+           "worst_theme_stretch_ms", "worst_screen_stretch_ms")
 
 
 def run_once(program, data_home, timeout):
@@ -57,6 +62,11 @@ def run_once(program, data_home, timeout):
     figures = dict(item.split("=", 1) for item in line)
     result = {k: float(figures[k]) for k in FIGURES}
     result["layout_seen"] = figures["layout_seen"] == "1"
+    result["screens"] = {}
+    if figures.get("screens", "-") != "-":
+        for pair in figures["screens"].split(","):
+            label, value = pair.rsplit(":", 1)
+            result["screens"][label.replace("_", " ")] = float(value)
     # The peak once the window is still, where the kernel tells it; else the peak of the whole run.
     result["peak_kib"] = float(figures.get("start_peak_kib", "0")) or float(usage.ru_maxrss)
     return result
@@ -70,7 +80,7 @@ def prime(program, folder, timeout):
 def finish_onboarding(folder):
     db = os.path.join(folder, "Tarvolin", "tarvolin.sqlite")
     with sqlite3.connect(db) as c:
-        c.execute("UPDATE app_settings SET onboarding_complete = 1")
+        c.execute("UPDATE app_settings SET onboarding_complete = 1, experience_mode = 'advanced'")
         # Onboarding always leaves a profile behind; without one the shell's Today screen waits for it.
         now = int(time.time() * 1000)
         c.execute("INSERT INTO user_profiles (uuid, created_at, updated_at, display_name, birth_date, height_cm) "
@@ -146,6 +156,16 @@ def main():
                 if key == "worst_layout_stretch_ms" and not all(r["layout_seen"] for r in program_runs):
                     verdict = "not judged: a run never painted at the new size"
                 print(f"{scenario} worst UI-thread stretch, {label}: {worst:.1f} ms (goal 16 ms, {verdict})")
+            screens = {}
+            for r in program_runs:
+                for name, value in r["screens"].items():
+                    screens[name] = max(screens.get(name, 0.0), value)
+            if screens:
+                name = max(screens, key=screens.get)
+                verdict = "ok" if screens[name] <= 16 else "over"
+                listing = ", ".join(f"{n} {v:.1f}" for n, v in sorted(screens.items(), key=lambda item: -item[1]))
+                print(f"{scenario} worst UI-thread stretch, opening a screen: {screens[name]:.1f} ms, {name} "
+                      f"(goal 16 ms, {verdict}; {listing})")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     return 0

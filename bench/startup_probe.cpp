@@ -3,7 +3,8 @@
 // and, once the window has stayed still, writes one line of figures and quits:
 //
 //   first_frame_ms=<n> still_ms=<n> worst_start_stretch_ms=<n> worst_layout_stretch_ms=<n> layout_seen=<0|1>
-//   worst_theme_stretch_ms=<n> start_peak_kib=<n>
+//   worst_theme_stretch_ms=<n> start_peak_kib=<n> worst_screen_stretch_ms=<n> worst_screen=<label>
+//   screens=<label>:<n>,...
 //
 // (on one line). Times are milliseconds since TVL_PROBE_T0 (CLOCK_MONOTONIC nanoseconds taken by the launcher just
 // before it started the process). A stretch is the time the UI thread spent between waking up and next waiting for
@@ -11,10 +12,15 @@
 // window to 500x800 and back to 1440x900 and measures those layouts' worst stretch separately; layout_seen says
 // whether the window painted at each new size. In the program (TVL_PROBE_THEME) it then switches the theme to the
 // other brightness and back, each time once the window is still, and measures that worst stretch; the empty
-// window reports 0.
+// window reports 0. Then, where the window has a navigation rail, it opens each of the rail's destinations in turn
+// (first to last, then back to the first), each once the window is still, and measures the worst stretch of opening
+// each one: worst_screen_stretch_ms is the worst of them all, worst_screen names it, and screens lists every
+// destination's worst as label:ms pairs separated by commas (spaces in labels as underscores).
 //
 // start_peak_kib is the process's peak resident memory once the window is still (before the layout and theme
-// switches, which are not part of starting). TVL_PROBE_OUT names the file for the line (stdout when unset); without TVL_PROBE_T0 the probe does nothing.
+// switches, which are not part of starting). TVL_PROBE_OUT names the file for the line (stdout when unset); without
+// TVL_PROBE_T0 the probe does nothing. TVL_PROBE_STRETCHES names a file that gets every stretch over 16 ms with its
+// phase and its place in time, to look up in a profile.
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -25,10 +31,12 @@
 
 #ifdef TVL_PROBE_THEME
 #include "core/theme/tvl_theme.h"
+#include "platform/ui/navigation_rail.h"
 #include "platform/ui/theme_host.h"
 #endif
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <cstdio>
 #include <ctime>
@@ -37,6 +45,7 @@ namespace {
 
 constexpr qint64 kQuietMs = 700;      // no painting for this long: the window is still
 constexpr qint64 kGiveUpMs = 60000;   // a start that never settles still ends the run
+constexpr qint64 kLongStretchNs = 16 * 1000000;  // a stretch a user feels
 
 qint64 nowNs() {
     timespec t{};
@@ -82,7 +91,7 @@ protected:
     }
 
 private:
-    enum class Phase { start, narrow, wide, otherTheme, themeBack, done };
+    enum class Phase { start, narrow, wide, otherTheme, themeBack, screens, done };
 
     void watchDispatcher() {
         QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
@@ -94,10 +103,14 @@ private:
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             if (awakeNs_ == 0) return;
             const qint64 stretch = nowNs() - awakeNs_;
+            qint64 ignored = 0;
             qint64& worst = phase_ == Phase::start                               ? worstStart_
                             : phase_ == Phase::narrow || phase_ == Phase::wide ? worstLayout_
+                            : phase_ == Phase::screens                         ? screenWorst(ignored)
+                            : phase_ == Phase::done                            ? ignored
                                                                                : worstTheme_;
             worst = std::max(worst, stretch);
+            if (stretch > kLongStretchNs) noteLongStretch(awakeNs_, stretch);
             awakeNs_ = 0;
         });
         tick_.start();
@@ -130,8 +143,17 @@ private:
                 switchTheme();
                 break;
             case Phase::themeBack:
-                phase_ = Phase::done;
-                report();
+                phase_ = Phase::screens;
+                if (!openNextScreen()) {
+                    phase_ = Phase::done;
+                    report();
+                }
+                break;
+            case Phase::screens:
+                if (!openNextScreen()) {
+                    phase_ = Phase::done;
+                    report();
+                }
                 break;
             case Phase::done:
                 break;
@@ -167,6 +189,45 @@ private:
 #endif
     }
 
+    // With TVL_PROBE_STRETCHES naming a file, each stretch over 16 ms is added to it as a line "<phase> <from> <to>"
+    // (CLOCK_MONOTONIC nanoseconds), to find in a profile recorded on the same clock (perf record -k mono).
+    void noteLongStretch(qint64 fromNs, qint64 lengthNs) {
+        const QString path = qEnvironmentVariable("TVL_PROBE_STRETCHES");
+        if (path.isEmpty()) return;
+        static const char* const names[] = {"start", "narrow", "wide", "otherTheme", "themeBack", "screens", "done"};
+        QString phase = QString::fromLatin1(names[int(phase_)]);
+        if (phase_ == Phase::screens) phase += QLatin1Char(':') + screenLabel_;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        file.write(QStringLiteral("%1 %2 %3\n").arg(phase).arg(fromNs).arg(fromNs + lengthNs).toUtf8());
+    }
+
+    // The stretch being measured while destinations open: the one of the destination opened last.
+    qint64& screenWorst(qint64& none) {
+        if (screenLabel_.isEmpty()) return none;
+        return screens_[screenLabel_];
+    }
+
+    // Opens the rail's next destination as a click on it would; false once every one has been opened (and the
+    // first again, so that it too is opened after another screen, not only at start) or where there is no rail.
+    bool openNextScreen() {
+#ifdef TVL_PROBE_THEME
+        tvl::NavigationRail* rail = window_ ? window_->findChild<tvl::NavigationRail*>() : nullptr;
+        if (!rail || !rail->isVisible() || rail->count() == 0) return false;
+        if (nextScreen_ > rail->count()) return false;
+        const int index = nextScreen_ % rail->count();
+        ++nextScreen_;
+        QString label = rail->items().at(index).label;
+        label.replace(QLatin1Char(' '), QLatin1Char('_'));
+        screenLabel_ = label;
+        screens_[screenLabel_];
+        Q_EMIT rail->selected(index);
+        return true;
+#else
+        return false;
+#endif
+    }
+
     // The peak resident set so far, from the kernel's account of the process; 0 where there is none.
     static qint64 peakKib() {
         QFile status(QStringLiteral("/proc/self/status"));
@@ -178,9 +239,22 @@ private:
     }
 
     void report() {
+        QString screens;
+        QString worstScreen = QStringLiteral("-");
+        qint64 worstScreenNs = 0;
+        for (const auto& [label, ns] : screens_) {
+            if (!screens.isEmpty()) screens += QLatin1Char(',');
+            screens += QStringLiteral("%1:%2").arg(label).arg(ms(ns), 0, 'f', 1);
+            if (ns > worstScreenNs) {
+                worstScreenNs = ns;
+                worstScreen = label;
+            }
+        }
+        if (screens.isEmpty()) screens = QStringLiteral("-");
         const QByteArray line =
             QStringLiteral("first_frame_ms=%1 still_ms=%2 worst_start_stretch_ms=%3 worst_layout_stretch_ms=%4 "
-                           "layout_seen=%5 worst_theme_stretch_ms=%6 start_peak_kib=%7\n")
+                           "layout_seen=%5 worst_theme_stretch_ms=%6 start_peak_kib=%7 worst_screen_stretch_ms=%8 "
+                           "worst_screen=%9 screens=%10\n")
                 .arg(ms(firstFrameNs_ - t0_), 0, 'f', 1)
                 .arg(ms(stillNs_ - t0_), 0, 'f', 1)
                 .arg(ms(worstStart_), 0, 'f', 1)
@@ -188,6 +262,8 @@ private:
                 .arg(sizesPainted_ == 2 ? 1 : 0)
                 .arg(ms(worstTheme_), 0, 'f', 1)
                 .arg(startPeakKib_)
+                .arg(ms(worstScreenNs), 0, 'f', 1)
+                .arg(worstScreen, screens)
                 .toUtf8();
         const QString out = qEnvironmentVariable("TVL_PROBE_OUT");
         QFile file(out);
@@ -215,6 +291,9 @@ private:
     qint64 startPeakKib_ = 0;
     QSize target_;          // the size the window is to paint at next
     int sizesPainted_ = 0;  // how many of the two new sizes the window painted at
+    int nextScreen_ = 0;    // the rail entry to open next (count() opens the first again)
+    QString screenLabel_;   // the destination opened last
+    std::map<QString, qint64> screens_;  // each destination's worst stretch while it opened
 #ifdef TVL_PROBE_THEME
     std::optional<tvl::TvlTheme> startTheme_;
 #endif

@@ -14,6 +14,7 @@
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
+#include "platform/ui/sliced_build.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/database/database_providers.h"
@@ -432,26 +433,33 @@ void KnowledgeScreen::showSections(const QList<KnowledgeSection>& sections) {
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
+        sections_ = centredScroller(column, body_, QStringLiteral("knowledgeSections"));
+        body_->addWidget(sections_);
+        // Each category's heading and each article's card is a piece of its own, top first, so the first
+        // screenful paints while the cards further down are still being made.
+        auto* build = new SlicedBuild(sections_);
+        listBuild_ = build;
         for (const KnowledgeSection& section : sections) {
             auto* block = new QWidget(column);
             block->setObjectName(QStringLiteral("knowledgeSection_") + section.category.key);
             auto* blockLayout = new QVBoxLayout(block);
             blockLayout->setContentsMargins(0, 8, 0, 8);
             blockLayout->setSpacing(8);
-            blockLayout->addWidget(styled(section.category.name, &TvlTextTheme::titleLarge, &TvlPalette::text, block,
-                                          QStringLiteral("knowledgeSectionName")));
-            if (section.category.description) {
-                blockLayout->addWidget(styled(*section.category.description, &TvlTextTheme::bodySmall,
-                                              &TvlPalette::textMuted, block,
-                                              QStringLiteral("knowledgeSectionDescription")));
-            }
-            for (const KnowledgeArticle& article : section.articles) {
-                blockLayout->addWidget(new ArticleTile(scope(), article, block));
-            }
+            block->hide();
             layout->addWidget(block);
+            build->add([block, blockLayout, category = section.category] {
+                blockLayout->addWidget(styled(category.name, &TvlTextTheme::titleLarge, &TvlPalette::text, block,
+                                              QStringLiteral("knowledgeSectionName")));
+                if (category.description) {
+                    blockLayout->addWidget(styled(*category.description, &TvlTextTheme::bodySmall,
+                                                  &TvlPalette::textMuted, block,
+                                                  QStringLiteral("knowledgeSectionDescription")));
+                }
+                block->show();
+            });
+            addArticleTiles(*build, section.articles, block, blockLayout);
         }
-        sections_ = centredScroller(column, body_, QStringLiteral("knowledgeSections"));
-        body_->addWidget(sections_);
+        build->start();
     }
     body_->setCurrentWidget(sections_);
 }
@@ -463,14 +471,26 @@ void KnowledgeScreen::showResults(const QList<KnowledgeArticle>& articles) {
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        for (const KnowledgeArticle& article : articles) layout->addWidget(new ArticleTile(scope(), article, column));
         QScrollArea* next = centredScroller(column, body_, QStringLiteral("knowledgeResults"));
         body_->addWidget(next);
+        auto* build = new SlicedBuild(next);
+        listBuild_ = build;
+        addArticleTiles(*build, articles, column, layout);
+        build->start();
         if (results_) results_->deleteLater();
         results_ = next;
     }
     body_->setCurrentWidget(results_);
 }
+
+void KnowledgeScreen::addArticleTiles(SlicedBuild& build, const QList<KnowledgeArticle>& articles, QWidget* parent,
+                                      QVBoxLayout* layout) {
+    for (const KnowledgeArticle& article : articles) {
+        build.add([this, article, parent, layout] { layout->addWidget(new ArticleTile(scope(), article, parent)); });
+    }
+}
+
+bool KnowledgeScreen::isListBuilt() const { return listBuild_ && listBuild_->isFinished(); }
 
 void KnowledgeScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);

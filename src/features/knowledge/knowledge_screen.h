@@ -13,6 +13,7 @@
 #include "profile_tables.g.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -28,6 +29,7 @@ namespace tvl {
 class AppBar;
 class IconButton;
 class SearchDebounce;
+class SlicedBuild;
 
 class KnowledgeScreen final : public ConsumerWidget {
     Q_OBJECT
@@ -40,6 +42,9 @@ public:
     // Empties the field and the search text at once; a change still held back is dropped.
     void clearSearch();
     SearchDebounce& debounce() const { return *debounce_; }
+    // Whether every card of the list shown (the categories or the search results) has been made; the cards are
+    // made top first over a few turns of the event loop.
+    bool isListBuilt() const;
 
 protected:
     void rebuild() override;
@@ -49,6 +54,9 @@ private:
     void showSections(const QList<KnowledgeSection>& sections);
     void showResults(const QList<KnowledgeArticle>& articles);
     void showMessage(const QString& text);
+    // Adds a piece to `build` for each article's card, put into `layout` of `parent`.
+    void addArticleTiles(SlicedBuild& build, const QList<KnowledgeArticle>& articles, QWidget* parent,
+                         QVBoxLayout* layout);
 
     QLineEdit* field_ = nullptr;
     IconButton* clear_ = nullptr;
@@ -59,6 +67,7 @@ private:
     QScrollArea* sections_ = nullptr;
     QScrollArea* results_ = nullptr;
     SearchDebounce* debounce_ = nullptr;
+    QPointer<SlicedBuild> listBuild_;  // the builder of the list shown last
     bool sectionsBuilt_ = false;
     std::optional<QList<KnowledgeArticle>> shownResults_;
 };

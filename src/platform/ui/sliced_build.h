@@ -6,6 +6,12 @@
 // within the budget. Between turns the window paints and takes input, so the first screenful shows while the rest
 // is still being made.
 //
+// Most of what a new piece costs is measuring it (wrapped text above all), which the layouts do once the piece is
+// on screen. So after each piece the turn lays out what it added before it looks at the clock, a turn ends before
+// a piece that would not fit in what is left of the budget (taking it to cost what the last piece did), and a
+// start() whose owner is a widget not yet on screen, where nothing can be laid out, builds the first piece only: the
+// rest follows in turns that measure what they build.
+//
 // Thread: the UI thread. The builder belongs to its owner; steps not yet run are dropped with it.
 
 #include "platform/clock/clock.h"
@@ -43,6 +49,7 @@ Q_SIGNALS:
 
 private:
     void runTurn();
+    void runFirstPieceOnly();
     void scheduleTurn();
 
     struct Private;

@@ -106,7 +106,7 @@ protected:
 TEST_F(KnowledgeScreenTest, BrowsesTheCategoriesAndOpensAnArticle) {
     install();
     open();
-    ASSERT_TRUE(waitUntil([&] { return showing("knowledgeSections"); }));
+    ASSERT_TRUE(waitUntil([&] { return showing("knowledgeSections") && screen_->isListBuilt(); }));
     EXPECT_EQ(shownTitles(), (QStringList{s("Weekly volume"), s("Protein intake")}));
     QWidget* training = byName(screen_, s("knowledgeSection_training"));
     EXPECT_EQ(byName<QLabel>(training, s("knowledgeSectionName"))->text(), s("Training"));
@@ -139,7 +139,7 @@ TEST_F(KnowledgeScreenTest, SearchesOnceTheFieldHasBeenQuiet) {
     EXPECT_EQ(searchText(), QString());
     settleDebounce();
     EXPECT_EQ(searchText(), s("prot"));
-    ASSERT_TRUE(waitUntil([&] { return showing("knowledgeResults"); }));
+    ASSERT_TRUE(waitUntil([&] { return showing("knowledgeResults") && screen_->isListBuilt(); }));
     EXPECT_EQ(shownTitles(), (QStringList{s("Protein intake")}));
 
     // No match repeats the text exactly as typed, trailing blanks included.
@@ -150,7 +150,7 @@ TEST_F(KnowledgeScreenTest, SearchesOnceTheFieldHasBeenQuiet) {
     // Blanks alone become the search text, but the browsing view stays.
     search(s("   "));
     EXPECT_EQ(searchText(), s("   "));
-    ASSERT_TRUE(waitUntil([&] { return showing("knowledgeSections"); }));
+    ASSERT_TRUE(waitUntil([&] { return showing("knowledgeSections") && screen_->isListBuilt(); }));
 }
 
 TEST_F(KnowledgeScreenTest, ChangesThatDoNotOutlastTheQuietPeriodSearchNothing) {
@@ -179,7 +179,7 @@ TEST_F(KnowledgeScreenTest, ChangesThatDoNotOutlastTheQuietPeriodSearchNothing) 
     EXPECT_FALSE(clear->isVisible());
     settleDebounce();
     EXPECT_EQ(searchText(), QString());
-    EXPECT_TRUE(waitUntil([&] { return showing("knowledgeSections"); }));
+    EXPECT_TRUE(waitUntil([&] { return showing("knowledgeSections") && screen_->isListBuilt(); }));
 }
 
 TEST_F(KnowledgeScreenTest, AReopenedScreenShowsTheSearchItStillHolds) {
@@ -188,7 +188,7 @@ TEST_F(KnowledgeScreenTest, AReopenedScreenShowsTheSearchItStillHolds) {
     open();
     EXPECT_EQ(byName<QLineEdit>(screen_, s("knowledgeSearchField"))->text(), s("volume"));
     EXPECT_TRUE(byName<IconButton>(screen_, s("knowledgeSearchClear"))->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return showing("knowledgeResults"); }));
+    ASSERT_TRUE(waitUntil([&] { return showing("knowledgeResults") && screen_->isListBuilt(); }));
     EXPECT_EQ(shownTitles(), (QStringList{s("Weekly volume")}));
 }
 

@@ -79,13 +79,15 @@ TEST_F(KnowledgeScreenshots, BrowsingSearchAndArticle) {
                 first = false;
             }
             window_->resize(size.w, size.h);
-            ASSERT_TRUE(waitUntil([&] { return shownBody(screen)->objectName() == s("knowledgeSections"); }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return shownBody(screen)->objectName() == s("knowledgeSections") && screen->isListBuilt(); }));
             save(QStringLiteral("knowledge-browse-") + tag);
 
             test::typeText(byName<QLineEdit>(screen, s("knowledgeSearchField")), s("sets"));
             clock_->advance(std::chrono::milliseconds(SearchDebounce::kQuietMs));
             screen->debounce().poll();
-            ASSERT_TRUE(waitUntil([&] { return shownBody(screen)->objectName() == s("knowledgeResults"); }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return shownBody(screen)->objectName() == s("knowledgeResults") && screen->isListBuilt(); }));
             save(QStringLiteral("knowledge-search-") + tag);
 
             openKnowledgeArticle(screen, *scope_,

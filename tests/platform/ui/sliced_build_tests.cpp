@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -45,9 +47,10 @@ TEST(SlicedBuild, EachTurnRunsWhatFitsInTheBudgetAndAtLeastOnePiece) {
         QList<int> turns;  // the turn each piece runs in
     };
     const Case cases[] = {
-        {"cheap pieces share a turn", 8, {3, 3, 3, 3, 3}, {0, 0, 0, 1, 1}},
+        {"cheap pieces share a turn", 8, {3, 3, 3, 3, 3}, {0, 0, 1, 1, 2}},
         {"a piece over the budget still runs, alone", 8, {20, 20, 1}, {0, 1, 2}},
-        {"a turn ends as soon as the budget is spent", 8, {7, 1, 5}, {0, 0, 1}},
+        {"a turn ends before a piece that would not fit, taken to cost what the last did", 8, {7, 1, 5}, {0, 1, 1}},
+        {"free pieces all fit", 8, {0, 0, 0}, {0, 0, 0}},
         {"no budget runs one piece a turn", 0, {0, 0, 0}, {0, 1, 2}},
     };
     for (const Case& c : cases) {
@@ -111,6 +114,59 @@ TEST(SlicedBuild, APieceThatClosesThePageEndsTheBuild) {
     delete second;
     QCoreApplication::processEvents();
     EXPECT_FALSE(laterRan);
+}
+
+// A widget that takes `costMs` of the manual clock whenever a layout asks for its size, as wrapped text does.
+class CostlyToMeasure final : public QWidget {
+public:
+    CostlyToMeasure(ManualClock& clock, int costMs) : clock_(clock), costMs_(costMs) {}
+    QSize sizeHint() const override {
+        clock_.advance(std::chrono::milliseconds(costMs_));
+        return {100, 20};
+    }
+
+private:
+    ManualClock& clock_;
+    int costMs_;
+};
+
+TEST(SlicedBuild, APageOnScreenMeasuresEachPieceInItsTurn) {
+    Pieces pieces;
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    page.resize(300, 400);
+    page.show();
+    SlicedBuild build(&page, 8, pieces.clock);
+    QList<QPointer<QWidget>> added;
+    for (int i = 0; i < 3; ++i) {
+        build.add([&, i] {
+            pieces.order << i;
+            pieces.turnOf << pieces.turn;
+            auto* w = new CostlyToMeasure(*pieces.clock, 10);
+            added << w;
+            column->addWidget(w);
+        });
+    }
+    build.start();
+    // The first piece was shown and measured in its turn: the measuring used up the budget, so it ran alone.
+    EXPECT_EQ(pieces.order, QList<int>{0});
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_TRUE(added.at(0)->isVisible());
+    for (int guard = 0; !build.isFinished() && guard < 20; ++guard) nextTurn(pieces);
+    EXPECT_EQ(pieces.turnOf, (QList<int>{0, 1, 2}));
+}
+
+TEST(SlicedBuild, APageNotOnScreenYetStartsWithItsFirstPieceOnly) {
+    // Nothing can be measured before the page is shown, so the first turn cannot know what its pieces cost.
+    Pieces pieces;
+    QWidget page;
+    SlicedBuild build(&page, 8, pieces.clock);
+    for (int i = 0; i < 3; ++i) build.add(pieces.piece(i, 0));
+    build.start();
+    EXPECT_EQ(pieces.order, QList<int>{0});
+    page.show();
+    for (int guard = 0; !build.isFinished() && guard < 20; ++guard) nextTurn(pieces);
+    EXPECT_EQ(pieces.turnOf, (QList<int>{0, 1, 1}));
 }
 
 }  // namespace
