@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/bootstrap.h"
-#include "platform/ui/brand_mark.h"
 #include "platform/ui/pending_content.h"
 
 #include <QCoreApplication>
@@ -16,7 +15,7 @@ namespace tvl {
 MainWindow::MainWindow(QWidget* content, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Tarvolin"));
-    setWindowIcon(brandIcon());
+    // The window shows the application's icon, which comes a moment after start (applyAppIdentity).
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setWindowState(Qt::WindowNoState);

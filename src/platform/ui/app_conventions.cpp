@@ -54,8 +54,7 @@ void applyAppIdentity() {
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvolin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvolin"));
-    const QIcon icon = brandIcon();
-    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    applyBrandIconWhenMade();
 }
 
 }  // namespace tvl

@@ -23,8 +23,8 @@ void applyAppConventions();
 
 // Names the program to the platform: "Tarvolin" as application and display name, with no organisation name, so
 // the data folder is one folder named after the program (~/.local/share/Tarvolin, %APPDATA%/Tarvolin) rather than
-// the program's folder inside a maker's folder of the same name. Also gives every window the brand icon. Call
-// after initUiResources(), before the first window is made.
+// the program's folder inside a maker's folder of the same name. Also gives every window the brand icon, a moment
+// later. Call after initUiResources(), before the first window is made.
 void applyAppIdentity();
 
 }  // namespace tvl

@@ -3,8 +3,11 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/theme_host.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QIcon>
 #include <QImageReader>
+#include <QThreadPool>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -55,29 +58,41 @@ private:
     int fallbackPx_;
 };
 
+// The packaged marks, decoded as images (which, unlike pixmaps, may be made on any thread).
+QImage packagedMarkImage(int side) {
+    QImageReader reader(QStringLiteral(":/assets/brand/tvl_mark_%1.png").arg(side), QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // Every size the window system may ask for, each scaled from the smallest packaged mark that holds it.
-QIcon makeBrandIcon() {
+QList<QImage> brandIconImages() {
     static const int packaged[] = {48, 64, 256};
-    QList<QPixmap> marks;
+    QList<QImage> marks;
     for (const int side : packaged) {
-        const QPixmap mark = packagedMark(QStringLiteral(":/assets/brand/tvl_mark_%1.png").arg(side));
-        if (!mark.isNull()) marks.append(mark);
+        QImage mark = packagedMarkImage(side);
+        if (!mark.isNull()) marks.append(std::move(mark));
     }
-    QIcon out;
+    QList<QImage> out;
     if (marks.isEmpty()) return out;
     for (const int side : kBrandIconSizes) {
         // The smallest packaged mark at least this large; the largest one when none is.
-        QPixmap source = marks.back();
-        for (const QPixmap& m : marks) {
+        QImage source = marks.back();
+        for (const QImage& m : marks) {
             if (m.width() >= side) {
                 source = m;
                 break;
             }
         }
-        out.addPixmap(source.width() == side
-                          ? source
-                          : source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        out.append(source.width() == side ? source
+                                          : source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
+    return out;
+}
+
+QIcon iconOf(const QList<QImage>& images) {
+    QIcon out;
+    for (const QImage& image : images) out.addPixmap(QPixmap::fromImage(image));
     return out;
 }
 
@@ -87,10 +102,15 @@ QWidget* createBrandMark(const QString& resource, int side, int fallbackPx, QWid
     return new BrandMarkView(resource, side, fallbackPx, parent);
 }
 
-QIcon brandIcon() {
-    // Made once: the application and its window both take it while the program starts.
-    static auto* const made = new QIcon(makeBrandIcon());
-    return *made;
+void applyBrandIconWhenMade() {
+    QThreadPool::globalInstance()->start([] {
+        QList<QImage> images = brandIconImages();
+        if (images.isEmpty()) return;
+        // The application object outlives the pool's jobs: it waits for them as it ends.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [images = std::move(images)] { QApplication::setWindowIcon(iconOf(images)); }, Qt::QueuedConnection);
+    });
 }
 
 }  // namespace tvl

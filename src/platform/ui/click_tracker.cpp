@@ -1,5 +1,7 @@
 #include "platform/ui/click_tracker.h"
 
+#include "platform/ui/focus_visibility.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,10 +36,16 @@ bool ClickTracker::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Leave:
             if (hovered_ || pressed_) setState(false, false);
             break;
+        // The controls show their focus only as the ring, so a change of focus repaints only when the ring comes or
+        // goes, and the event goes no further (a widget repaints itself whole on every change of focus): the focus
+        // a window hands its first control as it is activated shows none and repaints nothing. A ring that appears
+        // later, on a key press, is repainted by the focus watcher, which has seen the event already.
         case QEvent::FocusIn:
+            if (showsFocus(*widget_)) widget_->update();
+            return true;
         case QEvent::FocusOut:
-            widget_->update();
-            break;
+            if (showedFocusLast(*widget_)) widget_->update();
+            return true;
         // The second press of a double click arrives as a double click; it presses like the first.
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

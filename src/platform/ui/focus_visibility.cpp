@@ -25,6 +25,7 @@ public:
     }
 
     bool shows(const QWidget& widget) const { return shown_ == &widget && widget.hasFocus(); }
+    bool showedLast(const QWidget& widget) const { return shown_ == &widget; }
     bool lastWasKeyboard() const { return keyboard_; }
 
 protected:
@@ -87,6 +88,11 @@ void watchFocusVisibility() { FocusVisibility::instance(); }
 bool showsFocus(const QWidget& widget) {
     const FocusVisibility* watcher = FocusVisibility::instance();
     return watcher ? watcher->shows(widget) : widget.hasFocus();
+}
+
+bool showedFocusLast(const QWidget& widget) {
+    const FocusVisibility* watcher = FocusVisibility::instance();
+    return watcher ? watcher->showedLast(widget) : true;
 }
 
 bool lastInputWasKeyboard() {

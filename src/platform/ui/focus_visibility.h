@@ -13,6 +13,10 @@ namespace tvl {
 // Whether `widget` has the focus and should show it.
 bool showsFocus(const QWidget& widget);
 
+// Whether `widget` was the last control to show its focus, whether or not it still has it: a control losing the
+// focus asks this to know whether it must repaint to take its ring away.
+bool showedFocusLast(const QWidget& widget);
+
 // Whether the user's last press was on the keyboard rather than a mouse button or the screen.
 bool lastInputWasKeyboard();
 

@@ -84,15 +84,15 @@ TEST(AppIdentity, OneDataFolderNamedAfterTheProgramAndTheMarkAtEverySize) {
     EXPECT_EQ(data.dirName(), QStringLiteral("Tarvolin"));
     EXPECT_NE(QFileInfo(data.path()).dir().dirName(), QStringLiteral("Tarvolin")) << data.path().toStdString();
 
-    const QIcon icon = brandIcon();
-    ASSERT_FALSE(icon.isNull());
+    // The application gets the icon a moment later, made off the UI thread.
+    ASSERT_TRUE(test::waitUntil([] { return !QApplication::windowIcon().isNull(); }));
+    const QIcon icon = QApplication::windowIcon();
     for (const int side : kBrandIconSizes) {
         SCOPED_TRACE(side);
         EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
         const QImage drawn = icon.pixmap(QSize(side, side)).toImage();
         EXPECT_EQ(drawn.size(), QSize(side, side));
     }
-    EXPECT_FALSE(QApplication::windowIcon().isNull());
     QCoreApplication::setOrganizationName(org);
     QCoreApplication::setApplicationName(name);
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/card.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/click_tracker.h"
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/labels.h"
@@ -135,7 +136,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!hasFocus() && !(tracker_ && tracker_->isHovered())) return;
+        if (!showsFocus(*this) && !(tracker_ && tracker_->isHovered())) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor tint = tvlPalette().text;
