@@ -97,5 +97,49 @@ TEST_F(ClickTrackerTest, NeitherADisabledNorAnInactiveWidgetClicks) {
     EXPECT_EQ(clicks_, 1);
 }
 
+// The focus shows only as a ring: moving the focus repaints a control when its ring comes or goes, and not when the
+// focus arrives without one (a click, the window handing out its focus as it is activated).
+class ClickTrackerFocus : public test::WidgetTest {};
+
+TEST_F(ClickTrackerFocus, AChangeOfFocusRepaintsOnlyWhereTheRingComesOrGoes) {
+    QWidget window;
+    window.resize(300, 100);
+    auto* first = new test::PaintCounter(&window);
+    auto* second = new test::PaintCounter(&window);
+    for (test::PaintCounter* w : {first, second}) {
+        w->setFocusPolicy(Qt::StrongFocus);
+        new ClickTracker(w, [] {});
+    }
+    first->setGeometry(0, 0, 100, 40);
+    second->setGeometry(150, 0, 100, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QCoreApplication::processEvents();
+
+    struct Step {
+        const char* what;
+        test::PaintCounter* target;
+        Qt::FocusReason reason;
+        bool firstRepaints, secondRepaints;
+    };
+    const Step steps[] = {
+        {"a click gives the focus with no ring", first, Qt::MouseFocusReason, false, false},
+        {"Tab shows the ring", second, Qt::TabFocusReason, false, true},
+        {"leaving by Tab takes it away, the next control shows it", first, Qt::TabFocusReason, true, true},
+        {"a click away takes the ring away and shows none", second, Qt::MouseFocusReason, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        QCoreApplication::processEvents();
+        first->paints = 0;
+        second->paints = 0;
+        step.target->setFocus(step.reason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(first->paints > 0, step.firstRepaints);
+        EXPECT_EQ(second->paints > 0, step.secondRepaints);
+    }
+}
+
 }  // namespace
 }  // namespace tvl
