@@ -36,7 +36,9 @@ LineChartData measurementChartData(const MeasurementSeries& series, const Measur
 
 MeasurementChart::MeasurementChart(int height, QWidget* parent)
     : QWidget(parent),
-      stack_(new QStackedLayout),
+      // The layout is the chart's from the start: a page added to a stack that has no widget yet is shown as a
+      // window of its own.
+      stack_(new QStackedLayout(this)),
       empty_(new StyledLabel(QStringLiteral("Nothing recorded in this range"), &TvlTextTheme::bodyMedium,
                              &TvlPalette::textMuted)),
       single_(new StyledLabel(QString(), &TvlTextTheme::headlineMedium, &TvlPalette::text)),
@@ -59,7 +61,6 @@ MeasurementChart::MeasurementChart(int height, QWidget* parent)
     stack_->addWidget(empty_);
     stack_->addWidget(singlePage);
     stack_->addWidget(chart_);
-    setLayout(stack_);
 }
 
 void MeasurementChart::setSeries(const MeasurementSeries& series, const MeasurementDisplay& display) {

@@ -221,7 +221,7 @@ void TrackCard::openDetail() {
 // --- MeasurementsTab -------------------------------------------------------------------------------------------
 
 MeasurementsTab::MeasurementsTab(ProviderScope& scope, QWidget* parent)
-    : ConsumerWidget(scope, parent), states_(new QStackedLayout) {
+    : ConsumerWidget(scope, parent) {
     setObjectName(QStringLiteral("measurementsTab"));
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("measurementsScroll"));
@@ -233,6 +233,10 @@ MeasurementsTab::MeasurementsTab(ProviderScope& scope, QWidget* parent)
     column->setSpacing(12);
     column->addWidget(new RangeSelector(scope, body));
     column->addWidget(new BodyMetricsHeader(scope, body));
+    // The pages go into a stack that already has its widget: one added to a stack without a widget is shown as a
+    // window of its own.
+    auto* statesBox = new QWidget(body);
+    states_ = new QStackedLayout(statesBox);
 
     loading_ = centred(new CircularProgress);
     message_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
@@ -272,8 +276,6 @@ MeasurementsTab::MeasurementsTab(ProviderScope& scope, QWidget* parent)
     states_->addWidget(messagePage_);
     states_->addWidget(emptyPage_);
     states_->addWidget(cardsPage_);
-    auto* statesBox = new QWidget(body);
-    statesBox->setLayout(states_);
     column->addWidget(statesBox, 1);
     scroll->setWidget(body);
 

@@ -108,7 +108,7 @@ protected:
     void rebuild() override;
 
 private:
-    QStackedLayout* states_;
+    QStackedLayout* states_ = nullptr;
     QLabel* message_;
     QVBoxLayout* list_;
     QHash<QString, TrackCard*> shown_;

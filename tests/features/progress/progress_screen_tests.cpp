@@ -172,6 +172,28 @@ TEST_F(ProgressScreenTest, LoggingAMeasurementShowsOnTheCardTheChartAndTheHistor
     EXPECT_TRUE(records(QStringLiteral("weight")).isEmpty());
 }
 
+// A page added to a stacked layout that has no widget yet is shown at once as a window of its own (the window
+// system makes and maps one, and drops it again when the page moves into its widget): the tab and each card's chart
+// must never do that.
+TEST_F(ProgressScreenTest, OpeningTheTabShowsNoPageAsAWindowOfItsOwn) {
+    createProfile();
+    await(actions().record(definition(QStringLiteral("weight")).uuid, localTime(2026, 3, 10, 8), 81.0));
+    struct WindowShows final : QObject {
+        QStringList shown;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                shown << QString::fromLatin1(watched->metaObject()->className());
+            return false;
+        }
+    } shows;
+    qApp->installEventFilter(&shows);
+    ProgressScreen* screen = open();
+    card(tab(screen), QStringLiteral("weight"));
+    qApp->removeEventFilter(&shows);
+    // The test's own window is the one window shown.
+    EXPECT_EQ(shows.shown, QStringList{QStringLiteral("QWidget")});
+}
+
 TEST_F(ProgressScreenTest, TheLogSheetChecksWhatWasTyped) {
     createProfile();
     ProgressScreen* screen = open();
