@@ -18,7 +18,7 @@ namespace {
 
 // A packaged mark through the built-in PNG reader alone. Left to detect the format, the image reader first asks every
 // installed image plugin whether it can read the file, which loads all of them and their libraries during start-up.
-// Each mark is decoded once: the splash, the window icon and the rail all show them while the program starts. Kept
+// Each mark is decoded once: the splash, the onboarding and the rail show them while the program starts. Kept
 // for the life of the process, never torn down after the application object.
 QPixmap packagedMark(const QString& resource) {
     static auto* const decoded = new QHash<QString, QPixmap>();
@@ -31,19 +31,24 @@ QPixmap packagedMark(const QString& resource) {
     return *it;
 }
 
+// The mark is decoded when it is first painted: a splash that a fast start replaces before the window shows never
+// decodes its picture.
 class BrandMarkView final : public QWidget {
 public:
     BrandMarkView(const QString& resource, int side, int fallbackPx, QWidget* parent)
-        : QWidget(parent), image_(packagedMark(resource)), fallbackPx_(fallbackPx) {
+        : QWidget(parent), resource_(resource), fallbackPx_(fallbackPx) {
         setFixedSize(side, side);
         setObjectName(QStringLiteral("brandMark"));
         setFocusPolicy(Qt::NoFocus);
         connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
     }
-    bool loaded() const { return !image_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!decoded_) {
+            image_ = packagedMark(resource_);
+            decoded_ = true;
+        }
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (!image_.isNull()) {
@@ -54,7 +59,9 @@ protected:
     }
 
 private:
+    QString resource_;
     QPixmap image_;
+    bool decoded_ = false;
     int fallbackPx_;
 };
 
