@@ -4,8 +4,14 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace tvl {
 
@@ -27,13 +33,291 @@ QByteArray readSeedBytes(const ExerciseSeedLoader::AssetReader& reader, const QS
     }
 }
 
+namespace {
+
+// Reads well-formed JSON into the same value SeedJson::parse makes of it, in one pass that copies each text once
+// (the library's lexer adds a text to its buffer a character at a time, which was a third of an install). It takes
+// only what it is sure of: any error, and the rare forms it leaves to the library (a byte-order mark, an escaped
+// surrogate pair, a number out of range, deep nesting), give none, and the library then reads the bytes again,
+// with its own error messages.
+class DocumentReader {
+public:
+    DocumentReader(const char* begin, const char* end) : p_(begin), end_(end) {}
+
+    std::optional<SeedJson> read() {
+        SeedJson document;
+        skipSpace();
+        if (!value(document, 0)) return std::nullopt;
+        skipSpace();
+        if (p_ != end_) return std::nullopt;
+        return document;
+    }
+
+private:
+    // Deeper documents go to the library, whose parser keeps its own stack.
+    static constexpr int kMaxDepth = 64;
+
+    void skipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool take(char c) {
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    bool literal(std::string_view word) {
+        if (std::size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        p_ += word.size();
+        return true;
+    }
+
+    bool value(SeedJson& out, int depth) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{': return object(out, depth);
+            case '[': return array(out, depth);
+            case '"': {
+                std::string text;
+                if (!string(text)) return false;
+                out = std::move(text);
+                return true;
+            }
+            case 't': out = true; return literal("true");
+            case 'f': out = false; return literal("false");
+            case 'n': out = nullptr; return literal("null");
+            default: return number(out);
+        }
+    }
+
+    // The comma-separated elements up to `close`, each read by `element` from its first character.
+    template <class Element>
+    bool elements(char close, Element&& element) {
+        skipSpace();
+        if (take(close)) return true;
+        for (;;) {
+            skipSpace();
+            if (!element()) return false;
+            skipSpace();
+            if (take(close)) return true;
+            if (!take(',')) return false;
+        }
+    }
+
+    bool object(SeedJson& out, int depth) {
+        if (depth >= kMaxDepth) return false;
+        ++p_;
+        // The members wait on a stack shared by every level until the object is complete, so the object is made
+        // at its final size instead of growing (a growing object copies its keys, which it holds const).
+        const std::size_t base = members_.size();
+        const bool read = elements('}', [&] {
+            std::string key;
+            if (p_ == end_ || *p_ != '"' || !string(key)) return false;
+            skipSpace();
+            if (!take(':')) return false;
+            skipSpace();
+            SeedJson member;
+            if (!value(member, depth + 1)) return false;
+            // A repeated key keeps its first place and takes the last value, as in the library's parser.
+            auto it = std::find_if(members_.begin() + std::ptrdiff_t(base), members_.end(),
+                                   [&key](const auto& m) { return m.first == key; });
+            if (it != members_.end()) it->second = std::move(member);
+            else members_.emplace_back(std::move(key), std::move(member));
+            return true;
+        });
+        if (!read) return false;
+        out = SeedJson::object();
+        auto& map = out.get_ref<SeedJson::object_t&>();
+        map.reserve(members_.size() - base);
+        for (auto it = members_.begin() + std::ptrdiff_t(base); it != members_.end(); ++it)
+            map.emplace_back(std::move(it->first), std::move(it->second));
+        members_.resize(base);
+        return true;
+    }
+
+    bool array(SeedJson& out, int depth) {
+        if (depth >= kMaxDepth) return false;
+        ++p_;
+        const std::size_t base = items_.size();
+        const bool read = elements(']', [&] {
+            SeedJson item;
+            if (!value(item, depth + 1)) return false;
+            items_.push_back(std::move(item));
+            return true;
+        });
+        if (!read) return false;
+        out = SeedJson::array();
+        auto& list = out.get_ref<SeedJson::array_t&>();
+        list.reserve(items_.size() - base);
+        std::move(items_.begin() + std::ptrdiff_t(base), items_.end(), std::back_inserter(list));
+        items_.resize(base);
+        return true;
+    }
+
+    static bool isContinuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+
+    // One well-formed UTF-8 sequence of two to four bytes at p_ (the library's rules: no overlong forms, no
+    // surrogates, nothing above U+10FFFF).
+    bool multiByte() {
+        const auto byte = [this](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+        const unsigned char lead = byte(0);
+        const std::ptrdiff_t left = end_ - p_;
+        unsigned char low = 0x80, high = 0xBF;
+        std::ptrdiff_t length = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (left < length || byte(1) < low || byte(1) > high) return false;
+        for (std::ptrdiff_t i = 2; i < length; ++i)
+            if (!isContinuation(byte(i))) return false;
+        p_ += length;
+        return true;
+    }
+
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    // The escape after a backslash at p_, appended to `out` as UTF-8.
+    bool escape(std::string& out) {
+        if (++p_ == end_) return false;
+        const char c = *p_++;
+        switch (c) {
+            case '"': out += '"'; return true;
+            case '\\': out += '\\'; return true;
+            case '/': out += '/'; return true;
+            case 'b': out += '\b'; return true;
+            case 'f': out += '\f'; return true;
+            case 'n': out += '\n'; return true;
+            case 'r': out += '\r'; return true;
+            case 't': out += '\t'; return true;
+            case 'u': break;
+            default: return false;
+        }
+        if (end_ - p_ < 4) return false;
+        unsigned code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexDigit(*p_++);
+            if (digit < 0) return false;
+            code = code * 16 + unsigned(digit);
+        }
+        if (code >= 0xD800 && code <= 0xDFFF) return false;  // surrogates, paired or not, are the library's
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        } else {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    // The text between the quotes at p_, unescaped. Runs without escapes are copied whole.
+    bool string(std::string& out) {
+        ++p_;
+        const char* run = p_;
+        while (p_ != end_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out.append(run, p_);
+                ++p_;
+                return true;
+            }
+            if (c == '\\') {
+                out.append(run, p_);
+                if (!escape(out)) return false;
+                run = p_;
+            } else if (c < 0x20) {
+                return false;
+            } else if (c < 0x80) {
+                ++p_;
+            } else if (!multiByte()) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // A number as the library reads it: without fraction or exponent an integer (unsigned unless negative) when
+    // it fits in 64 bits, else a double.
+    bool number(SeedJson& out) {
+        const char* const start = p_;
+        take('-');
+        if (p_ == end_ || !isDigit(*p_)) return false;
+        if (*p_ == '0') ++p_;
+        else
+            while (p_ != end_ && isDigit(*p_)) ++p_;
+        bool integer = true;
+        if (take('.')) {
+            integer = false;
+            if (p_ == end_ || !isDigit(*p_)) return false;
+            while (p_ != end_ && isDigit(*p_)) ++p_;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integer = false;
+            ++p_;
+            if (!take('+')) take('-');
+            if (p_ == end_ || !isDigit(*p_)) return false;
+            while (p_ != end_ && isDigit(*p_)) ++p_;
+        }
+        if (integer) {
+            if (*start == '-') {
+                std::int64_t v = 0;
+                if (std::from_chars(start, p_, v).ec == std::errc()) {
+                    out = v;
+                    return true;
+                }
+            } else {
+                std::uint64_t v = 0;
+                if (std::from_chars(start, p_, v).ec == std::errc()) {
+                    out = v;
+                    return true;
+                }
+            }
+        }
+        double v = 0;
+        const std::from_chars_result r = std::from_chars(start, p_, v);
+        if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
+        out = v;
+        return true;
+    }
+
+    const char* p_;
+    const char* const end_;
+    std::vector<std::pair<std::string, SeedJson>> members_;
+    std::vector<SeedJson> items_;
+};
+
+}  // namespace
+
 SeedJson parseSeedDocument(const QByteArray& bytes, const QString& library) {
+    std::optional<SeedJson> read = DocumentReader(bytes.constBegin(), bytes.constEnd()).read();
     SeedJson document;
-    try {
-        document = SeedJson::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const SeedJson::exception& e) {
-        throw SeedFormatError(QStringLiteral("The ") + library + QStringLiteral(" is not valid JSON: ") +
-                              QString::fromUtf8(e.what()));
+    if (read) {
+        document = std::move(*read);
+    } else {
+        try {
+            document = SeedJson::parse(bytes.constBegin(), bytes.constEnd());
+        } catch (const SeedJson::exception& e) {
+            throw SeedFormatError(QStringLiteral("The ") + library + QStringLiteral(" is not valid JSON: ") +
+                                  QString::fromUtf8(e.what()));
+        }
     }
     if (!document.is_object()) seedMalformed(library, QStringLiteral("the document"), QStringLiteral("expected an object"));
     return document;
