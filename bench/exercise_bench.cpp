@@ -52,7 +52,7 @@ void BM_FirstStartInstall(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstStartInstall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStartInstall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One database with the library installed, shared by the warm-start and search benchmarks.
 TvlDatabase& installed() {
