@@ -97,9 +97,10 @@ QList<QImage> brandIconImages() {
     return out;
 }
 
-QIcon iconOf(const QList<QImage>& images) {
+// Each image becomes its pixmap in place, without a second copy of its pixels.
+QIcon iconOf(QList<QImage> images) {
     QIcon out;
-    for (const QImage& image : images) out.addPixmap(QPixmap::fromImage(image));
+    for (QImage& image : images) out.addPixmap(QPixmap::fromImage(std::move(image)));
     return out;
 }
 
@@ -116,7 +117,8 @@ void applyBrandIconWhenMade() {
         // The application object outlives the pool's jobs: it waits for them as it ends.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [images = std::move(images)] { QApplication::setWindowIcon(iconOf(images)); }, Qt::QueuedConnection);
+            [images = std::move(images)]() mutable { QApplication::setWindowIcon(iconOf(std::move(images))); },
+            Qt::QueuedConnection);
     });
 }
 
