@@ -18,16 +18,19 @@ namespace {
 
 // A packaged mark through the built-in PNG reader alone. Left to detect the format, the image reader first asks every
 // installed image plugin whether it can read the file, which loads all of them and their libraries during start-up.
+// An image, unlike a pixmap, may be decoded on any thread.
+QImage readPackagedMark(const QString& resource) {
+    QImageReader reader(resource, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // Each mark is decoded once: the splash, the onboarding and the rail show them while the program starts. Kept
 // for the life of the process, never torn down after the application object.
 QPixmap packagedMark(const QString& resource) {
     static auto* const decoded = new QHash<QString, QPixmap>();
     auto it = decoded->find(resource);
-    if (it == decoded->end()) {
-        QImageReader reader(resource, QByteArrayLiteral("png"));
-        reader.setAutoDetectImageFormat(false);
-        it = decoded->insert(resource, QPixmap::fromImage(reader.read()));
-    }
+    if (it == decoded->end()) it = decoded->insert(resource, QPixmap::fromImage(readPackagedMark(resource)));
     return *it;
 }
 
@@ -65,19 +68,12 @@ private:
     int fallbackPx_;
 };
 
-// The packaged marks, decoded as images (which, unlike pixmaps, may be made on any thread).
-QImage packagedMarkImage(int side) {
-    QImageReader reader(QStringLiteral(":/assets/brand/tvl_mark_%1.png").arg(side), QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
 // Every size the window system may ask for, each scaled from the smallest packaged mark that holds it.
 QList<QImage> brandIconImages() {
     static const int packaged[] = {48, 64, 256};
     QList<QImage> marks;
     for (const int side : packaged) {
-        QImage mark = packagedMarkImage(side);
+        QImage mark = readPackagedMark(QStringLiteral(":/assets/brand/tvl_mark_%1.png").arg(side));
         if (!mark.isNull()) marks.append(std::move(mark));
     }
     QList<QImage> out;

@@ -39,8 +39,9 @@ QImage imageInLargePages(QSize size, QImage::Format format) {
     };
     // One large page more than needed, so that the pixels can start on a large page's boundary.
     const size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
-    void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (bytes > 0 && start != MAP_FAILED) {
+    void* start = bytes > 0 ? mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                            : MAP_FAILED;
+    if (start != MAP_FAILED) {
         const auto base = reinterpret_cast<quintptr>(start);
         const quintptr aligned = (base + kLargePage - 1) / kLargePage * kLargePage;
         (void)madvise(reinterpret_cast<void*>(aligned), length - (aligned - base), MADV_HUGEPAGE);
