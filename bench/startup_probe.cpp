@@ -17,6 +17,9 @@
 // each one: worst_screen_stretch_ms is the worst of them all, worst_screen names it, and screens lists every
 // destination's worst as label:ms pairs separated by commas (spaces in labels as underscores).
 //
+// With TVL_PROBE_START_ONLY set, the line is written as soon as the start has settled, with no layout, theme or
+// screen figures (0 and -), for quick comparisons of the start alone.
+//
 // start_peak_kib is the process's peak resident memory once the window is still (before the layout and theme
 // switches, which are not part of starting). TVL_PROBE_OUT names the file for the line (stdout when unset); without
 // TVL_PROBE_T0 the probe does nothing. TVL_PROBE_STRETCHES names a file that gets every stretch over 16 ms with its
@@ -128,6 +131,11 @@ private:
                 stillNs_ = lastPaintNs_;
                 startPeakKib_ = peakKib();
                 phase_ = Phase::narrow;
+                if (qEnvironmentVariableIsSet("TVL_PROBE_START_ONLY")) {
+                    phase_ = Phase::done;
+                    report();
+                    break;
+                }
                 relayout(QSize(500, 800));
                 break;
             case Phase::narrow:

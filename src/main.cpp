@@ -13,6 +13,7 @@
 
 int main(int argc, char* argv[]) {
     tvl::useOneSharedHeap();
+    tvl::avoidFutileBusLaunch();
     QApplication app(argc, argv);
     tvl::startSessionBusConnection();
     tvl::applyAppConventions();

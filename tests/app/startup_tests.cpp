@@ -1,5 +1,6 @@
 #include "app/bootstrap.h"
 #include "app/main_window.h"
+#include "app/session_bus.h"
 #include "app/navigation/adaptive_shell.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "app/splash_theme.h"
@@ -100,6 +101,36 @@ TEST(FoodLibraryPreparationTest, ACopyWithoutThePackPreparesNothingAndReportsNoF
     EXPECT_FALSE(r.libraryPath.has_value());
     EXPECT_FALSE(r.libraryError.has_value()) << r.libraryError.value_or(QString()).toStdString();
     EXPECT_FALSE(QFileInfo::exists(support.filePath(FoodLibrary::libraryFolder)));
+}
+
+// --- the session bus ---------------------------------------------------------------------------------------------------
+
+TEST(SessionBusAddress, OnlyABusThatCanNeitherBeFoundNorLaunchedIsNamedUpFront) {
+    const QString runtimeBus = QStringLiteral("/run/user/1000/bus");
+    struct Case {
+        QByteArray address;
+        QString runtimeBus;
+        bool runtimeBusExists;
+        bool launcherInstalled;
+        std::optional<QByteArray> expected;
+    };
+    const Case cases[] = {
+        // Nothing to find and nothing to launch it with: the runtime socket, so that connecting fails at once.
+        {{}, runtimeBus, false, false, QByteArrayLiteral("unix:path=/run/user/1000/bus")},
+        // An address of the environment's own is kept, whatever else holds.
+        {QByteArrayLiteral("unix:path=/tmp/dbus-x"), runtimeBus, false, false, std::nullopt},
+        // The bus library finds a running bus by itself, or may launch one.
+        {{}, runtimeBus, true, false, std::nullopt},
+        {{}, runtimeBus, false, true, std::nullopt},
+        // No socket to name.
+        {{}, QString(), false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(addressWithoutFutileLaunch(c.address, c.runtimeBus, c.runtimeBusExists, c.launcherInstalled),
+                  c.expected)
+            << c.address.toStdString() << " " << c.runtimeBus.toStdString() << " " << c.runtimeBusExists << " "
+            << c.launcherInstalled;
+    }
 }
 
 // --- the root decision -----------------------------------------------------------------------------------------------
