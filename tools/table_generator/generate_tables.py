@@ -629,7 +629,7 @@ def emit_table(t, h, c):
 def emit_database(registry, tables_by_cls, areas, out_dir):
     # Only declarations of the table classes: a file that uses a table includes its area's header, so a change to
     # one area's declarations recompiles only what uses that area.
-    h = [HEADER_NOTE, "#pragma once\n\n#include <QList>\n\n#include <memory>\n#include <mutex>\n\n"
+    h = [HEADER_NOTE, "#pragma once\n\n#include <QList>\n\n#include <memory>\n#include <mutex>\n#include <span>\n\n"
          "namespace tvl {\n\nclass TableInfo;\n"]
     for t in registry:
         h.append("class %s;\n" % t.table_class)
@@ -642,7 +642,9 @@ def emit_database(registry, tables_by_cls, areas, out_dir):
     for t in registry:
         h.append("    const %s& %s() const;\n" % (t.table_class, t.getter))
     h.append("\n    // Every table in the order a new file creates them.\n"
-             "    QList<const TableInfo*> allSchemaEntities() const;\n\n")
+             "    QList<const TableInfo*> allSchemaEntities() const;\n"
+             "    // The SQL names of the same tables in the same order, without creating any table object.\n"
+             "    static std::span<const char* const> schemaEntityNames();\n\n")
     h.append("private:\n    struct Tables;\n    mutable std::once_flag once_;\n"
              "    mutable std::unique_ptr<Tables> tables_;\n    const Tables& tables() const;\n};\n\n"
              "}  // namespace tvl\n")
@@ -669,7 +671,12 @@ def emit_database(registry, tables_by_cls, areas, out_dir):
     c.append("QList<const TableInfo*> GeneratedTvlDatabase::allSchemaEntities() const {\n    return {\n")
     for t in registry:
         c.append("        &%s(),\n" % cpp_ident(t.getter))
-    c.append("    };\n}\n\n}  // namespace tvl\n")
+    c.append("    };\n}\n\n")
+    c.append("std::span<const char* const> GeneratedTvlDatabase::schemaEntityNames() {\n"
+             "    static constexpr const char* names[] = {\n")
+    for t in registry:
+        c.append("        \"%s\",\n" % t.sql)
+    c.append("    };\n    return names;\n}\n\n}  // namespace tvl\n")
     write_if_changed(os.path.join(out_dir, "tvl_database.g.h"), "".join(h))
     write_if_changed(os.path.join(out_dir, "tvl_database.g.cpp"), "".join(c))
 

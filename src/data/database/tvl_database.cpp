@@ -19,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace tvl {
@@ -316,12 +317,12 @@ std::optional<int> TvlDatabase::checkBeforeWriting(Connection& c, const QString&
         return std::nullopt;
     }
     QStringList missing;
-    for (const TableInfo* table : allSchemaEntities()) {
-        const QString name = table->entityName();
+    // By name only: the table objects are made as statements first need them, not all of them at every open.
+    for (const char* name : schemaEntityNames()) {
         bool addedLater = false;
         for (const AddedTable& added : kAddedTables)
-            addedLater = addedLater || (recorded < added.bound && name == QLatin1String(added.name));
-        if (!addedLater && !tables.contains(name)) missing << name;
+            addedLater = addedLater || (recorded < added.bound && std::strcmp(name, added.name) == 0);
+        if (!addedLater && !tables.contains(QLatin1String(name))) missing << QLatin1String(name);
     }
     if (!missing.isEmpty()) {
         throw DatabaseOpenError(DatabaseProblem::damaged,

@@ -41,6 +41,12 @@ TEST(TableDefinition, EveryTableMatchesItsGoldenText) {
         ASSERT_TRUE(golden.contains(table->entityName())) << "no golden text for " << table->entityName().toStdString();
         EXPECT_EQ(table->createTableStatement(), golden.value(table->entityName())) << table->entityName().toStdString();
     }
+    // The names an open checks a file against are the same tables, in the same order.
+    QStringList names;
+    for (const char* name : TvlDatabase::schemaEntityNames()) names << QLatin1String(name);
+    QStringList entities;
+    for (const TableInfo* table : tables) entities << table->entityName();
+    EXPECT_EQ(names, entities);
 }
 
 TEST(TableDefinition, RealDefaultsAndAddedColumnsUseTheColumnForm) {
