@@ -1,9 +1,10 @@
 // Makes the schema template at build time: runs the database's own create on a new file, in the transaction that
-// records its version as an open does, and writes the file's bytes, compressed, into a C++ source for
-// schemaTemplate() (data/database/schema_template.h).
+// records its version as an open does, and writes the file's bytes, packed (data/database/schema_template_packing.h),
+// into a C++ source for schemaTemplate() (data/database/schema_template.h).
 //
 //   tvl_make_schema_template <output.cpp>
 
+#include "data/database/schema_template_packing.h"
 #include "data/database/tvl_database.h"
 
 #include <QByteArray>
@@ -34,10 +35,16 @@ QByteArray madeSchema() {
     return file.readAll();
 }
 
-QByteArray sourceFor(const QByteArray& packed) {
+QByteArray sourceFor(const QByteArray& file) {
+    const QByteArray packed = tvl::packSchemaTemplate(file);
+    if (tvl::unpackSchemaTemplate(reinterpret_cast<const unsigned char*>(packed.constData()), packed.size(),
+                                  file.size()) != file) {
+        throw tvl::StateError(QStringLiteral("The packed template does not unpack to the file"));
+    }
     QByteArray out;
     out += "// Made by tools/schema_template at build time from the database's own create. Not to be edited.\n"
-           "#include \"data/database/schema_template.h\"\n\n"
+           "#include \"data/database/schema_template.h\"\n"
+           "#include \"data/database/schema_template_packing.h\"\n\n"
            "namespace tvl {\nnamespace {\nconst unsigned char kPacked[] = {";
     for (qsizetype i = 0; i < packed.size(); ++i) {
         if (i % 24 == 0) out += "\n   ";
@@ -45,8 +52,9 @@ QByteArray sourceFor(const QByteArray& packed) {
         out += QByteArray::number(static_cast<unsigned char>(packed[i]));
         out += ',';
     }
-    out += "\n};\n}  // namespace\n\n"
-           "QByteArray schemaTemplate() { return qUncompress(kPacked, static_cast<qsizetype>(sizeof kPacked)); }\n\n"
+    out += "\n};\nconstexpr qsizetype kFileSize = " + QByteArray::number(file.size()) + ";\n}  // namespace\n\n"
+           "QByteArray schemaTemplate() {\n"
+           "    return unpackSchemaTemplate(kPacked, static_cast<qsizetype>(sizeof kPacked), kFileSize);\n}\n\n"
            "}  // namespace tvl\n";
     return out;
 }
@@ -59,7 +67,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const QByteArray source = sourceFor(qCompress(madeSchema(), 9));
+        const QByteArray source = sourceFor(madeSchema());
         QSaveFile out(QString::fromLocal8Bit(argv[1]));
         if (!out.open(QIODevice::WriteOnly) || out.write(source) != source.size() || !out.commit()) {
             std::fprintf(stderr, "could not write %s: %s\n", argv[1], qPrintable(out.errorString()));

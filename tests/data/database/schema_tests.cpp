@@ -1,4 +1,5 @@
 #include "data/database/schema_template.h"
+#include "data/database/schema_template_packing.h"
 #include "support/temp_database.h"
 #include "nutrition_tables.g.h"
 #include "profile_tables.g.h"
@@ -267,6 +268,35 @@ TEST(SchemaTemplate, StartsOnlyANewFileAndMatchesTheCreate) {
         EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")), QStringLiteral("15"));
         EXPECT_EQ(opened.value(QStringLiteral("SELECT COUNT(*) FROM user_profiles")), c.profiles);
     }
+}
+
+TEST(SchemaTemplate, PackingLeavesOutLongZeroRunsAndUnpacksToTheSameBytes) {
+    const auto unpack = [](const QByteArray& packed, qsizetype size) {
+        return unpackSchemaTemplate(reinterpret_cast<const unsigned char*>(packed.constData()), packed.size(), size);
+    };
+    const QByteArray page = QByteArray("\x0d\x00\x00\x00\x00\x10\x00", 7) + QByteArray(4089, '\0');
+    const struct {
+        const char* name;
+        QByteArray file;
+    } cases[] = {
+        {"no zeros", QByteArray("SQLite format 3")},
+        {"only zeros", QByteArray(5000, '\0')},
+        {"short zero runs kept in the bytes", QByteArray("a\0\0b", 4) + QByteArray(15, '\0') + "c"},
+        {"pages of a header and zeros", page + page + page},
+        {"zeros first and last", QByteArray(40, '\0') + "x" + QByteArray(40, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(unpack(packSchemaTemplate(c.file), c.file.size()), c.file);
+    }
+    const QByteArray packed = packSchemaTemplate(page + page);
+    EXPECT_LT(packed.size(), 100);
+    // Packed bytes that do not make a file of the length asked for make nothing.
+    EXPECT_TRUE(unpack(packed, 2 * page.size() - 1).isEmpty());
+    EXPECT_TRUE(unpack(packed, 2 * page.size() + 1).isEmpty());
+    EXPECT_TRUE(unpack(QByteArray("not packed"), 10).isEmpty());
+    EXPECT_TRUE(unpack(qCompress(QByteArray("\x01\x00\x00", 3)), 10).isEmpty());  // a record cut short
+    EXPECT_TRUE(unpack(qCompress(QByteArray("\x00\x00\x00\x00\x09\x00\x00\x00ab", 10)), 10).isEmpty());
 }
 
 TEST(Schema, UpgradeStepsRunInTheirFixedOrder) {
