@@ -296,7 +296,7 @@ TEST(SchemaTemplate, PackingLeavesOutLongZeroRunsAndUnpacksToTheSameBytes) {
     EXPECT_TRUE(unpack(packed, 2 * page.size() + 1).isEmpty());
     EXPECT_TRUE(unpack(QByteArray("not packed"), 10).isEmpty());
     EXPECT_TRUE(unpack(qCompress(QByteArray("\x01\x00\x00", 3)), 10).isEmpty());  // a record cut short
-    EXPECT_TRUE(unpack(qCompress(QByteArray("\x00\x00\x00\x00\x09\x00\x00\x00ab", 10)), 10).isEmpty());
+    EXPECT_TRUE(unpack(qCompress(QByteArray("\x00\x00\x00\x00\x09\x00\x00\x00" "ab", 10)), 10).isEmpty());
 }
 
 TEST(Schema, UpgradeStepsRunInTheirFixedOrder) {
