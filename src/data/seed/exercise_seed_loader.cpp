@@ -449,12 +449,12 @@ QString SeedInstallResult::toString() const {
 }
 
 ExerciseSeedLoader::AssetReader ExerciseSeedLoader::fileAssetReader(QString assetRoot) {
-    return [root = std::move(assetRoot)](const QString& path) {
+    return [root = std::move(assetRoot)](const QString& path, qint64 maxBytes) {
         QFile file(root + QLatin1Char('/') + path);
         if (!file.open(QIODevice::ReadOnly))
             throw SeedReadError(QStringLiteral("The packaged file ") + path + QStringLiteral(" could not be read: ") +
                                 file.errorString());
-        return file.readAll();
+        return maxBytes == wholeAsset ? file.readAll() : file.read(maxBytes);
     };
 }
 
@@ -476,7 +476,6 @@ QFuture<SeedInstallResult> ExerciseSeedLoader::installIfNeeded() {
 SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
     const qint64 started = db_.clock().monotonicMs();
 
-    QByteArray bytes = readSeedBytes(reader_, assetPath);
     std::optional<DataPack> pack;
     bool packRead = false;
     const auto skipIfInstalled = [&](const QString& version) -> std::optional<SeedInstallResult> {
@@ -490,11 +489,13 @@ SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
         skipped.reason = alreadyInstalledReason(version);
         return skipped;
     };
-    // A warm start usually ends here, without decoding the half megabyte that follows the version.
-    if (const std::optional<QString> early = seedLeadingVersion(bytes)) {
+    // A warm start usually ends here, with the version read from the file's first bytes: the half megabyte that
+    // follows it is neither read nor decoded.
+    if (const std::optional<QString> early = seedLeadingVersion(readSeedBytes(reader_, assetPath, seedHeadBytes))) {
         if (std::optional<SeedInstallResult> skipped = skipIfInstalled(*early)) return *skipped;
     }
 
+    QByteArray bytes = readSeedBytes(reader_, assetPath);
     Json document = parseSeedDocument(bytes, kLibrary);
     bytes.clear();  // the document holds everything the install reads
     const Entry top(document, QStringLiteral("the document"), kLibrary);

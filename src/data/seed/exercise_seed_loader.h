@@ -58,9 +58,11 @@ struct SeedInstallResult {
 
 class ExerciseSeedLoader {
 public:
-    // Reads a packaged asset by its path ("assets/seed/..."), whole, as bytes. Called on the database worker;
-    // throws when the asset cannot be read.
-    using AssetReader = std::function<QByteArray(const QString& assetPath)>;
+    // Reads a packaged asset by its path ("assets/seed/...") as bytes: its first `maxBytes` bytes, or all of it when
+    // `maxBytes` is wholeAsset. A reader may give more than it was asked for (one that holds the asset in memory
+    // gives all of it). Called on the database worker; throws when the asset cannot be read.
+    using AssetReader = std::function<QByteArray(const QString& assetPath, qint64 maxBytes)>;
+    static constexpr qint64 wholeAsset = -1;
 
     static inline const QString assetPath = QStringLiteral("assets/seed/exercise_library.json");
     static inline const QString packKey = QStringLiteral("exercise_library");

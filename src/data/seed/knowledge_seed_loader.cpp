@@ -285,7 +285,7 @@ QFuture<KnowledgeInstallResult> KnowledgeSeedLoader::installIfNeeded() {
 
 KnowledgeInstallResult KnowledgeSeedLoader::installIfNeeded(Connection& c) {
     const qint64 started = db_.clock().monotonicMs();
-    const QByteArray bytes = readSeedBytes(reader_, assetPath);
+    const QByteArray head = readSeedBytes(reader_, assetPath, seedHeadBytes);
     const std::optional<DataPack> pack = findDataPack(c, db_, packKey);
     const auto skipIfInstalled = [&](const QString& version) -> std::optional<KnowledgeInstallResult> {
         if (!isInstalledVersion(pack, version)) return std::nullopt;
@@ -296,11 +296,12 @@ KnowledgeInstallResult KnowledgeSeedLoader::installIfNeeded(Connection& c) {
         skipped.skipReason = alreadyInstalledReason(version);
         return skipped;
     };
-    // A start with this version installed ends here, without decoding the articles.
-    if (const std::optional<QString> early = seedLeadingVersion(bytes)) {
+    // A start with this version installed ends here, with the version read from the file's first bytes.
+    if (const std::optional<QString> early = seedLeadingVersion(head)) {
         if (std::optional<KnowledgeInstallResult> skipped = skipIfInstalled(*early)) return *skipped;
     }
 
+    const QByteArray bytes = readSeedBytes(reader_, assetPath);
     const SeedJson document = parseSeedDocument(bytes, kLibrary);
     const Entry top(document, QStringLiteral("the document"), kLibrary);
     const QString version = seedLibraryVersion(top);

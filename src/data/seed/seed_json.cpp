@@ -22,9 +22,9 @@ void seedMalformed(const QString& library, const QString& where, const QString& 
 
 QString seedText(const SeedJson& j) { return textFromUtf8(j.get_ref<const std::string&>()); }
 
-QByteArray readSeedBytes(const ExerciseSeedLoader::AssetReader& reader, const QString& assetPath) {
+QByteArray readSeedBytes(const ExerciseSeedLoader::AssetReader& reader, const QString& assetPath, qint64 maxBytes) {
     try {
-        return reader(assetPath);
+        return reader(assetPath, maxBytes);
     } catch (const SeedReadError&) {
         throw;
     } catch (const std::exception& e) {

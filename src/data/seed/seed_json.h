@@ -24,8 +24,12 @@ using SeedJson = nlohmann::ordered_json;
 
 QString seedText(const SeedJson& j);
 
-// The packaged file's bytes; any failure of the reader is a SeedReadError.
-QByteArray readSeedBytes(const ExerciseSeedLoader::AssetReader& reader, const QString& assetPath);
+// The packaged file's bytes (the first `maxBytes` of them where the reader can stop there); any failure of the
+// reader is a SeedReadError.
+QByteArray readSeedBytes(const ExerciseSeedLoader::AssetReader& reader, const QString& assetPath,
+                         qint64 maxBytes = ExerciseSeedLoader::wholeAsset);
+// How much of a packaged file is read to find its leading version (seedLeadingVersion) before the rest.
+inline constexpr qint64 seedHeadBytes = 4096;
 // The bytes as a JSON object; a SeedFormatError names `library` when they are not one.
 SeedJson parseSeedDocument(const QByteArray& bytes, const QString& library);
 // The text of the document's first member when that member is "libraryVersion", read without decoding the rest;

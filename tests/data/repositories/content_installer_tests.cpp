@@ -37,7 +37,7 @@ const QByteArray kTinyKnowledge = R"json({
 })json";
 
 ExerciseSeedLoader::AssetReader fixed(QByteArray exercises, QByteArray knowledge = kTinyKnowledge) {
-    return [exercises, knowledge](const QString& path) {
+    return [exercises, knowledge](const QString& path, qint64) {
         return path == ExerciseSeedLoader::assetPath ? exercises : knowledge;
     };
 }

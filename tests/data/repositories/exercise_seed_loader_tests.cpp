@@ -1,6 +1,7 @@
 #include "data/seed/exercise_seed_loader.h"
 
 #include "data/database/tables/common.h"
+#include "data/seed/seed_json.h"
 #include "support/temp_database.h"
 #include "system_tables.g.h"
 #include "training_tables.g.h"
@@ -101,14 +102,19 @@ protected:
     TvlDatabase& db = temp.db();
     // What the reader hands out; tests change it between installs (the reader runs on the worker).
     std::shared_ptr<QByteArray> asset = std::make_shared<QByteArray>(QByteArray::fromStdString(fixture().dump()));
+    // How many bytes each read asked for, in order (wholeAsset for all of them).
+    std::shared_ptr<QList<qint64>> reads = std::make_shared<QList<qint64>>();
 
     void setAsset(const Json& json) { *asset = QByteArray::fromStdString(json.dump()); }
 
     ExerciseSeedLoader loader() {
         auto shared = asset;
-        return ExerciseSeedLoader(db, [shared](const QString& path) {
+        auto asked = reads;
+        // As a file reader does: the first bytes only, where that is what is asked for.
+        return ExerciseSeedLoader(db, [shared, asked](const QString& path, qint64 maxBytes) {
             EXPECT_EQ(path, QStringLiteral("assets/seed/exercise_library.json"));
-            return *shared;
+            asked->append(maxBytes);
+            return maxBytes == ExerciseSeedLoader::wholeAsset ? *shared : shared->left(maxBytes);
         });
     }
     SeedInstallResult install() { return await(loader().installIfNeeded()); }
@@ -472,7 +478,7 @@ TEST_F(ExerciseSeedLoaderTest, EachTableIsWrittenByOneMultiRowInsertNotOneStatem
                 return 0;
             },
             &counted);
-        ExerciseSeedLoader(*d, [shared](const QString&) { return *shared; }).installIfNeeded(c);
+        ExerciseSeedLoader(*d, [shared](const QString&, qint64) { return *shared; }).installIfNeeded(c);
         sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr);
         return counted;
     }));
@@ -496,21 +502,28 @@ TEST_F(ExerciseSeedLoaderTest, AWarmStartDecidesOnTheLeadingVersionAndReadsTheWh
         const char* name;
         QByteArray text;
         bool skipped;  // else the file fails as not JSON
+        bool wholeRead;
     };
+    // Just before the version's closing quote.
+    const qsizetype versionEnd = whole.indexOf("\"3\"") + 2;
     Json versionLast = fixture();
     versionLast.erase("libraryVersion");
     versionLast["libraryVersion"] = "3";
     const Case cases[] = {
-        {"the version first and the rest cut off", cut, true},
-        {"the version last", QByteArray::fromStdString(versionLast.dump()), true},
-        {"the version after white space", "  \n\t" + whole, true},
+        {"the version first and the rest cut off", cut, true, false},
+        {"the version first in a file longer than the head read", whole + QByteArray(seedHeadBytes, '\n'), true, false},
+        {"the version last", QByteArray::fromStdString(versionLast.dump()), true, true},
+        {"the version after white space", "  \n\t" + whole, true, false},
+        // The version's text cut by the end of the head read: the whole file decides.
+        {"the version's text across the head's end", QByteArray(seedHeadBytes - versionEnd, ' ') + whole, true, true},
         // A version not installed yet reads the whole file, and a broken one fails as before.
-        {"another version first and the rest cut off", QByteArray(cut).replace("\"3\"", "\"4\""), false},
-        {"a version that is a number first", QByteArray(cut).replace("\"3\"", "3"), false},
+        {"another version first and the rest cut off", QByteArray(cut).replace("\"3\"", "\"4\""), false, true},
+        {"a version that is a number first", QByteArray(cut).replace("\"3\"", "3"), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         *asset = c.text;
+        reads->clear();
         if (c.skipped) {
             const SeedInstallResult r = install();
             EXPECT_FALSE(r.installed);
@@ -518,6 +531,10 @@ TEST_F(ExerciseSeedLoaderTest, AWarmStartDecidesOnTheLeadingVersionAndReadsTheWh
         } else {
             EXPECT_THROW(install(), SeedFormatError);
         }
+        // The head first, always; the whole file only where the head did not settle it.
+        const QList<qint64> expected = c.wholeRead ? QList<qint64>{seedHeadBytes, ExerciseSeedLoader::wholeAsset}
+                                                   : QList<qint64>{seedHeadBytes};
+        EXPECT_EQ(*reads, expected);
         EXPECT_EQ(libraryCounts(), counts);
     }
 }
@@ -558,7 +575,7 @@ TEST_F(ExerciseSeedLoaderTest, WhetherAStoredPackCountsAsInstalledIsDecidedByIts
             conn.insert(d.dataPacks(), row);
         }));
         const SeedInstallResult r =
-            await(ExerciseSeedLoader(d, [bytes](const QString&) { return bytes; }).installIfNeeded());
+            await(ExerciseSeedLoader(d, [bytes](const QString&, qint64) { return bytes; }).installIfNeeded());
         EXPECT_EQ(r.installed, c.installs);
         const QString version = c.assetVersion ? QString::fromStdString(*c.assetVersion) : QStringLiteral("0");
         EXPECT_EQ(r.libraryVersion, version);
@@ -758,11 +775,11 @@ TEST_F(ExerciseSeedLoaderTest, AMalformedAssetFailsWithoutWritingAnything) {
     EXPECT_EQ(count(QStringLiteral("data_packs")), 0);
 }
 
-TEST(ExerciseSeedFileReader, ReadsBelowTheAssetRootAndFailsWithThePathWhenTheFileIsMissing) {
+TEST(ExerciseSeedFileReader, ReadsBelowTheAssetRootAsMuchAsAskedAndFailsWithThePathWhenTheFileIsMissing) {
     QTemporaryDir root;
     const ExerciseSeedLoader::AssetReader reader = ExerciseSeedLoader::fileAssetReader(root.path());
     try {
-        reader(ExerciseSeedLoader::assetPath);
+        reader(ExerciseSeedLoader::assetPath, ExerciseSeedLoader::wholeAsset);
         ADD_FAILURE() << "read a missing file";
     } catch (const TvlError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("The packaged file assets/seed/exercise_library.json could "
@@ -774,7 +791,9 @@ TEST(ExerciseSeedFileReader, ReadsBelowTheAssetRootAndFailsWithThePathWhenTheFil
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("{}");
     file.close();
-    EXPECT_EQ(reader(ExerciseSeedLoader::assetPath), QByteArray("{}"));
+    EXPECT_EQ(reader(ExerciseSeedLoader::assetPath, ExerciseSeedLoader::wholeAsset), QByteArray("{}"));
+    EXPECT_EQ(reader(ExerciseSeedLoader::assetPath, 1), QByteArray("{"));
+    EXPECT_EQ(reader(ExerciseSeedLoader::assetPath, 10), QByteArray("{}"));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class KnowledgeRepositoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const QByteArray bytes = kLibrary;
-        ASSERT_TRUE(await(KnowledgeSeedLoader(temp.db(), [bytes](const QString&) { return bytes; }).installIfNeeded())
+        ASSERT_TRUE(await(KnowledgeSeedLoader(temp.db(), [bytes](const QString&, qint64) { return bytes; }).installIfNeeded())
                         .installed);
     }
     static QString uuidOf(const char* key) {

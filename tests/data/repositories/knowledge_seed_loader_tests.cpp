@@ -53,7 +53,7 @@ Json library() {
 
 ExerciseSeedLoader::AssetReader fixed(const Json& json) {
     const QByteArray bytes = QByteArray::fromStdString(json.dump());
-    return [bytes](const QString&) { return bytes; };
+    return [bytes](const QString&, qint64) { return bytes; };
 }
 
 KnowledgeInstallResult install(TvlDatabase& db, const Json& json) {
@@ -187,7 +187,7 @@ TEST(KnowledgeSeedLoader, AStartWithTheLeadingVersionInstalledReadsNoFurther) {
     const QByteArray whole = QByteArray::fromStdString(library().dump());
     const QByteArray cut = whole.left(whole.indexOf(',') + 1) + "\"categories\": [";
     const auto installBytes = [&](const QByteArray& bytes) {
-        return await(KnowledgeSeedLoader(db, [bytes](const QString&) { return bytes; }).installIfNeeded());
+        return await(KnowledgeSeedLoader(db, [bytes](const QString&, qint64) { return bytes; }).installIfNeeded());
     };
 
     const KnowledgeInstallResult skipped = installBytes(cut);
@@ -347,7 +347,7 @@ TEST(KnowledgeSeedLoader, ContentInstallerReportsItAfterTheExerciseLibrary) {
     broken["articles"][1]["category"] = "sleep";
     const auto reader = [&](const Json& knowledge) {
         const QByteArray k = QByteArray::fromStdString(knowledge.dump());
-        return [exercises, k](const QString& path) {
+        return [exercises, k](const QString& path, qint64) {
             return path == KnowledgeSeedLoader::assetPath ? k : exercises;
         };
     };

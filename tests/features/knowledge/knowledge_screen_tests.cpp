@@ -66,7 +66,7 @@ protected:
         scope_->override(contentInstallProvider.overrideWithValue(ContentInstallReport{}));
     }
     void install(const QByteArray& library = kLibrary) {
-        ASSERT_TRUE(await(KnowledgeSeedLoader(db(), [library](const QString&) { return library; }).installIfNeeded())
+        ASSERT_TRUE(await(KnowledgeSeedLoader(db(), [library](const QString&, qint64) { return library; }).installIfNeeded())
                         .installed);
     }
     void open() {
@@ -205,7 +205,7 @@ class KnowledgeInstallTest : public test::PageWindowTest {};
 TEST_F(KnowledgeInstallTest, ReadsTheLibraryOnlyOnceTheInstallHasEnded) {
     QPromise<ContentInstallReport> running;
     scope_->override(contentInstallProvider.overrideWith([&running](Ref&) { return running.future(); }));
-    ASSERT_TRUE(await(KnowledgeSeedLoader(db(), [](const QString&) { return kLibrary; }).installIfNeeded()).installed);
+    ASSERT_TRUE(await(KnowledgeSeedLoader(db(), [](const QString&, qint64) { return kLibrary; }).installIfNeeded()).installed);
     auto* screen = new KnowledgeScreen(*scope_);
     ASSERT_TRUE(showBase(screen));
     auto* body = byName<QStackedWidget>(screen, s("knowledgeBody"));

@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         PageWindowTest::SetUp();
         scope_->override(contentInstallProvider.overrideWithValue(ContentInstallReport{}));
-        ASSERT_TRUE(await(KnowledgeSeedLoader(db(), [](const QString&) { return kLibrary; }).installIfNeeded())
+        ASSERT_TRUE(await(KnowledgeSeedLoader(db(), [](const QString&, qint64) { return kLibrary; }).installIfNeeded())
                         .installed);
     }
     void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_KNOWLEDGE_SCREENSHOT_DIR), name); }
