@@ -18,7 +18,7 @@ TempDatabase::TempDatabase(std::optional<QString> foodLibraryPath, std::shared_p
 std::shared_ptr<TvlDatabase> TempDatabase::make(std::optional<QString> foodLibraryPath) const {
     TvlDatabase::Options options{std::move(foodLibraryPath), dir_.path()};
     options.clock = clock_;
-    options.schemaTemplate = schemaTemplate;
+    options.schemaTemplate = writeSchemaTemplate;
     return std::make_shared<TvlDatabase>(std::move(options));
 }
 

@@ -1,6 +1,6 @@
 // Makes the schema template at build time: runs the database's own create on a new file, in the transaction that
 // records its version as an open does, and writes the file's bytes, packed (data/database/schema_template_packing.h),
-// into a C++ source for schemaTemplate() (data/database/schema_template.h).
+// into a C++ source for writeSchemaTemplate() (data/database/schema_template.h).
 //
 //   tvl_make_schema_template <output.cpp>
 
@@ -53,8 +53,9 @@ QByteArray sourceFor(const QByteArray& file) {
         out += ',';
     }
     out += "\n};\nconstexpr qsizetype kFileSize = " + QByteArray::number(file.size()) + ";\n}  // namespace\n\n"
-           "QByteArray schemaTemplate() {\n"
-           "    return unpackSchemaTemplate(kPacked, static_cast<qsizetype>(sizeof kPacked), kFileSize);\n}\n\n"
+           "bool writeSchemaTemplate(QIODevice& out) {\n"
+           "    return writeUnpackedSchemaTemplate(kPacked, static_cast<qsizetype>(sizeof kPacked), kFileSize, out);\n"
+           "}\n\n"
            "}  // namespace tvl\n";
     return out;
 }

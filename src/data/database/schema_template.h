@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QByteArray>
+class QIODevice;
 
 namespace tvl {
 
-// The bytes of an empty database file at the current schema version: TvlDatabase::createSchema run on a new file
-// at build time. A new database starts as a copy of them (TvlDatabase::Options::schemaTemplate). Empty when the
-// packed bytes cannot be unpacked.
-QByteArray schemaTemplate();
+// Writes an empty database file at the current schema version, as TvlDatabase::createSchema made it on a new file at
+// build time, into `out` (a new file, open for writing at its start). A new database starts as such a copy
+// (TvlDatabase::Options::schemaTemplate). False when the packed bytes cannot be unpacked or a write fails.
+bool writeSchemaTemplate(QIODevice& out);
 
 }  // namespace tvl

@@ -1,8 +1,7 @@
 #include "data/database/schema_template_packing.h"
 
+#include <QBuffer>
 #include <QtEndian>
-
-#include <cstring>
 
 namespace tvl {
 
@@ -45,24 +44,37 @@ QByteArray packSchemaTemplate(const QByteArray& file) {
     return qCompress(records, 9);
 }
 
-QByteArray unpackSchemaTemplate(const unsigned char* packed, qsizetype packedSize, qsizetype fileSize) {
+bool writeUnpackedSchemaTemplate(const unsigned char* packed, qsizetype packedSize, qsizetype fileSize,
+                                 QIODevice& out) {
     const QByteArray records = qUncompress(packed, packedSize);
-    if (records.isEmpty() || fileSize <= 0) return {};
-    QByteArray file(fileSize, '\0');
-    qsizetype at = 0;
+    if (records.isEmpty() || fileSize <= 0) return false;
+    qsizetype at = 0;       // the file's length so far, the zeros left out included
+    qsizetype written = 0;  // where the bytes written so far end
     qsizetype in = 0;
     while (in < records.size()) {
-        if (records.size() - in < 8) return {};
+        if (records.size() - in < 8) return false;
         const auto zeros = static_cast<qsizetype>(qFromLittleEndian<quint32>(records.constData() + in));
         const auto bytes = static_cast<qsizetype>(qFromLittleEndian<quint32>(records.constData() + in + 4));
         in += 8;
-        if (zeros > fileSize - at || bytes > fileSize - at - zeros || bytes > records.size() - in) return {};
+        if (zeros > fileSize - at || bytes > fileSize - at - zeros || bytes > records.size() - in) return false;
         at += zeros;
-        std::memcpy(file.data() + at, records.constData() + in, size_t(bytes));
+        if (bytes > 0) {
+            if (!out.seek(at) || out.write(records.constData() + in, bytes) != bytes) return false;
+            written = at + bytes;
+        }
         at += bytes;
         in += bytes;
     }
-    return at == fileSize ? file : QByteArray();
+    if (at != fileSize) return false;
+    // A file that ends in zeros gets its last byte written, so that it has its whole length.
+    return written == fileSize || (out.seek(fileSize - 1) && out.write("", 1) == 1);
+}
+
+QByteArray unpackSchemaTemplate(const unsigned char* packed, qsizetype packedSize, qsizetype fileSize) {
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    if (!writeUnpackedSchemaTemplate(packed, packedSize, fileSize, file)) return {};
+    return file.data();
 }
 
 }  // namespace tvl

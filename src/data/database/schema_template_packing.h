@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 namespace tvl {
 
 // The packed form of the schema template. An empty database file is mostly zero bytes (each of its few hundred
@@ -11,8 +13,13 @@ namespace tvl {
 // with qCompress.
 QByteArray packSchemaTemplate(const QByteArray& file);
 
-// The file back from its packed form and its length; empty when the packed bytes are not such a list or do not
-// make a file of that length.
+// Writes the file from its packed form and its length into `out`, open for writing at its start: each run of bytes
+// at its place, the runs of zeros left out (in a file they read as zeros without being written), and the device
+// made the file's length. False when the packed bytes are not such a list, do not make a file of that length or
+// `out` fails a write; what was written then is the caller's to discard.
+bool writeUnpackedSchemaTemplate(const unsigned char* packed, qsizetype packedSize, qsizetype fileSize,
+                                 QIODevice& out);
+// The file back from its packed form and its length, as bytes; empty where writeUnpackedSchemaTemplate fails.
 QByteArray unpackSchemaTemplate(const unsigned char* packed, qsizetype packedSize, qsizetype fileSize);
 
 }  // namespace tvl

@@ -246,13 +246,14 @@ bool TvlDatabase::startFromTemplate(const QString& file) const {
     if (!info.isFile() || info.size() != 0) return false;
     for (const char* suffix : {"-journal", "-wal"})
         if (QFileInfo::exists(file + QLatin1String(suffix))) return false;
-    const QByteArray bytes = options_.schemaTemplate();
-    if (bytes.isEmpty()) return false;
     // Written aside and renamed over the empty file (whose owner-only mode it keeps), so that a failed or
     // interrupted write leaves the empty file, never a part of a database.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qWarning("The new database was made without its template: %s", qPrintable(out.errorString()));
+    if (!out.open(QIODevice::WriteOnly) || !options_.schemaTemplate(out) || !out.commit()) {
+        // Not committed, what was written aside goes with `out`.
+        qWarning("The new database was made without its template: %s",
+                 qPrintable(out.error() == QFileDevice::NoError ? QStringLiteral("the template could not be unpacked")
+                                                                 : out.errorString()));
         return false;
     }
     return true;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QIODevice;
+
 namespace tvl {
 
 class FoodSearchCache;
@@ -62,10 +64,11 @@ public:
         std::function<void(Connection&)> configureConnection = {};
         // Where every time stamp written to the file comes from; none means the system clock.
         std::shared_ptr<const Clock> clock = {};
-        // The bytes of an empty database file at the current version, made ahead by createSchema (see
-        // schema_template.h). A new file starts as a copy of them instead of running the create, which costs tens
-        // of milliseconds at a first start; none, or an empty result, means the create runs.
-        std::function<QByteArray()> schemaTemplate = {};
+        // Writes an empty database file at the current version, made ahead by createSchema (see
+        // schema_template.h), into the device it is given: a new file, open for writing at its start. A new file
+        // starts as such a copy instead of running the create, which costs tens of milliseconds at a first start;
+        // none, or false (whatever was written is then discarded), means the create runs.
+        std::function<bool(QIODevice& out)> schemaTemplate = {};
     };
 
     explicit TvlDatabase(Options options);

@@ -43,7 +43,7 @@ const Provider<std::shared_ptr<TvlDatabase>> databaseProvider("databaseProvider"
     TvlDatabase::Options options;
     options.foodLibraryPath = ref.watch(foodLibraryPathProvider);
     options.clock = ref.watch(clockProvider);
-    options.schemaTemplate = schemaTemplate;
+    options.schemaTemplate = writeSchemaTemplate;
     auto db = std::make_shared<TvlDatabase>(std::move(options));
     ref.onDispose([db] { db->close(); });
     return db;

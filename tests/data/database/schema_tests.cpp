@@ -243,6 +243,7 @@ TEST(SchemaTemplate, StartsOnlyANewFileAndMatchesTheCreate) {
         {"a new file", [](const QString&) {}, true, 1, QStringLiteral("0")},
         {"an existing database", databaseWithARow, true, 0, QStringLiteral("1")},
         {"an empty file beside a journal", emptyFileWithJournal, true, 0, QStringLiteral("0")},
+        // It wrote a part before it failed: none of it reaches the file.
         {"a template that cannot be unpacked", [](const QString&) {}, false, 1, QStringLiteral("0")},
     };
     for (const Case& c : cases) {
@@ -252,9 +253,11 @@ TEST(SchemaTemplate, StartsOnlyANewFileAndMatchesTheCreate) {
         c.before(file);
         int asked = 0;
         TvlDatabase::Options options{std::nullopt, dir.path()};
-        options.schemaTemplate = [&asked, unpacks = c.unpacks] {
+        options.schemaTemplate = [&asked, unpacks = c.unpacks](QIODevice& out) {
             ++asked;
-            return unpacks ? schemaTemplate() : QByteArray();
+            if (unpacks) return writeSchemaTemplate(out);
+            out.write("SQLite format 3");
+            return false;
         };
         {
             TvlDatabase db(std::move(options));
@@ -274,6 +277,18 @@ TEST(SchemaTemplate, PackingLeavesOutLongZeroRunsAndUnpacksToTheSameBytes) {
     const auto unpack = [](const QByteArray& packed, qsizetype size) {
         return unpackSchemaTemplate(reinterpret_cast<const unsigned char*>(packed.constData()), packed.size(), size);
     };
+    // Into a file: the zeros left out read back as zeros, up to the file's whole length.
+    const auto unpackToFile = [](const QByteArray& packed, qsizetype size) {
+        QTemporaryDir dir;
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("unpacked")));
+        if (!file.open(QIODevice::ReadWrite)) return QByteArray("not opened");
+        if (!writeUnpackedSchemaTemplate(reinterpret_cast<const unsigned char*>(packed.constData()), packed.size(),
+                                         size, file))
+            return QByteArray();
+        file.close();
+        if (!file.open(QIODevice::ReadOnly)) return QByteArray("not reopened");
+        return file.readAll();
+    };
     const QByteArray page = QByteArray("\x0d\x00\x00\x00\x00\x10\x00", 7) + QByteArray(4089, '\0');
     const struct {
         const char* name;
@@ -288,6 +303,7 @@ TEST(SchemaTemplate, PackingLeavesOutLongZeroRunsAndUnpacksToTheSameBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(unpack(packSchemaTemplate(c.file), c.file.size()), c.file);
+        EXPECT_EQ(unpackToFile(packSchemaTemplate(c.file), c.file.size()), c.file);
     }
     const QByteArray packed = packSchemaTemplate(page + page);
     EXPECT_LT(packed.size(), 100);
