@@ -32,6 +32,15 @@ bool platformPrefersDark() {
 
 // --- Root ----------------------------------------------------------------------------------------------------------
 
+namespace {
+
+void showInstalling(SplashPage& splash) {
+    splash.setMessage(QStringLiteral("Installing exercise library"));
+    splash.setBarLabel(QStringLiteral("Installing exercise library"));
+}
+
+}  // namespace
+
 Root::Root(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
     setObjectName(QStringLiteral("root"));
     auto* layout = new QVBoxLayout(this);
@@ -51,6 +60,9 @@ void Root::rebuild() {
         installWanted_ = true;
         installLater = needsOnboarding && !settings.hasError();
     }
+    // The shell's first screen reads the profile before its other values. Asked for here, ahead of the installer,
+    // it is read on the worker while the shell is being built and is there when the shell asks for it.
+    if (installWanted_ && !needsOnboarding && !settings.hasError()) watch(primaryProfileProvider);
     const AsyncValue<ContentInstallReport> install = installWanted_ && !installLater
                                                          ? watch(contentInstallProvider)
                                                          : AsyncValue<ContentInstallReport>::loading();
@@ -67,6 +79,16 @@ void Root::show(RootView view) {
     const RootView page = view;
     // The failure page is built again only when its wording changes (another failure arrived).
     if (built_ == page && (page != RootView::startupFailure || builtFailure_ == failure_)) return;
+    // The splash says what it waits for in place: a page of its own would be made and laid out again for the same
+    // look, on the way to the first screen (a warm start usually leaves this splash within a millisecond).
+    if (page == RootView::installSplash && built_ == RootView::splash) {
+        if (auto* splash = qobject_cast<SplashPage*>(page_.data())) {
+            built_ = page;
+            showInstalling(*splash);
+            Q_EMIT viewChanged(view);
+            return;
+        }
+    }
     built_ = page;
     builtFailure_ = failure_;
     // The page it replaces goes at once from the screen: left visible until it is deleted, it would still be laid
@@ -82,8 +104,7 @@ void Root::show(RootView view) {
             break;
         case RootView::installSplash: {
             auto* splash = new SplashPage(this);
-            splash->setMessage(QStringLiteral("Installing exercise library"));
-            splash->setBarLabel(QStringLiteral("Installing exercise library"));
+            showInstalling(*splash);
             next = splash;
             break;
         }

@@ -7,6 +7,7 @@
 #include "support/app_fixture.h"
 #include "features/settings/app_lock_card.h"
 #include "features/settings/food_library_card.h"
+#include "platform/ui/progress_bar.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
 #include "state/database/database_providers.h"
@@ -18,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,6 +145,50 @@ TEST_F(PackagedContentAtStartup, AnInstallableLibraryLeadsToTheShell) {
     ASSERT_TRUE(app.scope().read(contentInstallProvider).hasData());
     EXPECT_EQ(app.scope().read(contentInstallProvider).value().exercise->exerciseCount, 1);
     EXPECT_EQ(cardLine(), std::nullopt);
+}
+
+// Until the installer has checked the library the splash says what it waits for: the splash the start began with,
+// or one made then for a root that starts once the settings are read. The worker is held so each step stays.
+TEST_F(PackagedContentAtStartup, TheSplashSaysTheLibraryIsInstallingUntilTheShellOpens) {
+    writeLibrary(kInstallable);
+    for (const bool settingsFirst : {false, true}) {
+        SCOPED_TRACE(settingsFirst ? "settings read before the root" : "the root before the settings");
+        // Made before the scope, so they outlast the worker's jobs that wait on them.
+        QSemaphore beforeSettings;
+        QSemaphore beforeInstall;
+        AppScope scope;
+        scope.scope().override(assetRootProvider.overrideWithValue(assets.path()));
+        await(scope.settings().completeOnboarding());
+        if (settingsFirst) {
+            ASSERT_TRUE(scope.settingsLoaded());
+        }
+        const auto releaseAll = qScopeGuard([&] {
+            beforeSettings.release();
+            beforeInstall.release();
+        });
+        scope.db().run([&beforeSettings](Connection&) { beforeSettings.acquire(); });
+        Root root(scope.scope());
+        scope.db().run([&beforeInstall](Connection&) { beforeInstall.acquire(); });
+        root.resize(800, 600);
+        root.QWidget::show();
+        QPointer<QWidget> splash = root.page();
+        if (!settingsFirst) {
+            EXPECT_EQ(root.shown(), RootView::splash);
+            beforeSettings.release();
+        }
+        ASSERT_TRUE(waitUntil([&] { return root.shown() == RootView::installSplash; }, 10000));
+        auto* page = qobject_cast<SplashPage*>(root.page());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->message(), QStringLiteral("Installing exercise library"));
+        EXPECT_EQ(page->bar()->accessibleName(), QStringLiteral("Installing exercise library"));
+        if (!settingsFirst) {
+            EXPECT_EQ(page, splash.data());
+        }
+        beforeSettings.release();
+        beforeInstall.release();
+        ASSERT_TRUE(waitUntil([&] { return root.shown() == RootView::shell; }, 10000));
+        EXPECT_EQ(qobject_cast<SplashPage*>(root.page()), nullptr);
+    }
 }
 
 // The onboarding needs none of the libraries, so the install waits for the onboarding's first reads; it still runs
