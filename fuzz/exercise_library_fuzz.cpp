@@ -37,7 +37,7 @@ public:
         return installAgain(bytes);
     }
     SeedInstallResult installAgain(const QByteArray& bytes) {
-        ExerciseSeedLoader loader(db_, [bytes](const QString&) { return bytes; });
+        ExerciseSeedLoader loader(db_, [bytes](const QString&, qint64) { return bytes; });
         return tvl::resultOf(loader.installIfNeeded());
     }
 

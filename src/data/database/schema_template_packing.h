@@ -14,8 +14,9 @@ namespace tvl {
 QByteArray packSchemaTemplate(const QByteArray& file);
 
 // Writes the file from its packed form and its length into `out`, open for writing at its start: each run of bytes
-// at its place, the runs of zeros left out (in a file they read as zeros without being written), and the device
-// made the file's length. False when the packed bytes are not such a list, do not make a file of that length or
+// at its place, the runs of zeros left out, and the device made the file's length. In a file the gaps read as zeros
+// without being written (POSIX says so of a write past the end, and NTFS reads zeros past the data written); a
+// buffer fills them with zeros. False when the packed bytes are not such a list, do not make a file of that length or
 // `out` fails a write; what was written then is the caller's to discard.
 bool writeUnpackedSchemaTemplate(const unsigned char* packed, qsizetype packedSize, qsizetype fileSize,
                                  QIODevice& out);
