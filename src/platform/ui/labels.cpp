@@ -1,6 +1,7 @@
 #include "platform/ui/labels.h"
 
 #include "platform/ui/icons.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QLabel>
@@ -9,7 +10,7 @@
 namespace tvl {
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new TextLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     if (!name.isEmpty()) label->setObjectName(name);
     return label;

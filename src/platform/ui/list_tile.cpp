@@ -69,15 +69,15 @@ ListTile::ListTile(TvlIcon leading, const QString& title, const QString& subtitl
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(2);
-    title_ = new QLabel(this);
+    title_ = new TextLabel(this);
     title_->setObjectName(QStringLiteral("tileTitle"));
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
-    subtitle_ = new QLabel(this);
+    subtitle_ = new TextLabel(this);
     subtitle_->setObjectName(QStringLiteral("tileSubtitle"));
     subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setWordWrap(true);
-    detail_ = new QLabel(this);
+    detail_ = new TextLabel(this);
     detail_->setObjectName(QStringLiteral("tileDetail"));
     detail_->setTextFormat(Qt::PlainText);
     detail_->setWordWrap(true);

@@ -104,7 +104,7 @@ void TvlSwitch::keyPressEvent(QKeyEvent* event) {
 // --- SwitchRow ----------------------------------------------------------------------------------------------------
 
 SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* parent)
-    : QWidget(parent), title_(new QLabel(title, this)), subtitle_(new QLabel(subtitle, this)),
+    : QWidget(parent), title_(new TextLabel(title, this)), subtitle_(new TextLabel(subtitle, this)),
       switch_(new TvlSwitch(this)) {
     setObjectName(QStringLiteral("switchRow"));
     setFocusPolicy(Qt::StrongFocus);

@@ -73,7 +73,7 @@ int textWidth(const QFont& font, const QString& text) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
 }
 
-StyledLabel::StyledLabel(const QString& text, Style style, Role color, QWidget* parent) : QLabel(parent) {
+StyledLabel::StyledLabel(const QString& text, Style style, Role color, QWidget* parent) : TextLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setText(text);
@@ -81,32 +81,129 @@ StyledLabel::StyledLabel(const QString& text, Style style, Role color, QWidget* 
     followTextStyle(*this, style, color, &TvlPalette::textSubtle);
 }
 
-bool StyledLabel::sameMeasure() const {
+bool TextLabel::sameMeasure() const {
     return measuredWrap_ == wordWrap() && measuredMargin_ == margin() && measuredIndent_ == indent() &&
            measuredMargins_ == contentsMargins() && measuredFont_ == font() && measuredText_ == text();
 }
 
-int StyledLabel::heightForWidth(int width) const {
-    if (!sameMeasure()) {
-        measuredText_ = text();
-        measuredFont_ = font();
-        measuredMargins_ = contentsMargins();
-        measuredMargin_ = margin();
-        measuredIndent_ = indent();
-        measuredWrap_ = wordWrap();
-        heights_.fill({});
-        nextHeight_ = 0;
+void TextLabel::checkMeasure() const {
+    if (sameMeasure() && measuredAlignment_ == alignment() && measuredMinimumSize_ == minimumSize() &&
+        measuredMaximumWidth_ == maximumWidth()) {
+        return;
     }
+    measuredText_ = text();
+    measuredFont_ = font();
+    measuredMargins_ = contentsMargins();
+    measuredMargin_ = margin();
+    measuredIndent_ = indent();
+    measuredWrap_ = wordWrap();
+    measuredAlignment_ = alignment();
+    measuredMinimumSize_ = minimumSize();
+    measuredMaximumWidth_ = maximumWidth();
+    heights_.fill({});
+    nextHeight_ = 0;
+    measureLayout_.reset();
+    measuredHint_.reset();
+    measuredMinimum_.reset();
+}
+
+bool TextLabel::measuresItself() const {
+    constexpr Qt::TextInteractionFlags selectable =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    const QString& shown = text();
+    return textFormat() == Qt::PlainText && wordWrap() && !(textInteractionFlags() & selectable) &&
+           frameWidth() == 0 && !shown.isEmpty() && !buddy() && !shown.contains(QLatin1Char('\t')) &&
+           !shown.contains(QLatin1Char('\r')) && !shown.contains(QChar(0x9c));
+}
+
+QSize TextLabel::textSize(int lineWidth) const {
+    if (!measureLayout_) {
+        QString laidOut = text();
+        laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        measureLayout_ = std::make_unique<QTextLayout>(laidOut, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setTextDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        measureLayout_->setTextOption(option);
+        // The shaped text is kept between layouts: each further width only breaks it into lines again.
+        measureLayout_->setCacheEnabled(true);
+    }
+    // Lines on whole pixels, the font's leading between them, as the label's own measure places them.
+    const qreal leading = QFontMetricsF(font()).leading();
+    qreal height = -leading;
+    qreal widest = 0;
+    measureLayout_->beginLayout();
+    for (QTextLine line = measureLayout_->createLine(); line.isValid(); line = measureLayout_->createLine()) {
+        line.setLineWidth(std::max(lineWidth, 0));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        // The line's own height, not rounded up (QTextLine::height() is).
+        height += line.ascent() + line.descent();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    measureLayout_->endLayout();
+    return QRectF(0, 0, widest, height).toAlignedRect().size();
+}
+
+QSize TextLabel::sizeForWidth(int width) const {
+    if (minimumWidth() > 0) width = std::max(width, minimumWidth());
+    const QMargins box = contentsMargins();
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
+    if (const int m = indent(); m > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight)) hextra += m;
+        if (align & (Qt::AlignTop | Qt::AlignBottom)) vextra += m;
+    }
+    // With no width given, a wrapped label tries a line of about eighty characters, then half and a quarter of it
+    // while the text stays short and would leave the wider box half empty.
+    const QFontMetrics metrics(font());
+    const bool tryWidth = width < 0;
+    if (tryWidth) width = std::min(metrics.averageCharWidth() * 80, maximumSize().width());
+    width -= hextra + box.left() + box.right();
+    QSize text = textSize(width);
+    if (tryWidth && text.height() < 4 * metrics.lineSpacing() && text.width() > width / 2)
+        text = textSize(width / 2);
+    if (tryWidth && text.height() < 2 * metrics.lineSpacing() && text.width() > width / 4)
+        text = textSize(width / 4);
+    return QSize(text.width() + hextra + box.left() + box.right(), text.height() + vextra + box.top() + box.bottom())
+        .expandedTo(minimumSize());
+}
+
+int TextLabel::heightForWidth(int width) const {
+    checkMeasure();
     for (const Measured& m : heights_) {
         if (m.width == width) return m.height;
     }
-    const int height = QLabel::heightForWidth(width);
+    const int height = measuresItself() ? sizeForWidth(width).height() : QLabel::heightForWidth(width);
     heights_[nextHeight_] = {width, height};
     nextHeight_ = (nextHeight_ + 1) % heights_.size();
     return height;
 }
 
-void StyledLabel::layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDirection direction) {
+QSize TextLabel::sizeHint() const {
+    ensurePolished();
+    checkMeasure();
+    if (!measuresItself()) return QLabel::sizeHint();
+    if (!measuredHint_) measuredHint_ = sizeForWidth(-1);
+    return *measuredHint_;
+}
+
+QSize TextLabel::minimumSizeHint() const {
+    ensurePolished();
+    checkMeasure();
+    if (!measuresItself()) return QLabel::minimumSizeHint();
+    if (!measuredMinimum_) {
+        // As QLabel: the height of the text on one line (or of the preferred size where that is lower), and the
+        // width of its widest word.
+        const QSize hint = sizeHint();
+        measuredMinimum_ = QSize(sizeForWidth(0).width(), std::min(sizeForWidth(QWIDGETSIZE_MAX).height(), hint.height()));
+    }
+    return *measuredMinimum_;
+}
+
+void TextLabel::layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDirection direction) {
     const QString shown = text();
     if (painted_ && paintedWidth_ == box.width() && paintedAlign_ == align && paintedDirection_ == direction &&
         paintedWrap_ == wordWrap() && paintedFont_ == font() && paintedText_ == shown) {
@@ -142,7 +239,7 @@ void StyledLabel::layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDi
     paintedWidthUsed_ = painted_->boundingRect().width();
 }
 
-void StyledLabel::paintEvent(QPaintEvent* event) {
+void TextLabel::paintEvent(QPaintEvent* event) {
     // Selectable or rich text is drawn by the label's text control, a frame by the frame, and a caption's shortcut
     // mark by the label.
     constexpr Qt::TextInteractionFlags selectable =

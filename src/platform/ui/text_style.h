@@ -36,15 +36,18 @@ void followTextStyle(QLabel& label, TextStyleRole style, ColorRole color,
 // sized to the rounded advance would elide its own label.
 int textWidth(const QFont& font, const QString& text);
 
-// A word-wrapped plain-text label in one text style and palette role of the applied theme, restyled whenever the
-// theme changes; textSubtle while disabled.
-class StyledLabel final : public QLabel {
+// A QLabel that measures and paints plain text without laying it out again for every question: layouts ask a
+// wrapped label for its sizes at many widths while a screen is built, and a label paints on every repaint of its
+// window. It looks and measures exactly as a QLabel; other content (rich or selectable text, a frame, a shortcut
+// mark) is left to QLabel.
+class TextLabel : public QLabel {
 public:
-    using Style = TextStyleRole;
-    using Role = ColorRole;
-    StyledLabel(const QString& text, Style style, Role color, QWidget* parent = nullptr);
+    explicit TextLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+    explicit TextLabel(const QString& text, QWidget* parent = nullptr) : QLabel(text, parent) {}
 
     int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,14 +73,40 @@ private:
         int height = 0;
     };
     bool sameMeasure() const;
+    // Forgets every measure when what they were taken on has changed.
+    void checkMeasure() const;
+    // Whether the sizes come from measureLayout_: plain, wrapped text without a frame, tabs, carriage returns or a
+    // shortcut mark, which QLabel measures by laying out the whole text again at each width it is asked about (and
+    // at three or four widths for its size hints). Other labels are measured by QLabel.
+    bool measuresItself() const;
+    // The label's size for a box `width` wide (-1: the width it prefers), as QLabel works it out, from the text
+    // shaped once and broken into lines again for each width.
+    QSize sizeForWidth(int width) const;
+    // The text's bounding size when its lines are at most `lineWidth` wide, as QFontMetrics::boundingRect gives it.
+    QSize textSize(int lineWidth) const;
+    mutable std::unique_ptr<QTextLayout> measureLayout_;
+    mutable std::optional<QSize> measuredHint_;
+    mutable std::optional<QSize> measuredMinimum_;
     mutable QString measuredText_;
     mutable QFont measuredFont_;
     mutable QMargins measuredMargins_;
     mutable int measuredMargin_ = 0;
     mutable int measuredIndent_ = -1;
     mutable bool measuredWrap_ = false;
+    mutable Qt::Alignment measuredAlignment_;
+    mutable QSize measuredMinimumSize_;
+    mutable int measuredMaximumWidth_ = -1;
     mutable std::array<Measured, 4> heights_{};
     mutable std::size_t nextHeight_ = 0;
+};
+
+// A word-wrapped plain-text label in one text style and palette role of the applied theme, restyled whenever the
+// theme changes; textSubtle while disabled.
+class StyledLabel final : public TextLabel {
+public:
+    using Style = TextStyleRole;
+    using Role = ColorRole;
+    StyledLabel(const QString& text, Style style, Role color, QWidget* parent = nullptr);
 };
 
 }  // namespace tvl

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace tvl {
@@ -91,6 +93,9 @@ std::unique_ptr<QLabel> plainTwin(StyledLabel& styled) {
     twin->setMargin(styled.margin());
     twin->setIndent(styled.indent());
     twin->setEnabled(styled.isEnabled());
+    twin->setTextInteractionFlags(styled.textInteractionFlags());
+    twin->setMinimumSize(styled.minimumSize());
+    twin->setMaximumSize(styled.maximumSize());
     twin->setGeometry(styled.geometry());
     return twin;
 }
@@ -120,6 +125,70 @@ TEST_F(TextStyleTest, AStyledLabelMeasuresAgainWhatChanged) {
     sameAsPlain("margin");
     label.setWordWrap(false);
     sameAsPlain("one line");
+}
+
+// A styled label works its sizes out from its text shaped once; every size a layout asks for is the plain label's.
+TEST_F(TextStyleTest, AStyledLabelAsksForTheSizesAPlainLabelAsksFor) {
+    struct Case {
+        const char* name;
+        QString text;
+        std::function<void(StyledLabel&)> setUp = [](StyledLabel&) {};
+    };
+    const QString longWord = QStringLiteral("Supercalifragilisticexpialidocious-and-then-some words");
+    const Case cases[] = {
+        {"one word", QStringLiteral("Water")},
+        {"a short line", QStringLiteral("Last session 3 days ago.")},
+        {"a paragraph", kLongText},
+        {"line feeds", QStringLiteral("First line\nSecond line\n\nAfter a gap")},
+        {"a word longer than the line", longWord},
+        {"spaces at the ends", QStringLiteral("  Padded text that wraps  ")},
+        {"right to left", QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d6\u05d4 \u05d8\u05e7\u05e1\u05d8")},
+        {"contents margins and a margin", kLongText,
+         [](StyledLabel& l) {
+             l.setContentsMargins(12, 8, 10, 6);
+             l.setMargin(5);
+         }},
+        {"indented to the left", kLongText,
+         [](StyledLabel& l) {
+             l.setIndent(14);
+             l.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+         }},
+        {"indented, centred", kLongText,
+         [](StyledLabel& l) {
+             l.setIndent(9);
+             l.setAlignment(Qt::AlignCenter);
+         }},
+        {"a minimum width", kLongText, [](StyledLabel& l) { l.setMinimumWidth(180); }},
+        {"a maximum width", kLongText, [](StyledLabel& l) { l.setMaximumWidth(150); }},
+        {"a larger font", kLongText,
+         [](StyledLabel& l) { l.setFont(ThemeHost::instance().font(tvlText().headlineMedium)); }},
+        {"a small font", longWord, [](StyledLabel& l) { l.setFont(ThemeHost::instance().font(tvlText().labelSmall)); }},
+        // Measured by the label itself, as before.
+        {"one line", kLongText, [](StyledLabel& l) { l.setWordWrap(false); }},
+        {"selectable", kLongText, [](StyledLabel& l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); }},
+        {"a tab", QStringLiteral("Name\tValue that wraps onto a further line")},
+        {"empty", QString()},
+    };
+    for (double scale : {1.0, 1.3}) {
+        ThemeHost::instance().setTextScaleOverride(scale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (scale == 1.0 ? "" : " at 1.3"));
+            StyledLabel label(c.text, &TvlTextTheme::bodyMedium, &TvlPalette::text);
+            c.setUp(label);
+            const std::unique_ptr<QLabel> twin = plainTwin(label);
+            EXPECT_EQ(label.sizeHint(), twin->sizeHint());
+            EXPECT_EQ(label.minimumSizeHint(), twin->minimumSizeHint());
+            for (int width : {0, 1, 37, 120, 240, 480, 2000, QWIDGETSIZE_MAX, 240}) {
+                EXPECT_EQ(label.heightForWidth(width), twin->heightForWidth(width)) << "at " << width;
+            }
+            // Asked again after a change, it measures the new text.
+            label.setText(c.text + QStringLiteral(" and a few words more"));
+            const std::unique_ptr<QLabel> changed = plainTwin(label);
+            EXPECT_EQ(label.sizeHint(), changed->sizeHint()) << "after a change";
+            EXPECT_EQ(label.heightForWidth(120), changed->heightForWidth(120)) << "after a change";
+        }
+    }
+    ThemeHost::instance().setTextScaleOverride(std::nullopt);
 }
 
 TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {
