@@ -87,10 +87,12 @@ bool TextLabel::sameMeasure() const {
 }
 
 void TextLabel::checkMeasure() const {
-    if (sameMeasure() && measuredAlignment_ == alignment() && measuredMinimumSize_ == minimumSize() &&
-        measuredMaximumWidth_ == maximumWidth()) {
+    const bool self = measuresItself();
+    if (sameMeasure() && measuredSelf_ == self && measuredAlignment_ == alignment() &&
+        measuredMinimumSize_ == minimumSize() && measuredMaximumWidth_ == maximumWidth()) {
         return;
     }
+    measuredSelf_ = self;
     measuredText_ = text();
     measuredFont_ = font();
     measuredMargins_ = contentsMargins();
@@ -176,7 +178,7 @@ int TextLabel::heightForWidth(int width) const {
     for (const Measured& m : heights_) {
         if (m.width == width) return m.height;
     }
-    const int height = measuresItself() ? sizeForWidth(width).height() : QLabel::heightForWidth(width);
+    const int height = measuredSelf_ ? sizeForWidth(width).height() : QLabel::heightForWidth(width);
     heights_[nextHeight_] = {width, height};
     nextHeight_ = (nextHeight_ + 1) % heights_.size();
     return height;
@@ -185,7 +187,7 @@ int TextLabel::heightForWidth(int width) const {
 QSize TextLabel::sizeHint() const {
     ensurePolished();
     checkMeasure();
-    if (!measuresItself()) return QLabel::sizeHint();
+    if (!measuredSelf_) return QLabel::sizeHint();
     if (!measuredHint_) measuredHint_ = sizeForWidth(-1);
     return *measuredHint_;
 }
@@ -193,7 +195,7 @@ QSize TextLabel::sizeHint() const {
 QSize TextLabel::minimumSizeHint() const {
     ensurePolished();
     checkMeasure();
-    if (!measuresItself()) return QLabel::minimumSizeHint();
+    if (!measuredSelf_) return QLabel::minimumSizeHint();
     if (!measuredMinimum_) {
         // As QLabel: the height of the text on one line (or of the preferred size where that is lower), and the
         // width of its widest word.

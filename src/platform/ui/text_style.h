@@ -93,6 +93,7 @@ private:
     mutable int measuredMargin_ = 0;
     mutable int measuredIndent_ = -1;
     mutable bool measuredWrap_ = false;
+    mutable bool measuredSelf_ = false;
     mutable Qt::Alignment measuredAlignment_;
     mutable QSize measuredMinimumSize_;
     mutable int measuredMaximumWidth_ = -1;

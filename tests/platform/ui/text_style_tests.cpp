@@ -186,6 +186,13 @@ TEST_F(TextStyleTest, AStyledLabelAsksForTheSizesAPlainLabelAsksFor) {
             const std::unique_ptr<QLabel> changed = plainTwin(label);
             EXPECT_EQ(label.sizeHint(), changed->sizeHint()) << "after a change";
             EXPECT_EQ(label.heightForWidth(120), changed->heightForWidth(120)) << "after a change";
+            // And once it is measured by QLabel instead (whose size hints outlast a change of interaction flags,
+            // so only the heights are compared).
+            label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+            const std::unique_ptr<QLabel> selectable = plainTwin(label);
+            for (int width : {120, 333}) {
+                EXPECT_EQ(label.heightForWidth(width), selectable->heightForWidth(width)) << "selectable at " << width;
+            }
         }
     }
     ThemeHost::instance().setTextScaleOverride(std::nullopt);
