@@ -164,12 +164,13 @@ QSize TextLabel::sizeForWidth(int width) const {
     const bool tryWidth = width < 0;
     if (tryWidth) width = std::min(metrics.averageCharWidth() * 80, maximumSize().width());
     width -= hextra + box.left() + box.right();
-    QSize text = textSize(width);
-    if (tryWidth && text.height() < 4 * metrics.lineSpacing() && text.width() > width / 2)
-        text = textSize(width / 2);
-    if (tryWidth && text.height() < 2 * metrics.lineSpacing() && text.width() > width / 4)
-        text = textSize(width / 4);
-    return QSize(text.width() + hextra + box.left() + box.right(), text.height() + vextra + box.top() + box.bottom())
+    QSize laidOut = textSize(width);
+    if (tryWidth && laidOut.height() < 4 * metrics.lineSpacing() && laidOut.width() > width / 2)
+        laidOut = textSize(width / 2);
+    if (tryWidth && laidOut.height() < 2 * metrics.lineSpacing() && laidOut.width() > width / 4)
+        laidOut = textSize(width / 4);
+    return QSize(laidOut.width() + hextra + box.left() + box.right(),
+                 laidOut.height() + vextra + box.top() + box.bottom())
         .expandedTo(minimumSize());
 }
 
