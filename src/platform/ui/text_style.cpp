@@ -81,17 +81,16 @@ StyledLabel::StyledLabel(const QString& text, Style style, Role color, QWidget* 
     followTextStyle(*this, style, color, &TvlPalette::textSubtle);
 }
 
-bool TextLabel::sameMeasure() const {
-    return measuredWrap_ == wordWrap() && measuredMargin_ == margin() && measuredIndent_ == indent() &&
-           measuredMargins_ == contentsMargins() && measuredFont_ == font() && measuredText_ == text();
+bool TextLabel::sameMeasure(bool self) const {
+    return measuredSelf_ == self && measuredWrap_ == wordWrap() && measuredMargin_ == margin() &&
+           measuredIndent_ == indent() && measuredMargins_ == contentsMargins() && measuredFont_ == font() &&
+           measuredText_ == text() && measuredAlignment_ == alignment() && measuredMinimumSize_ == minimumSize() &&
+           measuredMaximumWidth_ == maximumWidth();
 }
 
 void TextLabel::checkMeasure() const {
     const bool self = measuresItself();
-    if (sameMeasure() && measuredSelf_ == self && measuredAlignment_ == alignment() &&
-        measuredMinimumSize_ == minimumSize() && measuredMaximumWidth_ == maximumWidth()) {
-        return;
-    }
+    if (sameMeasure(self)) return;
     measuredSelf_ = self;
     measuredText_ = text();
     measuredFont_ = font();
@@ -109,13 +108,21 @@ void TextLabel::checkMeasure() const {
     measuredMinimum_.reset();
 }
 
-bool TextLabel::measuresItself() const {
+bool TextLabel::isPlainText() const {
     constexpr Qt::TextInteractionFlags selectable =
         Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    return textFormat() == Qt::PlainText && !(textInteractionFlags() & selectable) && frameWidth() == 0 &&
+           !text().isEmpty() && !(buddy() && text().contains(QLatin1Char('&')));
+}
+
+bool TextLabel::measuresItself() const {
     const QString& shown = text();
-    return textFormat() == Qt::PlainText && wordWrap() && !(textInteractionFlags() & selectable) &&
-           frameWidth() == 0 && !shown.isEmpty() && !buddy() && !shown.contains(QLatin1Char('\t')) &&
+    return isPlainText() && wordWrap() && !buddy() && !shown.contains(QLatin1Char('\t')) &&
            !shown.contains(QLatin1Char('\r')) && !shown.contains(QChar(0x9c));
+}
+
+Qt::LayoutDirection TextLabel::textDirection() const {
+    return text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 QSize TextLabel::textSize(int lineWidth) const {
@@ -125,7 +132,7 @@ QSize TextLabel::textSize(int lineWidth) const {
         measureLayout_ = std::make_unique<QTextLayout>(laidOut, font());
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
-        option.setTextDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setTextDirection(textDirection());
         measureLayout_->setTextOption(option);
         // The shaped text is kept between layouts: each further width only breaks it into lines again.
         measureLayout_->setCacheEnabled(true);
@@ -152,8 +159,7 @@ QSize TextLabel::sizeForWidth(int width) const {
     const QMargins box = contentsMargins();
     int hextra = 2 * margin();
     int vextra = hextra;
-    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-    const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
+    const Qt::Alignment align = QStyle::visualAlignment(textDirection(), alignment());
     if (const int m = indent(); m > 0) {
         if (align & (Qt::AlignLeft | Qt::AlignRight)) hextra += m;
         if (align & (Qt::AlignTop | Qt::AlignBottom)) vextra += m;
@@ -243,16 +249,11 @@ void TextLabel::layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDire
 }
 
 void TextLabel::paintEvent(QPaintEvent* event) {
-    // Selectable or rich text is drawn by the label's text control, a frame by the frame, and a caption's shortcut
-    // mark by the label.
-    constexpr Qt::TextInteractionFlags selectable =
-        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
-    if (textFormat() != Qt::PlainText || (textInteractionFlags() & selectable) || frameWidth() != 0 ||
-        text().isEmpty() || (buddy() && text().contains(QLatin1Char('&')))) {
+    if (!isPlainText()) {
         QLabel::paintEvent(event);
         return;
     }
-    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::LayoutDirection direction = textDirection();
     const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
     QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     if (const int m = indent(); m > 0) {

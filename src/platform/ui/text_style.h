@@ -72,13 +72,18 @@ private:
         int width = -1;
         int height = 0;
     };
-    bool sameMeasure() const;
+    // Whether the kept measures were taken on what the label is now (`self`: whether it measures itself).
+    bool sameMeasure(bool self) const;
     // Forgets every measure when what they were taken on has changed.
     void checkMeasure() const;
-    // Whether the sizes come from measureLayout_: plain, wrapped text without a frame, tabs, carriage returns or a
-    // shortcut mark, which QLabel measures by laying out the whole text again at each width it is asked about (and
-    // at three or four widths for its size hints). Other labels are measured by QLabel.
+    // Whether the label paints its text itself: plain text, not selectable, without a frame or a caption's shortcut
+    // mark. Selectable or rich text is drawn by QLabel's text control, a frame by the frame, the mark by QLabel.
+    bool isPlainText() const;
+    // Whether the sizes come from measureLayout_: plain, wrapped text without tabs, carriage returns or a buddy,
+    // which QLabel measures by laying out the whole text again at each width it is asked about (and at three or four
+    // widths for its size hints). Other labels are measured by QLabel.
     bool measuresItself() const;
+    Qt::LayoutDirection textDirection() const;
     // The label's size for a box `width` wide (-1: the width it prefers), as QLabel works it out, from the text
     // shaped once and broken into lines again for each width.
     QSize sizeForWidth(int width) const;
