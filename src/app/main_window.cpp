@@ -49,6 +49,14 @@ void MainWindow::presentWhenReady(Bootstrap* bootstrap, int capMs) {
         return;
     }
     QPointer<MainWindow> self(this);
+    // Making the window on the platform takes milliseconds of the UI thread and round trips to the display server.
+    // Done now, while the database opens, it is off the way to the first frame, whose show then only maps it.
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self && !self->presented_) self->create();
+        },
+        Qt::QueuedConnection);
     const auto once = [self] {
         if (self && !self->presented_) self->present();
     };

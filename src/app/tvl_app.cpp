@@ -34,6 +34,8 @@ bool platformPrefersDark() {
 
 namespace {
 
+bool isSplash(RootView view) { return view == RootView::splash || view == RootView::installSplash; }
+
 void showInstalling(SplashPage& splash) {
     splash.setMessage(QStringLiteral("Installing exercise library"));
     splash.setBarLabel(QStringLiteral("Installing exercise library"));
@@ -76,27 +78,33 @@ void Root::rebuild() {
 
 void Root::show(RootView view) {
     shown_ = view;
-    const RootView page = view;
+    // A splash is made only once the window shows the root: a start whose first screen is ready before the window
+    // is shown never paints one, and would make and lay it out for nothing (see showEvent).
+    if (isSplash(view) && !isVisible() && !(built_ && isSplash(*built_))) {
+        dropPage();
+        Q_EMIT viewChanged(view);
+        return;
+    }
     // The failure page is built again only when its wording changes (another failure arrived).
-    if (built_ == page && (page != RootView::startupFailure || builtFailure_ == failure_)) return;
+    if (built_ == view && (view != RootView::startupFailure || builtFailure_ == failure_)) return;
     // The splash says what it waits for in place: a page of its own would be made and laid out again for the same
     // look, on the way to the first screen (a warm start usually leaves this splash within a millisecond).
-    if (page == RootView::installSplash && built_ == RootView::splash) {
+    if (view == RootView::installSplash && built_ == RootView::splash) {
         if (auto* splash = qobject_cast<SplashPage*>(page_.data())) {
-            built_ = page;
+            built_ = view;
             showInstalling(*splash);
             Q_EMIT viewChanged(view);
             return;
         }
     }
+    buildPage(view);
+    Q_EMIT viewChanged(view);
+}
+
+void Root::buildPage(RootView page) {
+    dropPage();
     built_ = page;
     builtFailure_ = failure_;
-    // The page it replaces goes at once from the screen: left visible until it is deleted, it would still be laid
-    // out and painted under the new one.
-    if (page_) {
-        page_->hide();
-        page_->deleteLater();
-    }
     QWidget* next = nullptr;
     switch (page) {
         case RootView::splash:
@@ -131,7 +139,22 @@ void Root::show(RootView view) {
     page_ = next;
     layout()->addWidget(next);
     next->show();
-    Q_EMIT viewChanged(view);
+}
+
+void Root::dropPage() {
+    built_.reset();
+    // The page goes at once from the screen: left visible until it is deleted, it would still be laid out and painted
+    // under the next one.
+    if (page_) {
+        page_->hide();
+        page_->deleteLater();
+        page_ = nullptr;
+    }
+}
+
+void Root::showEvent(QShowEvent* event) {
+    ConsumerWidget::showEvent(event);
+    if (!built_ && isSplash(shown_)) buildPage(shown_);
 }
 
 // --- TvlApp --------------------------------------------------------------------------------------------------------

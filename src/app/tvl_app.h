@@ -31,17 +31,22 @@ class Root final : public ConsumerWidget {
 public:
     explicit Root(ProviderScope& scope, QWidget* parent = nullptr);
     RootView shown() const { return shown_; }
+    // The page of the view shown; none for a splash while the root is hidden.
     QWidget* page() const { return page_; }
 
 Q_SIGNALS:
-    // The root has built and shown the page for another view.
+    // The root has turned to another view. Its page is built and shown with it, but a splash's only once the root
+    // itself is shown.
     void viewChanged(tvl::RootView view);
 
 protected:
     void rebuild() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void show(RootView view);
+    void buildPage(RootView page);
+    void dropPage();
 
     std::optional<RootView> built_;
     RootView shown_ = RootView::splash;

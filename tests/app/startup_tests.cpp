@@ -250,8 +250,15 @@ TEST_F(Startup, TheWindowShowsItsFirstScreenAsItsFirstFrameOrTheSplashAfterTheCa
     gate = std::make_unique<std::promise<void>>();
     start(data.path(), 20);
     watchShow();
+    ASSERT_NE(root(), nullptr);
+    EXPECT_EQ(qobject_cast<SplashPage*>(root()->page()), nullptr) << "no splash is made for a hidden window";
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); })) << "the cap shows the window anyway";
     EXPECT_EQ(shownWith, RootView::splash);
+    // Made as the window shows, and laid out in the window before its first frame.
+    auto* splash = qobject_cast<SplashPage*>(root()->page());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->size(), root()->size());
     EXPECT_FALSE(bootstrap->hasFirstScreen());
     openGate();
     ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));

@@ -707,8 +707,11 @@ QFuture<BackupManifest> BackupService::inspectLater(const QString& file) {
 
 bool recoverInterruptedRestore(const QString& dataDirectory) {
     const QDir dir(dataDirectory);
-    const QStringList found = dir.entryList({kRestoreStagingPrefix + QLatin1Char('*'), kBackupStagingPrefix + QLatin1Char('*')},
-                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    // Compared by prefix rather than by name filters, which would compile a pattern for each at every start.
+    QStringList found = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    found.removeIf([](const QString& name) {
+        return !name.startsWith(kRestoreStagingPrefix) && !name.startsWith(kBackupStagingPrefix);
+    });
     for (const QString& name : found) {
         const QString staging = dir.filePath(name);
         if (name.startsWith(kRestoreStagingPrefix)) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRawFont>
+#include <QResource>
 #include <QThread>
 
 #include <algorithm>
@@ -99,8 +100,17 @@ std::optional<PlacedGlyph> placedGlyph(TvlIcon glyph, int pixelSize) {
     };
     static Kept* const kept = [] {
         auto* k = new Kept;
-        QFile file(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-        if (file.open(QIODevice::ReadOnly)) k->font = QRawFont(file.readAll(), 1, QFont::PreferNoHinting);
+        const QString path = QStringLiteral(":/fonts/MaterialIcons-Regular.ttf");
+        // The font hardly compresses, so the resource holds it as it is: it is used where it lies in the program
+        // rather than copied out first.
+        const QResource resource(path);
+        QByteArray data;
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+            data = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+        } else if (QFile file(path); file.open(QIODevice::ReadOnly)) {
+            data = file.readAll();
+        }
+        if (!data.isEmpty()) k->font = QRawFont(data, 1, QFont::PreferNoHinting);
         return k;
     }();
     const quint64 key = (quint64(glyph.codepoint) << 32) | quint32(pixelSize);

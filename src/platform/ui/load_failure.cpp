@@ -33,6 +33,11 @@ protected:
 
 TvlLoadFailure::TvlLoadFailure(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("loadFailure"));
+    // Screens make the banner whether or not anything fails; its box is made with the first failure to show.
+    setVisible(false);
+}
+
+void TvlLoadFailure::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);
     box_ = new Box(this);
@@ -61,7 +66,6 @@ TvlLoadFailure::TvlLoadFailure(QWidget* parent) : QWidget(parent) {
     column->addWidget(detail_);
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, &TvlLoadFailure::restyle);
     restyle();
-    setVisible(false);
 }
 
 void TvlLoadFailure::setErrors(const QList<std::optional<QString>>& errors) {
@@ -72,7 +76,8 @@ void TvlLoadFailure::setErrors(const QList<std::optional<QString>>& errors) {
             break;
         }
     }
-    detail_->setText(shown_.value_or(QString()));
+    if (shown_ && !box_) build();
+    if (detail_) detail_->setText(shown_.value_or(QString()));
     // Hidden widgets take no space in a layout, which is the empty box of no errors.
     setVisible(shown_.has_value());
 }

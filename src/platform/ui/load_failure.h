@@ -29,13 +29,14 @@ public:
     std::optional<QString> shownError() const { return shown_; }
 
 private:
+    void build();
     void restyle();
 
     std::optional<QString> shown_;
-    QWidget* box_;
-    QLabel* icon_;
-    QLabel* message_;
-    QLabel* detail_;
+    QWidget* box_ = nullptr;
+    QLabel* icon_ = nullptr;
+    QLabel* message_ = nullptr;
+    QLabel* detail_ = nullptr;
 };
 
 }  // namespace tvl
