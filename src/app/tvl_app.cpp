@@ -78,24 +78,24 @@ void Root::rebuild() {
 
 void Root::show(RootView view) {
     shown_ = view;
-    // A splash is made only once the window shows the root: a start whose first screen is ready before the window
-    // is shown never paints one, and would make and lay it out for nothing (see showEvent).
-    if (isSplash(view) && !isVisible() && !(built_ && isSplash(*built_))) {
-        dropPage();
-        Q_EMIT viewChanged(view);
-        return;
-    }
     // The failure page is built again only when its wording changes (another failure arrived).
     if (built_ == view && (view != RootView::startupFailure || builtFailure_ == failure_)) return;
     // The splash says what it waits for in place: a page of its own would be made and laid out again for the same
-    // look, on the way to the first screen (a warm start usually leaves this splash within a millisecond).
+    // look, on the way to the first screen (a warm start usually leaves this splash within a millisecond). A splash
+    // not made yet says it once it is.
     if (view == RootView::installSplash && built_ == RootView::splash) {
-        if (auto* splash = qobject_cast<SplashPage*>(page_.data())) {
-            built_ = view;
-            showInstalling(*splash);
-            Q_EMIT viewChanged(view);
-            return;
-        }
+        built_ = view;
+        if (auto* splash = qobject_cast<SplashPage*>(page_.data())) showInstalling(*splash);
+        Q_EMIT viewChanged(view);
+        return;
+    }
+    // A splash is made only once the window shows the root: a start whose first screen is ready before the window
+    // is shown never paints one, and would make and lay it out for nothing (see showEvent).
+    if (isSplash(view) && !isVisible()) {
+        dropPage();
+        built_ = view;
+        Q_EMIT viewChanged(view);
+        return;
     }
     buildPage(view);
     Q_EMIT viewChanged(view);
@@ -142,7 +142,6 @@ void Root::buildPage(RootView page) {
 }
 
 void Root::dropPage() {
-    built_.reset();
     // The page goes at once from the screen: left visible until it is deleted, it would still be laid out and painted
     // under the next one.
     if (page_) {
@@ -154,7 +153,7 @@ void Root::dropPage() {
 
 void Root::showEvent(QShowEvent* event) {
     ConsumerWidget::showEvent(event);
-    if (!built_ && isSplash(shown_)) buildPage(shown_);
+    if (!page_ && built_ && isSplash(*built_)) buildPage(*built_);
 }
 
 // --- TvlApp --------------------------------------------------------------------------------------------------------

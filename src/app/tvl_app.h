@@ -48,6 +48,7 @@ private:
     void buildPage(RootView page);
     void dropPage();
 
+    // The view the page is for; a splash's page is made only once the root is shown, so until then there is none.
     std::optional<RootView> built_;
     RootView shown_ = RootView::splash;
     // Whether the libraries' install has been asked for (watched), or is by the next rebuild.
