@@ -15,7 +15,9 @@
 // window reports 0. Then, where the window has a navigation rail, it opens each of the rail's destinations in turn
 // (first to last, then back to the first), each once the window is still, and measures the worst stretch of opening
 // each one: worst_screen_stretch_ms is the worst of them all, worst_screen names it, and screens lists every
-// destination's worst as label:ms pairs separated by commas (spaces in labels as underscores).
+// destination's worst as label:ms pairs separated by commas (spaces in labels as underscores). Last it opens the
+// destination named Settings, where the theme is chosen, and switches the theme there once more, to the other
+// brightness and back: those stretches count towards worst_theme_stretch_ms as well.
 //
 // With TVL_PROBE_START_ONLY set, the line is written as soon as the start has settled, with no layout, theme or
 // screen figures (0 and -), for quick comparisons of the start alone.
@@ -94,7 +96,9 @@ protected:
     }
 
 private:
-    enum class Phase { start, narrow, wide, otherTheme, themeBack, screens, done };
+    enum class Phase {
+        start, narrow, wide, otherTheme, themeBack, screens, settings, settingsOtherTheme, settingsThemeBack, done
+    };
 
     void watchDispatcher() {
         QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
@@ -110,7 +114,7 @@ private:
             qint64& worst = phase_ == Phase::start                               ? worstStart_
                             : phase_ == Phase::narrow || phase_ == Phase::wide ? worstLayout_
                             : phase_ == Phase::screens                         ? screenWorst(ignored)
-                            : phase_ == Phase::done                            ? ignored
+                            : phase_ == Phase::done || phase_ == Phase::settings ? ignored
                                                                                : worstTheme_;
             worst = std::max(worst, stretch);
             if (stretch > kLongStretchNs) noteLongStretch(awakeNs_, stretch);
@@ -159,9 +163,24 @@ private:
                 break;
             case Phase::screens:
                 if (!openNextScreen()) {
-                    phase_ = Phase::done;
-                    report();
+                    phase_ = Phase::settings;
+                    if (!openScreen(QStringLiteral("Settings"))) {
+                        phase_ = Phase::done;
+                        report();
+                    }
                 }
+                break;
+            case Phase::settings:
+                phase_ = Phase::settingsOtherTheme;
+                switchTheme();
+                break;
+            case Phase::settingsOtherTheme:
+                phase_ = Phase::settingsThemeBack;
+                switchTheme();
+                break;
+            case Phase::settingsThemeBack:
+                phase_ = Phase::done;
+                report();
                 break;
             case Phase::done:
                 break;
@@ -179,13 +198,14 @@ private:
         window_->repaint();
     }
 
-    // To the theme of the other brightness, and back to the one shown at start; false where there is no theme.
+    // To the theme of the other brightness, and back to the one shown at start, in turn; false where there is no
+    // theme.
     bool switchTheme() {
 #ifdef TVL_PROBE_THEME
         tvl::ThemeHost& host = tvl::ThemeHost::instance();
-        if (!startTheme_) {
-            startTheme_ = host.theme();
-            if (!startTheme_) return false;
+        if (!startTheme_) startTheme_ = host.theme();
+        if (!startTheme_) return false;
+        if (host.theme() == startTheme_) {
             host.apply(tvl::TvlTheme::fromPalette(
                 tvl::buildPalette(tvl::TvlThemes::byId(std::nullopt), !startTheme_->isDark())));
         } else {
@@ -202,7 +222,9 @@ private:
     void noteLongStretch(qint64 fromNs, qint64 lengthNs) {
         const QString path = qEnvironmentVariable("TVL_PROBE_STRETCHES");
         if (path.isEmpty()) return;
-        static const char* const names[] = {"start", "narrow", "wide", "otherTheme", "themeBack", "screens", "done"};
+        static const char* const names[] = {"start",    "narrow",   "wide",
+                                            "otherTheme", "themeBack", "screens",
+                                            "settings", "settingsOtherTheme", "settingsThemeBack", "done"};
         QString phase = QString::fromLatin1(names[int(phase_)]);
         if (phase_ == Phase::screens) phase += QLatin1Char(':') + screenLabel_;
         QFile file(path);
@@ -232,6 +254,23 @@ private:
         Q_EMIT rail->selected(index);
         return true;
 #else
+        return false;
+#endif
+    }
+
+    // Opens the rail's destination labelled `label`; false where there is none.
+    bool openScreen(const QString& label) {
+#ifdef TVL_PROBE_THEME
+        tvl::NavigationRail* rail = window_ ? window_->findChild<tvl::NavigationRail*>() : nullptr;
+        if (!rail || !rail->isVisible()) return false;
+        for (int i = 0; i < rail->count(); ++i) {
+            if (rail->items().at(i).label != label) continue;
+            Q_EMIT rail->selected(i);
+            return true;
+        }
+        return false;
+#else
+        Q_UNUSED(label);
         return false;
 #endif
     }

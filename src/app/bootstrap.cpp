@@ -137,9 +137,10 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
     scope_->override(assetRootProvider.overrideWithValue(options_.assetRoot));
     scope_->override(exercisePickerProvider.overrideWith([](Ref& ref) { return makeLibraryExercisePicker(ref.scope()); }));
     if (options_.configureScope) options_.configureScope(*scope_);
-    // Every theme the window takes once the settings are read is remembered for the next start's splash.
+    // Every theme the window takes once the settings are read is remembered for the next start's splash (the
+    // steps of a blend are not themes of their own).
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
-        if (!scope_ || !scope_->read(settingsProvider).hasData()) return;
+        if (!scope_ || ThemeHost::instance().blending() || !scope_->read(settingsProvider).hasData()) return;
         const SplashTheme shown{scope_->read(themeSpecProvider).id(), tvlPalette().isDark,
                                 scope_->read(highContrastProvider)};
         splashWrites_.start([directory = options_.supportDirectory, shown] { writeSplashTheme(directory, shown); });

@@ -189,12 +189,12 @@ void TvlApp::rebuild() {
     const bool reduceMotion = watch(reduceMotionProvider);
     const AsyncValue<AppSetting>& settings = watch(settingsProvider);
 
-    // Before the theme: a change of both at once then skips the cross-fade too.
+    // Before the theme: a change of both at once then skips the blend too.
     Motion::setEnabled(!reduceMotion);
     const bool useDark = mode == ThemeMode::dark || (mode == ThemeMode::system && platformPrefersDark());
     ThemeHost& host = ThemeHost::instance();
     // Until the settings row is read the window keeps the theme the bootstrap chose for the splash (the last one
-    // shown), rather than flashing the default theme in between. Only a change the user makes fades: the theme
+    // shown), rather than flashing the default theme in between. Only a change the user makes blends: the theme
     // that arrives with the settings row replaces the splash's at once.
     if (!settings.isLoading()) {
         host.apply(useDark ? dark : light, themeSettled_);

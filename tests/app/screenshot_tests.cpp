@@ -79,7 +79,9 @@ protected:
         ProviderScope& scope = *bootstrap_->scope();
         scope.read(settingsRepositoryProvider)->setThemeMode(mode).waitForFinished();
         ASSERT_TRUE(waitUntil([&] { return scope.read(themeModeProvider) == mode; }));
-        ASSERT_TRUE(waitUntil([&] { return tvlPalette().isDark == (mode == ThemeMode::dark); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return tvlPalette().isDark == (mode == ThemeMode::dark) && !ThemeHost::instance().blending();
+        }));
     }
     static QString themeName(bool dark) { return dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
@@ -101,7 +103,9 @@ protected:
     }
 
     void save(const QString& name) {
-        QTest::qWait(350);  // let a theme cross-fade and the first paints finish
+        // A theme blend ends first; then the first paints finish.
+        ASSERT_TRUE(waitUntil([] { return !ThemeHost::instance().blending(); }));
+        QTest::qWait(150);
         const QString path = QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
         ASSERT_TRUE(window_->grab().save(path)) << path.toStdString();
     }

@@ -356,10 +356,10 @@ TEST_F(Startup, TheSplashHasTheLastThemeAndTheStoredThemeArrivesWithoutAFade) {
     const TvlPalette splash = (SplashTheme{QStringLiteral("ocean"), true, false}).theme().palette();
     EXPECT_TRUE(tvlPalette().isDark);
     EXPECT_EQ(tvlPalette(), splash);
-    // The stored light theme then replaces it at once: no picture of the splash is faded over the new look.
+    // The stored light theme then replaces it at once: the splash's theme does not blend into it.
     ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
     ASSERT_TRUE(waitUntil([&] { return !tvlPalette().isDark; }));
-    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("themeCrossFade")), nullptr);
+    EXPECT_FALSE(ThemeHost::instance().blending());
     // And nothing in between: while the settings are read the window keeps the splash's theme, it does not show
     // the default theme for a moment.
     QObject::disconnect(watching);

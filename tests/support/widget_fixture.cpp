@@ -123,6 +123,7 @@ void WindowTest::saveScreenshot(const QString& folder, const QString& name) {
             ASSERT_TRUE(waitUntil([sheet] { return sheet->slide() >= 1.0; })) << name.toStdString();
         }
     }
+    ASSERT_TRUE(waitUntil([] { return !ThemeHost::instance().blending(); })) << name.toStdString();
     QCoreApplication::processEvents();
     QDir().mkpath(folder);
     const QImage image = window_->grab().toImage();

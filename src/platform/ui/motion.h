@@ -2,7 +2,7 @@
 
 // The one switch for the kit's animations. While it is off (the user asked for reduced motion) every transition
 // jumps to its end at once and nothing loops: sheets appear in place, scrims and state layers change in one step,
-// the theme changes without a cross-fade and busy indicators stand still. The composition root sets it from the
+// the theme changes in one step and busy indicators stand still. The composition root sets it from the
 // stored setting; the kit only reads it.
 
 #include <QObject>

@@ -3,128 +3,16 @@
 #include "platform/ui/motion.h"
 
 #include <QApplication>
-#include <QBackingStore>
-#include <QImage>
-#include <QWindow>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QVariantAnimation>
 #include <QToolTip>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
+#include <utility>
 
 namespace tvl {
 
-namespace {
-
-// An image whose pixels lie in memory of their own, which Linux is asked to map in large pages: a window-sized
-// picture in fresh memory otherwise takes a page fault for every 4 KiB it first touches, which on a virtual machine
-// adds up to more than a frame's time for one copy of the window. Elsewhere, an ordinary image.
-QImage imageInLargePages(QSize size, QImage::Format format) {
-#ifdef Q_OS_LINUX
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    const qsizetype bytesPerLine = (qsizetype(size.width()) * depth + 31) / 32 * 4;
-    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
-    constexpr size_t kLargePage = size_t(2) << 20;
-    struct Mapping {
-        void* start;
-        size_t length;
-    };
-    // One large page more than needed, so that the pixels can start on a large page's boundary.
-    const size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
-    void* start = bytes > 0 ? mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                            : MAP_FAILED;
-    if (start != MAP_FAILED) {
-        const auto base = reinterpret_cast<quintptr>(start);
-        const quintptr aligned = (base + kLargePage - 1) / kLargePage * kLargePage;
-        (void)madvise(reinterpret_cast<void*>(aligned), length - (aligned - base), MADV_HUGEPAGE);
-        return QImage(
-            reinterpret_cast<uchar*>(aligned), size.width(), size.height(), bytesPerLine, format,
-            [](void* info) {
-                auto* mapping = static_cast<Mapping*>(info);
-                munmap(mapping->start, mapping->length);
-                delete mapping;
-            },
-            new Mapping{start, length});
-    }
-#endif
-    return QImage(size, format);
-}
-
-// The window as it shows now. Where its backing store keeps what was last painted as an image (as the raster window
-// systems do) that is copied, which costs a copy of the pixels; otherwise every widget paints itself again into a
-// new picture, which costs a whole repaint of the window in the middle of the theme change.
-QPixmap pictureOf(QWidget* window) {
-    const QWindow* handle = window->windowHandle();
-    if (QBackingStore* store = window->backingStore(); store && handle && handle->isExposed()) {
-        // What is waiting to be painted is painted first, so the picture is the window as it stands.
-        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
-        const QPaintDevice* device = store->paintDevice();
-        if (device && device->devType() == QInternal::Image) {
-            const auto* shown = static_cast<const QImage*>(device);
-            const qreal ratio = shown->devicePixelRatio();
-            const QRect area(QPoint(0, 0), (QSizeF(window->size()) * ratio).toSize());
-            if (QRect(QPoint(0, 0), shown->size()).contains(area) && !area.isEmpty()) {
-                QImage picture = imageInLargePages(area.size(), shown->format());
-                if (!picture.isNull()) {
-                    const size_t rowBytes = size_t(area.width()) * size_t(shown->depth() / 8);
-                    for (int y = 0; y < area.height(); ++y) {
-                        std::memcpy(picture.scanLine(y), shown->constScanLine(y), rowBytes);
-                    }
-                    picture.setDevicePixelRatio(ratio);
-                    return QPixmap::fromImage(std::move(picture));
-                }
-            }
-        }
-    }
-    return window->grab();
-}
-
-// A picture of the window as it looked before the change, laid over it and faded out. It paints the picture at the
-// fading opacity itself: an opacity effect would render it into a new window-sized buffer for every frame.
-class CrossFade final : public QWidget {
-public:
-    explicit CrossFade(QWidget* window) : QWidget(window), snapshot_(pictureOf(window)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setObjectName(QStringLiteral("themeCrossFade"));
-        setGeometry(window->rect());
-        auto* fade = new QVariantAnimation(this);
-        fade->setDuration(ThemeHost::animationMs);
-        fade->setStartValue(1.0);
-        fade->setEndValue(0.0);
-        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            opacity_ = value.toDouble();
-            update();
-        });
-        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
-        show();
-        raise();
-        fade->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        painter.setOpacity(opacity_);
-        const QRect area = event->rect();
-        const qreal ratio = snapshot_.devicePixelRatio();
-        painter.drawPixmap(area, snapshot_,
-                           QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
-    }
-
-private:
-    QPixmap snapshot_;
-    double opacity_ = 1.0;
-};
-
-}  // namespace
 
 ThemeHost& ThemeHost::instance() {
     static ThemeHost* host = new ThemeHost();  // lives as long as the process, like the application palette
@@ -132,15 +20,55 @@ ThemeHost& ThemeHost::instance() {
 }
 
 void ThemeHost::apply(const TvlTheme& theme, bool animate) {
-    if (theme_ && *theme_ == theme) return;
-    // The picture of the old look is taken while every widget still paints in it: the kit's own widgets paint from
-    // the theme held here, so it is replaced only after.
-    if (animate && Motion::enabled() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && !w->size().isEmpty() && w->isWindow() && !w->inherits("QMenu")) new CrossFade(w);
-        }
+    const std::optional<TvlTheme>& heading = target_ ? target_ : theme_;
+    if (heading && *heading == theme) {
+        if (!animate) settle();  // asked for at once: a blend heading there ends now
+        return;
     }
+    if (animate && Motion::enabled() && aWindowShows()) {
+        // From the look shown now, which is part of the way to another theme when a blend is under way.
+        blendFrom_ = palette();
+        target_ = theme;
+        if (!blend_) {
+            blend_ = new QVariantAnimation(this);
+            connect(blend_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+                if (!target_) return;
+                const double t = value.toDouble();
+                if (t <= 0.0) return;  // the look shown already
+                // The blend ends on its last step, not on finished(), which stopping the animation emits too.
+                if (t >= 1.0) {
+                    settle();
+                    return;
+                }
+                theme_ = TvlTheme::fromPalette(blendFrom_.lerp(target_->palette(), t));
+                push();
+            });
+            // Motion turned off in the middle of a blend: the new look shows at once, like every other transition.
+            connect(&Motion::instance(), &Motion::changed, this, [this](bool on) {
+                if (!on) settle();
+            });
+        }
+        Motion::animate(*blend_, 0.0, 1.0, animationMs);
+        return;
+    }
+    target_.reset();
+    if (blend_) blend_->stop();
     theme_ = theme;
+    push();
+}
+
+bool ThemeHost::aWindowShows() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        return w->isVisible() && !w->size().isEmpty() && !w->inherits("QMenu");
+    });
+}
+
+void ThemeHost::settle() {
+    if (!target_) return;
+    theme_ = std::exchange(target_, std::nullopt);
+    if (blend_) blend_->stop();
     push();
 }
 

@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+class QVariantAnimation;
+
 #include <optional>
 
 namespace tvl {
@@ -22,16 +24,21 @@ public:
 
     static ThemeHost& instance();
 
-    // Makes `theme` the program's theme. With `animate` and a visible window, the old look fades into the new one
-    // over animationMs. Applying the theme already shown does nothing.
+    // Makes `theme` the program's theme. With `animate`, motion on and a visible window, every colour moves from the
+    // look shown to the new theme's over animationMs; otherwise the new theme takes effect at once. Applying the
+    // theme already shown, or the one a blend is heading for, does nothing.
     void apply(const TvlTheme& theme, bool animate = true);
+    // While a blend between two themes is under way; palette() is then part of the way between them.
+    bool blending() const { return target_.has_value(); }
     // The user's text-size override, clamped to minTextScale..maxTextScale; none follows the platform (1).
     void setTextScaleOverride(std::optional<double> scale);
 
-    // The applied theme's palette, or the fallback palette before any theme was applied.
+    // The palette shown: the applied theme's (or, during a blend, the blended one), or the fallback palette before
+    // any theme was applied.
     const TvlPalette& palette() const;
     const TvlTextTheme& text() const;
     const TvlColorScheme& colorScheme() const;
+    // The theme shown (during a blend, the blended one); none before any theme was applied.
     std::optional<TvlTheme> theme() const { return theme_; }
     double textScale() const { return textScale_; }
     // The style's font at the current text scale.
@@ -43,13 +50,21 @@ public:
 Q_SIGNALS:
     // Just before a new theme or text scale takes effect, while every view still has its old size.
     void aboutToChange();
+    // After a new theme or text scale took effect, and after each step of a blend.
     void changed();
 
 private:
     ThemeHost() = default;
+    static bool aWindowShows();
     void push();
+    // Ends a blend on its theme.
+    void settle();
 
     std::optional<TvlTheme> theme_;
+    // The theme a blend is heading for, and the palette it started from.
+    std::optional<TvlTheme> target_;
+    TvlPalette blendFrom_;
+    QVariantAnimation* blend_ = nullptr;
     double textScale_ = 1.0;
 };
 

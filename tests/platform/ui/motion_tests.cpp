@@ -39,9 +39,44 @@ public:
     OverlayHost& host() { return OverlayHost::of(window_.get()); }
     QWidget* window() const { return window_.get(); }
     // The other brightness, faded in as the program does it.
-    static void switchThemeAnimated() {
-        const bool dark = !tvlPalette().isDark;
-        ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark)), true);
+    static TvlPalette graphite(bool dark) {
+        return TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark)).palette();
+    }
+    static void blendTo(const TvlPalette& palette) { ThemeHost::instance().apply(TvlTheme::fromPalette(palette), true); }
+    // The other brightness, blended in as the program does it.
+    static void switchThemeAnimated() { blendTo(graphite(!tvlPalette().isDark)); }
+    // Starts a blend to the other brightness and waits for its first step.
+    static void blendPartWay() {
+        Motion::setEnabled(true);
+        const TvlPalette from = tvlPalette();
+        blendTo(graphite(!from.isDark));
+        ASSERT_TRUE(test::waitUntil([&] { return tvlPalette().background != from.background; }, 3000));
+        ASSERT_TRUE(ThemeHost::instance().blending());
+    }
+    // Every palette shown from now until the blend under way ends.
+    static QList<TvlPalette> stepsUntilSettled() {
+        QList<TvlPalette> shown;
+        const QMetaObject::Connection watching =
+            QObject::connect(&ThemeHost::instance(), &ThemeHost::changed, [&] { shown.append(tvlPalette()); });
+        EXPECT_TRUE(test::waitUntil([] { return !ThemeHost::instance().blending(); }, 3000));
+        QObject::disconnect(watching);
+        return shown;
+    }
+    // The red of the background along `steps`, which must move from `from` towards `to` and end on it.
+    static void expectMovesTowards(const QList<TvlPalette>& steps, const TvlPalette& from, const TvlPalette& to) {
+        ASSERT_GE(steps.size(), 2);  // at least one step between the two ends
+        EXPECT_EQ(steps.last(), to);
+        const double direction = to.background.redF() - from.background.redF();
+        ASSERT_NE(direction, 0.0);
+        double last = from.background.redF();
+        for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const double red = steps[i].background.redF();
+            EXPECT_GE((red - last) * direction, 0.0);
+            EXPECT_NE(steps[i].background, to.background);
+            last = red;
+        }
+        EXPECT_NE(steps.first().background, from.background);
     }
 
     QVBoxLayout* column_ = nullptr;
@@ -68,8 +103,8 @@ const Transition kTransitions[] = {
      [](MotionTest& t) { return t.host().modalLayers().last()->scrimOpacity() == 0.5; }},
     {"snack bar", [](MotionTest& t) { t.host().showSnackBar(QStringLiteral("Saved")); },
      [](MotionTest& t) { return t.host().currentSnackBar()->graphicsEffect() == nullptr; }},
-    {"theme cross-fade", [](MotionTest&) { MotionTest::switchThemeAnimated(); },
-     [](MotionTest& t) { return t.window()->findChild<QWidget*>(QStringLiteral("themeCrossFade")) == nullptr; }},
+    {"theme blend", [](MotionTest&) { MotionTest::switchThemeAnimated(); },
+     [](MotionTest&) { return !ThemeHost::instance().blending(); }},
 };
 
 TEST_F(MotionTest, WithMotionOffEveryTransitionEndsAtOnce) {
@@ -86,17 +121,41 @@ TEST_F(MotionTest, WithMotionOffEveryTransitionEndsAtOnce) {
     }
 }
 
-TEST_F(MotionTest, TheThemeFadesFromThePictureOfTheOldLookToTheNewOne) {
+TEST_F(MotionTest, TheThemeBlendsFromThePaletteShownToTheNewOne) {
     Motion::setEnabled(true);
     progress_->setValue(0.5);  // a still window: nothing but the theme changes what it shows
     ASSERT_TRUE(test::waitUntil([&] { return window()->grab().toImage() == window()->grab().toImage(); }));
     const QImage before = window()->grab().toImage();
-    switchThemeAnimated();
-    // The fade starts from exactly the old look laid over the window, and ends on the new look alone.
-    EXPECT_EQ(window()->grab().toImage(), before);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return window()->findChild<QWidget*>(QStringLiteral("themeCrossFade")) == nullptr; }, 3000));
+    const TvlPalette from = tvlPalette();
+    const TvlPalette to = graphite(!from.isDark);
+    blendTo(to);
+    // Nothing changes before the first step; asking again for the theme the blend heads for changes nothing.
+    EXPECT_TRUE(ThemeHost::instance().blending());
+    EXPECT_EQ(tvlPalette(), from);
+    blendTo(to);
+    EXPECT_EQ(tvlPalette(), from);
+    expectMovesTowards(stepsUntilSettled(), from, to);
+    EXPECT_EQ(tvlPalette(), to);
+    EXPECT_EQ(ThemeHost::instance().theme(), TvlTheme::fromPalette(to));
     EXPECT_NE(window()->grab().toImage(), before);
+}
+
+TEST_F(MotionTest, ABlendTurnedBackGoesBackFromWhereItStands) {
+    const TvlPalette from = tvlPalette();
+    ASSERT_NO_FATAL_FAILURE(blendPartWay());
+    const TvlPalette midway = tvlPalette();
+    blendTo(from);
+    EXPECT_EQ(tvlPalette(), midway);  // no jump to either end
+    expectMovesTowards(stepsUntilSettled(), midway, from);
+}
+
+TEST_F(MotionTest, TurningMotionOffEndsABlendOnItsTheme) {
+    const TvlPalette from = tvlPalette();
+    ASSERT_NO_FATAL_FAILURE(blendPartWay());
+    Motion::setEnabled(false);
+    EXPECT_FALSE(ThemeHost::instance().blending());
+    EXPECT_EQ(tvlPalette(), graphite(!from.isDark));
+    Motion::setEnabled(true);
 }
 
 TEST_F(MotionTest, LoopsStopWhileMotionIsOffAndRunAgainAfter) {
