@@ -97,6 +97,9 @@ void SettingsScreen::buildList() {
     page->setObjectName(QStringLiteral("settingsList"));
     page->setProperty("tvlRole", QStringLiteral("page"));
     page->setAutoFillBackground(false);
+    // The page grows downwards as its cards are made: only what each card adds is painted, not the cards above it
+    // again at every turn.
+    page->setAttribute(Qt::WA_StaticContents);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(16, 0, 16, 56);
     column->setSpacing(0);
@@ -136,9 +139,10 @@ void SettingsScreen::buildList() {
         QVBoxLayout* l = section(label);
         l->parentWidget()->hide();
         build->add([this, l, make = std::move(make)] {
-            l->addWidget(make());
+            QWidget* card = make();
+            l->addWidget(card);
             l->parentWidget()->show();
-            showValues();
+            showValues(card);
         });
     };
 
@@ -217,24 +221,26 @@ void SettingsScreen::rebuild() {
     showValues();
 }
 
-void SettingsScreen::showValues() {
+void SettingsScreen::showValues(const QWidget* only) {
     const AsyncValue<AppSetting>& settings = read(settingsProvider);
     if (!cards_ || !settings.hasData()) return;
     const AsyncValue<std::optional<UserProfile>>& profile = read(primaryProfileProvider);
     const AsyncValue<QList<HealthEntry>>& entries = read(profileHealthEntriesProvider);
-    // Cards not made yet are left out; each shows the stored values as soon as it is made.
+    // Cards not made yet are left out; each shows the stored values as soon as it is made, and only it is given
+    // them then: the cards made before show them already.
+    const auto shows = [only](const QWidget* card) { return card && (!only || only == card); };
     const AppSetting& row = settings.value();
-    if (cards_->appearance) cards_->appearance->display(row);
-    if (cards_->mode) cards_->mode->display(row);
-    if (cards_->coach) cards_->coach->display(row);
-    if (cards_->accessibility) cards_->accessibility->display(row);
+    if (shows(cards_->appearance)) cards_->appearance->display(row);
+    if (shows(cards_->mode)) cards_->mode->display(row);
+    if (shows(cards_->coach)) cards_->coach->display(row);
+    if (shows(cards_->accessibility)) cards_->accessibility->display(row);
 
     cards_->shownProfile = profile.hasData() ? profile.value() : std::nullopt;
     int active = 0;
     if (entries.hasData())
         for (const HealthEntry& e : entries.value()) active += e.active ? 1 : 0;
-    if (cards_->profile) cards_->profile->display(cards_->shownProfile, active, read(clockProvider)->today());
-    if (cards_->units) cards_->units->display(cards_->shownProfile);
+    if (shows(cards_->profile)) cards_->profile->display(cards_->shownProfile, active, read(clockProvider)->today());
+    if (shows(cards_->units)) cards_->units->display(cards_->shownProfile);
 }
 
 }  // namespace tvl

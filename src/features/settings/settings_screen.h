@@ -50,8 +50,8 @@ protected:
 private:
     struct Cards;
     void buildList();
-    // Shows the stored values on every card made so far.
-    void showValues();
+    // Shows the stored values on every card made so far, or on the card `only` alone.
+    void showValues(const QWidget* only = nullptr);
 
     LinearProgress* loading_;
     QLabel* error_;

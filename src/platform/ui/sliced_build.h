@@ -26,8 +26,10 @@ namespace tvl {
 class SlicedBuild final : public QObject {
     Q_OBJECT
 public:
-    // Half of a 60 Hz frame: a turn of building and the layout and paint it causes stay within one frame.
-    static constexpr int defaultBudgetMs = 8;
+    // A quarter of a 60 Hz frame: a turn of building and the layout and paint it causes stay within one frame. The
+    // paint that follows a turn of a long page takes as long as the turn itself or longer, and a piece can take
+    // twice what the one before it did, so a turn keeps to little more than one piece of a few milliseconds.
+    static constexpr int defaultBudgetMs = 4;
 
     // `clock` measures the turns (the system clock when none is given).
     explicit SlicedBuild(QObject* owner, int budgetMs = defaultBudgetMs, std::shared_ptr<const Clock> clock = {});
