@@ -148,14 +148,18 @@ def main():
                 ratio = median(program_runs, key) / max(median(empty_runs, key), 1e-9)
                 verdict = "ok" if ratio <= goal else "over"
                 print(f"{scenario} {label}: {ratio:.2f}x the empty window (goal {goal}x, {verdict})")
-        for scenario, (program_runs, _) in results.items():
+        for scenario, (program_runs, empty_runs) in results.items():
             for label, key in (("start", "worst_start_stretch_ms"), ("layout switch", "worst_layout_stretch_ms"),
                                ("theme change", "worst_theme_stretch_ms")):
                 worst = max(r[key] for r in program_runs)
                 verdict = "ok" if worst <= 16 else "over"
                 if key == "worst_layout_stretch_ms" and not all(r["layout_seen"] for r in program_runs):
                     verdict = "not judged: a run never painted at the new size"
-                print(f"{scenario} worst UI-thread stretch, {label}: {worst:.1f} ms (goal 16 ms, {verdict})")
+                # The empty window has no theme to change; where it does the same work, its own worst says how much
+                # of the stretch the toolkit and the window system take on this machine.
+                beside = ("" if key == "worst_theme_stretch_ms"
+                          else f"; the empty window {max(r[key] for r in empty_runs):.1f} ms")
+                print(f"{scenario} worst UI-thread stretch, {label}: {worst:.1f} ms (goal 16 ms, {verdict}{beside})")
             screens = {}
             for r in program_runs:
                 for name, value in r["screens"].items():
