@@ -26,7 +26,8 @@ public:
 
     // Makes `theme` the program's theme. With `animate`, motion on and a visible window, every colour moves from the
     // look shown to the new theme's over animationMs; otherwise the new theme takes effect at once. Applying the
-    // theme already shown, or the one a blend is heading for, does nothing.
+    // theme already shown, or the one a blend is heading for, changes nothing (but without `animate` that blend ends
+    // at once).
     void apply(const TvlTheme& theme, bool animate = true);
     // While a blend between two themes is under way; palette() is then part of the way between them.
     bool blending() const { return target_.has_value(); }

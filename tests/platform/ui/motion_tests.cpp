@@ -149,13 +149,40 @@ TEST_F(MotionTest, ABlendTurnedBackGoesBackFromWhereItStands) {
     expectMovesTowards(stepsUntilSettled(), midway, from);
 }
 
-TEST_F(MotionTest, TurningMotionOffEndsABlendOnItsTheme) {
-    const TvlPalette from = tvlPalette();
-    ASSERT_NO_FATAL_FAILURE(blendPartWay());
-    Motion::setEnabled(false);
-    EXPECT_FALSE(ThemeHost::instance().blending());
-    EXPECT_EQ(tvlPalette(), graphite(!from.isDark));
-    Motion::setEnabled(true);
+TEST_F(MotionTest, ABlendEndsAtOnceWhenMotionGoesOffOrAThemeIsAppliedWithoutIt) {
+    struct Case {
+        const char* name;
+        // Ends the blend under way from `from` to the other brightness; returns the palette it must end on.
+        std::function<TvlPalette(const TvlPalette& from)> end;
+    };
+    const Case cases[] = {
+        {"motion turned off", [](const TvlPalette& from) {
+             Motion::setEnabled(false);
+             return graphite(!from.isDark);
+         }},
+        {"the same theme applied at once", [](const TvlPalette& from) {
+             ThemeHost::instance().apply(TvlTheme::fromPalette(graphite(!from.isDark)), false);
+             return graphite(!from.isDark);
+         }},
+        {"another theme applied at once", [](const TvlPalette& from) {
+             const TvlPalette ocean = TvlTheme::fromPalette(
+                 buildPalette(TvlThemes::byId(QStringLiteral("ocean")), from.isDark)).palette();
+             ThemeHost::instance().apply(TvlTheme::fromPalette(ocean), false);
+             return ocean;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TvlPalette from = tvlPalette();
+        ASSERT_NO_FATAL_FAILURE(blendPartWay());
+        const TvlPalette end = c.end(from);
+        EXPECT_FALSE(ThemeHost::instance().blending());
+        EXPECT_EQ(tvlPalette(), end);
+        // And it stays there: no step of the stopped blend comes after.
+        QTest::qWait(ThemeHost::animationMs + 50);
+        EXPECT_EQ(tvlPalette(), end);
+        Motion::setEnabled(true);
+    }
 }
 
 TEST_F(MotionTest, LoopsStopWhileMotionIsOffAndRunAgainAfter) {
