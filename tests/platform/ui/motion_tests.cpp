@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace tvl {
 namespace {
@@ -38,45 +40,58 @@ public:
     }
     OverlayHost& host() { return OverlayHost::of(window_.get()); }
     QWidget* window() const { return window_.get(); }
-    // The other brightness, faded in as the program does it.
     static TvlPalette graphite(bool dark) {
         return TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark)).palette();
     }
     static void blendTo(const TvlPalette& palette) { ThemeHost::instance().apply(TvlTheme::fromPalette(palette), true); }
     // The other brightness, blended in as the program does it.
     static void switchThemeAnimated() { blendTo(graphite(!tvlPalette().isDark)); }
-    // Starts a blend to the other brightness and waits for its first step.
-    static void blendPartWay() {
-        Motion::setEnabled(true);
-        const TvlPalette from = tvlPalette();
-        blendTo(graphite(!from.isDark));
-        ASSERT_TRUE(test::waitUntil([&] { return tvlPalette().background != from.background; }, 3000));
-        ASSERT_TRUE(ThemeHost::instance().blending());
+    // The blend just started, held still so that the test moves its clock: a busy machine can otherwise deliver
+    // the first frame after the whole blend's time, which then ends in one step.
+    static QVariantAnimation* heldBlend() {
+        auto* blend = ThemeHost::instance().findChild<QVariantAnimation*>();
+        if (blend) blend->pause();
+        return blend;
     }
-    // Every palette shown from now until the blend under way ends.
-    static QList<TvlPalette> stepsUntilSettled() {
+    // The palette shown after moving the held blend to each of `times` (ms) in turn.
+    static QList<TvlPalette> stepTo(QVariantAnimation& blend, std::initializer_list<int> times) {
         QList<TvlPalette> shown;
-        const QMetaObject::Connection watching =
-            QObject::connect(&ThemeHost::instance(), &ThemeHost::changed, [&] { shown.append(tvlPalette()); });
-        EXPECT_TRUE(test::waitUntil([] { return !ThemeHost::instance().blending(); }, 3000));
-        QObject::disconnect(watching);
+        for (int ms : times) {
+            blend.setCurrentTime(ms);
+            shown.append(tvlPalette());
+        }
         return shown;
     }
-    // The red of the background along `steps`, which must move from `from` towards `to` and end on it.
-    static void expectMovesTowards(const QList<TvlPalette>& steps, const TvlPalette& from, const TvlPalette& to) {
-        ASSERT_GE(steps.size(), 2);  // at least one step between the two ends
-        EXPECT_EQ(steps.last(), to);
+    // Starts a blend to the other brightness and holds it half way.
+    static void blendPartWay() {
+        Motion::setEnabled(true);
+        blendTo(graphite(!tvlPalette().isDark));
+        QVariantAnimation* blend = heldBlend();
+        ASSERT_NE(blend, nullptr);
+        stepTo(*blend, {ThemeHost::animationMs / 2});
+        ASSERT_TRUE(ThemeHost::instance().blending());
+    }
+    // The blend held from `from` to `to`, moved through its time: every step lies between the two and moves towards
+    // `to` (the red of the background tells), and the end of its time ends it on `to` exactly.
+    static void expectBlendsTowards(const TvlPalette& from, const TvlPalette& to) {
+        QVariantAnimation* blend = heldBlend();
+        ASSERT_NE(blend, nullptr);
+        const int whole = ThemeHost::animationMs;
+        const QList<TvlPalette> steps = stepTo(*blend, {whole / 4, whole / 2, whole * 3 / 4});
         const double direction = to.background.redF() - from.background.redF();
         ASSERT_NE(direction, 0.0);
         double last = from.background.redF();
-        for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        for (qsizetype i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE(i);
             const double red = steps[i].background.redF();
-            EXPECT_GE((red - last) * direction, 0.0);
-            EXPECT_NE(steps[i].background, to.background);
+            EXPECT_GT((red - last) * direction, 0.0);
+            EXPECT_GT((to.background.redF() - red) * direction, 0.0);
             last = red;
         }
-        EXPECT_NE(steps.first().background, from.background);
+        EXPECT_TRUE(ThemeHost::instance().blending());
+        stepTo(*blend, {whole});
+        EXPECT_FALSE(ThemeHost::instance().blending());
+        EXPECT_EQ(tvlPalette(), to);
     }
 
     QVBoxLayout* column_ = nullptr;
@@ -134,8 +149,7 @@ TEST_F(MotionTest, TheThemeBlendsFromThePaletteShownToTheNewOne) {
     EXPECT_EQ(tvlPalette(), from);
     blendTo(to);
     EXPECT_EQ(tvlPalette(), from);
-    expectMovesTowards(stepsUntilSettled(), from, to);
-    EXPECT_EQ(tvlPalette(), to);
+    ASSERT_NO_FATAL_FAILURE(expectBlendsTowards(from, to));
     EXPECT_EQ(ThemeHost::instance().theme(), TvlTheme::fromPalette(to));
     EXPECT_NE(window()->grab().toImage(), before);
 }
@@ -144,9 +158,10 @@ TEST_F(MotionTest, ABlendTurnedBackGoesBackFromWhereItStands) {
     const TvlPalette from = tvlPalette();
     ASSERT_NO_FATAL_FAILURE(blendPartWay());
     const TvlPalette midway = tvlPalette();
+    ASSERT_NE(midway.background, from.background);
     blendTo(from);
     EXPECT_EQ(tvlPalette(), midway);  // no jump to either end
-    expectMovesTowards(stepsUntilSettled(), midway, from);
+    ASSERT_NO_FATAL_FAILURE(expectBlendsTowards(midway, from));
 }
 
 TEST_F(MotionTest, ABlendEndsAtOnceWhenMotionGoesOffOrAThemeIsAppliedWithoutIt) {
@@ -175,6 +190,7 @@ TEST_F(MotionTest, ABlendEndsAtOnceWhenMotionGoesOffOrAThemeIsAppliedWithoutIt) 
         SCOPED_TRACE(c.name);
         const TvlPalette from = tvlPalette();
         ASSERT_NO_FATAL_FAILURE(blendPartWay());
+        ASSERT_NE(tvlPalette().background, from.background);
         const TvlPalette end = c.end(from);
         EXPECT_FALSE(ThemeHost::instance().blending());
         EXPECT_EQ(tvlPalette(), end);
