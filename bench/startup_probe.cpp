@@ -238,12 +238,20 @@ private:
         return screens_[screenLabel_];
     }
 
+#ifdef TVL_PROBE_THEME
+    // The window's navigation rail where it shows one.
+    tvl::NavigationRail* shownRail() const {
+        tvl::NavigationRail* rail = window_ ? window_->findChild<tvl::NavigationRail*>() : nullptr;
+        return rail && rail->isVisible() ? rail : nullptr;
+    }
+#endif
+
     // Opens the rail's next destination as a click on it would; false once every one has been opened (and the
     // first again, so that it too is opened after another screen, not only at start) or where there is no rail.
     bool openNextScreen() {
 #ifdef TVL_PROBE_THEME
-        tvl::NavigationRail* rail = window_ ? window_->findChild<tvl::NavigationRail*>() : nullptr;
-        if (!rail || !rail->isVisible() || rail->count() == 0) return false;
+        tvl::NavigationRail* rail = shownRail();
+        if (!rail || rail->count() == 0) return false;
         if (nextScreen_ > rail->count()) return false;
         const int index = nextScreen_ % rail->count();
         ++nextScreen_;
@@ -261,8 +269,8 @@ private:
     // Opens the rail's destination labelled `label`; false where there is none.
     bool openScreen(const QString& label) {
 #ifdef TVL_PROBE_THEME
-        tvl::NavigationRail* rail = window_ ? window_->findChild<tvl::NavigationRail*>() : nullptr;
-        if (!rail || !rail->isVisible()) return false;
+        tvl::NavigationRail* rail = shownRail();
+        if (!rail) return false;
         for (int i = 0; i < rail->count(); ++i) {
             if (rail->items().at(i).label != label) continue;
             Q_EMIT rail->selected(i);

@@ -9,9 +9,9 @@
 
 #include <QObject>
 
-class QVariantAnimation;
-
 #include <optional>
+
+class QVariantAnimation;
 
 namespace tvl {
 
