@@ -5,4 +5,4 @@ add_library(tvl_domain STATIC ${TVL_DOMAIN_SOURCES})
 target_include_directories(tvl_domain PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # Qt Gui for the before-and-after picture, drawn into an image off the UI thread; no widgets.
 target_link_libraries(tvl_domain PUBLIC tvl_platform Qt6::Gui Qt6::Concurrent)
-target_precompile_headers(tvl_domain PRIVATE ${TVL_PCH_HEADERS})
+tvl_use_pch(tvl_domain)

@@ -11,7 +11,7 @@ function(tvl_add_feature_area area)
   add_library(tvl_features_${area} STATIC ${sources})
   target_include_directories(tvl_features_${area} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tvl_features_${area} PUBLIC tvl_state tvl_ui Qt6::Widgets Qt6::PrintSupport ${ARGN})
-  target_precompile_headers(tvl_features_${area} PRIVATE ${TVL_PCH_HEADERS} <QWidget> <QPainter>)
+  tvl_use_pch(tvl_features_${area} WIDGETS)
 endfunction()
 
 tvl_add_feature_area(common)

@@ -18,4 +18,7 @@ inline QString textFromUtf8(const std::string& utf8) {
     return textFromUtf8(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
+// A string literal of a source file (UTF-8) as text, for the many literals with letters beyond ASCII.
+inline QString u8text(const char* literal) { return QString::fromUtf8(literal); }
+
 }  // namespace tvl

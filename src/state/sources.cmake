@@ -7,4 +7,4 @@ target_link_libraries(tvl_state PUBLIC tvl_data tvl_schema_template tvl_theme tv
                       tvl_food_library Qt6::Concurrent)
 target_compile_definitions(tvl_state PRIVATE TVL_SOURCE_ASSET_ROOT="${PROJECT_SOURCE_DIR}"
                            TVL_BUILD_FOOD_PACK_ROOT="${TVL_FOOD_PACK_ROOT}")
-target_precompile_headers(tvl_state PRIVATE ${TVL_PCH_HEADERS})
+tvl_use_pch(tvl_state)

@@ -29,7 +29,7 @@ namespace {
 
 using test::waitUntil;
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeSocketFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
@@ -70,7 +70,7 @@ TEST(SingleInstance, ALockLeftByACopyThatIsGoneIsTakenOver) {
     ASSERT_FALSE(written.isEmpty());
     const qsizetype end = written.indexOf('\n');
     ASSERT_GT(end, 0);
-    writeFile(lockPath, QByteArray("2147483646") + written.mid(end));
+    writeSocketFile(lockPath, QByteArray("2147483646") + written.mid(end));
 
     SingleInstance next(data.path());
     EXPECT_EQ(next.claim(), SingleInstance::Claim::first);
@@ -80,7 +80,7 @@ TEST(SingleInstance, ALockLeftByACopyThatIsGoneIsTakenOver) {
 TEST(SingleInstance, AFolderThatRefusesTheLockDoesNotStopTheStart) {
     QTemporaryDir data;
     const QString notAFolder = data.filePath(QStringLiteral("file"));
-    writeFile(notAFolder, "x");
+    writeSocketFile(notAFolder, "x");
     SingleInstance instance(notAFolder);
     EXPECT_EQ(instance.claim(), SingleInstance::Claim::first);
 }
@@ -206,9 +206,9 @@ TEST(DataFolder, AnEarlierNestedFolderMovesUpUnlessTheDataIsAlreadyThere) {
     QTemporaryDir root;
     const QDir top(root.path());
     ASSERT_TRUE(top.mkpath(QStringLiteral("Tarvolin/media")));
-    writeFile(top.filePath(QStringLiteral("Tarvolin/tarvolin.sqlite")), "db");
-    writeFile(top.filePath(QStringLiteral("Tarvolin/tarvolin.sqlite-wal")), "wal");
-    writeFile(top.filePath(QStringLiteral("Tarvolin/media/photo.jpg")), "jpg");
+    writeSocketFile(top.filePath(QStringLiteral("Tarvolin/tarvolin.sqlite")), "db");
+    writeSocketFile(top.filePath(QStringLiteral("Tarvolin/tarvolin.sqlite-wal")), "wal");
+    writeSocketFile(top.filePath(QStringLiteral("Tarvolin/media/photo.jpg")), "jpg");
     EXPECT_TRUE(adoptNestedDataFolder(root.path()));
     EXPECT_EQ(readFile(top.filePath(QStringLiteral("tarvolin.sqlite"))), "db");
     EXPECT_EQ(readFile(top.filePath(QStringLiteral("tarvolin.sqlite-wal"))), "wal");
@@ -217,7 +217,7 @@ TEST(DataFolder, AnEarlierNestedFolderMovesUpUnlessTheDataIsAlreadyThere) {
 
     // A database already in the single folder is never replaced by an old one.
     ASSERT_TRUE(top.mkpath(QStringLiteral("Tarvolin")));
-    writeFile(top.filePath(QStringLiteral("Tarvolin/tarvolin.sqlite")), "old");
+    writeSocketFile(top.filePath(QStringLiteral("Tarvolin/tarvolin.sqlite")), "old");
     EXPECT_FALSE(adoptNestedDataFolder(root.path()));
     EXPECT_EQ(readFile(top.filePath(QStringLiteral("tarvolin.sqlite"))), "db");
     EXPECT_EQ(readFile(top.filePath(QStringLiteral("Tarvolin/tarvolin.sqlite"))), "old");
@@ -236,7 +236,7 @@ TEST(SplashTheme, TheLastThemeIsKeptForTheNextStartsFirstFrame) {
                                  QByteArray(300, 'x')};
     for (const QByteArray& text : broken) {
         SCOPED_TRACE(text.left(20).toStdString());
-        writeFile(splashThemePath(support.path()), text);
+        writeSocketFile(splashThemePath(support.path()), text);
         EXPECT_FALSE(readSplashTheme(support.path()).has_value());
     }
 }

@@ -273,8 +273,8 @@ TEST_F(Startup, TheWindowShowsItsFirstScreenAsItsFirstFrameOrTheSplashAfterTheCa
     start(data.path(), 60000);
     watchShow();
     ASSERT_TRUE(waitUntil([&] { return bootstrap->hasFirstScreen(); }));
-    QTest::qWait(20);
-    EXPECT_FALSE(window->isVisible()) << "the screen is there, its card is not filled in yet";
+    EXPECT_FALSE(waitUntil([&] { return window->isVisible(); }, 200))
+        << "the screen is there, its card is not filled in yet";
     PendingContent::instance().setWaiting(&card, false);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
     EXPECT_EQ(shownWith, RootView::onboarding);

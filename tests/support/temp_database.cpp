@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <stdexcept>
+#include <string>
+
 namespace tvl::test {
 
 TempDatabase::TempDatabase(std::optional<QString> foodLibraryPath, std::shared_ptr<const Clock> clock)
@@ -39,8 +42,12 @@ bool openToOthers(const QString& path) {
     return (QFileInfo(path).permissions() & others) != QFileDevice::Permissions();
 }
 
-void pumpUntil(const std::function<bool()>& finished) {
+void pumpUntil(const std::function<bool()>& finished, const char* what, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
     while (!finished()) {
+        if (deadline.hasExpired()) {
+            throw std::runtime_error("gave up after " + std::to_string(timeoutMs / 1000) + " s waiting for " + what);
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (!finished()) QThread::usleep(200);
     }

@@ -39,17 +39,23 @@ private:
 // such permissions).
 bool openToOthers(const QString& path);
 
-// Processes events until `finished` holds (so futures completed on the UI thread finish too).
-void pumpUntil(const std::function<bool()>& finished);
+// How long a test waits for work that must finish before it calls it hung.
+inline constexpr int kHangTimeoutMs = 60000;
 
-// Waits for a future while processing events, and returns its result (rethrowing its exception).
+// Processes events until `finished` holds (so futures completed on the UI thread finish too). Throws, failing the
+// test with `what` in its message, when that takes longer than `timeoutMs`.
+void pumpUntil(const std::function<bool()>& finished, const char* what = "the awaited condition",
+               int timeoutMs = kHangTimeoutMs);
+
+// Waits for a future while processing events, and returns its result (rethrowing its exception); a future that
+// does not finish within kHangTimeoutMs fails the test.
 template <class T>
 T await(QFuture<T> future) {
-    pumpUntil([&future] { return future.isFinished(); });
+    pumpUntil([&future] { return future.isFinished(); }, "a future to finish");
     return future.result();
 }
 inline void await(QFuture<void> future) {
-    pumpUntil([&future] { return future.isFinished(); });
+    pumpUntil([&future] { return future.isFinished(); }, "a future to finish");
     future.waitForFinished();
 }
 

@@ -7,4 +7,4 @@ add_library(tvl_theme STATIC
 )
 target_include_directories(tvl_theme PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tvl_theme PUBLIC Qt6::Gui)
-target_precompile_headers(tvl_theme PRIVATE ${TVL_PCH_HEADERS})
+tvl_use_pch(tvl_theme)

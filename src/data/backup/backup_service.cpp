@@ -70,7 +70,7 @@ bool present(const QString& path) {
 }
 
 // Removes a file, a link (never what it points at) or a folder with everything in it.
-bool removeEntry(const QString& path) {
+bool removeBackupEntry(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
     if (!present(path)) return true;
@@ -113,12 +113,12 @@ void rollBack(const QString& staging, const QString& databaseFile, const QString
     const QDir dir(staging);
     const QByteArray state = readMarker(staging);
     if (state == kSwapStarted) {
-        if (!present(dir.filePath(kDatabaseEntry))) removeEntry(databaseFile);
-        if (!present(dir.filePath(QStringLiteral("media")))) removeEntry(mediaDirectory);
+        if (!present(dir.filePath(kDatabaseEntry))) removeBackupEntry(databaseFile);
+        if (!present(dir.filePath(QStringLiteral("media")))) removeBackupEntry(mediaDirectory);
         for (const auto& [live, oldName] : liveItems(databaseFile, mediaDirectory)) {
             const QString kept = dir.filePath(QStringLiteral("old/") + oldName);
             if (!present(kept)) continue;
-            removeEntry(live);
+            removeBackupEntry(live);
             rename(kept, live);
         }
     }
@@ -395,7 +395,7 @@ void unpack(const ZipReader& archive, const PlannedEntry& entry, const QString& 
 // Runs `work` on a thread of the pool with progress 0 to 1000. Its value becomes the result, none leaves the future
 // without one (cancelled), and its exception reaches the future as it was thrown (QtConcurrent alone would wrap it).
 template <class T, class Work>
-QFuture<T> onWorker(Work work) {
+QFuture<T> onBackupWorker(Work work) {
     return QtConcurrent::run([work = std::move(work)](QPromise<T>& promise) {
         promise.setProgressRange(0, 1000);
         try {
@@ -609,7 +609,7 @@ std::optional<QString> BackupService::createNow(const QString& folder, const std
 }
 
 QFuture<QString> BackupService::create(const QString& folder, std::shared_ptr<std::atomic<bool>> stop) const {
-    return onWorker<QString>([self = *this, folder, stop](QPromise<QString>& promise) {
+    return onBackupWorker<QString>([self = *this, folder, stop](QPromise<QString>& promise) {
         return self.createNow(folder, [stop] { return stop && stop->load(); },
                               [&promise](double done) { promise.setProgressValue(int(done * 1000)); });
     });
@@ -695,14 +695,14 @@ std::optional<BackupManifest> BackupService::restoreNow(const QString& file, con
 }
 
 QFuture<BackupManifest> BackupService::restore(const QString& file, std::shared_ptr<std::atomic<bool>> stop) const {
-    return onWorker<BackupManifest>([self = *this, file, stop](QPromise<BackupManifest>& promise) {
+    return onBackupWorker<BackupManifest>([self = *this, file, stop](QPromise<BackupManifest>& promise) {
         return self.restoreNow(file, [stop] { return stop && stop->load(); },
                                [&promise](double done) { promise.setProgressValue(int(done * 1000)); });
     });
 }
 
 QFuture<BackupManifest> BackupService::inspectLater(const QString& file) {
-    return onWorker<BackupManifest>([file](QPromise<BackupManifest>&) { return std::optional(inspect(file)); });
+    return onBackupWorker<BackupManifest>([file](QPromise<BackupManifest>&) { return std::optional(inspect(file)); });
 }
 
 bool recoverInterruptedRestore(const QString& dataDirectory) {

@@ -174,7 +174,7 @@ bool passesQuickCheck(Connection& c) {
 }
 
 // The problem behind an SQLite failure during the open; `c` is the connection when the file did open.
-DatabaseProblem problemOf(const SqlError& e, Connection* c, const QString& file) {
+DatabaseProblem openProblemOf(const SqlError& e, Connection* c, const QString& file) {
     switch (e.primaryCode()) {
         case SQLITE_NOTADB: return DatabaseProblem::notADatabase;
         case SQLITE_CORRUPT: return DatabaseProblem::damaged;
@@ -282,7 +282,7 @@ std::unique_ptr<Connection> TvlDatabase::openChecked(const QString& file) {
     } catch (const DatabaseOpenError&) {
         throw;
     } catch (const SqlError& e) {
-        const DatabaseProblem problem = problemOf(e, c.get(), file);
+        const DatabaseProblem problem = openProblemOf(e, c.get(), file);
         throw DatabaseOpenError(problem, e.message(),
                                 problem == DatabaseProblem::readOnlyFolder ? QFileInfo(file).absolutePath() : file);
     } catch (const std::exception& e) {

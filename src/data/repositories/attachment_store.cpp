@@ -60,7 +60,7 @@ QImage freshCopy(const QImage& image) {
     return fresh;
 }
 
-QByteArray encode(const QImage& image, const char* format, int quality) {
+QByteArray encodePicture(const QImage& image, const char* format, int quality) {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
@@ -231,11 +231,11 @@ EncodedImage encodeForStorage(const EncodeRequest& request) {
     out.width = clean.width();
     out.height = clean.height();
     if (alpha) {
-        out.bytes = encode(clean, "png", -1);
+        out.bytes = encodePicture(clean, "png", -1);
         out.mimeType = QStringLiteral("image/png");
         out.extension = QStringLiteral("png");
     } else {
-        out.bytes = encode(clean, "jpeg", std::clamp(request.quality, 1, 100));
+        out.bytes = encodePicture(clean, "jpeg", std::clamp(request.quality, 1, 100));
         out.mimeType = QStringLiteral("image/jpeg");
         out.extension = QStringLiteral("jpg");
     }

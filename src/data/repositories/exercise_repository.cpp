@@ -14,9 +14,9 @@ namespace {
 
 // The separator StringSetConverter writes between the items of a stored set, as SQL text.
 const QString kDelim = QStringLiteral("CHAR(31)");
-const QChar kUnitSeparator(0x1F);
+const QChar kAliasSeparator(0x1F);
 
-QString tableName(const char* name) { return QString::fromLatin1(name); }
+QString exerciseTableName(const char* name) { return QString::fromLatin1(name); }
 
 QString placeholders(qsizetype n) {
     QString out;
@@ -45,7 +45,7 @@ QString setItemCondition(const QString& column) {
            QStringLiteral(") LIKE ? ESCAPE '\\'");
 }
 SqlValue setItemPattern(const QString& item) {
-    return SqlValue(QLatin1Char('%') + kUnitSeparator + escapeLike(item) + kUnitSeparator + QLatin1Char('%'));
+    return SqlValue(QLatin1Char('%') + kAliasSeparator + escapeLike(item) + kAliasSeparator + QLatin1Char('%'));
 }
 
 template <class E>
@@ -53,7 +53,7 @@ E enumByName(const QString& text, E fallback) {
     return tryEnumFromName<E>(text).value_or(fallback);
 }
 
-ExerciseSummary summaryFrom(const ResultRow& row) {
+ExerciseSummary exerciseSummaryFrom(const ResultRow& row) {
     ExerciseSummary s;
     s.uuid = row.readText(QStringLiteral("uuid"));
     s.name = row.readText(QStringLiteral("name"));
@@ -93,7 +93,7 @@ QList<Muscle> musclesWithRole(const QList<ExerciseDetail::Target>& targets, Musc
 }
 
 // The research notes of an exercise that can show where they come from.
-QList<ResearchNoteView> researchNotes(Connection& c, const TvlDatabase& db, const QString& uuid) {
+QList<ResearchNoteView> readResearchNotes(Connection& c, const TvlDatabase& db, const QString& uuid) {
     const auto& links = db.exerciseResearchNotes();
     const QList<ExerciseResearchNote> noteLinks =
         c.select(links)
@@ -262,11 +262,11 @@ LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, boo
 Watched<QList<ExerciseSummary>> ExerciseRepository::watch(ExerciseQuery query) const {
     const LibraryStatement statement = buildSelect(query);
     return db_->watch<QList<ExerciseSummary>>(
-        {tableName(ExercisesTable::kName), tableName(ExerciseMuscleTargetsTable::kName),
-         tableName(ExerciseEquipmentLinksTable::kName), tableName(ExerciseResearchNotesTable::kName)},
+        {exerciseTableName(ExercisesTable::kName), exerciseTableName(ExerciseMuscleTargetsTable::kName),
+         exerciseTableName(ExerciseEquipmentLinksTable::kName), exerciseTableName(ExerciseResearchNotesTable::kName)},
         [statement](Connection& c) {
             QList<ExerciseSummary> out;
-            for (const ResultRow& r : c.customSelect(statement.sql, statement.args)) out << summaryFrom(r);
+            for (const ResultRow& r : c.customSelect(statement.sql, statement.args)) out << exerciseSummaryFrom(r);
             return out;
         });
 }
@@ -360,14 +360,14 @@ QFuture<std::optional<ExerciseDetail>> ExerciseRepository::detail(QString uuid) 
             d.substitutions << ExerciseDetail::Substitution{r.readTable(subs), r.readTable(substitutes)};
         }
 
-        d.researchNotes = researchNotes(c, *db, uuid);
+        d.researchNotes = readResearchNotes(c, *db, uuid);
         return d;
     });
 }
 
 Watched<std::optional<Exercise>> ExerciseRepository::watchExercise(QString uuid) const {
     const TvlDatabase* db = db_.get();
-    return db_->watch<std::optional<Exercise>>({tableName(ExercisesTable::kName)}, [db, uuid](Connection& c) {
+    return db_->watch<std::optional<Exercise>>({exerciseTableName(ExercisesTable::kName)}, [db, uuid](Connection& c) {
         const auto& exercises = db->exercises();
         return c.select(exercises).where(exercises.uuid.equals(uuid)).getSingleOrNull();
     });

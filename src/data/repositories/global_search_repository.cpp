@@ -46,7 +46,7 @@ const KindQuery kClients = {
     "SELECT uuid, display_name AS name, email AS detail FROM clients WHERE deleted_at IS NULL AND rowid IN ("
     "SELECT rowid FROM clients_fts WHERE clients_fts MATCH ?) LIMIT ?"};
 
-const char* const kLibrary =
+const char* const kSearchLibrary =
     "SELECT fdc_id, name, category FROM library.foods WHERE fdc_id IN ("
     "SELECT rowid FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT ?) ORDER BY length(name) LIMIT ?";
 
@@ -64,9 +64,9 @@ void appendHits(Connection& c, const KindQuery& q, const QString& match, QList<S
 void appendLibraryHits(Connection& c, const QString& match, QList<SearchResult>& out) {
     QSet<QString> seen;
     for (const SearchResult& hit : out) seen.insert(hit.uuid);
-    const QList<ResultRow> rows =
-        c.customSelect(QLatin1String(kLibrary), {SqlValue(match), SqlValue(qint64(GlobalSearchRepository::libraryMatches)),
-                                                 SqlValue(qint64(GlobalSearchRepository::perKind))});
+    const QList<ResultRow> rows = c.customSelect(
+        QLatin1String(kSearchLibrary), {SqlValue(match), SqlValue(qint64(GlobalSearchRepository::libraryMatches)),
+                                        SqlValue(qint64(GlobalSearchRepository::perKind))});
     for (const ResultRow& row : rows) {
         const QString uuid = LibraryFoodId::uuidOf(row.readInt(QStringLiteral("fdc_id")));
         if (seen.contains(uuid)) continue;

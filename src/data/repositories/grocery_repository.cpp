@@ -93,11 +93,11 @@ private:
 };
 
 template <class T>
-QFuture<T> refused(const QString& message) {
+QFuture<T> groceryRefused(const QString& message) {
     return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(ArgumentError(message)));
 }
 
-std::optional<GroceryListDetail> detailOn(Connection& c, const TvlDatabase& db, const QString& listUuid) {
+std::optional<GroceryListDetail> groceryDetailOn(Connection& c, const TvlDatabase& db, const QString& listUuid) {
     const GroceryListsTable& l = db.groceryLists();
     std::optional<GroceryList> list = c.select(l).where(l.uuid.equals(listUuid) && l.deletedAt.isNull()).getSingleOrNull();
     if (!list) return std::nullopt;
@@ -221,7 +221,7 @@ QFuture<QString> GroceryRepository::buildFromPlan(QString planUuid, QString prof
 
 QFuture<QString> GroceryRepository::createList(QString name, QString profileUuid) const {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return refused<QString>(listNameMessage);
+    if (trimmed.isEmpty()) return groceryRefused<QString>(listNameMessage);
     const TvlDatabase* db = db_.get();
     const QString uuid = uuids_();
     return db_->run([=](Connection& c) {
@@ -235,7 +235,7 @@ QFuture<QString> GroceryRepository::createList(QString name, QString profileUuid
 
 QFuture<QString> GroceryRepository::addItem(QString label, QString listUuid) const {
     const QString trimmed = label.trimmed();
-    if (trimmed.isEmpty()) return refused<QString>(itemNameMessage);
+    if (trimmed.isEmpty()) return groceryRefused<QString>(itemNameMessage);
     const TvlDatabase* db = db_.get();
     const QString uuid = uuids_();
     return db_->run([=](Connection& c) {
@@ -320,13 +320,13 @@ Watched<QList<GroceryList>> GroceryRepository::watchLists(QString profileUuid, b
 
 QFuture<std::optional<GroceryListDetail>> GroceryRepository::list(QString listUuid) const {
     const TvlDatabase* db = db_.get();
-    return db_->run([db, listUuid = std::move(listUuid)](Connection& c) { return detailOn(c, *db, listUuid); });
+    return db_->run([db, listUuid = std::move(listUuid)](Connection& c) { return groceryDetailOn(c, *db, listUuid); });
 }
 
 QFuture<QString> GroceryRepository::asText(QString listUuid) const {
     const TvlDatabase* db = db_.get();
     return db_->run([db, listUuid = std::move(listUuid)](Connection& c) {
-        const std::optional<GroceryListDetail> detail = detailOn(c, *db, listUuid);
+        const std::optional<GroceryListDetail> detail = groceryDetailOn(c, *db, listUuid);
         return detail ? textOf(*detail) : QString();
     });
 }

@@ -16,7 +16,7 @@ namespace {
 // The longest name a gym row takes.
 constexpr qsizetype kMaxGymName = 160;
 
-QString tableName(const char* name) { return QString::fromLatin1(name); }
+QString gymTableName(const char* name) { return QString::fromLatin1(name); }
 
 void checkDetails(const EquipmentDetails& details) {
     if (details.quantity < 1 || details.quantity > GymPayload::kMaxQuantity)
@@ -163,7 +163,7 @@ int GymDetail::availableCount() const {
 
 Watched<QList<Gym>> GymRepository::watchGyms() const {
     const TvlDatabase* db = db_.get();
-    return db_->watch<QList<Gym>>({tableName(GymsTable::kName)}, [db](Connection& c) {
+    return db_->watch<QList<Gym>>({gymTableName(GymsTable::kName)}, [db](Connection& c) {
         const GymsTable& t = db->gyms();
         return c.select(t)
             .where(t.archived.equals(false) && t.deletedAt.isNull())
@@ -175,7 +175,7 @@ Watched<QList<Gym>> GymRepository::watchGyms() const {
 Watched<std::optional<GymDetail>> GymRepository::watchDetail(QString gymUuid) const {
     const TvlDatabase* db = db_.get();
     return db_->watch<std::optional<GymDetail>>(
-        {tableName(GymsTable::kName), tableName(GymEquipmentTable::kName)},
+        {gymTableName(GymsTable::kName), gymTableName(GymEquipmentTable::kName)},
         [db, gymUuid = std::move(gymUuid)](Connection& c) { return detailIn(c, *db, gymUuid); });
 }
 

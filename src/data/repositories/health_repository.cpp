@@ -52,7 +52,7 @@ void updateEntry(Connection& c, const TvlDatabase& db, const Table& t, const QSt
 }
 
 template <class Table>
-void removeEntry(Connection& c, const TvlDatabase& db, const Table& t, const QString& uuid) {
+void removeHealthEntry(Connection& c, const TvlDatabase& db, const Table& t, const QString& uuid) {
     typename Table::Companion write;
     const qint64 now = db.clock().nowMs();
     write.deletedAt = now;
@@ -94,7 +94,7 @@ QFuture<void> HealthRepository::updateForProfile(QString entryUuid, HealthEntryC
 QFuture<void> HealthRepository::removeForProfile(QString entryUuid) const {
     TvlDatabase* db = db_.get();
     return db_->run([db, entryUuid = std::move(entryUuid)](Connection& c) {
-        removeEntry(c, *db, db->healthConditions(), entryUuid);
+        removeHealthEntry(c, *db, db->healthConditions(), entryUuid);
     });
 }
 
@@ -131,7 +131,7 @@ QFuture<void> HealthRepository::updateForClient(QString entryUuid, HealthEntryCh
 QFuture<void> HealthRepository::removeForClient(QString entryUuid) const {
     TvlDatabase* db = db_.get();
     return db_->run([db, entryUuid = std::move(entryUuid)](Connection& c) {
-        removeEntry(c, *db, db->clientHealthConditions(), entryUuid);
+        removeHealthEntry(c, *db, db->clientHealthConditions(), entryUuid);
     });
 }
 

@@ -45,7 +45,7 @@ bool allAbsent(const std::optional<double>& a, const std::optional<double>& b, c
 }
 
 template <class T>
-QFuture<T> refused(const QString& message) {
+QFuture<T> diaryRefused(const QString& message) {
     return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(ArgumentError(message)));
 }
 
@@ -242,7 +242,7 @@ QFuture<FoodLogItem> NutritionRepository::logQuickMacros(QString profileUuid, QD
                                                          QString label, std::optional<double> energyKcal,
                                                          std::optional<double> proteinG, std::optional<double> carbG,
                                                          std::optional<double> fatG) const {
-    if (allAbsent(energyKcal, proteinG, carbG, fatG)) return refused<FoodLogItem>(quickEntryMessage);
+    if (allAbsent(energyKcal, proteinG, carbG, fatG)) return diaryRefused<FoodLogItem>(quickEntryMessage);
     const TvlDatabase* db = db_.get();
     const QString logUuid = uuids_();
     const QString uuid = uuids_();
@@ -283,7 +283,7 @@ QFuture<FoodLogItem> NutritionRepository::logRecipe(QString profileUuid, QDateTi
 }
 
 QFuture<void> NutritionRepository::updateGrams(QString itemUuid, double grams) const {
-    if (grams <= 0) return refused<void>(weightMessage);
+    if (grams <= 0) return diaryRefused<void>(weightMessage);
     const TvlDatabase* db = db_.get();
     return db_->run([=](Connection& c) {
         FoodLogItemsCompanion values;
@@ -294,7 +294,7 @@ QFuture<void> NutritionRepository::updateGrams(QString itemUuid, double grams) c
 }
 
 QFuture<void> NutritionRepository::updateQuantity(QString itemUuid, double quantity) const {
-    if (quantity <= 0) return refused<void>(quantityMessage);
+    if (quantity <= 0) return diaryRefused<void>(quantityMessage);
     const TvlDatabase* db = db_.get();
     return db_->run([=](Connection& c) {
         const FoodLogItem row = itemOn(c, *db, itemUuid);
@@ -314,7 +314,7 @@ QFuture<void> NutritionRepository::updateQuantity(QString itemUuid, double quant
 QFuture<void> NutritionRepository::updateQuickMacros(QString itemUuid, QString label, std::optional<double> energyKcal,
                                                      std::optional<double> proteinG, std::optional<double> carbG,
                                                      std::optional<double> fatG) const {
-    if (allAbsent(energyKcal, proteinG, carbG, fatG)) return refused<void>(quickEntryMessage);
+    if (allAbsent(energyKcal, proteinG, carbG, fatG)) return diaryRefused<void>(quickEntryMessage);
     const TvlDatabase* db = db_.get();
     return db_->run([=](Connection& c) {
         FoodLogItemsCompanion values;

@@ -15,7 +15,7 @@ namespace {
 // its provider drops while a write is still queued must not leave that write holding a dangling pointer. Each
 // operation takes the time once and stamps every row it writes with it.
 
-QString tableName(const char* name) { return QString::fromLatin1(name); }
+QString planTableName(const char* name) { return QString::fromLatin1(name); }
 
 Value<qint64> optionalInt(const std::optional<int>& v) {
     return v ? Value<qint64>(static_cast<qint64>(*v)) : Value<qint64>(std::nullopt);
@@ -27,7 +27,7 @@ OrderingTerm withoutCase(const ColumnInfo& column) {
 
 // One past the highest position among the live rows `sql` looks at, 0 when there is none. Counting the live rows
 // instead would hand out a position a remaining row still holds as soon as an earlier row was deleted.
-qint64 nextPosition(Connection& c, const QString& sql, const QString& parentUuid) {
+qint64 nextPlanPosition(Connection& c, const QString& sql, const QString& parentUuid) {
     const SqlValue highest = c.selectValue(sql, {SqlValue(parentUuid)});
     return highest.isNull() ? 0 : highest.toInteger() + 1;
 }
@@ -251,7 +251,7 @@ int PlanDetail::trainingDays() const {
 
 Watched<QList<WorkoutPlan>> PlanRepository::watchPlans() const {
     TvlDatabase* db = db_.get();
-    return db_->watch<QList<WorkoutPlan>>({tableName(WorkoutPlansTable::kName)}, [db](Connection& c) {
+    return db_->watch<QList<WorkoutPlan>>({planTableName(WorkoutPlansTable::kName)}, [db](Connection& c) {
         const WorkoutPlansTable& t = db->workoutPlans();
         return c.select(t).where(t.deletedAt.isNull()).orderBy({t.active.desc(), withoutCase(t.name)}).get();
     });
@@ -321,8 +321,8 @@ Watched<std::optional<PlanDetail>> PlanRepository::watchDetail(QString planUuid)
     TvlDatabase* db = db_.get();
     // The token only ties the watch to the four tables; every emission reads the detail afresh whatever its value.
     return db_->watch<std::optional<PlanDetail>>(
-        {tableName(WorkoutDaysTable::kName), tableName(WorkoutExercisesTable::kName),
-         tableName(WorkoutSetPrescriptionsTable::kName), tableName(WorkoutPlansTable::kName)},
+        {planTableName(WorkoutDaysTable::kName), planTableName(WorkoutExercisesTable::kName),
+         planTableName(WorkoutSetPrescriptionsTable::kName), planTableName(WorkoutPlansTable::kName)},
         [db, planUuid = std::move(planUuid)](Connection& c) {
             c.customSelect(QString::fromLatin1(kDetailToken));
             return readDetail(c, *db, planUuid);
@@ -339,7 +339,7 @@ QFuture<QString> PlanRepository::addDay(QString name, QString planUuid, bool isR
         const QString uuid = uuids();
         const qint64 now = db->clock().nowMs();
         c.transaction([&] {
-            const qint64 slot = nextPosition(
+            const qint64 slot = nextPlanPosition(
                 c, QStringLiteral("SELECT MAX(slot) FROM workout_days WHERE plan_uuid = ? AND deleted_at IS NULL"),
                 planUuid);
             WorkoutDaysCompanion row = WorkoutDaysCompanion::insert(uuid, now, now, planUuid, name, slot);
@@ -432,7 +432,7 @@ QFuture<QString> PlanRepository::addExercise(QString dayUuid, QString exerciseUu
         const qint64 now = db->clock().nowMs();
         const QList<PrescriptionRecord> records = generateSets(sets);
         c.transaction([&] {
-            const qint64 position = nextPosition(
+            const qint64 position = nextPlanPosition(
                 c,
                 QStringLiteral(
                     "SELECT MAX(sort_order) FROM workout_exercises WHERE day_uuid = ? AND deleted_at IS NULL"),
@@ -572,7 +572,7 @@ QFuture<std::optional<ProgressionRule>> PlanRepository::progressionRule(QString 
 Watched<std::optional<ProgressionRule>> PlanRepository::watchProgressionRule(QString plannedExerciseUuid) const {
     TvlDatabase* db = db_.get();
     return db_->watch<std::optional<ProgressionRule>>(
-        {tableName(ProgressionRulesTable::kName)},
+        {planTableName(ProgressionRulesTable::kName)},
         [db, plannedExerciseUuid = std::move(plannedExerciseUuid)](Connection& c) {
             return liveRule(c, *db, plannedExerciseUuid);
         });

@@ -21,7 +21,7 @@ const AttachmentStore& require(const std::optional<AttachmentStore>& store) {
     return *store;
 }
 
-QList<WorkoutPhoto> readSession(Connection& c, const TvlDatabase& db, const std::optional<AttachmentStore>& store,
+QList<WorkoutPhoto> readMediaSession(Connection& c, const TvlDatabase& db, const std::optional<AttachmentStore>& store,
                                 const QString& sessionUuid) {
     const WorkoutAttachmentsTable& t = db.workoutAttachments();
     const ExerciseSessionsTable& es = db.exerciseSessions();
@@ -97,7 +97,7 @@ QFuture<WorkoutPhoto> WorkoutMediaRepository::attachFile(QString path, QString s
 QFuture<QList<WorkoutPhoto>> WorkoutMediaRepository::forSession(QString sessionUuid) const {
     const TvlDatabase* db = db_.get();
     return db_->run([db, store = currentStore(attachmentStore_), sessionUuid = std::move(sessionUuid)](Connection& c) {
-        return readSession(c, *db, store, sessionUuid);
+        return readMediaSession(c, *db, store, sessionUuid);
     });
 }
 
@@ -106,7 +106,7 @@ Watched<QList<WorkoutPhoto>> WorkoutMediaRepository::watchSession(QString sessio
     return db_->watch<QList<WorkoutPhoto>>(
         {QString::fromLatin1(WorkoutAttachmentsTable::kName), QString::fromLatin1(ExerciseSessionsTable::kName)},
         [db, store = currentStore(attachmentStore_), sessionUuid = std::move(sessionUuid)](Connection& c) {
-            return readSession(c, *db, store, sessionUuid);
+            return readMediaSession(c, *db, store, sessionUuid);
         });
 }
 

@@ -11,7 +11,7 @@ namespace tvl {
 
 namespace {
 
-ContentProblem problemOf(std::exception_ptr error) {
+ContentProblem installProblemOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const SeedReadError&) {
@@ -30,7 +30,7 @@ ContentProblem problemOf(std::exception_ptr error) {
 // The failure of `library`'s install, read after its transaction rolled back.
 ContentInstallFailure failureOf(const QString& library, const QString& packKey, std::exception_ptr error,
                                 Connection& c, const TvlDatabase& db) {
-    ContentInstallFailure failure{library, problemOf(error), errorText(error), std::nullopt};
+    ContentInstallFailure failure{library, installProblemOf(error), errorText(error), std::nullopt};
     try {
         const std::optional<DataPack> pack = findDataPack(c, db, packKey);
         if (pack && pack->installed) failure.installedVersion = pack->version;

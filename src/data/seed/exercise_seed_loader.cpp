@@ -20,10 +20,10 @@ namespace tvl {
 
 namespace {
 
-using Json = SeedJson;
+using ExerciseJson = SeedJson;
 
-const QString kBuiltin = QStringLiteral("builtin");
-const QString kLibrary = QStringLiteral("exercise library");
+const QString kBuiltinExercise = QStringLiteral("builtin");
+const QString kExerciseLibrary = QStringLiteral("exercise library");
 
 // What the user set on a built-in exercise, carried over to the reinstalled row.
 struct UserMarks {
@@ -40,10 +40,10 @@ struct InstallCounts {
 
 // An exercise entry reduced to what insertLinks reads. The long texts only the exercise row needs are most of the
 // document, so letting them go once the row is made keeps the install's memory to about one copy of the library.
-void keepOnlyLinkMembers(Json& entry) {
+void keepOnlyLinkMembers(ExerciseJson& entry) {
     static const char* const kLinkMembers[] = {"key",           "aliases",           "muscles",      "equipment",
                                                "optionalEquipment", "evidenceNotes", "substitutions"};
-    Json kept = Json::object();
+    ExerciseJson kept = ExerciseJson::object();
     for (const char* member : kLinkMembers) {
         const auto it = entry.find(member);
         if (it != entry.end()) kept[member] = std::move(*it);
@@ -51,10 +51,10 @@ void keepOnlyLinkMembers(Json& entry) {
     entry = std::move(kept);
 }
 
-class Installer {
+class ExerciseInstaller {
 public:
     // `top` reads `document`, which the install trims as it goes.
-    Installer(Connection& c, const TvlDatabase& db, Json& document, const Entry& top, QString version,
+    ExerciseInstaller(Connection& c, const TvlDatabase& db, ExerciseJson& document, const Entry& top, QString version,
               qint64 startedMs)
         : c_(c), db_(db), document_(document), top_(top), version_(std::move(version)), startedMs_(startedMs) {}
 
@@ -63,9 +63,10 @@ public:
 private:
     void insertLookups(const QList<Entry>& regions, const QList<Entry>& muscles, const QList<Entry>& patterns,
                        const QList<Entry>& equipment);
-    ExercisesCompanion exerciseRow(const Entry& e, const Json& metValues, const QHash<QString, UserMarks>& marks);
-    void insertResearch(const Json& notes);
-    void insertLinks(const QList<Entry>& exercises, const Json& notes);
+    ExercisesCompanion exerciseRow(const Entry& e, const ExerciseJson& metValues,
+                                   const QHash<QString, UserMarks>& marks);
+    void insertResearch(const ExerciseJson& notes);
+    void insertLinks(const QList<Entry>& exercises, const ExerciseJson& notes);
     template <class T>
     void fillSourced(T& row) const {
         row.provenance = Provenance::builtin;
@@ -74,7 +75,7 @@ private:
 
     Connection& c_;
     const TvlDatabase& db_;
-    Json& document_;
+    ExerciseJson& document_;
     const Entry& top_;
     QString version_;
     const qint64 startedMs_;  // on the database clock's monotonic clock
@@ -83,7 +84,7 @@ private:
     QHash<QString, QString> exerciseUuids_;
 };
 
-SeedInstallResult Installer::run() {
+SeedInstallResult ExerciseInstaller::run() {
     now_ = db_.clock().nowMs();
     release_ = QStringLiteral("tvl_exercise_library:") + version_;
 
@@ -92,8 +93,8 @@ SeedInstallResult Installer::run() {
     const QList<Entry> patterns = requiredSection(top_, "movementPatterns");
     const QList<Entry> equipment = requiredSection(top_, "equipment");
     const QList<Entry> exercises = requiredSection(top_, "exercises");
-    const Json& metValues = optionalSection(top_, "metValues");
-    const Json& notes = optionalSection(top_, "evidenceNotes");
+    const ExerciseJson& metValues = optionalSection(top_, "metValues");
+    const ExerciseJson& notes = optionalSection(top_, "evidenceNotes");
 
     std::optional<QString> attribution;
     if (const std::optional<Entry> a = top_.optionalObject("attribution")) attribution = a->optionalText("exerciseContent");
@@ -101,14 +102,15 @@ SeedInstallResult Installer::run() {
     InstallCounts counts;
     counts.exercises = exercises.size();
     for (const Entry& e : exercises) {
-        if (const Json* m = e.get("muscles"); m && m->is_array()) counts.muscleTargets += qint64(m->size());
-        if (const Json* s = e.get("substitutions"); s && s->is_array()) counts.substitutions += qint64(s->size());
+        if (const ExerciseJson* m = e.get("muscles"); m && m->is_array()) counts.muscleTargets += qint64(m->size());
+        if (const ExerciseJson* s = e.get("substitutions"); s && s->is_array())
+            counts.substitutions += qint64(s->size());
     }
 
     qint64 elapsedMs = 0;
     c_.transaction([&] {
         const ExercisesTable& ex = db_.exercises();
-        const QList<SqlValue> builtin{kBuiltin};
+        const QList<SqlValue> builtin{kBuiltinExercise};
 
         // 1. User exercises, deleted and archived ones included, for the audit line.
         const qint64 userExercises =
@@ -150,7 +152,7 @@ SeedInstallResult Installer::run() {
         }
         // Rows go out a batch at a time as they are made, so the install never holds them all.
         BatchInsert<ExercisesTable> exerciseRows(c_, ex);
-        Json& exerciseEntries = document_["exercises"];
+        ExerciseJson& exerciseEntries = document_["exercises"];
         for (qsizetype i = 0; i < exercises.size(); ++i) {
             exerciseRows.add(exerciseRow(exercises.at(i), metValues, marks));
             keepOnlyLinkMembers(exerciseEntries.at(std::size_t(i)));
@@ -189,8 +191,8 @@ SeedInstallResult Installer::run() {
     return result;
 }
 
-void Installer::insertLookups(const QList<Entry>& regions, const QList<Entry>& muscles, const QList<Entry>& patterns,
-                              const QList<Entry>& equipment) {
+void ExerciseInstaller::insertLookups(const QList<Entry>& regions, const QList<Entry>& muscles,
+                                      const QList<Entry>& patterns, const QList<Entry>& equipment) {
     BatchInsert<MuscleRegionsTable> regionRows(c_, db_.muscleRegions());
     for (const Entry& e : regions) {
         MuscleRegionsCompanion row =
@@ -241,7 +243,7 @@ void Installer::insertLookups(const QList<Entry>& regions, const QList<Entry>& m
     equipmentRows.finish();
 }
 
-ExercisesCompanion Installer::exerciseRow(const Entry& e, const Json& metValues,
+ExercisesCompanion ExerciseInstaller::exerciseRow(const Entry& e, const ExerciseJson& metValues,
                                           const QHash<QString, UserMarks>& marks) {
     const QString key = e.requiredText("key");
     const QString name = e.requiredText("name");
@@ -274,7 +276,7 @@ ExercisesCompanion Installer::exerciseRow(const Entry& e, const Json& metValues,
     if (met) {
         const auto it = metValues.find(met->toStdString());
         if (it != metValues.end() && !it->is_null())
-            metValue = Entry(*it, QStringLiteral("metValues.") + *met, kLibrary).optionalNumber("met");
+            metValue = Entry(*it, QStringLiteral("metValues.") + *met, kExerciseLibrary).optionalNumber("met");
     }
     row.metValue = metValue;
 
@@ -309,14 +311,14 @@ ExercisesCompanion Installer::exerciseRow(const Entry& e, const Json& metValues,
     return row;
 }
 
-void Installer::insertResearch(const Json& notes) {
+void ExerciseInstaller::insertResearch(const ExerciseJson& notes) {
     QList<ResearchSourcesCompanion> sources;
     QList<ResearchNotesCompanion> noteRows;
     QList<ResearchNoteSourcesCompanion> links;
     QSet<QString> seenSources;
     for (auto it = notes.begin(); it != notes.end(); ++it) {
         const QString noteKey = textFromUtf8(it.key());
-        const Entry note(it.value(), QStringLiteral("evidenceNotes.") + noteKey, kLibrary);
+        const Entry note(it.value(), QStringLiteral("evidenceNotes.") + noteKey, kExerciseLibrary);
         const QList<Entry> cited = note.optionalObjects("sources");
         if (cited.isEmpty()) continue;  // a note without literature is not installed
 
@@ -358,7 +360,7 @@ void Installer::insertResearch(const Json& notes) {
     c_.insertAll(db_.researchNoteSources(), links);
 }
 
-void Installer::insertLinks(const QList<Entry>& exercises, const Json& notes) {
+void ExerciseInstaller::insertLinks(const QList<Entry>& exercises, const ExerciseJson& notes) {
     // Every row here points at rows already written (exercises, lookups, notes), so the five tables may go out
     // batch by batch in any interleaving.
     BatchInsert<ExerciseAliasesTable> aliases(c_, db_.exerciseAliases());
@@ -496,13 +498,13 @@ SeedInstallResult ExerciseSeedLoader::installIfNeeded(Connection& c) {
     }
 
     QByteArray bytes = readSeedBytes(reader_, assetPath);
-    Json document = parseSeedDocument(bytes, kLibrary);
+    ExerciseJson document = parseSeedDocument(bytes, kExerciseLibrary);
     bytes.clear();  // the document holds everything the install reads
-    const Entry top(document, QStringLiteral("the document"), kLibrary);
+    const Entry top(document, QStringLiteral("the document"), kExerciseLibrary);
     const QString version = seedLibraryVersion(top);
     if (std::optional<SeedInstallResult> skipped = skipIfInstalled(version)) return *skipped;
     const PageCacheLimit cache(c, seedInstallCacheKib);
-    return Installer(c, db_, document, top, version, started).run();
+    return ExerciseInstaller(c, db_, document, top, version, started).run();
 }
 
 }  // namespace tvl

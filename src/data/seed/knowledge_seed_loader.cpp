@@ -16,8 +16,8 @@ namespace tvl {
 
 namespace {
 
-const QString kLibrary = QStringLiteral("knowledge library");
-const QString kBuiltin = QStringLiteral("builtin");
+const QString kKnowledgeLibrary = QStringLiteral("knowledge library");
+const QString kBuiltinArticle = QStringLiteral("builtin");
 const QString kArticleSubject = QStringLiteral("article");
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
@@ -41,7 +41,7 @@ void validate(const QList<Entry>& categories, const QList<Entry>& articles, cons
     const QSet<QString> sourceKeys(keys.begin(), keys.end());
 
     for (const QString& key : keys) {
-        const Entry source(sources.at(key.toStdString()), QStringLiteral("sources.") + key, kLibrary);
+        const Entry source(sources.at(key.toStdString()), QStringLiteral("sources.") + key, kKnowledgeLibrary);
         if (!source.optionalText("pmid") && !source.optionalText("doi")) {
             throw KnowledgeSeedError(QStringLiteral("source ") + quoted(key) +
                                      QStringLiteral(" has neither a PMID nor a DOI, so a reader cannot find it — a "
@@ -79,9 +79,9 @@ void validate(const QList<Entry>& categories, const QList<Entry>& articles, cons
     }
 }
 
-class Installer {
+class KnowledgeInstaller {
 public:
-    Installer(Connection& c, const TvlDatabase& db, const Entry& top, QString version, qint64 startedMs)
+    KnowledgeInstaller(Connection& c, const TvlDatabase& db, const Entry& top, QString version, qint64 startedMs)
         : c_(c), db_(db), top_(top), version_(std::move(version)), startedMs_(startedMs) {}
 
     KnowledgeInstallResult run() {
@@ -108,7 +108,7 @@ public:
             const KnowledgeArticlesTable& art = db_.knowledgeArticles();
             const qint64 userArticles =
                 c_.selectValue(QStringLiteral("SELECT COUNT(*) FROM knowledge_articles WHERE provenance <> ?"),
-                               {SqlValue(kBuiltin)})
+                               {SqlValue(kBuiltinArticle)})
                     .toInteger();
 
             // The bookmarks go with the rows they sit on; the new rows of the same articles get them back below.
@@ -119,7 +119,7 @@ public:
                 if (row.isFavourite) bookmarked.insert(row.uuid);
             }
             if (anyBuiltin) {
-                const QList<SqlValue> args{SqlValue(kArticleSubject), SqlValue(kBuiltin)};
+                const QList<SqlValue> args{SqlValue(kArticleSubject), SqlValue(kBuiltinArticle)};
                 c_.deleteWhere(db_.citations(),
                                Expr::raw(QStringLiteral("subject_kind = ? AND subject_uuid IN (SELECT uuid FROM "
                                                         "knowledge_articles WHERE provenance = ?)"),
@@ -127,7 +127,7 @@ public:
                 c_.deleteWhere(art, art.provenance.equals(Provenance::builtin));
             }
             c_.customStatement(QStringLiteral("DELETE FROM knowledge_categories WHERE provenance = ?"),
-                               {SqlValue(kBuiltin)}, {QString::fromLatin1(KnowledgeCategoriesTable::kName)});
+                               {SqlValue(kBuiltinArticle)}, {QString::fromLatin1(KnowledgeCategoriesTable::kName)});
 
             for (const QString& key : sourceKeys) c_.upsert(db_.evidenceSources(), sourceRow(key, sources));
             for (const Entry& category : categories) c_.insert(db_.knowledgeCategories(), categoryRow(category));
@@ -171,7 +171,7 @@ public:
 
 private:
     EvidenceSourcesCompanion sourceRow(const QString& key, const SeedJson& sources) const {
-        const Entry s(sources.at(key.toStdString()), QStringLiteral("sources.") + key, kLibrary);
+        const Entry s(sources.at(key.toStdString()), QStringLiteral("sources.") + key, kKnowledgeLibrary);
         const double year = s.requiredNumber("year");
         if (!(std::fabs(year) < 1e15)) s.wrongType("year", "a year");
         const QString title = s.requiredText("title");
@@ -302,12 +302,12 @@ KnowledgeInstallResult KnowledgeSeedLoader::installIfNeeded(Connection& c) {
     }
 
     const QByteArray bytes = readSeedBytes(reader_, assetPath);
-    const SeedJson document = parseSeedDocument(bytes, kLibrary);
-    const Entry top(document, QStringLiteral("the document"), kLibrary);
+    const SeedJson document = parseSeedDocument(bytes, kKnowledgeLibrary);
+    const Entry top(document, QStringLiteral("the document"), kKnowledgeLibrary);
     const QString version = seedLibraryVersion(top);
     if (std::optional<KnowledgeInstallResult> skipped = skipIfInstalled(version)) return *skipped;
     const PageCacheLimit cache(c, seedInstallCacheKib);
-    return Installer(c, db_, top, version, started).run();
+    return KnowledgeInstaller(c, db_, top, version, started).run();
 }
 
 }  // namespace tvl

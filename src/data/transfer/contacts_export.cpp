@@ -17,7 +17,7 @@ ExportCell dateOrEmpty(const std::optional<qint64>& ms) {
     return QDateTime::fromMSecsSinceEpoch(*ms).date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-ExportSheet clients(Connection& c, const QString& coach) {
+ExportSheet contactClients(Connection& c, const QString& coach) {
     ExportSheet sheet{QStringLiteral("clients.csv"),
                       {QStringLiteral("name"), QStringLiteral("email"), QStringLiteral("phone"), QStringLiteral("status"),
                        QStringLiteral("tags"), QStringLiteral("started (ISO 8601)"), QStringLiteral("referral source")},
@@ -38,7 +38,7 @@ ExportSheet clients(Connection& c, const QString& coach) {
     return sheet;
 }
 
-ExportSheet leads(Connection& c, const QString& coach) {
+ExportSheet contactLeads(Connection& c, const QString& coach) {
     ExportSheet sheet{QStringLiteral("enquiries.csv"),
                       {QStringLiteral("name"), QStringLiteral("email"), QStringLiteral("phone"), QStringLiteral("status"),
                        QStringLiteral("source"), QStringLiteral("interest"), QStringLiteral("first contact (ISO 8601)"),
@@ -66,7 +66,9 @@ ExportSheet leads(Connection& c, const QString& coach) {
 }  // namespace
 
 QFuture<QList<ExportSheet>> ContactsExport::buildSheets(QString coachUuid) const {
-    return db_->run([coachUuid](Connection& c) { return QList<ExportSheet>{clients(c, coachUuid), leads(c, coachUuid)}; });
+    return db_->run([coachUuid](Connection& c) {
+        return QList<ExportSheet>{contactClients(c, coachUuid), contactLeads(c, coachUuid)};
+    });
 }
 
 }  // namespace tvl

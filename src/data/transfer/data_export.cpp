@@ -205,7 +205,7 @@ ExportSheet labs(Connection& c, const QString& profile) {
     return s;
 }
 
-ExportSheet fasting(Connection& c, const QString& profile) {
+ExportSheet exportFasting(Connection& c, const QString& profile) {
     ExportSheet s{QStringLiteral("fasting.csv"),
                   {"Started", "Ended", "Kind", "Goal (hours)", "Actual (hours)", "Reached goal", "Notes"},
                   {}};
@@ -234,7 +234,7 @@ Builder builderOf(const QString& key) {
     if (key == QStringLiteral("goals")) return goals;
     if (key == QStringLiteral("medical")) return medical;
     if (key == QStringLiteral("labs")) return labs;
-    return fasting;
+    return exportFasting;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace tvl {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using GymJson = nlohmann::ordered_json;
 
 struct TooDeep {};
 
@@ -29,17 +29,17 @@ QString sizeMessage(qint64 bytes) {
            QStringLiteral(" MB. A gym package is a small text file, so this is not one.");
 }
 
-const Json* member(const Json& object, const char* key) {
+const GymJson* jsonMember(const GymJson& object, const char* key) {
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }
 
-QString text(const Json& value) { return textFromUtf8(value.get_ref<const std::string&>()); }
+QString jsonText(const GymJson& value) { return textFromUtf8(value.get_ref<const std::string&>()); }
 
 // The text rule: missing or null gives nothing (or a refusal when required); anything but text, or more than the
 // limit before trimming, is refused; the text without control characters and trimmed, with an empty result
 // counting as nothing.
-std::optional<QString> readText(const Json* value, const QString& name, bool required,
+std::optional<QString> readText(const GymJson* value, const QString& name, bool required,
                                 TextLines lines = TextLines::one) {
     if (!value || value->is_null()) {
         if (required) throw GymPackageException(QStringLiteral("That package has no ") + name + QLatin1Char('.'));
@@ -47,7 +47,7 @@ std::optional<QString> readText(const Json* value, const QString& name, bool req
     }
     if (!value->is_string())
         throw GymPackageException(QStringLiteral("The ") + name + QStringLiteral(" in that package is not text."));
-    const QString raw = text(*value);
+    const QString raw = jsonText(*value);
     if (raw.size() > GymPayload::kMaxTextLength)
         throw GymPackageException(QStringLiteral("The ") + name +
                                   QStringLiteral(" in that package is longer than this build will read."));
@@ -59,11 +59,11 @@ std::optional<QString> readText(const Json* value, const QString& name, bool req
     return trimmed;
 }
 
-QString requiredText(const Json* value, const QString& name) { return *readText(value, name, true); }
+QString requiredText(const GymJson* value, const QString& name) { return *readText(value, name, true); }
 
 // The text-set rule, with the item count checked before any item is read and control characters taken out of
 // every item (see withoutControlCharacters).
-QStringList readTextSet(const Json* value, const QString& name) {
+QStringList readTextSet(const GymJson* value, const QString& name) {
     if (!value || !value->is_array()) return {};
     if (value->size() > static_cast<size_t>(GymPayload::kMaxSetItems))
         throw GymPackageException(QStringLiteral("That package lists ") + QString::number(value->size()) +
@@ -71,18 +71,18 @@ QStringList readTextSet(const Json* value, const QString& name) {
                                   QString::number(GymPayload::kMaxSetItems) +
                                   QStringLiteral(" this build will read."));
     OrderedSetBuilder<QString> out;
-    for (const Json& item : *value) {
+    for (const GymJson& item : *value) {
         if (!item.is_string()) continue;
-        const QString trimmed = withoutControlCharacters(text(item), TextLines::one).trimmed();
+        const QString trimmed = withoutControlCharacters(jsonText(item), TextLines::one).trimmed();
         if (!trimmed.isEmpty()) out.add(trimmed);
     }
     return std::move(out).items();
 }
 
-QList<double> readNumberList(const Json* value) {
+QList<double> readNumberList(const GymJson* value) {
     QList<double> out;
     if (!value || !value->is_array()) return out;
-    for (const Json& item : *value)
+    for (const GymJson& item : *value)
         if (item.is_number()) out << item.get<double>();
     return out;
 }
@@ -91,7 +91,7 @@ QString numberText(double v) { return shortestRoundTrip(v); }
 
 // The integer rule, range-checked: integers as they are, other numbers truncated toward zero, anything else
 // nothing. The range is checked on the number as read, so a value beyond 64 bits is never converted.
-std::optional<qint64> readQuantity(const Json* value) {
+std::optional<qint64> readQuantity(const GymJson* value) {
     if (!value || !value->is_number()) return std::nullopt;
     double number = 0;
     QString shown;
@@ -112,7 +112,7 @@ std::optional<qint64> readQuantity(const Json* value) {
     return static_cast<qint64>(number);
 }
 
-std::optional<double> readMaxLoad(const Json* value) {
+std::optional<double> readMaxLoad(const GymJson* value) {
     if (!value || !value->is_number()) return std::nullopt;
     const double load = value->get<double>();
     if (!(load >= 0 && load <= GymPayload::kMaxLoadKg))
@@ -122,7 +122,7 @@ std::optional<double> readMaxLoad(const Json* value) {
     return load;
 }
 
-QList<double> readIncrements(const Json* value) {
+QList<double> readIncrements(const GymJson* value) {
     const QList<double> steps = readNumberList(value);
     for (double step : steps)
         if (!(step > 0 && step <= GymPayload::kMaxIncrementKg))
@@ -131,9 +131,9 @@ QList<double> readIncrements(const Json* value) {
     return steps;
 }
 
-QDateTime readGeneratedAt(const Json* value, const QDateTime& readAt) {
+QDateTime readGeneratedAt(const GymJson* value, const QDateTime& readAt) {
     if (value && value->is_string()) {
-        const QString raw = text(*value).trimmed();
+        const QString raw = jsonText(*value).trimmed();
         QDateTime when = QDateTime::fromString(raw, Qt::ISODateWithMs);
         if (!when.isValid()) {
             const QDate day = QDate::fromString(raw, Qt::ISODate);
@@ -149,7 +149,7 @@ QDateTime readGeneratedAt(const Json* value, const QDateTime& readAt) {
     return readAt.toUTC();
 }
 
-Json parse(const QByteArray& bytes) {
+GymJson parse(const QByteArray& bytes) {
     // nlohmann checks UTF-8 inside strings only; the decoder catches a bad byte anywhere.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString decoded = decoder.decode(bytes);
@@ -157,7 +157,7 @@ Json parse(const QByteArray& bytes) {
     if (decoder.hasError())
         throw GymPackageException(QStringLiteral("That file is not a gym package — it is not readable as text."));
     try {
-        return Json::parse(bytes.constBegin(), bytes.constEnd(), [](int depth, Json::parse_event_t, Json&) {
+        return GymJson::parse(bytes.constBegin(), bytes.constEnd(), [](int depth, GymJson::parse_event_t, GymJson&) {
             if (depth > GymPayload::kMaxDepth) throw TooDeep{};
             return true;
         });
@@ -176,27 +176,27 @@ std::string utf8(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
-GymEquipmentEntry GymEquipmentEntry::fromJson(const Json& object) {
+GymEquipmentEntry GymEquipmentEntry::fromJson(const GymJson& object) {
     GymEquipmentEntry entry;
-    entry.equipmentKey = requiredText(member(object, "equipmentKey"), QStringLiteral("equipmentKey"));
-    entry.label = readText(member(object, "label"), QStringLiteral("label"), false);
-    entry.quantity = readQuantity(member(object, "quantity")).value_or(1);
-    entry.maxLoadKg = readMaxLoad(member(object, "maxLoadKg"));
-    entry.incrementsKg = readIncrements(member(object, "incrementsKg"));
-    const Json* available = member(object, "available");
+    entry.equipmentKey = requiredText(jsonMember(object, "equipmentKey"), QStringLiteral("equipmentKey"));
+    entry.label = readText(jsonMember(object, "label"), QStringLiteral("label"), false);
+    entry.quantity = readQuantity(jsonMember(object, "quantity")).value_or(1);
+    entry.maxLoadKg = readMaxLoad(jsonMember(object, "maxLoadKg"));
+    entry.incrementsKg = readIncrements(jsonMember(object, "incrementsKg"));
+    const GymJson* available = jsonMember(object, "available");
     entry.available = available && available->is_boolean() ? available->get<bool>() : true;
-    entry.notes = readText(member(object, "notes"), QStringLiteral("notes"), false, TextLines::several);
+    entry.notes = readText(jsonMember(object, "notes"), QStringLiteral("notes"), false, TextLines::several);
     return entry;
 }
 
-Json GymEquipmentEntry::toJson() const {
-    Json out = Json::object();
+GymJson GymEquipmentEntry::toJson() const {
+    GymJson out = GymJson::object();
     out["equipmentKey"] = utf8(equipmentKey);
     if (label) out["label"] = utf8(*label);
     out["quantity"] = quantity;
     if (maxLoadKg) out["maxLoadKg"] = *maxLoadKg;
     if (!incrementsKg.isEmpty()) {
-        Json steps = Json::array();
+        GymJson steps = GymJson::array();
         for (double step : incrementsKg) steps.push_back(step);
         out["incrementsKg"] = std::move(steps);
     }
@@ -206,12 +206,12 @@ Json GymEquipmentEntry::toJson() const {
 }
 
 QByteArray GymPayload::encode() const {
-    Json doc = Json::object();
+    GymJson doc = GymJson::object();
     doc["format"] = kFormat;
     doc["formatVersion"] = kFormatVersion;
     if (!generatedAt.isValid()) throw ArgumentError(QStringLiteral("A gym package needs the time it was made"));
     doc["generatedAt"] = utf8(generatedAt.toUTC().toString(Qt::ISODateWithMs));
-    Json gym = Json::object();
+    GymJson gym = GymJson::object();
     gym["name"] = utf8(name);
     if (description) gym["description"] = utf8(*description);
     if (address) gym["address"] = utf8(*address);
@@ -219,13 +219,13 @@ QByteArray GymPayload::encode() const {
     if (phone) gym["phone"] = utf8(*phone);
     for (const auto& [key, items] : {std::pair{"amenities", &amenities}, std::pair{"tags", &tags}}) {
         if (items->isEmpty()) continue;
-        Json list = Json::array();
+        GymJson list = GymJson::array();
         for (const QString& item : sortedByCodeUnits(*items)) list.push_back(utf8(item));
         gym[key] = std::move(list);
     }
     if (notes) gym["notes"] = utf8(*notes);
     doc["gym"] = std::move(gym);
-    Json entries = Json::array();
+    GymJson entries = GymJson::array();
     for (const GymEquipmentEntry& entry : equipment) entries.push_back(entry.toJson());
     doc["equipment"] = std::move(entries);
     doc["checksum"] = utf8(checksumOf(doc));
@@ -235,18 +235,18 @@ QByteArray GymPayload::encode() const {
 
 GymPayload GymPayload::decode(const QByteArray& bytes, const QDateTime& readAt) {
     if (bytes.size() > kMaxBytes) throw GymPackageException(sizeMessage(bytes.size()));
-    const Json doc = parse(bytes);
+    const GymJson doc = parse(bytes);
     if (!doc.is_object()) throw GymPackageException(QStringLiteral("That file is not a gym package."));
     if (verifyChecksum(doc) == ChecksumResult::mismatch)
         throw GymPackageException(QStringLiteral(
             "That gym package does not match its own checksum, so it has been changed or damaged since it was made. "
             "It was not opened. Ask for another copy."));
 
-    const Json* format = member(doc, "format");
+    const GymJson* format = jsonMember(doc, "format");
     if (!format || !format->is_string() || format->get_ref<const std::string&>() != kFormat)
         throw GymPackageException(
             QStringLiteral("That file does not say it is a Tarvolin gym package, so it was not opened."));
-    const Json* version = member(doc, "formatVersion");
+    const GymJson* version = jsonMember(doc, "formatVersion");
     if (!version || !version->is_number_integer())
         throw GymPackageException(QStringLiteral("That package does not say which version of the format it uses."));
     const bool newer = version->is_number_unsigned() ? version->get<quint64>() > quint64{kFormatVersion}
@@ -256,33 +256,33 @@ GymPayload GymPayload::decode(const QByteArray& bytes, const QDateTime& readAt) 
                                   QString::fromStdString(version->dump()) + QStringLiteral(", this build reads ") +
                                   QString::number(kFormatVersion) +
                                   QStringLiteral("). Update the application to open it."));
-    const Json* gym = member(doc, "gym");
+    const GymJson* gym = jsonMember(doc, "gym");
     if (!gym || !gym->is_object()) throw GymPackageException(QStringLiteral("That package has no gym in it."));
 
     GymPayload payload;
-    payload.name = requiredText(member(*gym, "name"), QStringLiteral("name"));
+    payload.name = requiredText(jsonMember(*gym, "name"), QStringLiteral("name"));
 
-    const Json* equipment = member(doc, "equipment");
+    const GymJson* equipment = jsonMember(doc, "equipment");
     if (equipment && equipment->is_array()) {
         if (equipment->size() > static_cast<size_t>(kMaxEquipment))
             throw GymPackageException(QStringLiteral("That package lists ") + QString::number(equipment->size()) +
                                       QStringLiteral(" pieces of equipment, past the ") +
                                       QString::number(kMaxEquipment) + QStringLiteral(" this build will read."));
-        for (const Json& item : *equipment)
+        for (const GymJson& item : *equipment)
             if (!item.is_object())
                 throw GymPackageException(QStringLiteral("One of the equipment entries is not in the expected shape."));
-        for (const Json& item : *equipment) payload.equipment << GymEquipmentEntry::fromJson(item);
+        for (const GymJson& item : *equipment) payload.equipment << GymEquipmentEntry::fromJson(item);
     }
 
-    payload.generatedAt = readGeneratedAt(member(doc, "generatedAt"), readAt);
+    payload.generatedAt = readGeneratedAt(jsonMember(doc, "generatedAt"), readAt);
     payload.description =
-        readText(member(*gym, "description"), QStringLiteral("description"), false, TextLines::several);
-    payload.address = readText(member(*gym, "address"), QStringLiteral("address"), false, TextLines::several);
-    payload.website = readText(member(*gym, "website"), QStringLiteral("website"), false);
-    payload.phone = readText(member(*gym, "phone"), QStringLiteral("phone"), false);
-    payload.amenities = readTextSet(member(*gym, "amenities"), QStringLiteral("amenities"));
-    payload.tags = readTextSet(member(*gym, "tags"), QStringLiteral("tags"));
-    payload.notes = readText(member(*gym, "notes"), QStringLiteral("notes"), false, TextLines::several);
+        readText(jsonMember(*gym, "description"), QStringLiteral("description"), false, TextLines::several);
+    payload.address = readText(jsonMember(*gym, "address"), QStringLiteral("address"), false, TextLines::several);
+    payload.website = readText(jsonMember(*gym, "website"), QStringLiteral("website"), false);
+    payload.phone = readText(jsonMember(*gym, "phone"), QStringLiteral("phone"), false);
+    payload.amenities = readTextSet(jsonMember(*gym, "amenities"), QStringLiteral("amenities"));
+    payload.tags = readTextSet(jsonMember(*gym, "tags"), QStringLiteral("tags"));
+    payload.notes = readText(jsonMember(*gym, "notes"), QStringLiteral("notes"), false, TextLines::several);
     return payload;
 }
 

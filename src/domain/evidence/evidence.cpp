@@ -26,16 +26,16 @@ const StrengthText kStrengths[] = {
     {"userEntered", "Your entry", "Entered by you. Tarvolin displays it as recorded."},
 };
 
-const StrengthText& text(EvidenceStrength strength) { return kStrengths[static_cast<int>(strength)]; }
+const StrengthText& strengthText(EvidenceStrength strength) { return kStrengths[static_cast<int>(strength)]; }
 
 }  // namespace
 
-QString evidenceStrengthKey(EvidenceStrength strength) { return QString::fromUtf8(text(strength).key); }
+QString evidenceStrengthKey(EvidenceStrength strength) { return QString::fromUtf8(strengthText(strength).key); }
 
-QString evidenceStrengthLabel(EvidenceStrength strength) { return QString::fromUtf8(text(strength).label); }
+QString evidenceStrengthLabel(EvidenceStrength strength) { return QString::fromUtf8(strengthText(strength).label); }
 
 QString evidenceStrengthDescription(EvidenceStrength strength) {
-    return QString::fromUtf8(text(strength).description);
+    return QString::fromUtf8(strengthText(strength).description);
 }
 
 QString SourceRef::full() const {

@@ -1,3 +1,4 @@
+#include "platform/utf8_text.h"
 #include "domain/planning/plan_templates.h"
 
 #include <algorithm>
@@ -7,23 +8,22 @@
 namespace tvl {
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 using Slot = std::pair<const char*, const char*>;  // pattern, exercise key
 
 WorkoutTemplateDay trainingDay(const char* name, std::initializer_list<Slot> slots) {
     WorkoutTemplateDay day;
-    day.name = text(name);
+    day.name = u8text(name);
     for (const Slot& slot : slots) {
-        day.patterns.append(text(slot.first));
-        day.exerciseKeys.append(text(slot.second));
+        day.patterns.append(u8text(slot.first));
+        day.exerciseKeys.append(u8text(slot.second));
     }
     return day;
 }
 
 // A day name that appears in several templates has the same slots in each, so every day is written once here.
 struct Days {
-    WorkoutTemplateDay rest{text("Rest"), true, {}, {}};
+    WorkoutTemplateDay rest{u8text("Rest"), true, {}, {}};
     WorkoutTemplateDay fullBodyA = trainingDay("Full body A", {{"squat", "goblet_squat"},
                                                                {"horizontal_push", "dumbbell_bench_press"},
                                                                {"horizontal_pull", "dumbbell_row"},
@@ -97,28 +97,28 @@ struct Days {
 QList<WorkoutPlanTemplate> buildTemplates() {
     const Days d;
     return {
-        {text("full_body_2"), text("Full body, two days"),
-         text("Two training days a week, spaced apart. A smaller week for anyone fitting training around everything "
+        {u8text("full_body_2"), u8text("Full body, two days"),
+         u8text("Two training days a week, spaced apart. A smaller week for anyone fitting training around everything "
               "else \u2014 each day covers the whole body, so missing one costs less."),
          {d.fullBodyA, d.rest, d.rest, d.fullBodyB, d.rest, d.rest, d.rest}},
-        {text("full_body_3"), text("Full body, three days"),
-         text("Three whole-body days with a rest day between each, each shaped around one push, one pull, one squat "
+        {u8text("full_body_3"), u8text("Full body, three days"),
+         u8text("Three whole-body days with a rest day between each, each shaped around one push, one pull, one squat "
               "or hinge and one trunk pattern."),
          {d.fullBodyA, d.rest, d.fullBodyB, d.rest, d.fullBodyC, d.rest, d.rest}},
-        {text("upper_lower_4"), text("Upper / lower, four days"),
-         text("Two upper-body days and two lower-body days, in two blocks of two with rest between. The second "
+        {u8text("upper_lower_4"), u8text("Upper / lower, four days"),
+         u8text("Two upper-body days and two lower-body days, in two blocks of two with rest between. The second "
               "block repeats the shape with different exercises."),
          {d.upperA, d.lowerA, d.rest, d.upperB, d.lowerB, d.rest, d.rest}},
-        {text("ppl_3"), text("Push / pull / legs, three days"),
-         text("One push day, one pull day and one leg day a week, each followed by rest, and each already shaped "
+        {u8text("ppl_3"), u8text("Push / pull / legs, three days"),
+         u8text("One push day, one pull day and one leg day a week, each followed by rest, and each already shaped "
               "around the patterns that define it."),
          {d.push, d.rest, d.pull, d.rest, d.legs, d.rest, d.rest}},
-        {text("ppl_6"), text("Push / pull / legs, six days"),
-         text("The same three days run twice, with one rest day. A large weekly commitment; the second run uses "
+        {u8text("ppl_6"), u8text("Push / pull / legs, six days"),
+         u8text("The same three days run twice, with one rest day. A large weekly commitment; the second run uses "
               "different exercises for the same patterns."),
          {d.pushA, d.pullA, d.legsA, d.pushB, d.pullB, d.legsB, d.rest}},
-        {text("body_part_5"), text("One area a day, five days"),
-         text("A separate day for chest, back, legs, shoulders and arms, then two rest days."),
+        {u8text("body_part_5"), u8text("One area a day, five days"),
+         u8text("A separate day for chest, back, legs, shoulders and arms, then two rest days."),
          {d.chest, d.back, d.legs, d.shoulders, d.arms, d.rest, d.rest}},
     };
 }

@@ -64,15 +64,15 @@ QFont font(int pixels) {
 }
 
 // Left-aligned text with its top-left corner at (x, y).
-void text(QPainter& p, int x, int y, int pixels, const QColor& colour, const QString& s) {
+void paintText(QPainter& p, int x, int y, int pixels, const QColor& colour, const QString& s) {
     p.setFont(font(pixels));
     p.setPen(colour);
     p.drawText(QRect(x, y, 1 << 14, pixels * 2), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
 }
 
 void column(QPainter& p, const QString& date, const QString& label, int y, int x) {
-    text(p, x, y, 24, kAccent, label.toUpper());
-    text(p, x, y + 24, 14, kMuted, date);
+    paintText(p, x, y, 24, kAccent, label.toUpper());
+    paintText(p, x, y + 24, 14, kMuted, date);
 }
 
 QByteArray draw(const QImage& beforeRaw, const QImage& afterRaw, const BeforeAfter& comparison) {
@@ -90,8 +90,8 @@ QByteArray draw(const QImage& beforeRaw, const QImage& afterRaw, const BeforeAft
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    text(p, 32, 24, 48, kText, QStringLiteral("Before and after"));
-    text(p, 32, 66, 24, kMuted, comparison.spanLabel());
+    paintText(p, 32, 24, 48, kText, QStringLiteral("Before and after"));
+    paintText(p, 32, 66, 24, kMuted, comparison.spanLabel());
 
     const int afterX = c + 56;
     p.drawImage(32 + (c - before.width()) / 2, BeforeAfterImage::kPhotoTop, before);
@@ -108,12 +108,12 @@ QByteArray draw(const QImage& beforeRaw, const QImage& afterRaw, const BeforeAft
         p.drawRoundedRect(QRectF(32, 1056, 2 * c + 24, d), 8, 8);
         for (int i = 0; i < n; ++i) {
             const int y = 1066 + BeforeAfterImage::kRowHeight * i;
-            text(p, 48, y, 24, kMuted, pairs[i].label);
-            text(p, c - 48, y, 24, kText, pairs[i].before);
-            text(p, 2 * c - 24, y, 24, kText, pairs[i].after);
+            paintText(p, 48, y, 24, kMuted, pairs[i].label);
+            paintText(p, c - 48, y, 24, kText, pairs[i].before);
+            paintText(p, 2 * c - 24, y, 24, kText, pairs[i].after);
         }
     }
-    text(p, 32, 1096 + d, 14, kMuted, QStringLiteral("Tarvolin"));
+    paintText(p, 32, 1096 + d, 14, kMuted, QStringLiteral("Tarvolin"));
     p.end();
 
     QByteArray png;

@@ -1,3 +1,4 @@
+#include "platform/utf8_text.h"
 #include "domain/training/set_structure.h"
 
 #include "platform/text/number_format.h"
@@ -8,7 +9,6 @@
 namespace tvl {
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Reps land on whole numbers; halves go away from zero (std::lround), not to even.
 int roundReps(double reps) { return static_cast<int>(std::lround(reps)); }
@@ -31,11 +31,11 @@ QList<SetStructure> allSetStructures() {
 
 QString setStructureLabel(SetStructure structure) {
     switch (structure) {
-        case SetStructure::straight: return text("Straight sets");
-        case SetStructure::pyramid: return text("Pyramid");
-        case SetStructure::reversePyramid: return text("Reverse pyramid");
-        case SetStructure::dropSet: return text("Drop set");
-        case SetStructure::topBackoff: return text("Top set and back-offs");
+        case SetStructure::straight: return u8text("Straight sets");
+        case SetStructure::pyramid: return u8text("Pyramid");
+        case SetStructure::reversePyramid: return u8text("Reverse pyramid");
+        case SetStructure::dropSet: return u8text("Drop set");
+        case SetStructure::topBackoff: return u8text("Top set and back-offs");
     }
     return {};
 }
@@ -43,14 +43,15 @@ QString setStructureLabel(SetStructure structure) {
 QString setStructureDescription(SetStructure structure) {
     switch (structure) {
         case SetStructure::straight:
-            return text("The same load and rep range every set. The default, and the one most programmes are built "
+            return u8text("The same load and rep range every set. The default, and the one most programmes are built "
                         "from.");
-        case SetStructure::pyramid: return text("Load rises and reps fall each set, working up to the heaviest set last.");
+        case SetStructure::pyramid:
+            return u8text("Load rises and reps fall each set, working up to the heaviest set last.");
         case SetStructure::reversePyramid:
-            return text("The heaviest set first, while you are freshest, then load comes off and reps go up.");
+            return u8text("The heaviest set first, while you are freshest, then load comes off and reps go up.");
         case SetStructure::dropSet:
-            return text("A working set taken to the prescribed reps, then the load cut and continued without rest.");
-        case SetStructure::topBackoff: return text("One heavy set, then lighter sets for volume.");
+            return u8text("A working set taken to the prescribed reps, then the load cut and continued without rest.");
+        case SetStructure::topBackoff: return u8text("One heavy set, then lighter sets for volume.");
     }
     return {};
 }
@@ -109,14 +110,14 @@ QList<SetPrescription> SetStructures::build(const SetStructureRequest& request) 
             break;
         case SetStructure::dropSet: {
             for (int i = 1; i <= n; ++i) add(lo, hi, 1.0);
-            SetPrescription* drop = add(lo, hi, 0.75, text("Straight into the drop, no rest"));
+            SetPrescription* drop = add(lo, hi, 0.75, u8text("Straight into the drop, no rest"));
             drop->restSeconds = 0;
             drop->isDrop = true;
             break;
         }
         case SetStructure::topBackoff:
-            add(lo, lo, 1.0, text("Top set"));
-            for (int i = 2; i <= n; ++i) add(lo, hi, 0.85, text("Back-off"));
+            add(lo, lo, 1.0, u8text("Top set"));
+            for (int i = 2; i <= n; ++i) add(lo, hi, 0.85, u8text("Back-off"));
             break;
     }
     return out;

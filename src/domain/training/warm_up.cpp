@@ -1,3 +1,4 @@
+#include "platform/utf8_text.h"
 #include "domain/training/warm_up.h"
 
 #include <cmath>
@@ -8,7 +9,6 @@ namespace {
 // Loads built from converted pounds never land exactly on a multiple of their step; comparisons allow this much.
 constexpr double kToleranceKg = 1e-7;
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 WarmUpPlan noRamp(QString reason) { return WarmUpPlan{{}, 0, {std::move(reason)}}; }
 
@@ -24,18 +24,18 @@ double roundDownToStep(double load, double step) {
 }  // namespace
 
 WarmUpPlan WarmUp::forWorkingSet(const MeasurementDisplay& display, double barKg, double stepKg, double workingKg) {
-    if (!(workingKg > 0)) return noRamp(text("A warm-up ramp needs a working load to ramp towards."));
+    if (!(workingKg > 0)) return noRamp(u8text("A warm-up ramp needs a working load to ramp towards."));
     if (!(stepKg > 0)) {
-        return noRamp(text("A warm-up ramp needs to know the smallest weight change your equipment can make, so "
+        return noRamp(u8text("A warm-up ramp needs to know the smallest weight change your equipment can make, so "
                            "every set is one you can actually load."));
     }
     const bool hasBar = barKg > 0;
     const double lightest = hasBar ? barKg : stepKg;
     if (workingKg < 1.5 * lightest - kToleranceKg) {
-        return noRamp(text("Your working load of ") + display.formatWithUnit(workingKg) +
-                      text(" is close enough to ") +
-                      (hasBar ? text("the empty bar") : text("the lightest weight you have")) +
-                      text(" that a ramp would not add anything. Do a set or two at the working weight instead."));
+        return noRamp(u8text("Your working load of ") + display.formatWithUnit(workingKg) +
+                      u8text(" is close enough to ") +
+                      (hasBar ? u8text("the empty bar") : u8text("the lightest weight you have")) +
+                      u8text(" that a ramp would not add anything. Do a set or two at the working weight instead."));
     }
 
     struct Step {
@@ -55,19 +55,20 @@ WarmUpPlan WarmUp::forWorkingSet(const MeasurementDisplay& display, double barKg
         previous = load;
     }
     if (sets.size() <= (hasBar ? 1 : 0)) {
-        return noRamp(text("Every step of the ramp rounded to either the bar or the working weight, so there is "
+        return noRamp(u8text("Every step of the ramp rounded to either the bar or the working weight, so there is "
                            "nothing between them to warm up with."));
     }
 
     QStringList notes;
-    notes.append(text("The steps \u2014 40%, 60%, 75% and 90% of your working weight, with the reps falling as the "
+    notes.append(u8text("The steps \u2014 40%, 60%, 75% and 90% of your working weight, with the reps falling as the "
                       "load rises \u2014 are a common practice convention rather than a finding from a trial. There "
                       "is no strong evidence for one warm-up protocol over another."));
-    notes.append(text("Every weight is rounded to ") + display.formatWithUnit(stepKg) +
-                 text(", the smallest change you said your equipment can make, so each set is one you can actually "
+    notes.append(u8text("Every weight is rounded to ") + display.formatWithUnit(stepKg) +
+                 u8text(", the smallest change you said your equipment can make, so each set is one you can actually "
                       "load."));
-    if (hasBar) notes.append(text("The first set is the empty bar at ") + display.formatWithUnit(barKg) + text("."));
-    notes.append(text("Rest is short between the light sets and closer to your working rest before the heaviest. A "
+    if (hasBar)
+        notes.append(u8text("The first set is the empty bar at ") + display.formatWithUnit(barKg) + u8text("."));
+    notes.append(u8text("Rest is short between the light sets and closer to your working rest before the heaviest. A "
                       "ramp that leaves you tired has defeated itself."));
     return WarmUpPlan{sets, workingKg, notes};
 }

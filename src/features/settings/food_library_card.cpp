@@ -33,7 +33,7 @@ QString availableDetail(qint64 bytes) {
     return text;
 }
 
-QLabel* plainLabel(QWidget* parent, const char* name) {
+QLabel* libraryLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
@@ -48,10 +48,10 @@ QWidget* problemRow(QWidget* parent, const char* name, QLabel*& icon, QLabel*& t
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    icon = plainLabel(row, "");
+    icon = libraryLabel(row, "");
     icon->setObjectName(base + QStringLiteral("Icon"));
     layout->addWidget(icon, 0, Qt::AlignTop);
-    text = plainLabel(row, "");
+    text = libraryLabel(row, "");
     text->setObjectName(base + QStringLiteral("Text"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -7,4 +7,4 @@ add_library(tvl_platform_services STATIC
 )
 target_include_directories(tvl_platform_services PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tvl_platform_services PUBLIC tvl_secure_storage tvl_ui Qt6::Widgets Qt6::PrintSupport)
-target_precompile_headers(tvl_platform_services PRIVATE ${TVL_PCH_HEADERS})
+tvl_use_pch(tvl_platform_services WIDGETS)

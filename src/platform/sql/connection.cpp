@@ -12,9 +12,9 @@
 namespace tvl {
 
 namespace {
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quotedSqlName(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-QString errorText(sqlite3* db, int code) {
+QString sqliteErrorText(sqlite3* db, int code) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     return QString::fromUtf8(msg ? msg : sqlite3_errstr(code));
 }
@@ -51,7 +51,7 @@ void bindAll(sqlite3_stmt* stmt, const QList<SqlValue>& args, sqlite3* db, const
             out = encoder.appendToBuffer(out, v.text());
             rc = sqlite3_bind_text(stmt, i + 1, begin, int(out - begin), SQLITE_STATIC);
         }
-        if (rc != SQLITE_OK) throw SqlError(errorText(db, rc), rc, sql);
+        if (rc != SQLITE_OK) throw SqlError(sqliteErrorText(db, rc), rc, sql);
     }
 }
 
@@ -92,7 +92,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path) {
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = errorText(db, rc);
+        const QString message = sqliteErrorText(db, rc);
         sqlite3_close_v2(db);
         throw SqlError(QStringLiteral("Could not open ") + path + QStringLiteral(": ") + message, rc);
     }
@@ -113,7 +113,7 @@ std::unique_ptr<Connection> Connection::openReadOnly(const QString& path) {
     const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = errorText(db, rc);
+        const QString message = sqliteErrorText(db, rc);
         sqlite3_close_v2(db);
         throw SqlError(QStringLiteral("Could not open ") + path + QStringLiteral(": ") + message, rc);
     }
@@ -130,7 +130,7 @@ Connection::~Connection() {
 
 bool Connection::isReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
-void Connection::fail(int code, const QString& sql) const { throw SqlError(errorText(db_, code), code, sql); }
+void Connection::fail(int code, const QString& sql) const { throw SqlError(sqliteErrorText(db_, code), code, sql); }
 
 sqlite3_stmt* Connection::prepare(const QString& sql) {
     if (const auto found = statementIndex_.constFind(sql); found != statementIndex_.constEnd()) {
@@ -260,7 +260,7 @@ QList<ResultRow> Connection::runSelect(const SelectSpec& spec) {
             if (!first) sql += QStringLiteral(", ");
             first = false;
             const QString label = spec.prefixedLabels ? t->aliasedName() + QLatin1Char('.') + c.name() : c.name();
-            sql += c.qualified() + QStringLiteral(" AS ") + quoted(label);
+            sql += c.qualified() + QStringLiteral(" AS ") + quotedSqlName(label);
         }
     }
     sql += QStringLiteral(" FROM ") + spec.table->fromClause();
@@ -292,7 +292,7 @@ QList<ResultRow> Connection::runSelect(const SelectSpec& spec) {
 
 qint64 Connection::insertColumns(const TableInfo& table, const ColumnMap& columns, bool orIgnore) {
     QString sql = orIgnore ? QStringLiteral("INSERT OR IGNORE INTO ") : QStringLiteral("INSERT INTO ");
-    sql += quoted(table.entityName());
+    sql += quotedSqlName(table.entityName());
     QList<SqlValue> args;
     if (columns.isEmpty()) {
         sql += QStringLiteral(" DEFAULT VALUES");
@@ -303,7 +303,7 @@ qint64 Connection::insertColumns(const TableInfo& table, const ColumnMap& column
                 names += QStringLiteral(", ");
                 marks += QStringLiteral(", ");
             }
-            names += quoted(name);
+            names += quotedSqlName(name);
             marks += QLatin1Char('?');
             args << value;
         }
@@ -334,14 +334,14 @@ void Connection::insertRows(const TableInfo& table, const QList<ColumnMap>& rows
         const qsizetype limit = start + insertBatchRows(int(shape.size()));
         while (end < rows.size() && end < limit && sameShape(shape, rows.at(end))) ++end;
 
-        QString sql = QStringLiteral("INSERT INTO ") + quoted(table.entityName()) + QStringLiteral(" (");
+        QString sql = QStringLiteral("INSERT INTO ") + quotedSqlName(table.entityName()) + QStringLiteral(" (");
         QString marks = QStringLiteral("(");
         for (qsizetype i = 0; i < shape.size(); ++i) {
             if (i) {
                 sql += QStringLiteral(", ");
                 marks += QStringLiteral(", ");
             }
-            sql += quoted(shape.at(i).first);
+            sql += quotedSqlName(shape.at(i).first);
             marks += QLatin1Char('?');
         }
         marks += QLatin1Char(')');
@@ -367,20 +367,20 @@ void Connection::upsertColumns(const TableInfo& table, const ColumnMap& columns,
             names += QStringLiteral(", ");
             marks += QStringLiteral(", ");
         }
-        names += quoted(name);
+        names += quotedSqlName(name);
         marks += QLatin1Char('?');
         args << value;
         bool isTarget = false;
         for (const ColumnInfo& t : target) isTarget = isTarget || t.name() == name;
         if (isTarget) continue;
         if (!sets.isEmpty()) sets += QStringLiteral(", ");
-        sets += quoted(name) + QStringLiteral(" = \"excluded\".") + quoted(name);
+        sets += quotedSqlName(name) + QStringLiteral(" = \"excluded\".") + quotedSqlName(name);
     }
     for (const ColumnInfo& t : target) {
         if (!targets.isEmpty()) targets += QStringLiteral(", ");
-        targets += quoted(t.name());
+        targets += quotedSqlName(t.name());
     }
-    QString sql = QStringLiteral("INSERT INTO ") + quoted(table.entityName()) + QStringLiteral(" (") + names +
+    QString sql = QStringLiteral("INSERT INTO ") + quotedSqlName(table.entityName()) + QStringLiteral(" (") + names +
                   QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT (") + targets +
                   (sets.isEmpty() ? QStringLiteral(") DO NOTHING") : QStringLiteral(") DO UPDATE SET ") + sets);
     run(sql, args, nullptr);
@@ -389,11 +389,11 @@ void Connection::upsertColumns(const TableInfo& table, const ColumnMap& columns,
 
 int Connection::updateColumns(const TableInfo& table, const Expr& where, const ColumnMap& columns) {
     if (columns.isEmpty()) return 0;
-    QString sql = QStringLiteral("UPDATE ") + quoted(table.entityName()) + QStringLiteral(" SET ");
+    QString sql = QStringLiteral("UPDATE ") + quotedSqlName(table.entityName()) + QStringLiteral(" SET ");
     QList<SqlValue> args;
     for (const auto& [name, value] : columns) {
         if (!args.isEmpty()) sql += QStringLiteral(", ");
-        sql += quoted(name) + QStringLiteral(" = ?");
+        sql += quotedSqlName(name) + QStringLiteral(" = ?");
         args << value;
     }
     if (!where.isEmpty()) {
@@ -406,7 +406,7 @@ int Connection::updateColumns(const TableInfo& table, const Expr& where, const C
 }
 
 int Connection::deleteRows(const TableInfo& table, const Expr& where) {
-    QString sql = QStringLiteral("DELETE FROM ") + quoted(table.entityName());
+    QString sql = QStringLiteral("DELETE FROM ") + quotedSqlName(table.entityName());
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.sql;
     run(sql, where.args, nullptr);
     updated_.insert(table.entityName());

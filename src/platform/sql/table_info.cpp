@@ -3,7 +3,7 @@
 namespace tvl {
 
 namespace {
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quotedIdentifier(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 const char* typeName(SqlType t) {
     switch (t) {
@@ -18,18 +18,18 @@ const char* typeName(SqlType t) {
 
 QString ColumnSpec::checkSql() const {
     if (type != SqlType::boolean) return QString();
-    return QStringLiteral("CHECK (") + quoted(name) + QStringLiteral(" IN (0, 1))");
+    return QStringLiteral("CHECK (") + quotedIdentifier(name) + QStringLiteral(" IN (0, 1))");
 }
 
 QString ColumnSpec::definition() const {
-    QString def = quoted(name) + QLatin1Char(' ') + QLatin1String(typeName(type)) +
+    QString def = quotedIdentifier(name) + QLatin1Char(' ') + QLatin1String(typeName(type)) +
                   (nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
     if (hasDefault()) def += QStringLiteral(" DEFAULT ") + defaultSql;
     if (type == SqlType::boolean) def += QLatin1Char(' ') + checkSql();
     return def;
 }
 
-QString ColumnInfo::qualified() const { return quoted(table_) + QLatin1Char('.') + quoted(name()); }
+QString ColumnInfo::qualified() const { return quotedIdentifier(table_) + QLatin1Char('.') + quotedIdentifier(name()); }
 
 TableInfo::TableInfo(const TableSpec& spec, const void* owner, std::optional<QString> alias)
     : spec_(&spec), owner_(owner), alias_(std::move(alias)) {
@@ -58,7 +58,7 @@ const ColumnSpec* TableInfo::findColumn(const QString& name) const {
 }
 
 QString TableInfo::createTableStatement() const {
-    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(entityName()) + QStringLiteral(" (");
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quotedIdentifier(entityName()) + QStringLiteral(" (");
     for (int i = 0; i < spec_->columns.size(); ++i) {
         if (i) sql += QStringLiteral(", ");
         sql += spec_->columns.at(i).definition();
@@ -72,13 +72,13 @@ QString TableInfo::createTableStatement() const {
 QString TableInfo::addColumnStatement(const QString& column) const {
     const ColumnSpec* c = findColumn(column);
     if (!c) throw ArgumentError(QStringLiteral("No column ") + column + QStringLiteral(" in ") + entityName());
-    return QStringLiteral("ALTER TABLE ") + quoted(entityName()) + QStringLiteral(" ADD COLUMN ") + c->definition() +
-           QLatin1Char(';');
+    return QStringLiteral("ALTER TABLE ") + quotedIdentifier(entityName()) + QStringLiteral(" ADD COLUMN ") +
+           c->definition() + QLatin1Char(';');
 }
 
 QString TableInfo::fromClause() const {
-    if (!alias_) return quoted(entityName());
-    return quoted(entityName()) + QStringLiteral(" AS ") + quoted(*alias_);
+    if (!alias_) return quotedIdentifier(entityName());
+    return quotedIdentifier(entityName()) + QStringLiteral(" AS ") + quotedIdentifier(*alias_);
 }
 
 QList<QString> TableInfo::columnLabels(const QString& prefix) const {

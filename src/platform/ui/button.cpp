@@ -21,15 +21,15 @@ namespace tvl {
 
 namespace {
 
-constexpr int kPadding = 20;      // edge to content, every variant but text
+constexpr int kButtonPadding = 20;      // edge to content, every variant but text
 constexpr int kTextPadding = 12;  // the text variant sits closer to its neighbours
 constexpr int kMinWidth = 64;
 constexpr int kTextMinWidth = 48;
-constexpr int kGap = 8;  // glyph to text
+constexpr int kButtonGap = 8;  // glyph to text
 constexpr int kSpinMs = 900;
 constexpr double kPressedLayer = 0.12;
 
-QColor mix(const QColor& a, const QColor& b, double t) {
+QColor mixButtonColour(const QColor& a, const QColor& b, double t) {
     auto ch = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
     return QColor::fromRgbF(ch(a.redF(), b.redF()), ch(a.greenF(), b.greenF()), ch(a.blueF(), b.blueF()),
                             ch(a.alphaF(), b.alphaF()));
@@ -129,7 +129,7 @@ TvlButton::Look TvlButton::look() const {
 
 QColor TvlButton::containerColor() const {
     const Look l = look();
-    return isEnabled() ? mix(l.container, l.hovered, hover_) : l.container;
+    return isEnabled() ? mixButtonColour(l.container, l.hovered, hover_) : l.container;
 }
 
 QColor TvlButton::contentColor() const { return look().content; }
@@ -152,11 +152,11 @@ QString TvlButton::shownText() const {
 
 QSize TvlButton::sizeHint() const {
     const ThemeHost& host = ThemeHost::instance();
-    const int pad = variant_ == Variant::text ? kTextPadding : kPadding;
+    const int pad = variant_ == Variant::text ? kTextPadding : kButtonPadding;
     const QString label = shownText();
     int w = 2 * pad;
     if (!label.isEmpty()) w += textWidth(host.font(tvlText().labelLarge), label);
-    if (showsGlyph()) w += shownGlyphPx() + (label.isEmpty() ? 0 : kGap);
+    if (showsGlyph()) w += shownGlyphPx() + (label.isEmpty() ? 0 : kButtonGap);
     w = std::max(w, variant_ == Variant::text ? kTextMinWidth : kMinWidth);
     const int h = std::max(compact_ ? compactHeight : standardHeight, host.lineHeight(tvlText().labelLarge) + 12);
     return {w, h};
@@ -243,12 +243,12 @@ void TvlButton::paintEvent(QPaintEvent*) {
     }
 
     // Content: glyph and text centred together; the text is elided when the button is narrower than it asks.
-    const int pad = variant_ == Variant::text ? kTextPadding : kPadding;
+    const int pad = variant_ == Variant::text ? kTextPadding : kButtonPadding;
     const QFont font = host.font(tvlText().labelLarge);
     painter.setFont(font);
     const QString label = shownText();
     const int glyphPx = shownGlyphPx();
-    const int glyphRoom = showsGlyph() ? glyphPx + (label.isEmpty() ? 0 : kGap) : 0;
+    const int glyphRoom = showsGlyph() ? glyphPx + (label.isEmpty() ? 0 : kButtonGap) : 0;
     const int room = std::max(0, width() - 2 * pad - glyphRoom);
     const QString shown = painter.fontMetrics().elidedText(label, Qt::ElideRight, room);
     const int textW = shown.isEmpty() ? 0 : std::min(room, textWidth(font, shown));
@@ -262,7 +262,7 @@ void TvlButton::paintEvent(QPaintEvent*) {
     painter.setPen(l.content);
     painter.drawText(QRect(x, 0, textW, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (showsGlyph() && side_ == GlyphSide::trailing) {
-        paintGlyph(painter, glyphBox.translated(x + textW + (label.isEmpty() ? 0 : kGap), 0), l.content);
+        paintGlyph(painter, glyphBox.translated(x + textW + (label.isEmpty() ? 0 : kButtonGap), 0), l.content);
     }
 }
 

@@ -18,9 +18,9 @@ namespace tvl {
 
 namespace {
 
-constexpr int kPadding = 12;     // label to the rounded end
+constexpr int kChipPadding = 12;     // label to the rounded end
 constexpr int kIconPadding = 8;  // glyph to the rounded end
-constexpr int kGap = 8;          // glyph to label
+constexpr int kChipGap = 8;          // glyph to label
 constexpr int kVerticalPadding = 4;
 
 }  // namespace
@@ -62,8 +62,8 @@ QSize TvlChip::sizeHint() const {
     const int glyph = host.scaled(glyphSize);
     const int h = std::max(host.scaled(baseHeight), host.lineHeight(tvlText().labelMedium) + 2 * kVerticalPadding);
     int w = textWidth(host.font(tvlText().labelMedium), text());
-    w += shownLeading().isNull() ? kPadding : kIconPadding + glyph + kGap;
-    w += kind_ == Kind::input ? kGap + glyph + kIconPadding : kPadding;
+    w += shownLeading().isNull() ? kChipPadding : kIconPadding + glyph + kChipGap;
+    w += kind_ == Kind::input ? kChipGap + glyph + kIconPadding : kChipPadding;
     return QSize(w, h);
 }
 
@@ -98,12 +98,12 @@ void TvlChip::paintEvent(QPaintEvent*) {
     int x = 0;
     const TvlIcon lead = shownLeading();
     if (lead.isNull()) {
-        x = kPadding;
+        x = kChipPadding;
     } else {
         paintIcon(painter, QRectF(kIconPadding, (height() - glyph) / 2.0, glyph, glyph), lead, glyphColor, glyph);
-        x = kIconPadding + glyph + kGap;
+        x = kIconPadding + glyph + kChipGap;
     }
-    const int right = kind_ == Kind::input ? width() - kIconPadding - glyph - kGap : width() - kPadding;
+    const int right = kind_ == Kind::input ? width() - kIconPadding - glyph - kChipGap : width() - kChipPadding;
     painter.setFont(host.font(tvlText().labelMedium));
     painter.setPen(fore);
     painter.drawText(QRect(x, 0, std::max(0, right - x), height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

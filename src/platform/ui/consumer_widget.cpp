@@ -5,7 +5,7 @@
 namespace tvl {
 
 namespace {
-void logFailure(std::exception_ptr e) {
+void logBuildFailure(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
     } catch (const std::exception& ex) {
@@ -35,7 +35,7 @@ void ConsumerWidget::scheduleRebuild() {
             } catch (...) {
                 // A rebuild cut short says nothing about what it no longer watches: keep every subscription.
                 for (Subscription& s : subscriptions_) s.pass = pass;
-                logFailure(std::current_exception());
+                logBuildFailure(std::current_exception());
             }
             closePass(pass);
         },

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kStart = 16;  // edge to icon
 constexpr int kEnd = 20;    // label to edge
-constexpr int kGap = 12;    // icon to label
-constexpr int kGlyph = 24;
+constexpr int kFabGap = 12;    // icon to label
+constexpr int kFabGlyph = 24;
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void ExtendedFab::setGlyph(TvlIcon glyph) {
 QSize ExtendedFab::sizeHint() const {
     const ThemeHost& host = ThemeHost::instance();
     const int h = std::max(baseHeight, host.lineHeight(tvlText().labelLarge) + 24);
-    const int lead = glyph_.isNull() ? kEnd : kStart + kGlyph + kGap;
+    const int lead = glyph_.isNull() ? kEnd : kStart + kFabGlyph + kFabGap;
     return QSize(lead + textWidth(host.font(tvlText().labelLarge), text()) + kEnd, h);
 }
 
@@ -68,8 +68,9 @@ void ExtendedFab::paintEvent(QPaintEvent*) {
 
     int x = kEnd;
     if (!glyph_.isNull()) {
-        paintIcon(painter, QRectF(kStart, (height() - kGlyph) / 2.0, kGlyph, kGlyph), glyph_, p.onAccent, kGlyph);
-        x = kStart + kGlyph + kGap;
+        paintIcon(painter, QRectF(kStart, (height() - kFabGlyph) / 2.0, kFabGlyph, kFabGlyph), glyph_, p.onAccent,
+                  kFabGlyph);
+        x = kStart + kFabGlyph + kFabGap;
     }
     painter.setFont(host.font(tvlText().labelLarge));
     painter.setPen(p.onAccent);

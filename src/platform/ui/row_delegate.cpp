@@ -13,7 +13,7 @@ namespace tvl {
 
 namespace {
 
-constexpr int kGap = 16;                // headline to trailing text
+constexpr int kRowGap = 16;                // headline to trailing text
 constexpr int kLineGap = 2;             // headline to supporting line
 constexpr double kTrailingShare = 0.4;  // of the row's text width, at the most
 
@@ -43,7 +43,7 @@ RowDelegate::Texts RowDelegate::fitted(const QModelIndex& index, int width) {
         trailingW = std::min(textWidth(f.trailing, trailing), static_cast<int>(inner * kTrailingShare));
         out.trailing = QFontMetrics(f.trailing).elidedText(trailing, Qt::ElideRight, trailingW);
     }
-    const int room = std::max(0, inner - (trailingW > 0 ? trailingW + kGap : 0));
+    const int room = std::max(0, inner - (trailingW > 0 ? trailingW + kRowGap : 0));
     out.headline = QFontMetrics(f.headline).elidedText(index.data(headlineRole).toString(), Qt::ElideRight, room);
     out.supporting = QFontMetrics(f.supporting).elidedText(index.data(supportingRole).toString(), Qt::ElideRight, room);
     return out;

@@ -16,9 +16,9 @@ namespace tvl {
 
 namespace {
 
-constexpr int kPadding = 12;
-constexpr int kGap = 8;
-constexpr int kGlyph = 18;
+constexpr int kSegmentPadding = 12;
+constexpr int kSegmentGap = 8;
+constexpr int kSegmentGlyph = 18;
 
 // Takes a segment's clicks; the segmented button paints everything itself.
 class SegmentHit final : public QAbstractButton {
@@ -153,11 +153,11 @@ void SegmentedButton::activate(int index) {
 int SegmentedButton::segmentWidth() const {
     const ThemeHost& host = ThemeHost::instance();
     const QFont font = host.font(tvlText().labelMedium);
-    const int glyph = host.scaled(kGlyph);
+    const int glyph = host.scaled(kSegmentGlyph);
     int w = 0;
     for (const Segment& s : segments_) {
-        int sw = 2 * kPadding + textWidth(font, s.label);
-        if (!s.glyph.isNull()) sw += glyph + kGap;
+        int sw = 2 * kSegmentPadding + textWidth(font, s.label);
+        if (!s.glyph.isNull()) sw += glyph + kSegmentGap;
         w = std::max(w, sw);
     }
     return w;
@@ -171,7 +171,7 @@ QSize SegmentedButton::sizeHint() const {
 
 QSize SegmentedButton::minimumSizeHint() const {
     // Labels elide below their width, down to a little more than the padding.
-    return QSize(std::max(1, count()) * (2 * kPadding + 24), sizeHint().height());
+    return QSize(std::max(1, count()) * (2 * kSegmentPadding + 24), sizeHint().height());
 }
 
 QRect SegmentedButton::segmentRect(int index) const {
@@ -230,12 +230,12 @@ void SegmentedButton::paintEvent(QPaintEvent*) {
     const QFont font = host.font(tvlText().labelMedium);
     painter.setFont(font);
     const QFontMetrics fm(font);
-    const int glyph = host.scaled(kGlyph);
+    const int glyph = host.scaled(kSegmentGlyph);
     for (int i = 0; i < count(); ++i) {
         const Segment& s = segments_.at(i);
-        const QRect r = segmentRect(i).adjusted(kPadding, 0, -kPadding, 0);
+        const QRect r = segmentRect(i).adjusted(kSegmentPadding, 0, -kSegmentPadding, 0);
         const QColor fore = s.selected ? p.onAccent : p.textMuted;
-        const int iconW = s.glyph.isNull() ? 0 : glyph + kGap;
+        const int iconW = s.glyph.isNull() ? 0 : glyph + kSegmentGap;
         const QString text = fm.elidedText(s.label, Qt::ElideRight, std::max(0, r.width() - iconW));
         const int contentW = iconW + textWidth(font, text);
         int x = r.x() + std::max(0, (r.width() - contentW) / 2);

@@ -35,4 +35,4 @@ file(GLOB TVL_UI_SOURCES CONFIGURE_DEPENDS ${TVL_UI_DIR}/*.cpp ${TVL_UI_DIR}/*.h
 add_library(tvl_ui STATIC ${TVL_UI_SOURCES} ${TVL_ICON_TABLE} ${TVL_UI_RCC})
 target_include_directories(tvl_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tvl_ui PUBLIC tvl_theme tvl_reactive Qt6::Widgets)
-target_precompile_headers(tvl_ui PRIVATE ${TVL_PCH_HEADERS} <QWidget> <QPainter>)
+tvl_use_pch(tvl_ui WIDGETS)

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kRingRoom = 2;  // around the track, for the focus ring
 
-QColor mix(const QColor& a, const QColor& b, double t) {
+QColor mixSwitchColour(const QColor& a, const QColor& b, double t) {
     auto ch = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
     return QColor::fromRgbF(ch(a.redF(), b.redF()), ch(a.greenF(), b.greenF()), ch(a.blueF(), b.blueF()),
                             ch(a.alphaF(), b.alphaF()));
@@ -75,8 +75,8 @@ void TvlSwitch::paintEvent(QPaintEvent*) {
     const QRectF track((width() - w) / 2.0, (height() - h) / 2.0, w, h);
     const double r = h / 2.0;
     // The outline shows while off and fades into the accent fill as the switch turns on.
-    painter.setPen(QPen(mix(p.border, p.accent, t), 2));
-    painter.setBrush(mix(p.surfaceSunken, p.accent, t));
+    painter.setPen(QPen(mixSwitchColour(p.border, p.accent, t), 2));
+    painter.setBrush(mixSwitchColour(p.surfaceSunken, p.accent, t));
     painter.drawRoundedRect(track.adjusted(1, 1, -1, -1), r - 1, r - 1);
 
     double diameter = (16 + 8 * t) * scale;
@@ -91,7 +91,7 @@ void TvlSwitch::paintEvent(QPaintEvent*) {
         painter.drawEllipse(centre, r - 2, r - 2);
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(mix(p.textSubtle, p.onAccent, t));
+    painter.setBrush(mixSwitchColour(p.textSubtle, p.onAccent, t));
     painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
 
     if (showsFocus(*this)) paintFocusRing(painter, track.adjusted(-1, -1, 1, 1), r + 1, p.accent);

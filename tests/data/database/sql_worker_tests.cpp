@@ -19,7 +19,7 @@ namespace {
 
 using test::await;
 
-const QString kUuid = QStringLiteral("0b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01");
+const QString kWorkerRowUuid = QStringLiteral("0b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01");
 
 DataPacksCompanion pack(const QString& uuid, const QString& key) {
     return DataPacksCompanion::insert(uuid, 1, 1, key, QStringLiteral("Pack"), QStringLiteral("exercise"),
@@ -117,7 +117,7 @@ TEST(SqlWorker, ATransactionThatThrowsLeavesNothingWritten) {
     test::TempDatabase temp;
     TvlDatabase& db = temp.db();
     EXPECT_THROW(await(db.transaction([&](Connection& c) {
-                     c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("a")));
+                     c.insert(db.dataPacks(), pack(kWorkerRowUuid, QStringLiteral("a")));
                      throw StateError(QStringLiteral("refused"));
                  })),
                  StateError);
@@ -125,7 +125,7 @@ TEST(SqlWorker, ATransactionThatThrowsLeavesNothingWritten) {
 
     // A nested transaction is a savepoint: its rollback keeps what the outer one wrote.
     await(db.transaction([&](Connection& c) {
-        c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("outer")));
+        c.insert(db.dataPacks(), pack(kWorkerRowUuid, QStringLiteral("outer")));
         try {
             c.transaction([&] {
                 c.insert(db.dataPacks(), pack(QStringLiteral("1b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01"), QStringLiteral("inner")));
@@ -156,7 +156,7 @@ TEST(SqlWorker, WatchedQueriesRerunAfterTypedWritesOnly) {
 
     // One job with two typed writes notifies once.
     await(db.run([&](Connection& c) {
-        c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("a")));
+        c.insert(db.dataPacks(), pack(kWorkerRowUuid, QStringLiteral("a")));
         c.insert(db.dataPacks(), pack(QStringLiteral("1b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01"), QStringLiteral("b")));
     }));
     ASSERT_TRUE(test::waitUntil([&] { return seen.size() == 2; }));
@@ -165,10 +165,11 @@ TEST(SqlWorker, WatchedQueriesRerunAfterTypedWritesOnly) {
     // A custom statement notifies nobody, nor does a typed write to another table or a rolled-back write.
     await(db.run([](Connection& c) { c.customStatement(QStringLiteral("DELETE FROM data_packs")); }));
     await(db.run([&](Connection& c) {
-        c.insert(db.auditEvents(), AuditEventsCompanion::insert(kUuid, 1, 1, 1, QStringLiteral("k"), QStringLiteral("s")));
+        c.insert(db.auditEvents(),
+                 AuditEventsCompanion::insert(kWorkerRowUuid, 1, 1, 1, QStringLiteral("k"), QStringLiteral("s")));
     }));
     EXPECT_THROW(await(db.transaction([&](Connection& c) {
-                     c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("c")));
+                     c.insert(db.dataPacks(), pack(kWorkerRowUuid, QStringLiteral("c")));
                      throw StateError(QStringLiteral("no"));
                  })),
                  StateError);
@@ -185,7 +186,7 @@ TEST(SqlWorker, WatchedQueriesRerunAfterTypedWritesOnly) {
 
     // After the subscription ends nothing more arrives.
     sub.cancel();
-    await(db.run([&](Connection& c) { c.insert(db.dataPacks(), pack(kUuid, QStringLiteral("d"))); }));
+    await(db.run([&](Connection& c) { c.insert(db.dataPacks(), pack(kWorkerRowUuid, QStringLiteral("d"))); }));
     EXPECT_FALSE(test::waitUntil([&] { return seen.size() > 3; }, 200));
 }
 

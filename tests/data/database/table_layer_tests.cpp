@@ -15,7 +15,7 @@ namespace {
 
 using test::await;
 
-const QString kUuid = QStringLiteral("0b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01");
+const QString kRowUuid = QStringLiteral("0b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01");
 
 QHash<QString, QString> readGoldenTexts() {
     QHash<QString, QString> out;
@@ -161,7 +161,9 @@ TEST_F(Validation, MissingRequiredValuesAreRefusedOnInsertOnly) {
         << message.toStdString();
     EXPECT_EQ(rowCount(QStringLiteral("audit_events")), 0);
     // The same companion as an update is not refused for what it leaves out.
-    EXPECT_EQ(failureOf([&](Connection& c) { c.update(db.auditEvents(), db.auditEvents().uuid.equals(kUuid), companion); }),
+    EXPECT_EQ(failureOf([&](Connection& c) {
+                  c.update(db.auditEvents(), db.auditEvents().uuid.equals(kRowUuid), companion);
+              }),
               QString());
 }
 
@@ -174,15 +176,15 @@ TEST_F(Validation, PresentNullInANonNullableColumnIsRefused) {
         c.update(db.appSettings(), db.appSettings().uuid.equals(QString::fromLatin1(TvlDatabase::kSettingsUuid)), companion);
     });
     EXPECT_TRUE(onUpdate.endsWith(QStringLiteral("because: \n") + reason)) << onUpdate.toStdString();
-    auto insert = AppSettingsCompanion::insert(kUuid, 1, 1);
+    auto insert = AppSettingsCompanion::insert(kRowUuid, 1, 1);
     insert.themeMode = std::nullopt;
     EXPECT_TRUE(failureOf([&](Connection& c) { c.insert(db.appSettings(), insert); }).endsWith(reason));
     // A present null where NULL is allowed passes.
-    auto nullable = AppSettingsCompanion::insert(kUuid, 1, 1);
+    auto nullable = AppSettingsCompanion::insert(kRowUuid, 1, 1);
     nullable.textScaleOverride = std::nullopt;
     EXPECT_EQ(failureOf([&](Connection& c) { c.insert(db.appSettings(), nullable); }), QString());
     const auto row = await(db.run([&](Connection& c) {
-        return c.select(db.appSettings()).where(db.appSettings().uuid.equals(kUuid)).getSingle();
+        return c.select(db.appSettings()).where(db.appSettings().uuid.equals(kRowUuid)).getSingle();
     }));
     EXPECT_EQ(row.textScaleOverride, std::nullopt);
     EXPECT_EQ(row.themeMode, QStringLiteral("dark"));
@@ -197,9 +199,9 @@ TEST_F(Validation, EmptyUpdateWritesNothing) {
 
 TEST(CompanionText, ShowsPresentAndAbsentValuesInColumnOrder) {
     AppSettingsCompanion c;
-    c.uuid = kUuid;
+    c.uuid = kRowUuid;
     const QString text = c.toString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("AppSettingsCompanion(uuid: Value(") + kUuid +
+    EXPECT_TRUE(text.startsWith(QStringLiteral("AppSettingsCompanion(uuid: Value(") + kRowUuid +
                                 QStringLiteral("), createdAt: Value.absent(), ")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("alwaysShowFocus: Value.absent(), rowid: Value.absent())")));
     EXPECT_EQ(text.count(QStringLiteral("Value.absent()")), 25);
@@ -293,7 +295,7 @@ TEST_F(Mapping, UnknownEnumNameOrNullInNonNullableColumnFailsTheRead) {
 
 TEST_F(Mapping, PrefixedJoinMapsEachTable) {
     await(db.run([&](Connection& c) {
-        auto pack = DataPacksCompanion::insert(kUuid, 5, 5, QStringLiteral("exercise_library"),
+        auto pack = DataPacksCompanion::insert(kRowUuid, 5, 5, QStringLiteral("exercise_library"),
                                                QStringLiteral("Exercise library"), QStringLiteral("exercise"),
                                                QStringLiteral("3"));
         c.insert(db.dataPacks(), pack);
@@ -331,7 +333,7 @@ TEST_F(Mapping, PrefixedJoinMapsEachTable) {
 // --- system tables -------------------------------------------------------------------------------------------------
 
 TEST_F(Mapping, RequiredOnlyInsertsReadBackTheirDefaults) {
-    const QString a = kUuid;
+    const QString a = kRowUuid;
     const QString b = QStringLiteral("2b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01");
     await(db.run([&](Connection& c) {
         c.insert(db.attachments(), AttachmentsCompanion::insert(a, 1, 1, QStringLiteral("ab"), QStringLiteral("ab/ab.jpg"),
@@ -391,11 +393,13 @@ TEST_F(Mapping, RequiredOnlyInsertsReadBackTheirDefaults) {
 TEST_F(Mapping, UniqueConstraintsIgnoreSoftDeletionAndChecksRefuseTwo) {
     const QString item = QStringLiteral("3b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01");
     await(db.run([&](Connection& c) {
-        auto first = RecentItemsCompanion::insert(kUuid, 1, 1, QStringLiteral("p"), QStringLiteral("food"), item, 1);
+        auto first = RecentItemsCompanion::insert(kRowUuid, 1, 1, QStringLiteral("p"), QStringLiteral("food"), item, 1);
         first.deletedAt = qint64(2);
         c.insert(db.recentItems(), first);
-        c.insert(db.notificationSettings(), NotificationSettingsCompanion::insert(kUuid, 1, 1, QStringLiteral("p"), QStringLiteral("c")));
-        c.insert(db.syncPeers(), SyncPeersCompanion::insert(kUuid, 1, 1, QStringLiteral("peer"), QStringLiteral("a")));
+        c.insert(db.notificationSettings(),
+                 NotificationSettingsCompanion::insert(kRowUuid, 1, 1, QStringLiteral("p"), QStringLiteral("c")));
+        c.insert(db.syncPeers(),
+                 SyncPeersCompanion::insert(kRowUuid, 1, 1, QStringLiteral("peer"), QStringLiteral("a")));
     }));
     const QString other = QStringLiteral("4b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01");
     EXPECT_THROW(await(db.run([&](Connection& c) {

@@ -25,8 +25,8 @@ using test::TempDatabase;
 using test::valueOf;
 using test::waitUntil;
 
-const QString kcal = nutrient::energyKcal;
-const QString protein = nutrient::protein;
+const QString entryKcal = nutrient::energyKcal;
+const QString entryProtein = nutrient::protein;
 
 // Expects `future` to fail with an argument error carrying `message`.
 template <class T>
@@ -101,11 +101,13 @@ TEST_F(Diary, ADayWithoutALogIsEmptyButCarriesTheTarget) {
 }
 
 TEST_F(Diary, EachKindOfEntryBringsItsNutrients) {
-    const QString apple = addFood(temp, QStringLiteral("Apple"), {{kcal, 52}, {protein, 0.3}, {QStringLiteral("fibre"), 2.4}});
-    const QString bar = addFood(temp, QStringLiteral("Protein bar"), {{kcal, 180}, {protein, 20}}, 50);  // per bar
+    const QString apple =
+        addFood(temp, QStringLiteral("Apple"), {{entryKcal, 52}, {entryProtein, 0.3}, {QStringLiteral("fibre"), 2.4}});
+    const QString bar =
+        addFood(temp, QStringLiteral("Protein bar"), {{entryKcal, 180}, {entryProtein, 20}}, 50);  // per bar
     const QString cup = addServing(temp, apple, QStringLiteral("1 medium"), 182);
     const QString soup = await(recipes.createRecipe(QStringLiteral("Tomato soup")));
-    const QString tomato = addFood(temp, QStringLiteral("Tomato"), {{kcal, 20}});
+    const QString tomato = addFood(temp, QStringLiteral("Tomato"), {{entryKcal, 20}});
     await(recipes.addIngredient(soup, tomato, 400));
     await(recipes.updateRecipe(soup, 2.0, std::nullopt));
 
@@ -160,7 +162,7 @@ TEST_F(Diary, EachKindOfEntryBringsItsNutrients) {
 }
 
 TEST_F(Diary, EntriesLandOnTheLocalDayAcrossTheClockChange) {
-    const QString oats = addFood(temp, QStringLiteral("Oats"), {{kcal, 370}});
+    const QString oats = addFood(temp, QStringLiteral("Oats"), {{entryKcal, 370}});
     const struct {
         QDateTime at;
         double grams;
@@ -180,7 +182,7 @@ TEST_F(Diary, EntriesLandOnTheLocalDayAcrossTheClockChange) {
 }
 
 TEST_F(Diary, AFoodIsLoggedByServingOrByWeight) {
-    const QString bread = addFood(temp, QStringLiteral("Bread"), {{kcal, 250}});
+    const QString bread = addFood(temp, QStringLiteral("Bread"), {{entryKcal, 250}});
     const QString slice = addServing(temp, bread, QStringLiteral("1 slice"), 30);
     const FoodLogItem bySlice = await(repo.logFood(profile, today, MealSlot::breakfast, bread, slice, 2));
     EXPECT_EQ(bySlice.quantity, 2.0);
@@ -204,7 +206,7 @@ TEST_F(Diary, AFoodIsLoggedByServingOrByWeight) {
 }
 
 TEST_F(Diary, ANewEntryGoesOnePastTheHighestPosition) {
-    const QString food = addFood(temp, QStringLiteral("Rice"), {{kcal, 130}});
+    const QString food = addFood(temp, QStringLiteral("Rice"), {{entryKcal, 130}});
     const FoodLogItem first = logGrams(food, 100, MealSlot::breakfast);
     const FoodLogItem second = logGrams(food, 100, MealSlot::dinner);
     const FoodLogItem third = quick(100);
@@ -258,7 +260,7 @@ TEST_F(Diary, EditingAQuickEntryReplacesItsFiguresAtQuantityOne) {
 }
 
 TEST_F(Diary, AQuantityScalesTheWeightAndTheTypedFigures) {
-    const QString food = addFood(temp, QStringLiteral("Yoghurt"), {{kcal, 60}});
+    const QString food = addFood(temp, QStringLiteral("Yoghurt"), {{entryKcal, 60}});
     const QString pot = addServing(temp, food, QStringLiteral("1 pot"), 40);
     const struct {
         const char* what;
@@ -314,7 +316,7 @@ TEST_F(Diary, ARecipeIsLoggedByWeightOrAsItsTypedFigures) {
     EXPECT_EQ(asQuick.quantity, 1.0);
 
     const QString cooked = await(recipes.createRecipe(QStringLiteral("Chili")));
-    await(recipes.addIngredient(cooked, addFood(temp, QStringLiteral("Beans"), {{kcal, 100}}), 800));
+    await(recipes.addIngredient(cooked, addFood(temp, QStringLiteral("Beans"), {{entryKcal, 100}}), 800));
     await(recipes.updateRecipe(cooked, 4.0, std::nullopt));
     const FoodLogItem portion = await(repo.logRecipe(profile, today, MealSlot::dinner, cooked, 1.5));
     EXPECT_EQ(portion.recipeUuid, cooked);
@@ -323,7 +325,7 @@ TEST_F(Diary, ARecipeIsLoggedByWeightOrAsItsTypedFigures) {
 }
 
 TEST_F(Diary, OnlyAQuickEntryCanBeSavedAsARecipe) {
-    const QString food = addFood(temp, QStringLiteral("Pear"), {{kcal, 57}});
+    const QString food = addFood(temp, QStringLiteral("Pear"), {{entryKcal, 57}});
     EXPECT_EQ(await(repo.saveQuickEntryAsRecipe(logGrams(food, 100).uuid)), std::nullopt);
     EXPECT_EQ(await(repo.saveQuickEntryAsRecipe(newUuid())), std::nullopt);
     EXPECT_EQ(rows(QStringLiteral("recipes")), 0);
@@ -343,7 +345,7 @@ TEST_F(Diary, OnlyAQuickEntryCanBeSavedAsARecipe) {
 }
 
 TEST_F(Diary, AWatchedDayFollowsEntriesFoodsTargetsAndRecipes) {
-    const QString food = addFood(temp, QStringLiteral("Milk"), {{kcal, 64}});
+    const QString food = addFood(temp, QStringLiteral("Milk"), {{entryKcal, 64}});
     QObject context;
     QList<DiaryDay> seen;
     auto sub = repo.watchDay(profile, today).listen(&context, [&](const DiaryDay& d) { seen.append(d); });
@@ -366,7 +368,7 @@ TEST_F(Diary, AWatchedDayFollowsEntriesFoodsTargetsAndRecipes) {
 }
 
 TEST_F(Diary, ServingChoicesComeFromTheFoodOrTheAttachedLibrary) {
-    const QString own = addFood(temp, QStringLiteral("Cheese"), {{kcal, 400}});
+    const QString own = addFood(temp, QStringLiteral("Cheese"), {{entryKcal, 400}});
     addServing(temp, own, QStringLiteral("1 slice"), 20, false, 0);
     addServing(temp, own, QStringLiteral("1 cube"), 10, false, 1);
     addServing(temp, own, QStringLiteral("1 portion"), 30, true, 2);
@@ -415,7 +417,7 @@ protected:
     DietPlanRepository plans{temp.database()};
     QString plan = await(plans.createPlan(QStringLiteral("Plan"), 7));
     QString day = await(plans.addDay(plan));
-    QString food = addFood(temp, QStringLiteral("Oats"), {{kcal, 370}});
+    QString food = addFood(temp, QStringLiteral("Oats"), {{entryKcal, 370}});
 
     PlanAdherence adherence() { return await(repo.plannedVersusActual(profile, today, day)); }
     // An item row naming neither a food nor a recipe, which only other writers make.

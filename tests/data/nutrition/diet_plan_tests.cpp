@@ -25,8 +25,8 @@ using test::TempDatabase;
 using test::valueOf;
 using test::waitUntil;
 
-const QString kcal = nutrient::energyKcal;
-const QString protein = nutrient::protein;
+const QString planKcal = nutrient::energyKcal;
+const QString planProtein = nutrient::protein;
 
 class DietPlans : public ::testing::Test {
 protected:
@@ -48,10 +48,10 @@ TEST_F(DietPlans, ADetailIsTheTreeOfLiveRowsWithFiguresPerItem) {
     EXPECT_EQ(detail(plan).mealCount(), 0);
     EXPECT_FALSE(detail(plan).plan.active);
 
-    const QString egg = addFood(temp, QStringLiteral("Egg"), {{kcal, 100}, {protein, 20}});
-    const QString oil = addFood(temp, QStringLiteral("Oil"), {{kcal, 50}});
+    const QString egg = addFood(temp, QStringLiteral("Egg"), {{planKcal, 100}, {planProtein, 20}});
+    const QString oil = addFood(temp, QStringLiteral("Oil"), {{planKcal, 50}});
     const QString water = addFood(temp, QStringLiteral("Water"), {});
-    const QString half = addFood(temp, QStringLiteral("Cracker"), {{kcal, 40}}, 10);  // per cracker of 10 g
+    const QString half = addFood(temp, QStringLiteral("Cracker"), {{planKcal, 40}}, 10);  // per cracker of 10 g
     const QString day1 = await(repo.addDay(plan));
     const QString day2 = await(repo.addDay(plan));
     const QString breakfast = await(repo.addMeal(day1, MealSlot::breakfast));
@@ -69,7 +69,7 @@ TEST_F(DietPlans, ADetailIsTheTreeOfLiveRowsWithFiguresPerItem) {
     EXPECT_EQ(d.mealCount(), 2);
     const PlannedMealDetail& b = d.days[0].meals[0];
     ASSERT_EQ(b.items.size(), 3);
-    EXPECT_EQ(nutrientAt(b.items[0].nutrients, protein), 30.0);
+    EXPECT_EQ(nutrientAt(b.items[0].nutrients, planProtein), 30.0);
     EXPECT_EQ(b.items[2].name, QStringLiteral("Water"));
     EXPECT_TRUE(b.items[2].nutrients.isEmpty());
     EXPECT_EQ(b.energyKcal(), 200.0);
@@ -91,7 +91,7 @@ TEST_F(DietPlans, ADetailIsTheTreeOfLiveRowsWithFiguresPerItem) {
 TEST_F(DietPlans, RecipeItemsTakeTheRecipesFiguresPer100g) {
     const QString plan = await(repo.createPlan(QStringLiteral("Bulk"), 7));
     const QString meal = await(repo.addMeal(await(repo.addDay(plan)), MealSlot::dinner));
-    const QString rice = addFood(temp, QStringLiteral("Rice"), {{kcal, 130}});
+    const QString rice = addFood(temp, QStringLiteral("Rice"), {{planKcal, 130}});
     const QString pilaf = await(recipes.createRecipe(QStringLiteral("Pilaf")));
     await(recipes.addIngredient(pilaf, rice, 400));
     await(recipes.updateRecipe(pilaf, 2.0, 260.0));  // 200 kcal per 100 g once cooked
@@ -107,11 +107,11 @@ TEST_F(DietPlans, RecipeItemsTakeTheRecipesFiguresPer100g) {
     const QList<PlannedItem> items = detail(plan).days[0].meals[0].items;
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0].name, QStringLiteral("Pilaf"));
-    EXPECT_DOUBLE_EQ(*nutrientAt(items[0].nutrients, kcal), 300);
+    EXPECT_DOUBLE_EQ(*nutrientAt(items[0].nutrients, planKcal), 300);
     EXPECT_EQ(items[1].name, DietPlanRepository::unknownFoodName);
     EXPECT_TRUE(items[1].nutrients.isEmpty());
     EXPECT_EQ(items[2].name, QStringLiteral("Pilaf"));  // a row naming both takes the recipe
-    EXPECT_DOUBLE_EQ(*nutrientAt(items[2].nutrients, kcal), 200);
+    EXPECT_DOUBLE_EQ(*nutrientAt(items[2].nutrients, planKcal), 200);
 }
 
 TEST_F(DietPlans, AnItemIsEitherAFoodOrARecipe) {
@@ -149,7 +149,7 @@ TEST_F(DietPlans, NewRowsGoOnePastTheHighestLivePosition) {
     const QString b = await(repo.addMeal(first, MealSlot::lunch));
     await(repo.removeMeal(a));
     await(repo.addMeal(first, MealSlot::dinner));
-    const QString food = addFood(temp, QStringLiteral("Bread"), {{kcal, 250}});
+    const QString food = addFood(temp, QStringLiteral("Bread"), {{planKcal, 250}});
     const QString x = await(repo.addItem(b, food, std::nullopt, 50));
     await(repo.addItem(b, food, std::nullopt, 50));
     await(repo.removeItem(x));
@@ -230,18 +230,18 @@ protected:
 };
 
 TEST_F(PlanGenerationFromTheDatabase, OnlyOwnFoodsAndRecipesWithEnergyAndWeightAreCandidates) {
-    const QString own = addFood(temp, QStringLiteral("Own"), {{kcal, 150}});
-    const QString imported = addFood(temp, QStringLiteral("Imported"), {{kcal, 200}});
+    const QString own = addFood(temp, QStringLiteral("Own"), {{planKcal, 150}});
+    const QString imported = addFood(temp, QStringLiteral("Imported"), {{planKcal, 200}});
     setProvenance(imported, QStringLiteral("imported"));
-    const QString perPortion = addFood(temp, QStringLiteral("Bar"), {{kcal, 100}}, 25);  // 400 kcal per 100 g
+    const QString perPortion = addFood(temp, QStringLiteral("Bar"), {{planKcal, 100}}, 25);  // 400 kcal per 100 g
     for (const QString& provenance : {QStringLiteral("builtin"), QStringLiteral("cached")}) {
-        setProvenance(addFood(temp, provenance, {{kcal, 100}}), provenance);
+        setProvenance(addFood(temp, provenance, {{planKcal, 100}}), provenance);
     }
     execute(temp, QStringLiteral("UPDATE foods SET archived = 1 WHERE uuid = ?"),
-            {SqlValue(addFood(temp, QStringLiteral("Archived"), {{kcal, 100}}))});
+            {SqlValue(addFood(temp, QStringLiteral("Archived"), {{planKcal, 100}}))});
     execute(temp, QStringLiteral("UPDATE foods SET deleted_at = 1 WHERE uuid = ?"),
-            {SqlValue(addFood(temp, QStringLiteral("Deleted"), {{kcal, 100}}))});
-    addFood(temp, QStringLiteral("No energy"), {{protein, 10}});
+            {SqlValue(addFood(temp, QStringLiteral("Deleted"), {{planKcal, 100}}))});
+    addFood(temp, QStringLiteral("No energy"), {{planProtein, 10}});
 
     const QString stew = await(recipes.createRecipe(QStringLiteral("Stew")));  // 600 g in 3 servings
     await(recipes.addIngredient(stew, own, 600));
@@ -268,7 +268,7 @@ TEST_F(PlanGenerationFromTheDatabase, OnlyOwnFoodsAndRecipesWithEnergyAndWeightA
 }
 
 TEST_F(PlanGenerationFromTheDatabase, AnAcceptedResultIsWrittenAsAnInactivePlan) {
-    const QString own = addFood(temp, QStringLiteral("Porridge"), {{kcal, 150}});
+    const QString own = addFood(temp, QStringLiteral("Porridge"), {{planKcal, 150}});
     const QString cake = await(recipes.createRecipe(QStringLiteral("Cake")));
     await(recipes.addIngredient(cake, own, 1000));
     await(recipes.updateRecipe(cake, 4.0, 800.0));  // 375 kcal and 200 g a serving

@@ -15,7 +15,7 @@ using test::await;
 using test::execute;
 using test::TempDatabase;
 
-const QString kcal = nutrient::energyKcal;
+const QString searchKcal = nutrient::energyKcal;
 
 TEST(MealSearchScore, EveryTargetedFigureMustFitWithinTheTolerance) {
     const struct {
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(MealSearch, ARecipeTakesTheFirstServingsThatFit) {
-    const QString base = addFood(temp, QStringLiteral("Beans"), {{kcal, 150}, {nutrient::protein, 10}});
+    const QString base = addFood(temp, QStringLiteral("Beans"), {{searchKcal, 150}, {nutrient::protein, 10}});
     const QString chili = await(recipes.createRecipe(QStringLiteral("Chili")));
     await(recipes.addIngredient(chili, base, 400));  // 600 kcal in two servings: 300 each
     await(recipes.updateRecipe(chili, 2.0, std::nullopt));
@@ -73,7 +73,7 @@ TEST_F(MealSearch, TypedFiguresWinAndMissingOnesCountAsZero) {
     const QString stew = await(recipes.createRecipe(QStringLiteral("Stew")));
     execute(temp, QStringLiteral("UPDATE recipes SET typed_kcal = 500, typed_protein_g = 30 WHERE uuid = ?"),
             {SqlValue(stew)});
-    await(recipes.addIngredient(stew, addFood(temp, QStringLiteral("Lard"), {{kcal, 900}}), 500));
+    await(recipes.addIngredient(stew, addFood(temp, QStringLiteral("Lard"), {{searchKcal, 900}}), 500));
     const QList<MealMatch> plain = search({500.0, 30.0, std::nullopt, std::nullopt, 0.2});
     ASSERT_EQ(plain.size(), 1);
     EXPECT_EQ(plain[0].servings, 1.0);
@@ -82,10 +82,10 @@ TEST_F(MealSearch, TypedFiguresWinAndMissingOnesCountAsZero) {
 }
 
 TEST_F(MealSearch, OnlyTheUsersOwnLiveFoodsAndCountableRecipesAreCandidates) {
-    addFood(temp, QStringLiteral("Own"), {{kcal, 600}});
-    const QString imported = addFood(temp, QStringLiteral("Imported"), {{kcal, 500}});
-    const QString archived = addFood(temp, QStringLiteral("Archived"), {{kcal, 500}});
-    addFood(temp, QStringLiteral("Per portion"), {{kcal, 250}}, 50);  // 500 kcal per 100 g
+    addFood(temp, QStringLiteral("Own"), {{searchKcal, 600}});
+    const QString imported = addFood(temp, QStringLiteral("Imported"), {{searchKcal, 500}});
+    const QString archived = addFood(temp, QStringLiteral("Archived"), {{searchKcal, 500}});
+    addFood(temp, QStringLiteral("Per portion"), {{searchKcal, 250}}, 50);  // 500 kcal per 100 g
     execute(temp, QStringLiteral("UPDATE foods SET provenance = 'cached' WHERE uuid = ?"), {SqlValue(imported)});
     execute(temp, QStringLiteral("UPDATE foods SET archived = 1 WHERE uuid = ?"), {SqlValue(archived)});
     const QString inner = await(recipes.createRecipe(QStringLiteral("Inner")));
@@ -106,7 +106,7 @@ TEST_F(MealSearch, OnlyTheUsersOwnLiveFoodsAndCountableRecipesAreCandidates) {
 }
 
 TEST_F(MealSearch, TheTwentyFiveBestAreKept) {
-    for (int i = 0; i < 30; ++i) addFood(temp, QStringLiteral("Food %1").arg(i), {{kcal, 500.0 + 3 * i}});
+    for (int i = 0; i < 30; ++i) addFood(temp, QStringLiteral("Food %1").arg(i), {{searchKcal, 500.0 + 3 * i}});
     const QList<MealMatch> found = search({500.0, std::nullopt, std::nullopt, std::nullopt, 0.5});
     ASSERT_EQ(found.size(), MealSearchRepository::resultLimit);
     for (int i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].name, QStringLiteral("Food %1").arg(i));

@@ -19,7 +19,7 @@ using test::execute;
 using test::TempDatabase;
 using test::waitUntil;
 
-const QString kcal = nutrient::energyKcal;
+const QString recipeKcal = nutrient::energyKcal;
 
 class Recipes : public ::testing::Test {
 protected:
@@ -63,7 +63,7 @@ TEST_F(Recipes, FiguresFollowTheIngredientsOrTheTypedFigures) {
         {"a finished weight of zero", {300}, 1, 0.0, std::nullopt, 0, 0, 600.0, std::nullopt, 600.0},
         {"cooking loses water", {300, 300}, 2, 400.0, std::nullopt, 400, 200, 1200.0, 300.0, 600.0},
     };
-    const QString food = addFood(temp, QStringLiteral("Lentils"), {{kcal, 200}, {QStringLiteral("fibre"), 8}});
+    const QString food = addFood(temp, QStringLiteral("Lentils"), {{recipeKcal, 200}, {QStringLiteral("fibre"), 8}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString uuid = await(repo.createRecipe(QStringLiteral("Dal")));
@@ -74,8 +74,8 @@ TEST_F(Recipes, FiguresFollowTheIngredientsOrTheTypedFigures) {
         const RecipeDetail d = detail(uuid);
         EXPECT_EQ(d.finishedGrams(), c.finishedGrams);
         EXPECT_EQ(d.gramsPerServing(), c.gramsPerServing);
-        EXPECT_EQ(nutrientAt(d.totals(), kcal), c.totalKcal);
-        EXPECT_EQ(nutrientAt(d.per100g(), kcal), c.kcalPer100g);
+        EXPECT_EQ(nutrientAt(d.totals(), recipeKcal), c.totalKcal);
+        EXPECT_EQ(nutrientAt(d.per100g(), recipeKcal), c.kcalPer100g);
         EXPECT_EQ(d.energyKcalPerServing(), c.kcalPerServing);
         EXPECT_EQ(d.proteinGPerServing(), std::nullopt);
         EXPECT_EQ(d.hasTypedFigures(), c.grams.isEmpty() && c.typedKcal.has_value());
@@ -88,7 +88,7 @@ TEST_F(Recipes, FiguresFollowTheIngredientsOrTheTypedFigures) {
 
 TEST_F(Recipes, AFoodGivesItsAmountsPerItsBasisWeight) {
     // 90 kcal per 30 g portion, as some labels give it.
-    const QString food = addFood(temp, QStringLiteral("Crispbread"), {{kcal, 90}}, 30);
+    const QString food = addFood(temp, QStringLiteral("Crispbread"), {{recipeKcal, 90}}, 30);
     const QString missing = newUuid();
     const QString uuid = await(repo.createRecipe(QStringLiteral("Snack")));
     await(repo.addIngredient(uuid, food, 60));
@@ -129,7 +129,7 @@ TEST_F(Recipes, UpdatesServingsAndTheFinishedWeight) {
 }
 
 TEST_F(Recipes, ANewIngredientGoesAfterTheLiveOnes) {
-    const QString food = addFood(temp, QStringLiteral("Rice"), {{kcal, 130}});
+    const QString food = addFood(temp, QStringLiteral("Rice"), {{recipeKcal, 130}});
     const QString uuid = await(repo.createRecipe(QStringLiteral("Bowl")));
     const QString first = await(repo.addIngredient(uuid, food, 100));
     await(repo.addIngredient(uuid, food, 100));
@@ -142,7 +142,7 @@ TEST_F(Recipes, ANewIngredientGoesAfterTheLiveOnes) {
 }
 
 TEST_F(Recipes, NestedRecipesAreCountedThroughTheirFiguresPer100g) {
-    const QString food = addFood(temp, QStringLiteral("Tomato"), {{kcal, 20}});
+    const QString food = addFood(temp, QStringLiteral("Tomato"), {{recipeKcal, 20}});
     const QString sauce = await(repo.createRecipe(QStringLiteral("Sauce")));
     await(repo.addIngredient(sauce, food, 500));
     await(repo.updateRecipe(sauce, std::nullopt, 250.0));  // reduced: 40 kcal per 100 g
@@ -167,7 +167,7 @@ TEST_F(Recipes, NestedRecipesAreCountedThroughTheirFiguresPer100g) {
 }
 
 TEST_F(Recipes, ARecipeThatContainsItselfIsNamedAndNotCounted) {
-    const QString food = addFood(temp, QStringLiteral("Flour"), {{kcal, 360}});
+    const QString food = addFood(temp, QStringLiteral("Flour"), {{recipeKcal, 360}});
     const QString dough = await(repo.createRecipe(QStringLiteral("Sourdough")));
     await(repo.addIngredient(dough, food, 100));
     addNestedRecipe(temp, dough, dough, 50, 1);  // a starter kept from the last bake
@@ -177,7 +177,7 @@ TEST_F(Recipes, ARecipeThatContainsItselfIsNamedAndNotCounted) {
     EXPECT_TRUE(d.ingredients[1].isRecipe);
     EXPECT_TRUE(d.ingredients[1].nutrients.isEmpty());
     EXPECT_EQ(d.uncounted, QStringList{QStringLiteral("Sourdough")});
-    EXPECT_EQ(nutrientAt(d.totals(), kcal), 360.0);
+    EXPECT_EQ(nutrientAt(d.totals(), recipeKcal), 360.0);
 
     // Two recipes that contain each other stop at the first repeat as well.
     const QString a = await(repo.createRecipe(QStringLiteral("A")));
@@ -188,16 +188,16 @@ TEST_F(Recipes, ARecipeThatContainsItselfIsNamedAndNotCounted) {
 }
 
 TEST_F(Recipes, FiveLevelsAreResolvedAndTheSixthIsNamed) {
-    const QString food = addFood(temp, QStringLiteral("Salt"), {{kcal, 100}});
+    const QString food = addFood(temp, QStringLiteral("Salt"), {{recipeKcal, 100}});
     QStringList chain;
     for (int i = 1; i <= 6; ++i) chain << await(repo.createRecipe(QStringLiteral("Level %1").arg(i)));
     for (int i = 0; i < 5; ++i) addNestedRecipe(temp, chain[i], chain[i + 1], 100, 0);
     await(repo.addIngredient(chain[5], food, 100));
     const RecipeDetail top = detail(chain[0]);
     EXPECT_EQ(top.uncounted, QStringList{QStringLiteral("Level 6")});
-    EXPECT_EQ(nutrientAt(top.totals(), kcal), std::nullopt);
+    EXPECT_EQ(nutrientAt(top.totals(), recipeKcal), std::nullopt);
     // From the second level down the whole chain fits.
-    EXPECT_EQ(nutrientAt(detail(chain[1]).totals(), kcal), 100.0);
+    EXPECT_EQ(nutrientAt(detail(chain[1]).totals(), recipeKcal), 100.0);
     EXPECT_TRUE(detail(chain[1]).uncounted.isEmpty());
 }
 
@@ -235,9 +235,9 @@ TEST_F(Recipes, TheListAndTheDetailFollowChanges) {
     QList<std::optional<RecipeDetail>> details;
     auto watched = repo.watchDetail(soup).listen(&context, [&](const std::optional<RecipeDetail>& d) { details.append(d); });
     ASSERT_TRUE(waitUntil([&] { return details.size() == 1; }));
-    const QString food = addFood(temp, QStringLiteral("Leek"), {{kcal, 30}});
+    const QString food = addFood(temp, QStringLiteral("Leek"), {{recipeKcal, 30}});
     await(repo.addIngredient(soup, food, 200));
-    ASSERT_TRUE(waitUntil([&] { return details.last() && nutrientAt(details.last()->totals(), kcal) == 60.0; }));
+    ASSERT_TRUE(waitUntil([&] { return details.last() && nutrientAt(details.last()->totals(), recipeKcal) == 60.0; }));
     execute(temp, QStringLiteral("UPDATE food_nutrients SET amount = 40"));
     // A statement of the test's own notifies nobody; a typed write to the food does.
     await(temp.db().run([db = &temp.db(), food](Connection& c) {
@@ -245,7 +245,7 @@ TEST_F(Recipes, TheListAndTheDetailFollowChanges) {
         v.updatedAt = 2;
         c.update(db->foods(), db->foods().uuid.equals(food), v);
     }));
-    ASSERT_TRUE(waitUntil([&] { return nutrientAt(details.last()->totals(), kcal) == 80.0; }));
+    ASSERT_TRUE(waitUntil([&] { return nutrientAt(details.last()->totals(), recipeKcal) == 80.0; }));
     await(repo.deleteRecipe(soup));
     ASSERT_TRUE(waitUntil([&] { return !details.last().has_value(); }));
 }

@@ -36,13 +36,13 @@ const QByteArray kTinyKnowledge = R"json({
                 "strength": "expertRecommendation"}]
 })json";
 
-ExerciseSeedLoader::AssetReader fixed(QByteArray exercises, QByteArray knowledge = kTinyKnowledge) {
+ExerciseSeedLoader::AssetReader fixedAssets(QByteArray exercises, QByteArray knowledge = kTinyKnowledge) {
     return [exercises, knowledge](const QString& path, qint64) {
         return path == ExerciseSeedLoader::assetPath ? exercises : knowledge;
     };
 }
 
-qint64 count(TvlDatabase& db, const QString& sql) {
+qint64 countInstalled(TvlDatabase& db, const QString& sql) {
     return await(db.run([sql](Connection& c) { return c.selectValue(sql).toInteger(); }));
 }
 
@@ -56,7 +56,7 @@ QSet<QString> texts(TvlDatabase& db, const QString& sql) {
 
 TEST(ContentInstaller, ReportsEachLibrarysResultAndSkipsWhatIsInstalled) {
     TempDatabase temp;
-    const ContentInstallReport first = await(ContentInstaller(temp.db(), fixed(kTinyLibrary)).installAll());
+    const ContentInstallReport first = await(ContentInstaller(temp.db(), fixedAssets(kTinyLibrary)).installAll());
     ASSERT_TRUE(first.exercise.has_value());
     EXPECT_TRUE(first.exercise->installed);
     EXPECT_EQ(first.exercise->exerciseCount, 1);
@@ -64,22 +64,22 @@ TEST(ContentInstaller, ReportsEachLibrarysResultAndSkipsWhatIsInstalled) {
     EXPECT_EQ(first.results[0], first.exercise->toString());
     EXPECT_TRUE(first.results[0].startsWith(
         QStringLiteral("Installed exercise library 2026.1: 1 exercises, 1 muscle targets, 0 substitutions in ")));
-    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 1);
+    EXPECT_EQ(countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 1);
 
-    const ContentInstallReport again = await(ContentInstaller(temp.db(), fixed(kTinyLibrary)).installAll());
+    const ContentInstallReport again = await(ContentInstaller(temp.db(), fixedAssets(kTinyLibrary)).installAll());
     ASSERT_TRUE(again.exercise.has_value());
     EXPECT_FALSE(again.exercise->installed);
     EXPECT_EQ(again.toString(), QStringLiteral("Content install in %1 ms\n  Exercise library not installed: version "
                                                "2026.1 already installed\n  Knowledge library not installed: "
                                                "version 1 already installed")
                                     .arg(again.elapsedMs));
-    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events")), 2);
+    EXPECT_EQ(countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events")), 2);
 }
 
 // A library of `count` exercises with long names: too big for a database that may not grow.
-QByteArray largeLibrary(int count) {
+QByteArray largeLibrary(int countInstalled) {
     QByteArray exercises;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < countInstalled; ++i) {
         if (i) exercises += ",\n";
         exercises += QStringLiteral(R"({"key": "exercise_%1", "name": "Exercise %1 %2", "pattern": "squat",
                                         "muscles": [{"muscle": "quadriceps", "role": "primary"}]})")
@@ -114,7 +114,7 @@ TEST(ContentInstaller, AFailedLibraryIsReportedNotThrownAndLeavesTheInstalledOne
     };
     const Case cases[] = {
         {"malformed over an installed library", true,
-         [&](TvlDatabase& db) { return ContentInstaller(db, fixed(broken)); }, ContentProblem::malformed,
+         [&](TvlDatabase& db) { return ContentInstaller(db, fixedAssets(broken)); }, ContentProblem::malformed,
          QStringLiteral("The exercise library is malformed: the document: \"muscles\" is missing")},
         {"missing on a first install", false, [&](TvlDatabase& db) { return ContentInstaller(db, empty.path()); },
          ContentProblem::unreadable,
@@ -123,7 +123,7 @@ TEST(ContentInstaller, AFailedLibraryIsReportedNotThrownAndLeavesTheInstalledOne
         {"the disk full on a first install", false,
          [&](TvlDatabase& db) {
              fillTheDisk(db);
-             return ContentInstaller(db, fixed(largeLibrary(300)));
+             return ContentInstaller(db, fixedAssets(largeLibrary(300)));
          },
          ContentProblem::diskFull, QStringLiteral("database or disk is full")},
     };
@@ -131,10 +131,10 @@ TEST(ContentInstaller, AFailedLibraryIsReportedNotThrownAndLeavesTheInstalledOne
         SCOPED_TRACE(c.name);
         TempDatabase temp;
         if (c.installedBefore) {
-            ASSERT_TRUE(await(ContentInstaller(temp.db(), fixed(kTinyLibrary)).installAll()).exercise);
+            ASSERT_TRUE(await(ContentInstaller(temp.db(), fixedAssets(kTinyLibrary)).installAll()).exercise);
         }
-        const qint64 exercisesBefore = count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises"));
-        const qint64 eventsBefore = count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events"));
+        const qint64 exercisesBefore = countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises"));
+        const qint64 eventsBefore = countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events"));
 
         const ContentInstallReport report = await(c.installer(temp.db()).installAll());
         EXPECT_FALSE(report.exercise.has_value());
@@ -148,9 +148,9 @@ TEST(ContentInstaller, AFailedLibraryIsReportedNotThrownAndLeavesTheInstalledOne
                                          .arg(report.elapsedMs)
                                          .arg(c.detail));
 
-        EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), exercisesBefore);
-        EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events")), eventsBefore);
-        EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs WHERE installed = 1")),
+        EXPECT_EQ(countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), exercisesBefore);
+        EXPECT_EQ(countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM audit_events")), eventsBefore);
+        EXPECT_EQ(countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs WHERE installed = 1")),
                   c.installedBefore ? 2 : 0);
     }
 }
@@ -159,16 +159,16 @@ TEST(ContentInstaller, AFirstInstallThatFoundTheDiskFullIsDoneAtTheNextStart) {
     TempDatabase temp;
     fillTheDisk(temp.db());
     const QByteArray library = largeLibrary(300);
-    ASSERT_TRUE(await(ContentInstaller(temp.db(), fixed(library)).installAll()).failure.has_value());
-    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 0);
+    ASSERT_TRUE(await(ContentInstaller(temp.db(), fixedAssets(library)).installAll()).failure.has_value());
+    EXPECT_EQ(countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 0);
 
     temp.reopen();  // the next start, with room on the disk
-    const ContentInstallReport report = await(ContentInstaller(temp.db(), fixed(library)).installAll());
+    const ContentInstallReport report = await(ContentInstaller(temp.db(), fixedAssets(library)).installAll());
     EXPECT_FALSE(report.failure.has_value()) << report.toString().toStdString();
     ASSERT_TRUE(report.exercise.has_value());
     EXPECT_TRUE(report.exercise->installed);
-    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 300);
-    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs WHERE installed = 1")), 2);
+    EXPECT_EQ(countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises")), 300);
+    EXPECT_EQ(countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM data_packs WHERE installed = 1")), 2);
 }
 
 TEST(ContentInstaller, ReadsTheExerciseLibraryBelowTheAssetRoot) {
@@ -212,7 +212,7 @@ TEST_F(ShippedLibrary, InstallsIntoAFreshDatabaseAndAgainOverItself) {
     const SeedInstallResult first = install();
     ASSERT_TRUE(first.installed) << first.toString().toStdString();
     EXPECT_GT(first.exerciseCount, 0);
-    EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises WHERE provenance = 'builtin'")),
+    EXPECT_EQ(countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM exercises WHERE provenance = 'builtin'")),
               first.exerciseCount);
 
     const SeedInstallResult skipped = install();
@@ -225,11 +225,13 @@ TEST_F(ShippedLibrary, InstallsIntoAFreshDatabaseAndAgainOverItself) {
                              "exercise_substitutions", "research_notes", "research_sources", "research_note_sources",
                              "exercise_research_notes", "data_packs"};
     QMap<QString, qint64> before;
-    for (const QString& t : tables) before.insert(t, count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM ") + t));
+    for (const QString& t : tables)
+        before.insert(t, countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM ") + t));
     await(temp.db().run([](Connection& c) { c.customStatement(QStringLiteral("UPDATE data_packs SET installed = 0")); }));
     ASSERT_TRUE(install().installed);
     QMap<QString, qint64> after;
-    for (const QString& t : tables) after.insert(t, count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM ") + t));
+    for (const QString& t : tables)
+        after.insert(t, countInstalled(temp.db(), QStringLiteral("SELECT COUNT(*) FROM ") + t));
     EXPECT_EQ(after, before);
 }
 

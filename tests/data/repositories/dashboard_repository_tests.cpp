@@ -12,7 +12,7 @@ namespace {
 using test::await;
 using test::waitUntil;
 
-const QString kProfile = QStringLiteral("11111111-1111-4111-8111-111111111111");
+const QString kDashboardProfile = QStringLiteral("11111111-1111-4111-8111-111111111111");
 
 // "weekly- food+" is weekly off then food on.
 DashboardLayout layoutOf(const char* spec) {
@@ -30,7 +30,7 @@ protected:
     DashboardRepository repo{temp.database()};
 
     // Stores rows as given: (key, enabled, order), for the profile unless another is named.
-    void store(const QList<std::tuple<const char*, bool, int>>& rows, const QString& profile = kProfile,
+    void store(const QList<std::tuple<const char*, bool, int>>& rows, const QString& profile = kDashboardProfile,
                const QString& workspace = QStringLiteral("individual")) {
         await(temp.db().run([=](Connection& c) {
             int n = 0;
@@ -48,14 +48,14 @@ protected:
         std::optional<DashboardLayout> latest;
         QObject context;
         const WatchSubscription sub =
-            repo.watchLayout(kProfile).listen(&context, [&](const DashboardLayout& l) { latest = l; });
+            repo.watchLayout(kDashboardProfile).listen(&context, [&](const DashboardLayout& l) { latest = l; });
         EXPECT_TRUE(waitUntil([&] { return latest.has_value(); }));
         return latest.value_or(DashboardLayout{});
     }
     QList<DashboardWidget> rows(bool withDeleted = false) {
         return await(temp.db().run([this, withDeleted](Connection& c) {
             const DashboardWidgetsTable& t = temp.db().dashboardWidgets();
-            auto where = t.profileUuid.equals(kProfile);
+            auto where = t.profileUuid.equals(kDashboardProfile);
             return withDeleted ? c.select(t).where(where).orderBy({t.sortOrder.asc()}).get()
                                : c.select(t).where(where && t.deletedAt.isNull()).orderBy({t.sortOrder.asc()}).get();
         }));
@@ -97,7 +97,7 @@ TEST_F(DashboardRepositoryTest, StoredRowsBecomeACompleteLayout) {
     // Through the table: only the profile's live rows of the individual workspace count.
     store({{"weekly", false, 0}, {"food", true, 1}});
     store({{"goals", false, 0}}, QStringLiteral("22222222-2222-4222-8222-222222222222"));
-    store({{"water", false, 0}}, kProfile, QStringLiteral("coach"));
+    store({{"water", false, 0}}, kDashboardProfile, QStringLiteral("coach"));
     EXPECT_EQ(layout(), layoutOf("weekly- food+ training+ water+ medication+ weight+ goals+"));
 }
 
@@ -106,7 +106,7 @@ TEST_F(DashboardRepositoryTest, SavingWritesEveryEntryAndAddsMissingRowsOnce) {
     const qint64 before = rows().front().updatedAt;
     clock->advance(std::chrono::milliseconds(5));
     const DashboardLayout wanted = layoutOf("goals- food+ training+ weekly+ water+ medication+ weight-");
-    await(repo.saveLayout(kProfile, wanted));
+    await(repo.saveLayout(kDashboardProfile, wanted));
     EXPECT_EQ(layout(), wanted);
     QList<DashboardWidget> stored = rows();
     ASSERT_EQ(stored.size(), 7);
@@ -119,7 +119,7 @@ TEST_F(DashboardRepositoryTest, SavingWritesEveryEntryAndAddsMissingRowsOnce) {
     // Saving again, unchanged: the same rows, stamped again, none added.
     const QString foodRow = stored[1].uuid;
     clock->advance(std::chrono::milliseconds(5));
-    await(repo.saveLayout(kProfile, wanted));
+    await(repo.saveLayout(kDashboardProfile, wanted));
     stored = rows();
     ASSERT_EQ(stored.size(), 7);
     EXPECT_EQ(stored[1].uuid, foodRow);
@@ -127,15 +127,15 @@ TEST_F(DashboardRepositoryTest, SavingWritesEveryEntryAndAddsMissingRowsOnce) {
 }
 
 TEST_F(DashboardRepositoryTest, ResetDeletesEveryRowAndTheNextSaveStartsAfresh) {
-    await(repo.saveLayout(kProfile, layoutOf("weight+ goals- training+ food+ weekly+ water+ medication+")));
+    await(repo.saveLayout(kDashboardProfile, layoutOf("weight+ goals- training+ food+ weekly+ water+ medication+")));
     const QList<DashboardWidget> first = rows();
     clock->advance(std::chrono::milliseconds(5));
-    await(repo.reset(kProfile));
+    await(repo.reset(kDashboardProfile));
     EXPECT_TRUE(rows().isEmpty());
     for (const DashboardWidget& w : rows(true)) EXPECT_TRUE(w.deletedAt.has_value());
     EXPECT_EQ(layout(), defaultDashboardLayout());
 
-    await(repo.saveLayout(kProfile, defaultDashboardLayout()));
+    await(repo.saveLayout(kDashboardProfile, defaultDashboardLayout()));
     const QList<DashboardWidget> second = rows();
     ASSERT_EQ(second.size(), 7);
     for (const DashboardWidget& w : second) {

@@ -1,3 +1,4 @@
+#include "platform/utf8_text.h"
 #include "data/repositories/exercise_repository.h"
 
 #include "data/database/tables/common.h"
@@ -16,10 +17,9 @@ using test::await;
 using test::TempDatabase;
 using test::waitUntil;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 QStringList list(std::initializer_list<const char*> items) {
     QStringList out;
-    for (const char* i : items) out << s(i);
+    for (const char* i : items) out << u8text(i);
     return out;
 }
 
@@ -46,7 +46,7 @@ public:
     };
 
     // The exercise's uuid by its library key.
-    QString uuid(const char* key) const { return uuids_.value(s(key)); }
+    QString uuid(const char* key) const { return uuids_.value(u8text(key)); }
 
     void seed() {
         await(db_.run([this](Connection& c) {
@@ -54,7 +54,7 @@ public:
             head(c, "rectus_femoris", "Rectus femoris", "quadriceps");
             head(c, "vastus_medialis", "Vastus medialis", "quadriceps", std::nullopt, true);
             group(c, "chest", "Chest", "Pecs");
-            head(c, "upper_chest", "Clavicular head", "chest", s("Upper chest"));
+            head(c, "upper_chest", "Clavicular head", "chest", u8text("Upper chest"));
             group(c, "glutes", "Glutes");
             group(c, "lats", "Lats");
             group(c, "biceps", "Biceps");
@@ -135,59 +135,61 @@ public:
     }
 
     void group(Connection& c, const char* key, const char* name, std::optional<const char*> common = std::nullopt) {
-        head(c, key, name, nullptr, common ? std::optional<QString>(s(*common)) : std::nullopt);
+        head(c, key, name, nullptr, common ? std::optional<QString>(u8text(*common)) : std::nullopt);
     }
     void head(Connection& c, const char* key, const char* name, const char* parent,
               std::optional<QString> common = std::nullopt, bool deleted = false) {
-        auto row = MusclesCompanion::insert(newUuid(), kT, kT, s(key), s("body"), s(name));
-        if (parent) row.parentKey = s(parent);
+        auto row = MusclesCompanion::insert(newUuid(), kT, kT, u8text(key), u8text("body"), u8text(name));
+        if (parent) row.parentKey = u8text(parent);
         row.commonName = common;
         if (deleted) row.deletedAt = kT;
         c.insert(db_.muscles(), row);
     }
     void type(Connection& c, const char* key, const char* name, QStringList satisfies = {}, bool inventoryOnly = false,
               bool deleted = false) {
-        auto row = EquipmentTypesCompanion::insert(newUuid(), kT, kT, s(key), s(name), s("free_weights"));
+        auto row =
+            EquipmentTypesCompanion::insert(newUuid(), kT, kT, u8text(key), u8text(name), u8text("free_weights"));
         row.satisfies = satisfies;
         row.inventoryOnly = inventoryOnly;
         if (deleted) row.deletedAt = kT;
         c.insert(db_.equipmentTypes(), row);
     }
     void pattern(Connection& c, const char* key, const char* name) {
-        c.insert(db_.movementPatterns(), MovementPatternsCompanion::insert(newUuid(), kT, kT, s(key), s(name)));
+        c.insert(db_.movementPatterns(),
+                 MovementPatternsCompanion::insert(newUuid(), kT, kT, u8text(key), u8text(name)));
     }
     void exercise(Connection& c, const Ex& e) {
         const QString uuid = newUuid();
-        uuids_.insert(s(e.key), uuid);
-        auto row = ExercisesCompanion::insert(uuid, kT, kT, s(e.name));
-        row.sourceId = s(e.key);
+        uuids_.insert(u8text(e.key), uuid);
+        auto row = ExercisesCompanion::insert(uuid, kT, kT, u8text(e.name));
+        row.sourceId = u8text(e.key);
         row.provenance = Provenance::builtin;
-        row.searchText = normaliseForSearch(s(e.name));
-        if (e.pattern) row.movementPatternKey = s(e.pattern);
+        row.searchText = normaliseForSearch(u8text(e.name));
+        if (e.pattern) row.movementPatternKey = u8text(e.pattern);
         row.tags = e.tags;
         row.isFavourite = e.favourite;
         row.archived = e.archived;
         if (e.deleted) row.deletedAt = kT;
-        if (e.variantOf) row.generatedFromKey = s(e.variantOf);
+        if (e.variantOf) row.generatedFromKey = u8text(e.variantOf);
         row.kind = e.kind;
         row.difficulty = e.difficulty;
-        row.impact = s(e.impact);
+        row.impact = u8text(e.impact);
         if (e.force) row.force = *e.force;
         c.insert(db_.exercises(), row);
     }
     void target(Connection& c, const char* exercise, const char* muscle, MuscleRole role, bool deleted = false) {
-        auto row = ExerciseMuscleTargetsCompanion::insert(newUuid(), kT, kT, uuid(exercise), s(muscle), role);
+        auto row = ExerciseMuscleTargetsCompanion::insert(newUuid(), kT, kT, uuid(exercise), u8text(muscle), role);
         if (deleted) row.deletedAt = kT;
         c.insert(db_.exerciseMuscleTargets(), row);
     }
     void link(Connection& c, const char* exercise, const char* equipment, bool required = true, bool deleted = false) {
-        auto row = ExerciseEquipmentLinksCompanion::insert(newUuid(), kT, kT, uuid(exercise), s(equipment));
+        auto row = ExerciseEquipmentLinksCompanion::insert(newUuid(), kT, kT, uuid(exercise), u8text(equipment));
         row.required = required;
         if (deleted) row.deletedAt = kT;
         c.insert(db_.exerciseEquipmentLinks(), row);
     }
     void noteLink(Connection& c, const char* exercise, const char* note, qint64 sortOrder) {
-        auto row = ExerciseResearchNotesCompanion::insert(newUuid(), kT, kT, uuid(exercise), s(note));
+        auto row = ExerciseResearchNotesCompanion::insert(newUuid(), kT, kT, uuid(exercise), u8text(note));
         row.sortOrder = sortOrder;
         c.insert(db_.exerciseResearchNotes(), row);
     }
@@ -197,7 +199,7 @@ private:
     QHash<QString, QString> uuids_;
 };
 
-QStringList names(const QList<ExerciseSummary>& rows) {
+QStringList exerciseNames(const QList<ExerciseSummary>& rows) {
     QStringList out;
     for (const ExerciseSummary& r : rows) out << r.name;
     return out;
@@ -225,7 +227,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return rows.has_value() || failed; }));
         return rows.value_or(QList<ExerciseSummary>());
     }
-    QStringList find(const ExerciseQuery& query) { return names(rowsFor(query)); }
+    QStringList find(const ExerciseQuery& query) { return exerciseNames(rowsFor(query)); }
     qint64 count(const ExerciseQuery& query) { return await(repo.count(query)); }
 
     TempDatabase temp;
@@ -248,8 +250,8 @@ TEST(ExerciseQueryValue, EmptinessAndFilterCount) {
         int filters;
     };
     const Case cases[] = {
-        {"blank text", {.text = s("  \t ")}, true, 0},
-        {"text", {.text = s("squat")}, false, 0},
+        {"blank text", {.text = u8text("  \t ")}, true, 0},
+        {"text", {.text = u8text("squat")}, false, 0},
         {"limit only", {.limit = 400}, true, 0},
         {"two muscles", {.muscleKeys = list({"chest", "lats"})}, false, 2},
         {"kinds and tags", {.kinds = QList{ExerciseKind::cardio}, .tags = list({"a", "b", "c"})}, false, 4},
@@ -264,9 +266,10 @@ TEST(ExerciseQueryValue, EmptinessAndFilterCount) {
 }
 
 TEST(ExerciseQueryValue, CopyKeepsWhatIsNotReplacedAndAlwaysStartsAtOffsetZero) {
-    const ExerciseQuery base = ExerciseQuery().copyWith({.text = s("press"), .tags = list({"push"}), .limit = 400});
+    const ExerciseQuery base =
+        ExerciseQuery().copyWith({.text = u8text("press"), .tags = list({"push"}), .limit = 400});
     const ExerciseQuery moved = base.copyWith({.hideVariants = true, .offset = 50});
-    EXPECT_EQ(moved.text, s("press"));
+    EXPECT_EQ(moved.text, u8text("press"));
     EXPECT_EQ(moved.tags, list({"push"}));
     EXPECT_EQ(moved.limit, 400);
     EXPECT_TRUE(moved.hideVariants);
@@ -295,16 +298,16 @@ TEST(ExerciseFullTextQuery, QuotesEveryTermAndLeavesNoSyntaxToTheUser) {
         {"Développé", R"("developpe"*)"},
         {"Straße", R"("strase"*)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ExerciseRepository::ftsQuery(s(c.typed)), s(c.query)) << c.typed;
+    for (const Case& c : cases) EXPECT_EQ(ExerciseRepository::ftsQuery(u8text(c.typed)), u8text(c.query)) << c.typed;
 }
 
 TEST(ExerciseFullTextQuery, TypedTextOnlyEverReachesTheStatementAsABoundValue) {
-    const QString hostile = s("x') OR 1=1; DROP TABLE exercises; --");
+    const QString hostile = u8text("x') OR 1=1; DROP TABLE exercises; --");
     const ExerciseQuery q = ExerciseQuery().copyWith({.text = hostile, .tags = list({"t'ag"})});
     for (const bool countOnly : {false, true}) {
         const LibraryStatement st = ExerciseRepository::buildSelect(q, countOnly);
-        EXPECT_FALSE(st.sql.contains(s("DROP"))) << st.sql.toStdString();
-        EXPECT_FALSE(st.sql.contains(s("t'ag"))) << st.sql.toStdString();
+        EXPECT_FALSE(st.sql.contains(u8text("DROP"))) << st.sql.toStdString();
+        EXPECT_FALSE(st.sql.contains(u8text("t'ag"))) << st.sql.toStdString();
         EXPECT_EQ(st.sql.count(QLatin1Char('?')), st.args.size()) << st.sql.toStdString();
         EXPECT_EQ(st.args.first(), SqlValue(ExerciseRepository::ftsQuery(hostile)));
     }
@@ -324,21 +327,21 @@ TEST_F(ExerciseLibrary, SummaryRowsCarryTheirFlags) {
     EXPECT_EQ(bench.uuid, library.uuid("bench_press"));
     EXPECT_TRUE(bench.isFavourite);
     EXPECT_FALSE(bench.isVariant);
-    EXPECT_EQ(bench.movementPatternKey, s("horizontal_push"));
+    EXPECT_EQ(bench.movementPatternKey, u8text("horizontal_push"));
     const ExerciseSummary& rower = rows.at(5);
     EXPECT_EQ(rower.kind, ExerciseKind::cardio);
     EXPECT_EQ(rower.difficulty, Difficulty::beginner);
-    EXPECT_EQ(rower.impact, s("low"));
+    EXPECT_EQ(rower.impact, u8text("low"));
     EXPECT_EQ(rower.movementPatternKey, std::nullopt);
     EXPECT_TRUE(rows.at(6).isVariant);
 }
 
 TEST_F(ExerciseLibrary, StoredNamesThatNameNoValueReadAsTheFallbacks) {
     await(temp.db().run([&](Connection& c) {
-        c.customStatement(s("UPDATE exercises SET kind = 'wrestling', difficulty = 'Expert' WHERE uuid = ?"),
+        c.customStatement(u8text("UPDATE exercises SET kind = 'wrestling', difficulty = 'Expert' WHERE uuid = ?"),
                           {SqlValue(library.uuid("rower"))});
     }));
-    const QList<ExerciseSummary> rows = rowsFor(ExerciseQuery().copyWith({.text = s("rower")}));
+    const QList<ExerciseSummary> rows = rowsFor(ExerciseQuery().copyWith({.text = u8text("rower")}));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().kind, ExerciseKind::resistance);
     EXPECT_EQ(rows.first().difficulty, Difficulty::intermediate);
@@ -365,7 +368,7 @@ TEST_F(ExerciseLibrary, SearchText) {
         {"archived", {}},
     };
     for (const Case& c : cases) {
-        const ExerciseQuery q = ExerciseQuery().copyWith({.text = s(c.typed)});
+        const ExerciseQuery q = ExerciseQuery().copyWith({.text = u8text(c.typed)});
         EXPECT_EQ(find(q), c.found) << c.typed;
         EXPECT_EQ(count(q), c.found.size()) << c.typed;
     }
@@ -468,7 +471,7 @@ TEST_F(ExerciseLibrary, OtherFiltersCombineByOrWithinAndByAndAcross) {
          {.patternKeys = list({"squat"}), .tags = list({"strength"})},
          list({"Back Squat", "Pause Squat"})},
         {"text, muscle and equipment",
-         {.text = s("squat"),
+         {.text = u8text("squat"),
           .muscleKeys = list({"quadriceps"}),
           .equipmentKeys = list({"barbell"}),
           .hideVariants = true},
@@ -509,26 +512,26 @@ TEST_F(ExerciseLibrary, DefaultListStopsAtTwoHundredRows) {
 TEST_F(ExerciseLibrary, ResearchMarkCountsLiveNoteLinksEvenWithoutSources) {
     await(temp.db().run([&](Connection& c) {
         library.noteLink(c, "cable_fly", "never_written", 0);
-        auto gone = ExerciseResearchNotesCompanion::insert(newUuid(), kT, kT, library.uuid("leg_press"), s("n"));
+        auto gone = ExerciseResearchNotesCompanion::insert(newUuid(), kT, kT, library.uuid("leg_press"), u8text("n"));
         gone.deletedAt = kT;
         c.insert(temp.db().exerciseResearchNotes(), gone);
     }));
     QHash<QString, bool> marked;
     for (const ExerciseSummary& r : rowsFor(ExerciseQuery())) marked.insert(r.name, r.hasResearch);
-    EXPECT_TRUE(marked.value(s("Cable Fly")));
-    EXPECT_FALSE(marked.value(s("leg press")));
-    EXPECT_FALSE(marked.value(s("Bench Press")));
+    EXPECT_TRUE(marked.value(u8text("Cable Fly")));
+    EXPECT_FALSE(marked.value(u8text("leg press")));
+    EXPECT_FALSE(marked.value(u8text("Bench Press")));
 }
 
 TEST_F(ExerciseLibrary, WatchedListRunsAgainAfterWritesToItsFourTables) {
     const Watched<QList<ExerciseSummary>> watched =
         repo.watch(ExerciseQuery().copyWith({.muscleKeys = list({"biceps"})}));
-    EXPECT_EQ(watched.tables(), (QSet<QString>{s("exercises"), s("exercise_muscle_targets"),
-                                               s("exercise_equipment_links"), s("exercise_research_notes")}));
+    EXPECT_EQ(watched.tables(), (QSet<QString>{u8text("exercises"), u8text("exercise_muscle_targets"),
+                                               u8text("exercise_equipment_links"), u8text("exercise_research_notes")}));
     QList<QStringList> emitted;
     QObject context;
     const WatchSubscription sub =
-        watched.listen(&context, [&](const QList<ExerciseSummary>& rows) { emitted << names(rows); });
+        watched.listen(&context, [&](const QList<ExerciseSummary>& rows) { emitted << exerciseNames(rows); });
     ASSERT_TRUE(waitUntil([&] { return emitted.size() == 1; }));
     EXPECT_TRUE(emitted.first().isEmpty());
     await(temp.db().run([&](Connection& c) { library.target(c, "rower", "biceps", MuscleRole::primary); }));
@@ -549,24 +552,27 @@ using Counts = QList<std::pair<QString, qint64>>;
 
 TEST_F(ExerciseLibrary, PatternFacetsCountLiveUnarchivedExercisesAndLeaveOutEmptyPatterns) {
     const QList<ExerciseFacet> facets = await(repo.patternFacets());
-    EXPECT_EQ(counted(facets), (Counts{{s("fly"), 1}, {s("horizontal_push"), 2}, {s("squat"), 3}}));
-    EXPECT_EQ(facets.at(1).name, s("Horizontal push"));
+    EXPECT_EQ(counted(facets), (Counts{{u8text("fly"), 1}, {u8text("horizontal_push"), 2}, {u8text("squat"), 3}}));
+    EXPECT_EQ(facets.at(1).name, u8text("Horizontal push"));
 }
 
 TEST_F(ExerciseLibrary, EquipmentFacetsCountDirectLinksOnly) {
     // Barbell counts the deleted lunge but not the smith machine that satisfies it; the machine does not count the
     // leg press machine; inventory-only, deleted and unused types are not listed.
-    EXPECT_EQ(counted(await(repo.equipmentFacets())), (Counts{{s("barbell"), 4},
-                                                              {s("bench"), 1},
-                                                              {s("dumbbell"), 1},
-                                                              {s("leg_press_machine"), 1},
-                                                              {s("machine"), 1},
-                                                              {s("smith_machine"), 1}}));
+    EXPECT_EQ(counted(await(repo.equipmentFacets())), (Counts{{u8text("barbell"), 4},
+                                                              {u8text("bench"), 1},
+                                                              {u8text("dumbbell"), 1},
+                                                              {u8text("leg_press_machine"), 1},
+                                                              {u8text("machine"), 1},
+                                                              {u8text("smith_machine"), 1}}));
 }
 
 TEST_F(ExerciseLibrary, MuscleFacetsListEveryGroupAndCountTheirHeads) {
-    EXPECT_EQ(counted(await(repo.muscleFacets())),
-              (Counts{{s("biceps"), 0}, {s("chest"), 2}, {s("glutes"), 2}, {s("lats"), 2}, {s("quadriceps"), 3}}));
+    EXPECT_EQ(counted(await(repo.muscleFacets())), (Counts{{u8text("biceps"), 0},
+                                                           {u8text("chest"), 2},
+                                                           {u8text("glutes"), 2},
+                                                           {u8text("lats"), 2},
+                                                           {u8text("quadriceps"), 3}}));
 }
 
 // --- detail ----------------------------------------------------------------------------------------------------
@@ -577,9 +583,11 @@ protected:
         ExerciseLibrary::SetUp();
         await(temp.db().run([&](Connection& c) {
             const QString bench = library.uuid("bench_press");
-            c.insert(temp.db().exerciseAliases(),
-                     ExerciseAliasesCompanion::insert(newUuid(), kT, kT, bench, s("Flat bench"), s("flat bench")));
-            auto oldAlias = ExerciseAliasesCompanion::insert(newUuid(), kT, kT, bench, s("Old name"), s("old name"));
+            c.insert(
+                temp.db().exerciseAliases(),
+                ExerciseAliasesCompanion::insert(newUuid(), kT, kT, bench, u8text("Flat bench"), u8text("flat bench")));
+            auto oldAlias =
+                ExerciseAliasesCompanion::insert(newUuid(), kT, kT, bench, u8text("Old name"), u8text("old name"));
             oldAlias.deletedAt = kT;
             c.insert(temp.db().exerciseAliases(), oldAlias);
 
@@ -617,18 +625,20 @@ protected:
         c.insert(temp.db().exerciseSubstitutions(), row);
     }
     void note(Connection& c, const char* key, EvidenceStrengthValue strength, bool deleted = false) {
-        auto row = ResearchNotesCompanion::insert(newUuid(), kT, kT, s(key), strength, s(key) + s(" headline"),
-                                                  s(key) + s(" body"), s(key) + s(" practical"));
+        auto row =
+            ResearchNotesCompanion::insert(newUuid(), kT, kT, u8text(key), strength, u8text(key) + u8text(" headline"),
+                                           u8text(key) + u8text(" body"), u8text(key) + u8text(" practical"));
         if (deleted) row.deletedAt = kT;
         c.insert(temp.db().researchNotes(), row);
     }
     void source(Connection& c, const char* key, bool deleted = false) {
-        auto row = ResearchSourcesCompanion::insert(newUuid(), kT, kT, s(key), s("Lee A"), 2020, s(key), s("J"));
+        auto row = ResearchSourcesCompanion::insert(newUuid(), kT, kT, u8text(key), u8text("Lee A"), 2020, u8text(key),
+                                                    u8text("J"));
         if (deleted) row.deletedAt = kT;
         c.insert(temp.db().researchSources(), row);
     }
     void noteSource(Connection& c, const char* note, const char* src, qint64 order, bool deleted = false) {
-        auto row = ResearchNoteSourcesCompanion::insert(newUuid(), kT, kT, s(note), s(src));
+        auto row = ResearchNoteSourcesCompanion::insert(newUuid(), kT, kT, u8text(note), u8text(src));
         row.sortOrder = order;
         if (deleted) row.deletedAt = kT;
         c.insert(temp.db().researchNoteSources(), row);
@@ -644,7 +654,7 @@ QStringList muscleKeys(const QList<Muscle>& muscles) {
 TEST_F(ExerciseDetailRead, GathersEverythingInItsOrder) {
     const std::optional<ExerciseDetail> d = await(repo.detail(library.uuid("bench_press")));
     ASSERT_TRUE(d.has_value());
-    EXPECT_EQ(d->exercise.name, s("Bench Press"));
+    EXPECT_EQ(d->exercise.name, u8text("Bench Press"));
     EXPECT_EQ(d->aliases, list({"Flat bench"}));
 
     // Primary, secondary, stabiliser; the target on a muscle without a row is left out.
@@ -673,12 +683,12 @@ TEST_F(ExerciseDetailRead, GathersEverythingInItsOrder) {
     // link order, a deleted source row included.
     ASSERT_EQ(d->researchNotes.size(), 2);
     const ResearchNoteView& first = d->researchNotes.at(0);
-    EXPECT_EQ(first.headline, s("n2 headline"));
+    EXPECT_EQ(first.headline, u8text("n2 headline"));
     EXPECT_EQ(first.strength, EvidenceStrengthValue::established);
-    EXPECT_EQ(first.body, s("n2 body"));
-    EXPECT_EQ(first.practical, s("n2 practical"));
+    EXPECT_EQ(first.body, u8text("n2 body"));
+    EXPECT_EQ(first.practical, u8text("n2 practical"));
     ASSERT_EQ(first.sources.size(), 1);
-    EXPECT_EQ(first.sources.first().sourceKey, s("s3"));
+    EXPECT_EQ(first.sources.first().sourceKey, u8text("s3"));
     QStringList n1Sources;
     for (const ResearchSource& src : d->researchNotes.at(1).sources) n1Sources << src.sourceKey;
     EXPECT_EQ(n1Sources, list({"s1", "s2"}));
@@ -690,7 +700,7 @@ TEST_F(ExerciseDetailRead, NoteWhoseOnlySourceLinkIsDeletedIsLeftOutYetTheListSt
     const std::optional<ExerciseDetail> d = await(repo.detail(library.uuid("cable_fly")));
     ASSERT_TRUE(d.has_value());
     EXPECT_TRUE(d->researchNotes.isEmpty());
-    const QList<ExerciseSummary> rows = rowsFor(ExerciseQuery().copyWith({.text = s("cable")}));
+    const QList<ExerciseSummary> rows = rowsFor(ExerciseQuery().copyWith({.text = u8text("cable")}));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows.first().hasResearch);
 }
@@ -790,24 +800,25 @@ protected:
         }));
     }
     qint64 rows(const char* table) {
-        return await(temp.db().run(
-            [table](Connection& c) { return c.selectValue(s("SELECT COUNT(*) FROM ") + s(table)).integer(); }));
+        return await(temp.db().run([table](Connection& c) {
+            return c.selectValue(u8text("SELECT COUNT(*) FROM ") + u8text(table)).integer();
+        }));
     }
 
     TempDatabase temp;
 };
 
 TEST_F(CustomExercises, StoresTheTrimmedNameWithDefaultsTargetsAndLink) {
-    const QString id = s("7f0c2a52-7d0e-4c1e-9b4a-2f1b0d3c4e5f");
+    const QString id = u8text("7f0c2a52-7d0e-4c1e-9b4a-2f1b0d3c4e5f");
     ExerciseRepository repo = repoWith({id});
     const qint64 before = temp.db().clock().nowMs();
-    const QString uuid = await(repo.createCustomExercise({.name = s("  Landmine Press  "),
+    const QString uuid = await(repo.createCustomExercise({.name = u8text("  Landmine Press  "),
                                                           .primaryMuscleKeys = list({"a", "b"}),
                                                           .secondaryMuscleKeys = list({"c"}),
-                                                          .primaryEquipmentKey = s("landmine"),
-                                                          .setup = s("Wedge the bar"),
+                                                          .primaryEquipmentKey = u8text("landmine"),
+                                                          .setup = u8text("Wedge the bar"),
                                                           .execution = std::nullopt,
-                                                          .notes = s("Left side first"),
+                                                          .notes = u8text("Left side first"),
                                                           .tracksWeight = false,
                                                           .tracksReps = true,
                                                           .tracksDuration = true,
@@ -815,18 +826,18 @@ TEST_F(CustomExercises, StoresTheTrimmedNameWithDefaultsTargetsAndLink) {
     EXPECT_EQ(uuid, id);
     const std::optional<Exercise> e = exercise(uuid);
     ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(e->name, s("Landmine Press"));
-    EXPECT_EQ(e->searchText, s("landmine press"));
+    EXPECT_EQ(e->name, u8text("Landmine Press"));
+    EXPECT_EQ(e->searchText, u8text("landmine press"));
     EXPECT_EQ(e->provenance, Provenance::user);
     EXPECT_EQ(e->kind, ExerciseKind::resistance);
     EXPECT_EQ(e->difficulty, Difficulty::intermediate);
-    EXPECT_EQ(e->impact, s("medium"));
+    EXPECT_EQ(e->impact, u8text("medium"));
     EXPECT_EQ(e->laterality, Laterality::bilateral);
     EXPECT_EQ(e->movementPatternKey, std::nullopt);
-    EXPECT_EQ(e->primaryEquipmentKey, s("landmine"));
-    EXPECT_EQ(e->setupText, s("Wedge the bar"));
+    EXPECT_EQ(e->primaryEquipmentKey, u8text("landmine"));
+    EXPECT_EQ(e->setupText, u8text("Wedge the bar"));
     EXPECT_EQ(e->executionText, std::nullopt);
-    EXPECT_EQ(e->notes, s("Left side first"));
+    EXPECT_EQ(e->notes, u8text("Left side first"));
     EXPECT_FALSE(e->tracksWeight);
     EXPECT_TRUE(e->tracksReps);
     EXPECT_TRUE(e->tracksDuration);
@@ -854,18 +865,18 @@ TEST_F(CustomExercises, StoresTheTrimmedNameWithDefaultsTargetsAndLink) {
 
     const QList<ExerciseEquipmentLink> l = links(uuid);
     ASSERT_EQ(l.size(), 1);
-    EXPECT_EQ(l.first().equipmentKey, s("landmine"));
+    EXPECT_EQ(l.first().equipmentKey, u8text("landmine"));
     EXPECT_TRUE(l.first().required);
     EXPECT_EQ(l.first().createdAt, e->createdAt);
 
     // The new exercise is found by its name at once.
     ExerciseRepository plain = repoWith({});
-    EXPECT_EQ(await(plain.count(ExerciseQuery().copyWith({.text = s("landmine")}))), 1);
+    EXPECT_EQ(await(plain.count(ExerciseQuery().copyWith({.text = u8text("landmine")}))), 1);
 }
 
 TEST_F(CustomExercises, NoKeysGiveNoTargetsAndNoLink) {
     ExerciseRepository repo = repoWith({});
-    const QString uuid = await(repo.createCustomExercise({.name = s("Farmer carry")}));
+    const QString uuid = await(repo.createCustomExercise({.name = u8text("Farmer carry")}));
     ASSERT_TRUE(exercise(uuid).has_value());
     EXPECT_TRUE(targets(uuid).isEmpty());
     EXPECT_TRUE(links(uuid).isEmpty());
@@ -875,12 +886,12 @@ TEST_F(CustomExercises, NoKeysGiveNoTargetsAndNoLink) {
 TEST_F(CustomExercises, BlankNameIsRefusedBeforeAnyWrite) {
     ExerciseRepository repo = repoWith({});
     for (const char* name : {"", "   ", "\t\n "}) {
-        QFuture<QString> f = repo.createCustomExercise({.name = s(name), .primaryMuscleKeys = list({"a"})});
+        QFuture<QString> f = repo.createCustomExercise({.name = u8text(name), .primaryMuscleKeys = list({"a"})});
         try {
             await(f);
             ADD_FAILURE() << "a blank name was accepted: '" << name << "'";
         } catch (const ArgumentError& e) {
-            EXPECT_EQ(e.message(), s("An exercise needs a name."));
+            EXPECT_EQ(e.message(), u8text("An exercise needs a name."));
         }
     }
     EXPECT_EQ(rows("exercises"), 0);
@@ -891,7 +902,7 @@ TEST_F(CustomExercises, RefusedNameWritesNothing) {
     ExerciseRepository repo = repoWith({});
     EXPECT_THROW(await(repo.createCustomExercise({.name = QString(161, QLatin1Char('x')),
                                                   .primaryMuscleKeys = list({"a"}),
-                                                  .primaryEquipmentKey = s("bar")})),
+                                                  .primaryEquipmentKey = u8text("bar")})),
                  InvalidDataException);
     EXPECT_EQ(rows("exercises"), 0);
     EXPECT_EQ(rows("exercise_muscle_targets"), 0);
@@ -901,24 +912,25 @@ TEST_F(CustomExercises, RefusedNameWritesNothing) {
 
 TEST_F(CustomExercises, FailedTargetInsertRollsBackTheWholeExercise) {
     // The second exercise's target is handed the uuid the first one's target already has.
-    const QString taken = s("11111111-1111-4111-8111-111111111111");
-    ExerciseRepository repo =
-        repoWith({s("22222222-2222-4222-8222-222222222222"), taken, s("33333333-3333-4333-8333-333333333333"), taken});
-    await(repo.createCustomExercise({.name = s("First"), .primaryMuscleKeys = list({"a"})}));
-    EXPECT_THROW(await(repo.createCustomExercise(
-                     {.name = s("Second"), .primaryMuscleKeys = list({"a"}), .primaryEquipmentKey = s("bar")})),
-                 SqlError);
-    EXPECT_EQ(exercise(s("33333333-3333-4333-8333-333333333333")), std::nullopt);
+    const QString taken = u8text("11111111-1111-4111-8111-111111111111");
+    ExerciseRepository repo = repoWith(
+        {u8text("22222222-2222-4222-8222-222222222222"), taken, u8text("33333333-3333-4333-8333-333333333333"), taken});
+    await(repo.createCustomExercise({.name = u8text("First"), .primaryMuscleKeys = list({"a"})}));
+    EXPECT_THROW(
+        await(repo.createCustomExercise(
+            {.name = u8text("Second"), .primaryMuscleKeys = list({"a"}), .primaryEquipmentKey = u8text("bar")})),
+        SqlError);
+    EXPECT_EQ(exercise(u8text("33333333-3333-4333-8333-333333333333")), std::nullopt);
     EXPECT_EQ(rows("exercises"), 1);
     EXPECT_EQ(rows("exercise_muscle_targets"), 1);
     EXPECT_EQ(rows("exercise_equipment_links"), 0);
-    EXPECT_EQ(await(repoWith({}).count(ExerciseQuery().copyWith({.text = s("second")}))), 0);
+    EXPECT_EQ(await(repoWith({}).count(ExerciseQuery().copyWith({.text = u8text("second")}))), 0);
 }
 
 TEST_F(CustomExercises, KeyInBothSetsGetsTwoTargetsAndARepeatedKeyOne) {
     ExerciseRepository repo = repoWith({});
     const QString uuid = await(repo.createCustomExercise(
-        {.name = s("Odd"), .primaryMuscleKeys = list({"a", "a"}), .secondaryMuscleKeys = list({"a"})}));
+        {.name = u8text("Odd"), .primaryMuscleKeys = list({"a", "a"}), .secondaryMuscleKeys = list({"a"})}));
     EXPECT_EQ(targets(uuid).size(), 2);
 }
 
@@ -947,7 +959,7 @@ TEST_F(ExerciseLibrary, BySourceIdsMapsLiveRowsArchivedIncluded) {
     const QMap<QString, Exercise> found =
         await(repo.bySourceIds(list({"back_squat", "archived_row", "deleted_lunge", "nowhere"})));
     EXPECT_EQ(found.keys(), list({"archived_row", "back_squat"}));
-    EXPECT_EQ(found.value(s("back_squat")).uuid, library.uuid("back_squat"));
+    EXPECT_EQ(found.value(u8text("back_squat")).uuid, library.uuid("back_squat"));
 }
 
 TEST(ExerciseLookup, EmptyListOfSourceIdsReadsNothing) {

@@ -23,13 +23,13 @@ namespace {
 
 using test::await;
 using test::TempDatabase;
-using Json = nlohmann::ordered_json;
+using ExerciseJson = nlohmann::ordered_json;
 
 // A small library that exercises every rule the installer has: defaults, enum fall-backs, de-duplication of
 // targets, equipment and substitutions, notes without sources, a source cited twice and a listed note that does
 // not exist.
-Json fixture() {
-    return Json::parse(R"json({
+ExerciseJson fixture() {
+    return ExerciseJson::parse(R"json({
   "libraryVersion": "3",
   "attribution": {"exerciseContent": "Written for Tarvolin", "other": "ignored"},
   "muscleRegions": [
@@ -105,7 +105,7 @@ protected:
     // How many bytes each read asked for, in order (wholeAsset for all of them).
     std::shared_ptr<QList<qint64>> reads = std::make_shared<QList<qint64>>();
 
-    void setAsset(const Json& json) { *asset = QByteArray::fromStdString(json.dump()); }
+    void setAsset(const ExerciseJson& json) { *asset = QByteArray::fromStdString(json.dump()); }
 
     ExerciseSeedLoader loader() {
         auto shared = asset;
@@ -506,7 +506,7 @@ TEST_F(ExerciseSeedLoaderTest, AWarmStartDecidesOnTheLeadingVersionAndReadsTheWh
     };
     // Just before the version's closing quote.
     const qsizetype versionEnd = whole.indexOf("\"3\"") + 2;
-    Json versionLast = fixture();
+    ExerciseJson versionLast = fixture();
     versionLast.erase("libraryVersion");
     versionLast["libraryVersion"] = "3";
     const Case cases[] = {
@@ -558,7 +558,7 @@ TEST_F(ExerciseSeedLoaderTest, WhetherAStoredPackCountsAsInstalledIsDecidedByIts
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDatabase fresh;
-        Json json = fixture();
+        ExerciseJson json = fixture();
         if (c.assetVersion) json["libraryVersion"] = *c.assetVersion;
         else json.erase("libraryVersion");
         const QByteArray bytes = QByteArray::fromStdString(json.dump());
@@ -627,7 +627,7 @@ TEST_F(ExerciseSeedLoaderTest, AReinstallReplacesBuiltInRowsAndKeepsUserDataAndW
         c.insert(db.exerciseAliases(), alias);
     }));
 
-    Json next = fixture();
+    ExerciseJson next = fixture();
     next["libraryVersion"] = "4";
     setAsset(next);
     const SeedInstallResult result = install();
@@ -676,7 +676,7 @@ TEST_F(ExerciseSeedLoaderTest, AReinstallReplacesBuiltInRowsAndKeepsUserDataAndW
     EXPECT_EQ(pack.createdAt, events[1].occurredAt);
 
     // A version that drops an exercise deletes it with its links; the plan keeps the identifier.
-    Json smaller = fixture();
+    ExerciseJson smaller = fixture();
     smaller["libraryVersion"] = "5";
     smaller["exercises"].erase(0);
     smaller.erase("attribution");
@@ -699,22 +699,26 @@ TEST_F(ExerciseSeedLoaderTest, AFailedInstallRollsBackAndLeavesThePreviousLibrar
     // Database errors: rows the de-duplication rules do not catch break a uniqueness rule.
     const struct {
         const char* name;
-        std::function<void(Json&)> edit;
+        std::function<void(ExerciseJson&)> edit;
     } cases[] = {
-        {"an exercise key twice", [](Json& j) { j["exercises"].push_back(j["exercises"][0]); }},
+        {"an exercise key twice", [](ExerciseJson& j) { j["exercises"].push_back(j["exercises"][0]); }},
         {"a note listed twice by one exercise",
-         [](Json& j) { j["exercises"][1]["evidenceNotes"] = Json::array({"depth", "depth"}); }},
+         [](ExerciseJson& j) {
+             j["exercises"][1]["evidenceNotes"] = ExerciseJson::array({"depth", "depth"});
+         }},
         {"a source twice in one note",
-         [](Json& j) { j["evidenceNotes"]["depth"]["sources"].push_back(j["evidenceNotes"]["depth"]["sources"][1]); }},
+         [](ExerciseJson& j) {
+             j["evidenceNotes"]["depth"]["sources"].push_back(j["evidenceNotes"]["depth"]["sources"][1]);
+         }},
         {"two role texts of one role",
-         [](Json& j) {
-             j["exercises"][1]["muscles"] = Json::parse(R"([{"muscle": "m", "role": "secondary"},
+         [](ExerciseJson& j) {
+             j["exercises"][1]["muscles"] = ExerciseJson::parse(R"([{"muscle": "m", "role": "secondary"},
                                                              {"muscle": "m", "role": "helper"}])");
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Json broken = fixture();
+        ExerciseJson broken = fixture();
         broken["libraryVersion"] = "9";
         c.edit(broken);
         setAsset(broken);
@@ -728,33 +732,42 @@ TEST_F(ExerciseSeedLoaderTest, AFailedInstallRollsBackAndLeavesThePreviousLibrar
 TEST_F(ExerciseSeedLoaderTest, AMalformedAssetFailsWithoutWritingAnything) {
     const struct {
         const char* name;
-        std::function<void(Json&)> edit;
+        std::function<void(ExerciseJson&)> edit;
         const char* messagePart;
     } cases[] = {
-        {"a version that is a number", [](Json& j) { j["libraryVersion"] = 3; }, "\"libraryVersion\" must be a text"},
-        {"a missing section", [](Json& j) { j.erase("muscles"); }, "\"muscles\" is missing"},
-        {"a section that is an object", [](Json& j) { j["equipment"] = Json::object(); }, "\"equipment\" must be"},
-        {"a section holding a text", [](Json& j) { j["movementPatterns"].push_back("squat"); },
+        {"a version that is a number", [](ExerciseJson& j) { j["libraryVersion"] = 3; },
+         "\"libraryVersion\" must be a text"},
+        {"a missing section", [](ExerciseJson& j) { j.erase("muscles"); }, "\"muscles\" is missing"},
+        {"a section that is an object", [](ExerciseJson& j) { j["equipment"] = ExerciseJson::object(); },
+         "\"equipment\" must be"},
+        {"a section holding a text", [](ExerciseJson& j) { j["movementPatterns"].push_back("squat"); },
          "\"movementPatterns\" must be a list of objects"},
-        {"a MET table that is a list", [](Json& j) { j["metValues"] = Json::array(); }, "\"metValues\" must be an object"},
-        {"notes that are a list", [](Json& j) { j["evidenceNotes"] = Json::array(); }, "\"evidenceNotes\" must be"},
-        {"an exercise without a name", [](Json& j) { j["exercises"][1].erase("name"); }, "exercises[1]: \"name\" is missing"},
-        {"a required key holding null", [](Json& j) { j["muscles"][0]["region"] = nullptr; }, "\"region\" is missing"},
-        {"an integer written as a real", [](Json& j) { j["muscleRegions"][0]["sortOrder"] = 8.0; }, "an integer"},
-        {"a text where a boolean belongs", [](Json& j) { j["exercises"][2]["tracks"]["weight"] = "yes"; },
+        {"a MET table that is a list", [](ExerciseJson& j) { j["metValues"] = ExerciseJson::array(); },
+         "\"metValues\" must be an object"},
+        {"notes that are a list", [](ExerciseJson& j) { j["evidenceNotes"] = ExerciseJson::array(); },
+         "\"evidenceNotes\" must be"},
+        {"an exercise without a name", [](ExerciseJson& j) { j["exercises"][1].erase("name"); },
+         "exercises[1]: \"name\" is missing"},
+        {"a required key holding null", [](ExerciseJson& j) { j["muscles"][0]["region"] = nullptr; },
+         "\"region\" is missing"},
+        {"an integer written as a real", [](ExerciseJson& j) { j["muscleRegions"][0]["sortOrder"] = 8.0; },
+         "an integer"},
+        {"a text where a boolean belongs", [](ExerciseJson& j) { j["exercises"][2]["tracks"]["weight"] = "yes"; },
          "\"weight\" must be true or false"},
-        {"a number in a list of texts", [](Json& j) { j["exercises"][0]["tags"].push_back(5); }, "\"tags\""},
+        {"a number in a list of texts", [](ExerciseJson& j) { j["exercises"][0]["tags"].push_back(5); }, "\"tags\""},
         {"a kept substitution without similarity",
-         [](Json& j) { j["exercises"][0]["substitutions"][0].erase("similarity"); }, "\"similarity\" is missing"},
+         [](ExerciseJson& j) { j["exercises"][0]["substitutions"][0].erase("similarity"); },
+         "\"similarity\" is missing"},
         {"a first citation without authors",
-         [](Json& j) { j["evidenceNotes"]["depth"]["sources"][0].erase("authors"); }, "\"authors\" is missing"},
-        {"a note that is not an object", [](Json& j) { j["evidenceNotes"]["extra"] = "text"; }, "expected an object"},
-        {"a muscle target without a role", [](Json& j) { j["exercises"][0]["muscles"][0].erase("role"); },
+         [](ExerciseJson& j) { j["evidenceNotes"]["depth"]["sources"][0].erase("authors"); }, "\"authors\" is missing"},
+        {"a note that is not an object", [](ExerciseJson& j) { j["evidenceNotes"]["extra"] = "text"; },
+         "expected an object"},
+        {"a muscle target without a role", [](ExerciseJson& j) { j["exercises"][0]["muscles"][0].erase("role"); },
          "\"role\" is missing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Json broken = fixture();
+        ExerciseJson broken = fixture();
         c.edit(broken);
         setAsset(broken);
         try {

@@ -15,14 +15,14 @@
 namespace tvl {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using GymJson = nlohmann::ordered_json;
 
-Json parsed(const char* text) { return Json::parse(text); }
+GymJson parsed(const char* text) { return GymJson::parse(text); }
 
 // When the tests read their packages.
 const QDateTime kReadAt(QDate(2026, 1, 10), QTime(8, 0), Qt::UTC);
 
-QString failure(const std::function<void()>& fails) {
+QString packageFailure(const std::function<void()>& fails) {
     try {
         fails();
     } catch (const GymPackageException& e) {
@@ -31,14 +31,14 @@ QString failure(const std::function<void()>& fails) {
     return QStringLiteral("(no GymPackageException)");
 }
 
-QByteArray bytesOf(const Json& doc) {
+QByteArray bytesOf(const GymJson& doc) {
     const std::string text = doc.dump(2);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // A document as a writer leaves it: the members in order and, unless told otherwise, its checksum.
-Json package(Json gym, Json equipment = Json::array(), bool withChecksum = true) {
-    Json doc = Json::object();
+GymJson package(GymJson gym, GymJson equipment = GymJson::array(), bool withChecksum = true) {
+    GymJson doc = GymJson::object();
     doc["format"] = "tarvolin.gym";
     doc["formatVersion"] = 1;
     doc["generatedAt"] = "2025-03-05T10:15:00.000Z";
@@ -48,12 +48,12 @@ Json package(Json gym, Json equipment = Json::array(), bool withChecksum = true)
     return doc;
 }
 
-Json namedGym(const char* name = "Iron Temple") { return Json{{"name", name}}; }
+GymJson namedGym(const char* name = "Iron Temple") { return GymJson{{"name", name}}; }
 
 // --- checksum --------------------------------------------------------------------------------------------------
 
 TEST(PackageChecksum, CanonicalTextSortsKeysAndDropsOnlyTheTopLevelChecksum) {
-    const Json doc = parsed(R"({"b": 1.0, "a": [true, null, "x\"y"], "checksum": "whatever"})");
+    const GymJson doc = parsed(R"({"b": 1.0, "a": [true, null, "x\"y"], "checksum": "whatever"})");
     const QString canonical = QStringLiteral(R"({"a":[true,null,"x\"y"],"b":1})");
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -61,7 +61,7 @@ TEST(PackageChecksum, CanonicalTextSortsKeysAndDropsOnlyTheTopLevelChecksum) {
     EXPECT_EQ(checksumOf(parsed(R"({"checksum": "x"})")),
               QString::fromLatin1(QCryptographicHash::hash("{}", QCryptographicHash::Sha256).toHex()));
 
-    const Json nested = parsed(R"({"records": {"checksum": "kept", "z": 0}})");
+    const GymJson nested = parsed(R"({"records": {"checksum": "kept", "z": 0}})");
     EXPECT_EQ(canonicalJson(nested), QStringLiteral(R"({"records":{"checksum":"kept","z":0}})"));
     EXPECT_NE(checksumOf(nested), checksumOf(parsed(R"({"records": {"z": 0}})")));
 }
@@ -85,7 +85,7 @@ TEST(PackageChecksum, CanonicalValues) {
 }
 
 TEST(PackageChecksum, VerifyTellsAbsentFromMismatch) {
-    Json doc = parsed(R"({"format": "tarvolin.gym", "list": [1, 2, 3], "text": "Bench"})");
+    GymJson doc = parsed(R"({"format": "tarvolin.gym", "list": [1, 2, 3], "text": "Bench"})");
     EXPECT_EQ(verifyChecksum(doc), ChecksumResult::absent);
     doc["checksum"] = nullptr;
     EXPECT_EQ(verifyChecksum(doc), ChecksumResult::absent);
@@ -94,21 +94,21 @@ TEST(PackageChecksum, VerifyTellsAbsentFromMismatch) {
     doc["checksum"] = checksumOf(doc).toStdString();
     EXPECT_EQ(verifyChecksum(doc), ChecksumResult::matches);
 
-    Json upper = doc;
+    GymJson upper = doc;
     upper["checksum"] = checksumOf(doc).toUpper().toStdString();
     EXPECT_EQ(verifyChecksum(upper), ChecksumResult::matches);
-    Json padded = doc;
+    GymJson padded = doc;
     padded["checksum"] = (QLatin1Char(' ') + checksumOf(doc)).toStdString();
     EXPECT_EQ(verifyChecksum(padded), ChecksumResult::mismatch);
 
     // Re-indented, reordered, or 72 for 72.0: still the same content.
-    Json reordered = Json::parse(R"({"text": "Bench", "list": [1.0, 2, 3.0], "format": "tarvolin.gym"})");
+    GymJson reordered = GymJson::parse(R"({"text": "Bench", "list": [1.0, 2, 3.0], "format": "tarvolin.gym"})");
     reordered["checksum"] = doc["checksum"];
-    EXPECT_EQ(verifyChecksum(Json::parse(reordered.dump(7))), ChecksumResult::matches);
+    EXPECT_EQ(verifyChecksum(GymJson::parse(reordered.dump(7))), ChecksumResult::matches);
 
-    for (auto change : {+[](Json& d) { d["text"] = "Bendh"; }, +[](Json& d) { d["extra"] = 1; },
-                        +[](Json& d) { d["list"].erase(0); }}) {
-        Json changed = doc;
+    for (auto change : {+[](GymJson& d) { d["text"] = "Bendh"; }, +[](GymJson& d) { d["extra"] = 1; },
+                        +[](GymJson& d) { d["list"].erase(0); }}) {
+        GymJson changed = doc;
         change(changed);
         EXPECT_EQ(verifyChecksum(changed), ChecksumResult::mismatch);
     }
@@ -140,14 +140,14 @@ TEST(GymPackage, ARoundTripKeepsEverythingAndWritesTheDocumentInOrder) {
     EXPECT_TRUE(bytes.contains("\n  \"formatVersion\": 1,\n")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("\"maxLoadKg\": 200.0")) << bytes.constData();
 
-    const Json doc = Json::parse(bytes.constData());
+    const GymJson doc = GymJson::parse(bytes.constData());
     QStringList order;
     for (auto it = doc.begin(); it != doc.end(); ++it) order << QString::fromStdString(it.key());
     EXPECT_EQ(order,
               QString::fromLatin1("format formatVersion generatedAt gym equipment checksum").split(QLatin1Char(' ')));
     EXPECT_EQ(doc["generatedAt"], "2025-03-05T10:15:30.250Z");
-    EXPECT_EQ(doc["gym"]["amenities"], Json({"Showers", "lockers", "sauna"}));
-    const Json& second = doc["equipment"][1];
+    EXPECT_EQ(doc["gym"]["amenities"], GymJson({"Showers", "lockers", "sauna"}));
+    const GymJson& second = doc["equipment"][1];
     QStringList entryKeys;
     for (auto it = second.begin(); it != second.end(); ++it) entryKeys << QString::fromStdString(it.key());
     EXPECT_EQ(entryKeys, QString::fromLatin1("equipmentKey quantity available notes").split(QLatin1Char(' ')));
@@ -165,9 +165,9 @@ TEST(GymPackage, TheSizeLimitIsCheckedBeforeAnythingIsParsed) {
     exact.append(QByteArray(int(GymPayload::kMaxBytes) - exact.size(), ' '));
     ASSERT_EQ(exact.size(), GymPayload::kMaxBytes);
     EXPECT_EQ(GymPayload::decode(exact, kReadAt).name, QStringLiteral("Iron Temple"));
-    EXPECT_EQ(failure([&] { GymPayload::decode(exact + ' ', kReadAt); }),
+    EXPECT_EQ(packageFailure([&] { GymPayload::decode(exact + ' ', kReadAt); }),
               QStringLiteral("That file is 2.0 MB. A gym package is a small text file, so this is not one."));
-    EXPECT_EQ(failure([] { GymPayload::decode(QByteArray(3 * 1048576, '{'), kReadAt); }),
+    EXPECT_EQ(packageFailure([] { GymPayload::decode(QByteArray(3 * 1048576, '{'), kReadAt); }),
               QStringLiteral("That file is 3.0 MB. A gym package is a small text file, so this is not one."));
 
     // A file on disk is refused on its length; a sparse 3 MB file is never read.
@@ -178,32 +178,32 @@ TEST(GymPackage, TheSizeLimitIsCheckedBeforeAnythingIsParsed) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(3 * 1048576));
     }
-    EXPECT_EQ(failure([&] { GymPayload::readFile(path, kReadAt); }),
+    EXPECT_EQ(packageFailure([&] { GymPayload::readFile(path, kReadAt); }),
               QStringLiteral("That file is 3.0 MB. A gym package is a small text file, so this is not one."));
     EXPECT_THROW(GymPayload::readFile(QDir(dir.path()).filePath(QStringLiteral("missing.tvlgym")), kReadAt), TvlError);
 }
 
 TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
     const QString notText = QStringLiteral("That file is not a gym package — it is not readable as text.");
-    Json wrongFormat = package(namedGym(), Json::array(), false);
+    GymJson wrongFormat = package(namedGym(), GymJson::array(), false);
     wrongFormat["format"] = "tarvolin.profile";
-    Json textVersion = package(namedGym(), Json::array(), false);
+    GymJson textVersion = package(namedGym(), GymJson::array(), false);
     textVersion["formatVersion"] = "1";
-    Json realVersion = package(namedGym(), Json::array(), false);
+    GymJson realVersion = package(namedGym(), GymJson::array(), false);
     realVersion["formatVersion"] = 1.0;
-    Json newer = package(namedGym(), Json::array(), false);
+    GymJson newer = package(namedGym(), GymJson::array(), false);
     newer["formatVersion"] = 2;
-    Json noGym = package(namedGym(), Json::array(), false);
+    GymJson noGym = package(namedGym(), GymJson::array(), false);
     noGym.erase("gym");
-    Json tampered = package(namedGym());
+    GymJson tampered = package(namedGym());
     tampered["gym"]["name"] = "Iron Temp1e";
-    Json tamperedFormat = tampered;
+    GymJson tamperedFormat = tampered;
     tamperedFormat["format"] = "nope";  // the checksum is looked at before the format
 
-    Json deep = Json::array();
-    Json* at = &deep;
-    for (int i = 0; i < 200; ++i) at = &at->emplace_back(Json::array());
-    Json deepDoc = package(namedGym(), Json::array(), false);
+    GymJson deep = GymJson::array();
+    GymJson* at = &deep;
+    for (int i = 0; i < 200; ++i) at = &at->emplace_back(GymJson::array());
+    GymJson deepDoc = package(namedGym(), GymJson::array(), false);
     deepDoc["extra"] = deep;
 
     const std::pair<QByteArray, QString> cases[] = {
@@ -225,53 +225,53 @@ TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
         {bytesOf(newer), QStringLiteral("That package was written by a newer version of Tarvolin (format 2, this build "
                                         "reads 1). Update the application to open it.")},
         {bytesOf(noGym), QStringLiteral("That package has no gym in it.")},
-        {bytesOf(package(Json{{"name", "   "}})), QStringLiteral("That package has an empty name.")},
-        {bytesOf(package(Json{{"name", 7}})), QStringLiteral("The name in that package is not text.")},
-        {bytesOf(package(Json::object())), QStringLiteral("That package has no name.")},
-        {bytesOf(package(namedGym(), Json::array({Json{{"equipmentKey", "bench"}}, 3}))),
+        {bytesOf(package(GymJson{{"name", "   "}})), QStringLiteral("That package has an empty name.")},
+        {bytesOf(package(GymJson{{"name", 7}})), QStringLiteral("The name in that package is not text.")},
+        {bytesOf(package(GymJson::object())), QStringLiteral("That package has no name.")},
+        {bytesOf(package(namedGym(), GymJson::array({GymJson{{"equipmentKey", "bench"}}, 3}))),
          QStringLiteral("One of the equipment entries is not in the expected shape.")},
-        {bytesOf(package(namedGym(), Json::array({Json{{"label", "Rack"}}}))),
+        {bytesOf(package(namedGym(), GymJson::array({GymJson{{"label", "Rack"}}}))),
          QStringLiteral("That package has no equipmentKey.")},
-        {bytesOf(package(Json{{"name", "Gym"}, {"phone", Json::array()}})),
+        {bytesOf(package(GymJson{{"name", "Gym"}, {"phone", GymJson::array()}})),
          QStringLiteral("The phone in that package is not text.")},
     };
     for (const auto& [bytes, expected] : cases)
-        EXPECT_EQ(failure([&] { GymPayload::decode(bytes, kReadAt); }).toStdString(), expected.toStdString())
+        EXPECT_EQ(packageFailure([&] { GymPayload::decode(bytes, kReadAt); }).toStdString(), expected.toStdString())
             << bytes.left(120).constData();
 
-    Json old = package(namedGym(), Json::array(), false);
+    GymJson old = package(namedGym(), GymJson::array(), false);
     old["formatVersion"] = 0;
     EXPECT_EQ(GymPayload::decode(bytesOf(old), kReadAt).name, QStringLiteral("Iron Temple"));
 }
 
 TEST(GymPackage, EquipmentCountAndTextLengthLimits) {
-    Json entries = Json::array();
-    for (int i = 0; i < 500; ++i) entries.push_back(Json{{"equipmentKey", "bench"}});
+    GymJson entries = GymJson::array();
+    for (int i = 0; i < 500; ++i) entries.push_back(GymJson{{"equipmentKey", "bench"}});
     EXPECT_EQ(GymPayload::decode(bytesOf(package(namedGym(), entries)), kReadAt).equipment.size(), 500);
-    entries.push_back(Json{{"equipmentKey", "bench"}});
-    EXPECT_EQ(failure([&] { GymPayload::decode(bytesOf(package(namedGym(), entries)), kReadAt); }),
+    entries.push_back(GymJson{{"equipmentKey", "bench"}});
+    EXPECT_EQ(packageFailure([&] { GymPayload::decode(bytesOf(package(namedGym(), entries)), kReadAt); }),
               QStringLiteral("That package lists 501 pieces of equipment, past the 500 this build will read."));
 
     const std::string name4000(4000, 'n');
-    EXPECT_EQ(GymPayload::decode(bytesOf(package(Json{{"name", name4000}})), kReadAt).name.size(), 4000);
-    EXPECT_EQ(failure([] {
-                  GymPayload::decode(bytesOf(package(Json{{"name", std::string(4001, 'n')}})), kReadAt);
+    EXPECT_EQ(GymPayload::decode(bytesOf(package(GymJson{{"name", name4000}})), kReadAt).name.size(), 4000);
+    EXPECT_EQ(packageFailure([] {
+                  GymPayload::decode(bytesOf(package(GymJson{{"name", std::string(4001, 'n')}})), kReadAt);
               }),
               QStringLiteral("The name in that package is longer than this build will read."));
     // Counted before trimming: mostly blanks still counts.
-    EXPECT_EQ(failure([] {
+    EXPECT_EQ(packageFailure([] {
                   GymPayload::decode(
-                      bytesOf(package(Json{{"name", "Gym"}, {"notes", "x" + std::string(4000, ' ')}})), kReadAt);
+                      bytesOf(package(GymJson{{"name", "Gym"}, {"notes", "x" + std::string(4000, ' ')}})), kReadAt);
               }),
               QStringLiteral("The notes in that package is longer than this build will read."));
     // Four thousand UTF-16 units of a letter outside the BMP are 2000 letters, 8000 bytes of UTF-8.
     std::string emoji;
     for (int i = 0; i < 2000; ++i) emoji += "🏋";
-    EXPECT_EQ(GymPayload::decode(bytesOf(package(Json{{"name", emoji}})), kReadAt).name.size(), 4000);
+    EXPECT_EQ(GymPayload::decode(bytesOf(package(GymJson{{"name", emoji}})), kReadAt).name.size(), 4000);
 
-    const GymPayload none = GymPayload::decode(bytesOf(package(namedGym(), Json{{"not", "a list"}})), kReadAt);
+    const GymPayload none = GymPayload::decode(bytesOf(package(namedGym(), GymJson{{"not", "a list"}})), kReadAt);
     EXPECT_TRUE(none.equipment.isEmpty());
-    Json without = package(namedGym(), Json::array(), false);
+    GymJson without = package(namedGym(), GymJson::array(), false);
     without.erase("equipment");
     EXPECT_TRUE(GymPayload::decode(bytesOf(without), kReadAt).equipment.isEmpty());
 }
@@ -279,13 +279,15 @@ TEST(GymPackage, EquipmentCountAndTextLengthLimits) {
 TEST(GymPackage, SetsHoldAtMostFiveHundredItemsCountedBeforeReading) {
     for (const char* set : {"amenities", "tags"}) {
         SCOPED_TRACE(set);
-        Json items = Json::array();
+        GymJson items = GymJson::array();
         for (int i = 0; i < GymPayload::kMaxSetItems; ++i) items.push_back("item " + std::to_string(i));
-        const GymPayload read = GymPayload::decode(bytesOf(package(Json{{"name", "Gym"}, {set, items}})), kReadAt);
+        const GymPayload read = GymPayload::decode(bytesOf(package(GymJson{{"name", "Gym"}, {set, items}})), kReadAt);
         EXPECT_EQ((std::string(set) == "tags" ? read.tags : read.amenities).size(), 500);
         // Repeats and items that are not text count too: the limit is on what the file lists.
         items.push_back("item 0");
-        EXPECT_EQ(failure([&] { GymPayload::decode(bytesOf(package(Json{{"name", "Gym"}, {set, items}})), kReadAt); }),
+        EXPECT_EQ(packageFailure([&] {
+                      GymPayload::decode(bytesOf(package(GymJson{{"name", "Gym"}, {set, items}})), kReadAt);
+                  }),
                   QStringLiteral("That package lists 501 ") + QLatin1String(set) +
                       QStringLiteral(", past the 500 this build will read."));
     }
@@ -295,7 +297,7 @@ TEST(GymPackage, SetsHoldAtMostFiveHundredItemsCountedBeforeReading) {
 // rule for every text: line breaks and tabs stay where a text may have several lines, become spaces elsewhere,
 // and every other control character (C0, DEL, C1) goes.
 TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
-    const Json gym = Json::parse(R"({
+    const GymJson gym = GymJson::parse(R"({
         "name": "Iron\u0007 Temple\u001b[31m\r\n",
         "description": "Open\tlate\r\nClosed\u0000 Sundays\u0085",
         "address": "1 Main St\nSpringfield",
@@ -304,8 +306,8 @@ TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
         "amenities": ["leg\u001fday", "sauna", "sau\u0000na", "\u001f", "pool\n"],
         "tags": ["a\u007fb", "c\u001ed"],
         "notes": "one\ntwo\u001f"})");
-    const Json entries =
-        Json::parse(R"([{"equipmentKey": "ra\u0001ck", "label": "Left\nrack", "notes": "a\nb\u0002"}])");
+    const GymJson entries =
+        GymJson::parse(R"([{"equipmentKey": "ra\u0001ck", "label": "Left\nrack", "notes": "a\nb\u0002"}])");
     const GymPayload p = GymPayload::decode(bytesOf(package(gym, entries)), kReadAt);
     EXPECT_EQ(p.name, QStringLiteral("Iron Temple[31m"));
     EXPECT_EQ(p.description, QStringLiteral("Open\tlate\r\nClosed Sundays"));
@@ -321,7 +323,7 @@ TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
     EXPECT_EQ(p.equipment[0].notes, QStringLiteral("a\nb"));
 
     // A required text of nothing but control characters is empty.
-    EXPECT_EQ(failure([] { GymPayload::decode(bytesOf(package(Json{{"name", "\x01\x1f"}})), kReadAt); }),
+    EXPECT_EQ(packageFailure([] { GymPayload::decode(bytesOf(package(GymJson{{"name", "\x01\x1f"}})), kReadAt); }),
               QStringLiteral("That package has an empty name."));
 }
 
@@ -329,8 +331,8 @@ TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
 // the checksum covers it.
 TEST(GymPackage, AZeroWidthNoBreakSpaceIsKeptAtTheStartOfATextToo) {
     const QString feff(QChar(0xFEFF));
-    const Json gym = Json{{"name", (feff + QStringLiteral("Iron")).toStdString()},
-                          {"amenities", Json::array({(feff + QStringLiteral("b")).toStdString(),
+    const GymJson gym = GymJson{{"name", (feff + QStringLiteral("Iron")).toStdString()},
+                          {"amenities", GymJson::array({(feff + QStringLiteral("b")).toStdString(),
                                                      (QStringLiteral("\u007f") + feff + QStringLiteral("b")).toStdString(),
                                                      "b"})}};
     const GymPayload p = GymPayload::decode(bytesOf(package(gym)), kReadAt);
@@ -340,14 +342,16 @@ TEST(GymPackage, AZeroWidthNoBreakSpaceIsKeptAtTheStartOfATextToo) {
     const GymPayload again = GymPayload::decode(p.encode(), kReadAt);
     EXPECT_EQ(again.name, p.name);
     EXPECT_EQ(again.amenities, (QStringList{QStringLiteral("b"), feff + QStringLiteral("b")}));  // written sorted
-    EXPECT_NE(checksumOf(package(gym, Json::array(), false)), checksumOf(package(namedGym("Iron"), Json::array(), false)));
-    EXPECT_EQ(canonicalJson(Json((feff + QStringLiteral("x")).toStdString())), QLatin1Char('"') + feff + QStringLiteral("x\""));
+    EXPECT_NE(checksumOf(package(gym, GymJson::array(), false)),
+              checksumOf(package(namedGym("Iron"), GymJson::array(), false)));
+    EXPECT_EQ(canonicalJson(GymJson((feff + QStringLiteral("x")).toStdString())),
+              QLatin1Char('"') + feff + QStringLiteral("x\""));
 }
 
 TEST(GymPackage, EntriesAndSetsAreReadLeniently) {
-    const Json gym = Json::parse(R"({"name": " Iron  ", "description": "  ", "website": " w ",
+    const GymJson gym = GymJson::parse(R"({"name": " Iron  ", "description": "  ", "website": " w ",
         "amenities": [" sauna", "sauna ", 4, "", "Pool"], "tags": "not a list"})");
-    const Json entries = Json::parse(R"([
+    const GymJson entries = GymJson::parse(R"([
         {"equipmentKey": " rack ", "quantity": 2.7, "available": "yes", "incrementsKg": [1.25, "x", 5]},
         {"equipmentKey": "bench", "quantity": "three", "available": false, "label": "", "maxLoadKg": 300},
         {"equipmentKey": "bar", "incrementsKg": [], "maxLoadKg": "heavy"}
@@ -368,17 +372,17 @@ TEST(GymPackage, EntriesAndSetsAreReadLeniently) {
 
 TEST(GymPackage, GeneratedAtFallsBackToTheTimeOfReading) {
     // The last three are times that lie outside the years 1 to 9999 once in UTC, which no package could say again.
-    for (const Json& value : {Json(nullptr), Json("yesterday"), Json(42), Json::object(),
-                              Json("9999-12-31T23:59:59.999-14:00"), Json("9999-12-31T23:59:59.9999999Z"),
-                              Json("0001-01-01T10:00:00+14:00")}) {
-        Json doc = package(namedGym(), Json::array(), false);
+    for (const GymJson& value : {GymJson(nullptr), GymJson("yesterday"), GymJson(42), GymJson::object(),
+                              GymJson("9999-12-31T23:59:59.999-14:00"), GymJson("9999-12-31T23:59:59.9999999Z"),
+                              GymJson("0001-01-01T10:00:00+14:00")}) {
+        GymJson doc = package(namedGym(), GymJson::array(), false);
         doc["generatedAt"] = value;
         EXPECT_EQ(GymPayload::decode(bytesOf(doc), kReadAt).generatedAt, kReadAt) << value.dump();
     }
-    Json missing = package(namedGym(), Json::array(), false);
+    GymJson missing = package(namedGym(), GymJson::array(), false);
     missing.erase("generatedAt");
     EXPECT_EQ(GymPayload::decode(bytesOf(missing), kReadAt).generatedAt, kReadAt);
-    Json dated = package(namedGym(), Json::array(), false);
+    GymJson dated = package(namedGym(), GymJson::array(), false);
     dated["generatedAt"] = "2024-12-01";
     EXPECT_EQ(GymPayload::decode(bytesOf(dated), kReadAt).generatedAt.toLocalTime().date(), QDate(2024, 12, 1));
 }
@@ -407,12 +411,13 @@ TEST(GymPackage, QuantitiesLoadsAndStepsOutsideTheirRangesAreRefused) {
          QStringLiteral("One of the equipment entries has a load step of 0 kg, outside what this build will read.")},
     };
     for (const auto& [entry, expected] : cases)
-        EXPECT_EQ(failure([&] {
-                      GymPayload::decode(bytesOf(package(namedGym(), Json::array({Json::parse(entry)}))), kReadAt);
+        EXPECT_EQ(packageFailure([&] {
+                      GymPayload::decode(bytesOf(package(namedGym(), GymJson::array({GymJson::parse(entry)}))),
+                                         kReadAt);
                   }).toStdString(),
                   expected.toStdString());
-    const Json edge =
-        Json::parse(R"([{"equipmentKey": "rack", "quantity": 10000, "maxLoadKg": 5000, "incrementsKg": [1000]},
+    const GymJson edge =
+        GymJson::parse(R"([{"equipmentKey": "rack", "quantity": 10000, "maxLoadKg": 5000, "incrementsKg": [1000]},
                                       {"equipmentKey": "bar", "quantity": 1.9, "maxLoadKg": 0}])");
     const GymPayload p = GymPayload::decode(bytesOf(package(namedGym(), edge)), kReadAt);
     EXPECT_EQ(p.equipment[0].quantity, 10000);

@@ -15,7 +15,7 @@ using test::localTime;
 using test::TempDatabase;
 using test::waitUntil;
 
-const QString kOwner = QStringLiteral("00000000-0000-4000-8000-0000000000aa");
+const QString kHealthOwner = QStringLiteral("00000000-0000-4000-8000-0000000000aa");
 
 class HealthRepositoryTest : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
         }));
     }
     QString add(const char* name, HealthEntryKind kind = HealthEntryKind::condition) {
-        return await(repo.addForProfile(kOwner, NewHealthEntry{.name = QString::fromUtf8(name), .kind = kind}));
+        return await(repo.addForProfile(kHealthOwner, NewHealthEntry{.name = QString::fromUtf8(name), .kind = kind}));
     }
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
@@ -54,13 +54,13 @@ TEST_F(HealthRepositoryTest, CurrentEntriesFirstThenByNameWithoutCase) {
     add("apple");
     add("Banana");
     await(repo.updateForProfile(a, HealthEntryChanges{.active = false}));
-    EXPECT_EQ(names(listOf(repo.watchForProfile(kOwner))), (QStringList{"apple", "b", "Banana", "cherry", "A"}));
+    EXPECT_EQ(names(listOf(repo.watchForProfile(kHealthOwner))), (QStringList{"apple", "b", "Banana", "cherry", "A"}));
 }
 
 TEST_F(HealthRepositoryTest, AnEntryReadsBackAsItWasAdded) {
     const QDateTime march3 = localTime(2021, 3, 3);
     const QString uuid = await(repo.addForProfile(
-        kOwner, NewHealthEntry{.name = QStringLiteral("Pollen Allergy"),
+        kHealthOwner, NewHealthEntry{.name = QStringLiteral("Pollen Allergy"),
                                .kind = HealthEntryKind::allergy,
                                .catalogueKey = QStringLiteral("pollen"),
                                .diagnosedAt = march3,
@@ -82,8 +82,9 @@ TEST_F(HealthRepositoryTest, AnEntryReadsBackAsItWasAdded) {
 }
 
 TEST_F(HealthRepositoryTest, UpdatesWriteOnlyWhatIsGiven) {
-    const QString uuid = await(repo.addForProfile(
-        kOwner, NewHealthEntry{.name = QStringLiteral("Asthma"), .diagnosedAt = localTime(2020, 1, 1), .notes = QStringLiteral("n")}));
+    const QString uuid = await(repo.addForProfile(kHealthOwner, NewHealthEntry{.name = QStringLiteral("Asthma"),
+                                                                               .diagnosedAt = localTime(2020, 1, 1),
+                                                                               .notes = QStringLiteral("n")}));
     const HealthCondition before = stored(uuid);
     clock->advance(std::chrono::milliseconds(5));
 
@@ -109,14 +110,14 @@ TEST_F(HealthRepositoryTest, UpdatesWriteOnlyWhatIsGiven) {
     // A name the table refuses fails and writes nothing.
     EXPECT_THROW(await(repo.updateForProfile(uuid, HealthEntryChanges{.name = QString(161, QLatin1Char('x'))})),
                  InvalidDataException);
-    EXPECT_THROW(await(repo.addForProfile(kOwner, NewHealthEntry{.name = QString()})), InvalidDataException);
+    EXPECT_THROW(await(repo.addForProfile(kHealthOwner, NewHealthEntry{.name = QString()})), InvalidDataException);
     EXPECT_EQ(stored(uuid), renamed);
 }
 
 TEST_F(HealthRepositoryTest, ARemovedEntryLeavesTheListAndAnUnknownKindReadsAsACondition) {
     const QString uuid = add("Gluten", HealthEntryKind::intolerance);
     await(repo.removeForProfile(uuid));
-    EXPECT_TRUE(listOf(repo.watchForProfile(kOwner)).isEmpty());
+    EXPECT_TRUE(listOf(repo.watchForProfile(kHealthOwner)).isEmpty());
     await(repo.updateForProfile(uuid, HealthEntryChanges{.name = QStringLiteral("Coeliac")}));
     EXPECT_EQ(stored(uuid).name, QStringLiteral("Coeliac"));
     EXPECT_TRUE(stored(uuid).deletedAt);
@@ -128,14 +129,15 @@ TEST_F(HealthRepositoryTest, ARemovedEntryLeavesTheListAndAnUnknownKindReadsAsAC
 
 TEST_F(HealthRepositoryTest, ProfileAndClientEntriesAreKeptApart) {
     add("Profile entry");
-    const QString client = await(repo.addForClient(kOwner, NewHealthEntry{.name = QStringLiteral("Client entry")}));
-    EXPECT_EQ(names(listOf(repo.watchForProfile(kOwner))), QStringList{"Profile entry"});
-    EXPECT_EQ(names(listOf(repo.watchForClient(kOwner))), QStringList{"Client entry"});
+    const QString client =
+        await(repo.addForClient(kHealthOwner, NewHealthEntry{.name = QStringLiteral("Client entry")}));
+    EXPECT_EQ(names(listOf(repo.watchForProfile(kHealthOwner))), QStringList{"Profile entry"});
+    EXPECT_EQ(names(listOf(repo.watchForClient(kHealthOwner))), QStringList{"Client entry"});
     await(repo.updateForClient(client, HealthEntryChanges{.active = false}));
-    EXPECT_FALSE(listOf(repo.watchForClient(kOwner)).first().active);
+    EXPECT_FALSE(listOf(repo.watchForClient(kHealthOwner)).first().active);
     await(repo.removeForClient(client));
-    EXPECT_TRUE(listOf(repo.watchForClient(kOwner)).isEmpty());
-    EXPECT_EQ(names(listOf(repo.watchForProfile(kOwner))), QStringList{"Profile entry"});
+    EXPECT_TRUE(listOf(repo.watchForClient(kHealthOwner)).isEmpty());
+    EXPECT_EQ(names(listOf(repo.watchForProfile(kHealthOwner))), QStringList{"Profile entry"});
 }
 
 TEST_F(HealthRepositoryTest, OneScheduleRowPerEntryForGood) {

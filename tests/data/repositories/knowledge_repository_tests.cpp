@@ -14,7 +14,7 @@ using test::waitUntil;
 
 // Three categories (one without articles) and four articles; "Protein timing" cites two sources in an order that
 // differs from their order in "sources".
-const QByteArray kLibrary = R"json({
+const QByteArray kKnowledgeLibrary = R"json({
   "libraryVersion": "1",
   "categories": [
     {"key": "nutrition", "name": "Nutrition", "sortOrder": 1},
@@ -41,7 +41,7 @@ const QByteArray kLibrary = R"json({
 class KnowledgeRepositoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QByteArray bytes = kLibrary;
+        const QByteArray bytes = kKnowledgeLibrary;
         ASSERT_TRUE(await(KnowledgeSeedLoader(temp.db(), [bytes](const QString&, qint64) { return bytes; }).installIfNeeded())
                         .installed);
     }

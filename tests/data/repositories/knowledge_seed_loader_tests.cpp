@@ -18,12 +18,12 @@ namespace {
 
 using test::await;
 using test::TempDatabase;
-using Json = nlohmann::ordered_json;
+using KnowledgeJson = nlohmann::ordered_json;
 
 // Two categories, three articles and three sources (one a maintainer's note), with a repeated tag, a strength
 // name that is no member, and an article without sources.
-Json library() {
-    return Json::parse(R"json({
+KnowledgeJson library() {
+    return KnowledgeJson::parse(R"json({
   "libraryVersion": "1.0",
   "attribution": {"content": "Written for Tarvolin"},
   "categories": [
@@ -51,16 +51,16 @@ Json library() {
 })json");
 }
 
-ExerciseSeedLoader::AssetReader fixed(const Json& json) {
+ExerciseSeedLoader::AssetReader fixedKnowledge(const KnowledgeJson& json) {
     const QByteArray bytes = QByteArray::fromStdString(json.dump());
     return [bytes](const QString&, qint64) { return bytes; };
 }
 
-KnowledgeInstallResult install(TvlDatabase& db, const Json& json) {
-    return await(KnowledgeSeedLoader(db, fixed(json)).installIfNeeded());
+KnowledgeInstallResult installKnowledge(TvlDatabase& db, const KnowledgeJson& json) {
+    return await(KnowledgeSeedLoader(db, fixedKnowledge(json)).installIfNeeded());
 }
 
-qint64 count(TvlDatabase& db, const QString& sql) {
+qint64 countRows(TvlDatabase& db, const QString& sql) {
     return await(db.run([sql](Connection& c) { return c.selectValue(sql).toInteger(); }));
 }
 
@@ -72,7 +72,7 @@ QStringList column(TvlDatabase& db, const QString& sql) {
     }));
 }
 
-QString uuidOf(const char* key) { return ExerciseSeedLoader::deterministicUuid(QString::fromLatin1(key)); }
+QString knowledgeUuidOf(const char* key) { return ExerciseSeedLoader::deterministicUuid(QString::fromLatin1(key)); }
 
 TEST(KnowledgeSeedLoader, InstallsEveryRowOfTheLibrary) {
     auto clock = std::make_shared<ManualClock>();
@@ -80,7 +80,7 @@ TEST(KnowledgeSeedLoader, InstallsEveryRowOfTheLibrary) {
     TvlDatabase& db = temp.db();
     const qint64 now = clock->nowMs();
 
-    const KnowledgeInstallResult r = install(db, library());
+    const KnowledgeInstallResult r = installKnowledge(db, library());
     EXPECT_TRUE(r.installed);
     EXPECT_EQ(r.libraryVersion, QStringLiteral("1.0"));
     EXPECT_EQ(r.categoryCount, 2);
@@ -98,7 +98,7 @@ TEST(KnowledgeSeedLoader, InstallsEveryRowOfTheLibrary) {
     }));
     ASSERT_EQ(articles.size(), 3);
     const KnowledgeArticle& protein = articles[0];
-    EXPECT_EQ(protein.uuid, uuidOf("karticle:protein_basics"));
+    EXPECT_EQ(protein.uuid, knowledgeUuidOf("karticle:protein_basics"));
     EXPECT_EQ(protein.sourceId, QStringLiteral("protein_basics"));
     EXPECT_EQ(protein.sourceRelease, QStringLiteral("tvl_knowledge_library:1.0"));
     EXPECT_EQ(protein.provenance, Provenance::builtin);
@@ -126,7 +126,7 @@ TEST(KnowledgeSeedLoader, InstallsEveryRowOfTheLibrary) {
         return c.select(t).orderBy({t.key.asc()}).get();
     }));
     ASSERT_EQ(sources.size(), 2);
-    EXPECT_EQ(sources[0].uuid, uuidOf("source:morton_2018"));
+    EXPECT_EQ(sources[0].uuid, knowledgeUuidOf("source:morton_2018"));
     EXPECT_EQ(sources[0].url, QStringLiteral("https://pubmed.ncbi.nlm.nih.gov/28698222/"));
     EXPECT_EQ(sources[0].year, 2018);
     EXPECT_EQ(sources[0].searchText,
@@ -138,12 +138,12 @@ TEST(KnowledgeSeedLoader, InstallsEveryRowOfTheLibrary) {
 
     // Citations in the order of the article's list.
     EXPECT_EQ(column(db, QStringLiteral("SELECT source_key FROM citations WHERE subject_uuid = '%1' ORDER BY sort_order")
-                             .arg(uuidOf("karticle:protein_basics"))),
+                             .arg(knowledgeUuidOf("karticle:protein_basics"))),
               (QStringList{"schoenfeld_2017", "morton_2018"}));
 
     const auto pack = await(db.run([&db](Connection& c) { return c.select(db.dataPacks()).getSingleOrNull(); }));
     ASSERT_TRUE(pack);
-    EXPECT_EQ(pack->uuid, uuidOf("pack:knowledge_library"));
+    EXPECT_EQ(pack->uuid, knowledgeUuidOf("pack:knowledge_library"));
     EXPECT_EQ(pack->packKey, QStringLiteral("knowledge_library"));
     EXPECT_EQ(pack->name, QStringLiteral("Knowledge Centre"));
     EXPECT_EQ(pack->packKind, QStringLiteral("knowledge"));
@@ -159,31 +159,31 @@ TEST(KnowledgeSeedLoader, InstallsEveryRowOfTheLibrary) {
 TEST(KnowledgeSeedLoader, RunsOncePerLibraryVersion) {
     TempDatabase temp;
     TvlDatabase& db = temp.db();
-    Json unversioned = library();
+    KnowledgeJson unversioned = library();
     unversioned.erase("libraryVersion");
-    ASSERT_TRUE(install(db, unversioned).installed);
+    ASSERT_TRUE(installKnowledge(db, unversioned).installed);
 
-    const KnowledgeInstallResult skipped = install(db, unversioned);
+    const KnowledgeInstallResult skipped = installKnowledge(db, unversioned);
     EXPECT_FALSE(skipped.installed);
     EXPECT_EQ(skipped.libraryVersion, QStringLiteral("0"));
     EXPECT_EQ(skipped.articleCount, 3);
     EXPECT_EQ(skipped.categoryCount + skipped.citationCount + skipped.sourceCount, 0);
     EXPECT_EQ(skipped.toString(), QStringLiteral("Knowledge library not installed: version 0 already installed"));
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM audit_events")), 1);
+    EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM audit_events")), 1);
 
     // A pack row of the same version that is not marked installed, or another version, installs again.
     await(db.run([](Connection& c) { c.customStatement(QStringLiteral("UPDATE data_packs SET installed = 0")); }));
-    EXPECT_TRUE(install(db, unversioned).installed);
-    EXPECT_TRUE(install(db, library()).installed);
-    EXPECT_FALSE(install(db, library()).installed);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_articles")), 3);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM citations")), 3);
+    EXPECT_TRUE(installKnowledge(db, unversioned).installed);
+    EXPECT_TRUE(installKnowledge(db, library()).installed);
+    EXPECT_FALSE(installKnowledge(db, library()).installed);
+    EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_articles")), 3);
+    EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM citations")), 3);
 }
 
 TEST(KnowledgeSeedLoader, AStartWithTheLeadingVersionInstalledReadsNoFurther) {
     TempDatabase temp;
     TvlDatabase& db = temp.db();
-    ASSERT_TRUE(install(db, library()).installed);
+    ASSERT_TRUE(installKnowledge(db, library()).installed);
     const QByteArray whole = QByteArray::fromStdString(library().dump());
     const QByteArray cut = whole.left(whole.indexOf(',') + 1) + "\"categories\": [";
     const auto installBytes = [&](const QByteArray& bytes) {
@@ -196,33 +196,33 @@ TEST(KnowledgeSeedLoader, AStartWithTheLeadingVersionInstalledReadsNoFurther) {
     EXPECT_EQ(skipped.articleCount, 3);
     // Another version is read whole, and a cut-off file fails without touching what is installed.
     EXPECT_THROW(installBytes(QByteArray(cut).replace("\"1.0\"", "\"1.1\"")), SeedFormatError);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_articles")), 3);
+    EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_articles")), 3);
 }
 
 TEST(KnowledgeSeedLoader, RefusesALibraryThatBreaksItsRulesBeforeWritingAnything) {
     struct Case {
         const char* name;
-        std::function<void(Json&)> damage;
+        std::function<void(KnowledgeJson&)> damage;
         QString message;
     };
     const Case cases[] = {
         {"a source nobody can look up",
-         [](Json& j) { j["sources"]["lonely_2020"] = {{"title", "T"}, {"authors", "A"}, {"year", 2020}}; },
+         [](KnowledgeJson& j) { j["sources"]["lonely_2020"] = {{"title", "T"}, {"authors", "A"}, {"year", 2020}}; },
          QStringLiteral("source \"lonely_2020\" has neither a PMID nor a DOI, so a reader cannot find it — a citation "
                         "nobody can check is decoration")},
-        {"a duplicate article", [](Json& j) { j["articles"].push_back(j["articles"][1]); },
+        {"a duplicate article", [](KnowledgeJson& j) { j["articles"].push_back(j["articles"][1]); },
          QStringLiteral("duplicate article key \"volume\"")},
-        {"an unknown category", [](Json& j) { j["articles"][1]["category"] = "sleep"; },
+        {"an unknown category", [](KnowledgeJson& j) { j["articles"][1]["category"] = "sleep"; },
          QStringLiteral("article \"volume\" is in unknown category \"sleep\"")},
-        {"no category", [](Json& j) { j["articles"][1].erase("category"); },
+        {"no category", [](KnowledgeJson& j) { j["articles"][1].erase("category"); },
          QStringLiteral("article \"volume\" is in unknown category \"null\"")},
-        {"an unknown source", [](Json& j) { j["articles"][1]["sources"] = {"nobody_1999"}; },
+        {"an unknown source", [](KnowledgeJson& j) { j["articles"][1]["sources"] = {"nobody_1999"}; },
          QStringLiteral("article \"volume\" cites unknown source \"nobody_1999\"")},
-        {"a maintainer's note cited", [](Json& j) { j["articles"][1]["sources"] = {"$comment"}; },
+        {"a maintainer's note cited", [](KnowledgeJson& j) { j["articles"][1]["sources"] = {"$comment"}; },
          QStringLiteral("article \"volume\" cites unknown source \"$comment\"")},
-        {"moderate without sources", [](Json& j) { j["articles"][1]["sources"] = Json::array(); },
+        {"moderate without sources", [](KnowledgeJson& j) { j["articles"][1]["sources"] = KnowledgeJson::array(); },
          QStringLiteral("article \"volume\" claims moderate evidence but cites no source")},
-        {"preliminary with sources missing", [](Json& j) {
+        {"preliminary with sources missing", [](KnowledgeJson& j) {
              j["articles"][1].erase("sources");
              j["articles"][1]["strength"] = "preliminary";
          },
@@ -231,17 +231,17 @@ TEST(KnowledgeSeedLoader, RefusesALibraryThatBreaksItsRulesBeforeWritingAnything
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDatabase temp;
-        Json damaged = library();
+        KnowledgeJson damaged = library();
         c.damage(damaged);
         try {
-            install(temp.db(), damaged);
+            installKnowledge(temp.db(), damaged);
             ADD_FAILURE() << "installed";
         } catch (const KnowledgeSeedError& e) {
             EXPECT_EQ(e.message(), c.message);
         }
         for (const char* table : {"knowledge_articles", "knowledge_categories", "evidence_sources", "citations",
                                   "data_packs", "audit_events"}) {
-            EXPECT_EQ(count(temp.db(), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), 0) << table;
+            EXPECT_EQ(countRows(temp.db(), QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)), 0) << table;
         }
     }
 }
@@ -249,10 +249,10 @@ TEST(KnowledgeSeedLoader, RefusesALibraryThatBreaksItsRulesBeforeWritingAnything
 TEST(KnowledgeSeedLoader, StrengthsThatClaimNoEvidenceNeedNoSource) {
     for (const char* strength : {"expertRecommendation", "appEstimate", "userEntered", "Moderate"}) {
         TempDatabase temp;
-        Json j = library();
+        KnowledgeJson j = library();
         j["articles"][1]["strength"] = strength;
         j["articles"][1].erase("sources");
-        ASSERT_TRUE(install(temp.db(), j).installed) << strength;
+        ASSERT_TRUE(installKnowledge(temp.db(), j).installed) << strength;
         const EvidenceStrengthValue expected = KnowledgeSeedLoader::strengthFrom(QString::fromLatin1(strength));
         EXPECT_EQ(column(temp.db(), QStringLiteral("SELECT evidence_strength FROM knowledge_articles WHERE source_id = "
                                                    "'volume'")),
@@ -265,45 +265,45 @@ TEST(KnowledgeSeedLoader, StrengthsThatClaimNoEvidenceNeedNoSource) {
 TEST(KnowledgeSeedLoader, ADamagedNewVersionLeavesTheInstalledLibraryWhole) {
     struct Case {
         const char* name;
-        std::function<void(Json&)> damage;
+        std::function<void(KnowledgeJson&)> damage;
     };
     const Case cases[] = {
         // Both pass the checks and fail half-way through the writes.
-        {"two categories with one key", [](Json& j) { j["categories"].push_back(j["categories"][0]); }},
+        {"two categories with one key", [](KnowledgeJson& j) { j["categories"].push_back(j["categories"][0]); }},
         {"a source cited twice by one article",
-         [](Json& j) { j["articles"][1]["sources"] = {"schoenfeld_2017", "schoenfeld_2017"}; }},
-        {"a sort order that is no integer", [](Json& j) { j["categories"][1]["sortOrder"] = 1.5; }},
-        {"a tag that is no text", [](Json& j) { j["articles"][2]["tags"] = {"ok", 3}; }},
-        {"a source without a title", [](Json& j) { j["sources"]["morton_2018"].erase("title"); }},
+         [](KnowledgeJson& j) { j["articles"][1]["sources"] = {"schoenfeld_2017", "schoenfeld_2017"}; }},
+        {"a sort order that is no integer", [](KnowledgeJson& j) { j["categories"][1]["sortOrder"] = 1.5; }},
+        {"a tag that is no text", [](KnowledgeJson& j) { j["articles"][2]["tags"] = {"ok", 3}; }},
+        {"a source without a title", [](KnowledgeJson& j) { j["sources"]["morton_2018"].erase("title"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDatabase temp;
         TvlDatabase& db = temp.db();
-        ASSERT_TRUE(install(db, library()).installed);
+        ASSERT_TRUE(installKnowledge(db, library()).installed);
         const QStringList articlesBefore = column(db, QStringLiteral("SELECT uuid || title FROM knowledge_articles"));
         const QStringList sourcesBefore = column(db, QStringLiteral("SELECT uuid || title FROM evidence_sources"));
 
-        Json next = library();
+        KnowledgeJson next = library();
         next["libraryVersion"] = "2.0";
         next["articles"][0]["title"] = "Protein basics, revised";
         next["sources"]["morton_2018"]["title"] = "Retitled";
         c.damage(next);
-        EXPECT_ANY_THROW(install(db, next));
+        EXPECT_ANY_THROW(installKnowledge(db, next));
 
         EXPECT_EQ(column(db, QStringLiteral("SELECT uuid || title FROM knowledge_articles")), articlesBefore);
         EXPECT_EQ(column(db, QStringLiteral("SELECT uuid || title FROM evidence_sources")), sourcesBefore);
-        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_categories")), 2);
-        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM citations")), 3);
+        EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_categories")), 2);
+        EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM citations")), 3);
         EXPECT_EQ(column(db, QStringLiteral("SELECT version FROM data_packs")), QStringList{"1.0"});
-        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM audit_events")), 1);
+        EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM audit_events")), 1);
     }
 }
 
 TEST(KnowledgeSeedLoader, AnUpgradeKeepsBookmarksUserRowsAndOldSources) {
     TempDatabase temp;
     TvlDatabase& db = temp.db();
-    ASSERT_TRUE(install(db, library()).installed);
+    ASSERT_TRUE(installKnowledge(db, library()).installed);
     await(db.run([](Connection& c) {
         c.customStatement(QStringLiteral("UPDATE knowledge_articles SET is_favourite = 1 WHERE source_id IN "
                                          "('protein_basics', 'warm_up')"));
@@ -314,13 +314,13 @@ TEST(KnowledgeSeedLoader, AnUpgradeKeepsBookmarksUserRowsAndOldSources) {
             "'B', 1)"));
     }));
 
-    Json next = library();
+    KnowledgeJson next = library();
     next["libraryVersion"] = "2.0";
     next["articles"].erase(2);  // warm_up is gone in the new version
     next["articles"][1]["sources"] = {"morton_2018"};
     next["sources"].erase("schoenfeld_2017");
     next["articles"][0]["sources"] = {"morton_2018"};
-    const KnowledgeInstallResult r = install(db, next);
+    const KnowledgeInstallResult r = installKnowledge(db, next);
     ASSERT_TRUE(r.installed);
 
     EXPECT_EQ(column(db, QStringLiteral("SELECT source_id FROM knowledge_articles WHERE is_favourite = 1 AND "
@@ -328,13 +328,13 @@ TEST(KnowledgeSeedLoader, AnUpgradeKeepsBookmarksUserRowsAndOldSources) {
               QStringList{"protein_basics"});
     EXPECT_EQ(column(db, QStringLiteral("SELECT title FROM knowledge_articles WHERE provenance = 'user'")),
               QStringList{"Mine"});
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_articles")), 3);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM citations")), 2);
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM citations WHERE subject_uuid = '%1'")
-                            .arg(uuidOf("karticle:warm_up"))),
+    EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_articles")), 3);
+    EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM citations")), 2);
+    EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM citations WHERE subject_uuid = '%1'")
+                            .arg(knowledgeUuidOf("karticle:warm_up"))),
               0);
     // The source dropped by the new version stays.
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM evidence_sources")), 2);
+    EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM evidence_sources")), 2);
     EXPECT_EQ(column(db, QStringLiteral("SELECT summary FROM audit_events ORDER BY rowid DESC LIMIT 1")),
               QStringList{"Installed knowledge library 2.0 (2 articles, 1 user articles preserved)"});
 }
@@ -343,9 +343,9 @@ TEST(KnowledgeSeedLoader, ContentInstallerReportsItAfterTheExerciseLibrary) {
     TempDatabase temp;
     const QByteArray exercises = R"json({"libraryVersion": "1", "muscleRegions": [], "muscles": [],
         "movementPatterns": [], "equipment": [], "exercises": []})json";
-    Json broken = library();
+    KnowledgeJson broken = library();
     broken["articles"][1]["category"] = "sleep";
-    const auto reader = [&](const Json& knowledge) {
+    const auto reader = [&](const KnowledgeJson& knowledge) {
         const QByteArray k = QByteArray::fromStdString(knowledge.dump());
         return [exercises, k](const QString& path, qint64) {
             return path == KnowledgeSeedLoader::assetPath ? k : exercises;
@@ -383,7 +383,7 @@ TEST(KnowledgeSeedLoader, TheShippedLibraryInstallsTwiceIntoAFreshDatabase) {
     const QStringList tables{"knowledge_categories", "knowledge_articles", "evidence_sources", "citations", "data_packs"};
     const auto counts = [&] {
         QList<qint64> out;
-        for (const QString& t : tables) out.append(count(db, QStringLiteral("SELECT COUNT(*) FROM ") + t));
+        for (const QString& t : tables) out.append(countRows(db, QStringLiteral("SELECT COUNT(*) FROM ") + t));
         return out;
     };
     const QList<qint64> before = counts();
@@ -392,7 +392,7 @@ TEST(KnowledgeSeedLoader, TheShippedLibraryInstallsTwiceIntoAFreshDatabase) {
     ASSERT_TRUE(run().installed);
     EXPECT_EQ(counts(), before);
     // Every article cites at least one source that is in the table.
-    EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_articles a WHERE NOT EXISTS (SELECT 1 FROM "
+    EXPECT_EQ(countRows(db, QStringLiteral("SELECT COUNT(*) FROM knowledge_articles a WHERE NOT EXISTS (SELECT 1 FROM "
                                        "citations c JOIN evidence_sources s ON s.key = c.source_key WHERE "
                                        "c.subject_uuid = a.uuid)")),
               0);

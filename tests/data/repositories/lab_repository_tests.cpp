@@ -15,7 +15,7 @@ namespace {
 using test::await;
 using test::waitUntil;
 
-const QString kOwner = QStringLiteral("00000000-0000-4000-8000-0000000000aa");
+const QString kLabOwner = QStringLiteral("00000000-0000-4000-8000-0000000000aa");
 
 LabResult result(std::optional<double> value, std::optional<double> low, std::optional<double> high,
                  std::optional<QString> flag = std::nullopt, std::optional<QString> text = std::nullopt) {
@@ -82,7 +82,7 @@ protected:
     LabRepository repo{temp.database()};
 
     QString panel(const char* name = "Lipid panel") {
-        return await(repo.addPanel(kOwner, QString::fromLatin1(name), QDateTime::currentDateTime(), true,
+        return await(repo.addPanel(kLabOwner, QString::fromLatin1(name), QDateTime::currentDateTime(), true,
                                    QStringLiteral("City lab")));
     }
     QString add(const QString& panelUuid, const char* name, std::optional<double> value, std::optional<double> low = {},
@@ -159,10 +159,11 @@ TEST_F(LabRepositoryTest, WatchedPanelsAndDetailFollowTheirTables) {
     std::optional<QList<LabPanel>> panels;
     std::optional<std::optional<LabPanelDetail>> detail;
     QObject context;
-    const WatchSubscription list = repo.watchPanels(kOwner).listen(&context, [&](const QList<LabPanel>& l) { panels = l; });
+    const WatchSubscription list =
+        repo.watchPanels(kLabOwner).listen(&context, [&](const QList<LabPanel>& l) { panels = l; });
     ASSERT_TRUE(waitUntil([&] { return panels && panels->isEmpty(); }));
-    const QString older = await(repo.addPanel(kOwner, QStringLiteral("Older"), QDateTime::currentDateTime().addDays(-3),
-                                              std::nullopt));
+    const QString older = await(
+        repo.addPanel(kLabOwner, QStringLiteral("Older"), QDateTime::currentDateTime().addDays(-3), std::nullopt));
     const QString newer = panel("Newer");
     ASSERT_TRUE(waitUntil([&] { return panels && panels->size() == 2; }));
     EXPECT_EQ(panels->front().uuid, newer);

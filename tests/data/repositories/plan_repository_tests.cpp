@@ -24,7 +24,7 @@ UuidGenerator scriptedUuids(QStringList first) {
     return [queue] { return queue->isEmpty() ? newUuid() : queue->takeFirst(); };
 }
 
-PrescriptionRecord record(SetKind kind, std::optional<int> repsMin, std::optional<int> repsMax,
+PrescriptionRecord prescriptionRecord(SetKind kind, std::optional<int> repsMin, std::optional<int> repsMax,
                           std::optional<double> loadKg = std::nullopt, std::optional<int> rest = std::nullopt,
                           std::optional<QString> notes = std::nullopt) {
     PrescriptionRecord r;
@@ -38,7 +38,7 @@ PrescriptionRecord record(SetKind kind, std::optional<int> repsMin, std::optiona
 }
 
 PrescriptionRecord working(int reps, std::optional<double> loadKg = std::nullopt) {
-    return record(SetKind::working, reps, reps, loadKg);
+    return prescriptionRecord(SetKind::working, reps, reps, loadKg);
 }
 
 class PlanRepositoryTest : public ::testing::Test {
@@ -473,8 +473,8 @@ TEST_F(PlanRepositoryTest, ExerciseNamesComeFromTheExerciseRowWhateverItsState) 
 
 TEST_F(PlanRepositoryTest, DetailCountsWorkingSetsAndTrainingDays) {
     const Fixture f = planWithOneExercise();
-    await(repo.replaceSets({record(SetKind::warmUp, 8, 8), record(SetKind::warmUp, 5, 5), working(10), working(10),
-                            working(10), record(SetKind::dropSet, 10, 10)},
+    await(repo.replaceSets({prescriptionRecord(SetKind::warmUp, 8, 8), prescriptionRecord(SetKind::warmUp, 5, 5),
+                            working(10), working(10), working(10), prescriptionRecord(SetKind::dropSet, 10, 10)},
                            f.planned));
     const QString second = await(repo.addExercise(f.day, f.exercise, {.sets = 2}));
     await(repo.replaceSets({working(5)}, second));  // one live set, one soft-deleted that must not count
@@ -604,9 +604,12 @@ TEST(GenerateSets, WarmUpsNeedATopLoadAndComeFirst) {
     const QList<PrescriptionRecord> sets =
         PlanRepository::generateSets({.topLoadKg = 100, .restSeconds = 120, .includeWarmUp = true});
     const QList<PrescriptionRecord> expected{
-        record(SetKind::warmUp, 8, 8, 50.0, 60),   record(SetKind::warmUp, 5, 5, 70.0, 60),
-        record(SetKind::warmUp, 3, 3, 85.0, 60),   record(SetKind::working, 8, 12, 100.0, 120),
-        record(SetKind::working, 8, 12, 100.0, 120), record(SetKind::working, 8, 12, 100.0, 120),
+        prescriptionRecord(SetKind::warmUp, 8, 8, 50.0, 60),
+        prescriptionRecord(SetKind::warmUp, 5, 5, 70.0, 60),
+        prescriptionRecord(SetKind::warmUp, 3, 3, 85.0, 60),
+        prescriptionRecord(SetKind::working, 8, 12, 100.0, 120),
+        prescriptionRecord(SetKind::working, 8, 12, 100.0, 120),
+        prescriptionRecord(SetKind::working, 8, 12, 100.0, 120),
     };
     EXPECT_EQ(sets, expected);
 }
@@ -636,7 +639,7 @@ TEST(GenerateSets, LoadsAreRoundedToTheGivenPlates) {
 
 // --- replacing sets ------------------------------------------------------------------------------------------------
 
-QStringList uuidsOf(const QList<WorkoutSetPrescription>& rows) {
+QStringList planUuidsOf(const QList<WorkoutSetPrescription>& rows) {
     QStringList out;
     for (const WorkoutSetPrescription& r : rows) out << r.uuid;
     return out;
@@ -655,16 +658,17 @@ TEST_F(PlanRepositoryTest, ReplaceSetsWithAnEmptyListChangesNothing) {
 TEST_F(PlanRepositoryTest, ShorteningThenLengtheningRevivesTheSameRowsAndInsertsNothing) {
     const Fixture f = planWithOneExercise();
     await(repo.replaceSets({working(1), working(2), working(3), working(4), working(5)}, f.planned));
-    const QStringList original = uuidsOf(prescriptions(f.planned));
+    const QStringList original = planUuidsOf(prescriptions(f.planned));
     ASSERT_EQ(original.size(), 5);
     const qint64 firstCreated = prescriptions(f.planned).first().createdAt;
     const qint64 plannedBefore = planned(f.planned).updatedAt;
     nextMillisecond();
 
-    await(repo.replaceSets({working(10, 40), working(11, 50), record(SetKind::dropSet, 12, 15, 30.0, 0)}, f.planned));
+    await(repo.replaceSets({working(10, 40), working(11, 50), prescriptionRecord(SetKind::dropSet, 12, 15, 30.0, 0)},
+                           f.planned));
     QList<WorkoutSetPrescription> rows = prescriptions(f.planned);
     ASSERT_EQ(rows.size(), 5);
-    EXPECT_EQ(uuidsOf(rows), original);
+    EXPECT_EQ(planUuidsOf(rows), original);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(rows.at(i).deletedAt) << i;
     EXPECT_EQ(rows.at(0).repsMin, 10);
     EXPECT_EQ(rows.at(1).loadMaxKg, 50.0);
@@ -682,13 +686,13 @@ TEST_F(PlanRepositoryTest, ShorteningThenLengtheningRevivesTheSameRowsAndInserts
     EXPECT_GT(planned(f.planned).updatedAt, plannedBefore);
     EXPECT_EQ(planned(f.planned).updatedAt, rows.at(0).updatedAt);
 
-    await(repo.replaceSets({working(6), working(7), working(8), working(9), record(SetKind::failure, std::nullopt,
-                                                                                  std::nullopt, std::nullopt, std::nullopt,
-                                                                                  QStringLiteral("Last"))},
+    await(repo.replaceSets({working(6), working(7), working(8), working(9),
+                            prescriptionRecord(SetKind::failure, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                               QStringLiteral("Last"))},
                            f.planned));
     rows = prescriptions(f.planned);
     ASSERT_EQ(rows.size(), 5);
-    EXPECT_EQ(uuidsOf(rows), original);
+    EXPECT_EQ(planUuidsOf(rows), original);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         EXPECT_FALSE(rows.at(i).deletedAt) << i;
         EXPECT_EQ(rows.at(i).setNumber, i + 1);
@@ -703,14 +707,14 @@ TEST_F(PlanRepositoryTest, ShorteningThenLengtheningRevivesTheSameRowsAndInserts
 TEST_F(PlanRepositoryTest, LengtheningWithoutDeletedRowsInsertsTheMissingNumbers) {
     const Fixture f = planWithOneExercise();
     await(repo.replaceSets({working(1), working(2)}, f.planned));  // third row soft-deleted, holds number 3
-    const QStringList kept = uuidsOf(livePrescriptions(f.planned));
+    const QStringList kept = planUuidsOf(livePrescriptions(f.planned));
     const QString other = await(repo.addExercise(f.day, f.exercise, {.sets = 2}));
-    const QStringList otherKept = uuidsOf(prescriptions(other));
+    const QStringList otherKept = planUuidsOf(prescriptions(other));
 
     await(repo.replaceSets({working(3), working(4), working(5), working(6)}, other));
     const QList<WorkoutSetPrescription> rows = prescriptions(other);
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(uuidsOf(rows).mid(0, 2), otherKept);
+    EXPECT_EQ(planUuidsOf(rows).mid(0, 2), otherKept);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows.at(i).setNumber, i + 1);
         EXPECT_EQ(rows.at(i).repsMin, i + 3);
@@ -719,7 +723,7 @@ TEST_F(PlanRepositoryTest, LengtheningWithoutDeletedRowsInsertsTheMissingNumbers
     }
     EXPECT_EQ(rows.at(2).createdAt, rows.at(2).updatedAt);
     // The first exercise's deleted row was not borrowed.
-    EXPECT_EQ(uuidsOf(livePrescriptions(f.planned)), kept);
+    EXPECT_EQ(planUuidsOf(livePrescriptions(f.planned)), kept);
     EXPECT_EQ(prescriptions(f.planned).size(), 3);
 }
 
@@ -744,12 +748,12 @@ TEST_F(PlanRepositoryTest, ReplaceSetsRenumbersLiveRowsPastADeletedRowInTheirWay
     QList<qint64> liveNumbers;
     for (const WorkoutSetPrescription& p : livePrescriptions(f.planned)) liveNumbers << p.setNumber;
     ASSERT_EQ(liveNumbers, (QList<qint64>{2, 3, 4}));
-    const QStringList liveBefore = uuidsOf(livePrescriptions(f.planned));
+    const QStringList liveBefore = planUuidsOf(livePrescriptions(f.planned));
 
     ASSERT_NO_THROW(await(repo.replaceSets({working(1), working(2), working(3), working(4)}, f.planned)));
     const QList<WorkoutSetPrescription> live = livePrescriptions(f.planned);
     ASSERT_EQ(live.size(), 4);
-    EXPECT_EQ(uuidsOf(live).mid(0, 3), liveBefore);
+    EXPECT_EQ(planUuidsOf(live).mid(0, 3), liveBefore);
     for (qsizetype i = 0; i < live.size(); ++i) {
         EXPECT_EQ(live.at(i).setNumber, i + 1);
         EXPECT_EQ(live.at(i).repsMin, i + 1);
@@ -785,7 +789,7 @@ TEST_F(PlanRepositoryTest, RebuildSetsStoresAGivenRestAsTheOverrideEvenWithoutSe
     for (const WorkoutSetPrescription& p : live) kinds << p.setKind;
     EXPECT_EQ(kinds, (QList<SetKind>{SetKind::warmUp, SetKind::warmUp, SetKind::warmUp, SetKind::working,
                                      SetKind::working}));
-    EXPECT_EQ(uuidsOf(live).mid(0, 3), uuidsOf(before));
+    EXPECT_EQ(planUuidsOf(live).mid(0, 3), planUuidsOf(before));
     EXPECT_EQ(live.last().loadMinKg, 80.0);
 }
 

@@ -18,7 +18,7 @@ using test::await;
 using test::localTime;
 using test::TempDatabase;
 
-QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString newGoalUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 TEST(GoalJudgement, ReachedFromTheStartsSideOfTheTarget) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -69,7 +69,7 @@ protected:
     // A workout with one exercise entry and the given sets (load, reps, kind); returns the session and entry.
     std::pair<QString, QString> workout(const QString& exercise, const QDateTime& at, bool completed,
                                         const QList<std::tuple<double, int, const char*>>& sets) {
-        const QString session = newUuid(), entry = newUuid();
+        const QString session = newGoalUuid(), entry = newGoalUuid();
         sql(QStringLiteral("INSERT INTO workout_sessions (uuid, created_at, updated_at, profile_uuid, started_at, "
                            "completed) VALUES (?, 1, 1, ?, ?, ?)"),
             {SqlValue(session), SqlValue(profile), SqlValue(at.toMSecsSinceEpoch()), SqlValue(qint64(completed))});
@@ -80,19 +80,19 @@ protected:
         for (const auto& [load, reps, kind] : sets) {
             sql(QStringLiteral("INSERT INTO set_logs (uuid, created_at, updated_at, exercise_session_uuid, set_number, "
                                "set_kind, load_kg, reps) VALUES (?, 1, 1, ?, ?, ?, ?, ?)"),
-                {SqlValue(newUuid()), SqlValue(entry), SqlValue(number++), SqlValue(QString::fromLatin1(kind)),
+                {SqlValue(newGoalUuid()), SqlValue(entry), SqlValue(number++), SqlValue(QString::fromLatin1(kind)),
                  SqlValue(load), SqlValue(qint64(reps))});
         }
         return {session, entry};
     }
     void foodDay(const QDate& day, bool liveItem) {
-        const QString log = newUuid();
+        const QString log = newGoalUuid();
         sql(QStringLiteral("INSERT INTO food_logs (uuid, created_at, updated_at, profile_uuid, for_date) VALUES (?, 1, "
                            "1, ?, ?)"),
             {SqlValue(log), SqlValue(profile), SqlValue(localTime(day.year(), day.month(), day.day()).toMSecsSinceEpoch())});
         sql(QStringLiteral("INSERT INTO food_log_items (uuid, created_at, updated_at, deleted_at, food_log_uuid, "
                            "quantity, grams_resolved) VALUES (?, 1, 1, ?, ?, 1, 100)"),
-            {SqlValue(newUuid()), liveItem ? SqlValue() : SqlValue(qint64(5)), SqlValue(log)});
+            {SqlValue(newGoalUuid()), liveItem ? SqlValue() : SqlValue(qint64(5)), SqlValue(log)});
     }
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(localTime(2026, 3, 14, 12).toMSecsSinceEpoch());
@@ -184,7 +184,7 @@ TEST_F(GoalsTest, AMeasurementGoalStartsFromItsFirstReading) {
 }
 
 TEST_F(GoalsTest, StrengthGoalsCountOnlyLiveCompletedWorkingSets) {
-    const QString squat = newUuid();
+    const QString squat = newGoalUuid();
     const QString kg = create({.title = QStringLiteral("Squat"), .kind = QStringLiteral("strength"),
                                .targetValue = 200.0, .unit = QStringLiteral("kg"), .targetRefUuid = squat});
     const QString reps = create({.title = QStringLiteral("Reps"), .kind = QStringLiteral("strength"),
@@ -197,7 +197,7 @@ TEST_F(GoalsTest, StrengthGoalsCountOnlyLiveCompletedWorkingSets) {
     workout(squat, localTime(2026, 3, 2, 18), true, {{100.0, 10, "working"}, {160.0, 25, "warmUp"}});
     const auto [deletedSession, e1] = workout(squat, localTime(2026, 3, 3, 18), true, {{180.0, 12, "working"}});
     const auto [s2, deletedEntry] = workout(squat, localTime(2026, 3, 4, 18), true, {{170.0, 15, "working"}});
-    workout(newUuid(), localTime(2026, 3, 5, 18), true, {{250.0, 30, "working"}});  // another exercise
+    workout(newGoalUuid(), localTime(2026, 3, 5, 18), true, {{250.0, 30, "working"}});  // another exercise
     sql(QStringLiteral("UPDATE workout_sessions SET deleted_at = 1 WHERE uuid = ?"), {SqlValue(deletedSession)});
     sql(QStringLiteral("UPDATE exercise_sessions SET deleted_at = 1 WHERE uuid = ?"), {SqlValue(deletedEntry)});
 
@@ -219,9 +219,9 @@ TEST_F(GoalsTest, ConsistencyGoalsCountTheRunOfActiveDays) {
                                     .targetValue = 30.0, .unit = QStringLiteral("sleep")});
     // Today is 14 March: training on the 13th and 12th (one unfinished on the 14th), food on the 14th and
     // 11th, and a food day on the 10th whose only item is deleted.
-    workout(newUuid(), localTime(2026, 3, 13, 7), true, {});
-    workout(newUuid(), localTime(2026, 3, 12, 23, 30), true, {});
-    workout(newUuid(), localTime(2026, 3, 14, 7), false, {});
+    workout(newGoalUuid(), localTime(2026, 3, 13, 7), true, {});
+    workout(newGoalUuid(), localTime(2026, 3, 12, 23, 30), true, {});
+    workout(newGoalUuid(), localTime(2026, 3, 14, 7), false, {});
     foodDay(QDate(2026, 3, 14), true);
     foodDay(QDate(2026, 3, 11), true);
     foodDay(QDate(2026, 3, 10), false);

@@ -19,7 +19,7 @@ using test::localTime;
 using test::TempDatabase;
 using test::waitUntil;
 
-QByteArray jpeg(QColor colour) {
+QByteArray photoJpeg(QColor colour) {
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
@@ -39,8 +39,8 @@ protected:
     }
     ProgressPhoto add(const QString& pose, const QDateTime& at, QColor colour = QColor(10, 120, 200),
                       const QString& owner = QString()) {
-        return await(repo.addPhoto(jpeg(colour), QStringLiteral("photo.jpg"), pose, owner.isEmpty() ? profile : owner,
-                                   at));
+        return await(
+            repo.addPhoto(photoJpeg(colour), QStringLiteral("photo.jpg"), pose, owner.isEmpty() ? profile : owner, at));
     }
     qint64 refCount(const QString& attachment) {
         const std::optional<Attachment> row = await(store->byUuid(attachment));
@@ -165,7 +165,7 @@ TEST_F(ProgressPhotos, WithoutAStoreNothingIsWrittenAndAnEmptyListNeedsNone) {
             EXPECT_EQ(e.message(), message);
         }
     };
-    failsWithMessage(bare.addPhoto(jpeg(Qt::red), QStringLiteral("a.jpg"), QStringLiteral("front"), profile,
+    failsWithMessage(bare.addPhoto(photoJpeg(Qt::red), QStringLiteral("a.jpg"), QStringLiteral("front"), profile,
                                    localTime(2026, 1, 1)));
     failsWithMessage(bare.photos(profile));
     failsWithMessage(bare.deletePhoto(kept.row.uuid));

@@ -8,7 +8,7 @@
 namespace tvl {
 namespace {
 
-const QString kLibrary = QStringLiteral("test library");
+const QString kSeedLibrary = QStringLiteral("test library");
 
 // The same value down to the kind of every number (3, 3.0 and an unsigned 3 differ) and the order of every key.
 testing::AssertionResult same(const SeedJson& got, const SeedJson& want, const std::string& path = "$") {
@@ -59,7 +59,7 @@ TEST(SeedDocument, ReadsEveryValueAsTheJsonLibraryDoes) {
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 120));
         const QByteArray bytes = QByteArray::fromStdString(text);
-        EXPECT_TRUE(same(parseSeedDocument(bytes, kLibrary), SeedJson::parse(text)));
+        EXPECT_TRUE(same(parseSeedDocument(bytes, kSeedLibrary), SeedJson::parse(text)));
     }
 }
 
@@ -118,7 +118,7 @@ TEST(SeedDocument, RefusesMalformedTextWithTheJsonLibrarysMessage) {
             libraryMessage = e.what();
         }
         try {
-            ADD_FAILURE() << "read as " << parseSeedDocument(QByteArray::fromStdString(text), kLibrary).dump();
+            ADD_FAILURE() << "read as " << parseSeedDocument(QByteArray::fromStdString(text), kSeedLibrary).dump();
         } catch (const SeedFormatError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("The test library is not valid JSON: ") +
                                        QString::fromStdString(libraryMessage));

@@ -21,7 +21,7 @@ using test::TempDatabase;
 using test::waitUntil;
 
 
-QByteArray jpeg(QColor colour, int width = 320, int height = 240) {
+QByteArray mediaJpeg(QColor colour, int width = 320, int height = 240) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
@@ -89,7 +89,7 @@ protected:
 };
 
 TEST_F(WorkoutPhotos, TheSamePictureTwiceGivesTwoLinksToOneStoredPicture) {
-    const QByteArray bytes = jpeg(Qt::darkGreen);
+    const QByteArray bytes = mediaJpeg(Qt::darkGreen);
     const WorkoutPhoto first = await(repo.attach(bytes, QStringLiteral("IMG_1.jpg"), session));
     const WorkoutPhoto second = await(repo.attach(bytes, QStringLiteral("IMG_1 copy.jpg"), session));
     EXPECT_NE(first.attachment.uuid, second.attachment.uuid);
@@ -119,11 +119,11 @@ TEST_F(WorkoutPhotos, TheSamePictureTwiceGivesTwoLinksToOneStoredPicture) {
 }
 
 TEST_F(WorkoutPhotos, ASessionListsItsOwnLinksAndThoseOfItsExercisesOldestFirst) {
-    const WorkoutPhoto direct = await(repo.attach(jpeg(Qt::red), QStringLiteral("a.jpg"), session));
+    const WorkoutPhoto direct = await(repo.attach(mediaJpeg(Qt::red), QStringLiteral("a.jpg"), session));
     const QString viaExercise =
         linkToExerciseOf(session, direct.attachment.attachmentUuid, direct.attachment.createdAt - 1000);
     const QString other = startSession();
-    await(repo.attach(jpeg(Qt::blue), QStringLiteral("b.jpg"), other));
+    await(repo.attach(mediaJpeg(Qt::blue), QStringLiteral("b.jpg"), other));
     linkToExerciseOf(other, direct.attachment.attachmentUuid, now());
 
     const QList<WorkoutPhoto> photos = await(repo.forSession(session));
@@ -132,7 +132,7 @@ TEST_F(WorkoutPhotos, ASessionListsItsOwnLinksAndThoseOfItsExercisesOldestFirst)
 }
 
 TEST_F(WorkoutPhotos, RemovingAnUnknownLinkChangesNothing) {
-    const WorkoutPhoto photo = await(repo.attach(jpeg(Qt::yellow), QStringLiteral("y.jpg"), session));
+    const WorkoutPhoto photo = await(repo.attach(mediaJpeg(Qt::yellow), QStringLiteral("y.jpg"), session));
     const QList<WorkoutAttachment> before = links();
     await(repo.remove(newUuid()));
     EXPECT_EQ(links(), before);
@@ -140,8 +140,8 @@ TEST_F(WorkoutPhotos, RemovingAnUnknownLinkChangesNothing) {
 }
 
 TEST_F(WorkoutPhotos, AWatchedSessionDropsARemovedLink) {
-    const WorkoutPhoto keep = await(repo.attach(jpeg(Qt::cyan), QStringLiteral("c.jpg"), session));
-    const WorkoutPhoto drop = await(repo.attach(jpeg(Qt::magenta), QStringLiteral("m.jpg"), session));
+    const WorkoutPhoto keep = await(repo.attach(mediaJpeg(Qt::cyan), QStringLiteral("c.jpg"), session));
+    const WorkoutPhoto drop = await(repo.attach(mediaJpeg(Qt::magenta), QStringLiteral("m.jpg"), session));
     QList<WorkoutPhoto> latest;
     int emissions = 0;
     QObject context;
@@ -162,12 +162,12 @@ TEST_F(WorkoutPhotos, WithoutAStoreOnlyAnEmptySessionReads) {
     EXPECT_EQ(message, QStringLiteral("This WorkoutMediaRepository was built without an attachment store, so it cannot "
                                       "handle photos."));
     EXPECT_TRUE(await(repo.forSession(session)).isEmpty());
-    EXPECT_EQ(failure(repo.attach(jpeg(Qt::gray), QStringLiteral("g.jpg"), session)), message);
-    EXPECT_THROW(await(repo.attach(jpeg(Qt::gray), QStringLiteral("g.jpg"), session)), StateError);
+    EXPECT_EQ(failure(repo.attach(mediaJpeg(Qt::gray), QStringLiteral("g.jpg"), session)), message);
+    EXPECT_THROW(await(repo.attach(mediaJpeg(Qt::gray), QStringLiteral("g.jpg"), session)), StateError);
     EXPECT_TRUE(links().isEmpty());
 
     storeKnown = true;
-    const WorkoutPhoto photo = await(repo.attach(jpeg(Qt::gray), QStringLiteral("g.jpg"), session));
+    const WorkoutPhoto photo = await(repo.attach(mediaJpeg(Qt::gray), QStringLiteral("g.jpg"), session));
     storeKnown = false;
     EXPECT_EQ(failure(repo.forSession(session)), message);
     EXPECT_EQ(failure(repo.remove(photo.attachment.uuid)), message);
@@ -197,7 +197,7 @@ TEST_F(WorkoutPhotos, APickedFileIsSizeCheckedThenAttachedUnderItsName) {
     {
         QFile f(picked);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(jpeg(Qt::darkRed));
+        f.write(mediaJpeg(Qt::darkRed));
     }
     const WorkoutPhoto photo = await(repo.attachFile(picked, session));
     EXPECT_EQ(await(store->byUuid(photo.attachment.attachmentUuid))->originalName, QStringLiteral("front squat.jpg"));
@@ -205,7 +205,7 @@ TEST_F(WorkoutPhotos, APickedFileIsSizeCheckedThenAttachedUnderItsName) {
 }
 
 TEST_F(WorkoutPhotos, AStoredPathLeavingTheMediaFolderFailsTheWholeRead) {
-    const WorkoutPhoto photo = await(repo.attach(jpeg(Qt::black), QStringLiteral("k.jpg"), session));
+    const WorkoutPhoto photo = await(repo.attach(mediaJpeg(Qt::black), QStringLiteral("k.jpg"), session));
     await(db.run([this, photo](Connection& c) {
         AttachmentsCompanion values;
         values.relativePath = QStringLiteral("../../etc/passwd");

@@ -17,7 +17,7 @@ using test::TempDatabase;
 using test::waitUntil;
 
 
-const QString kProfile = QStringLiteral("11111111-1111-4111-8111-111111111111");
+const QString kWorkoutProfile = QStringLiteral("11111111-1111-4111-8111-111111111111");
 const QString kOtherProfile = QStringLiteral("22222222-2222-4222-8222-222222222222");
 
 class Workouts : public ::testing::Test {
@@ -54,7 +54,7 @@ protected:
         return uuid;
     }
     // A body-weight reading of the profile; the definition is made on first use.
-    void bodyWeight(double kg, qint64 recordedAt, const QString& profile = kProfile, bool deleted = false,
+    void bodyWeight(double kg, qint64 recordedAt, const QString& profile = kWorkoutProfile, bool deleted = false,
                     const QString& key = QStringLiteral("weight")) {
         TvlDatabase* d = &db();
         await(d->run([d, kg, recordedAt, profile, deleted, key](Connection& c) {
@@ -116,7 +116,7 @@ protected:
     }
     // An ended session of one exercise with the given sets, all completed working sets unless said otherwise.
     QList<NewRecord> endWith(const QString& exerciseUuid, const QList<std::pair<double, qint64>>& sets) {
-        const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+        const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
         const ExerciseSession e = await(repo.addExercise(s.uuid, exerciseUuid));
         for (const auto& [load, reps] : sets) log(e.uuid, SetKind::working, load, reps);
         return await(repo.endSession(s.uuid, std::nullopt));
@@ -132,9 +132,9 @@ protected:
 TEST_F(Workouts, StartWritesANewSessionAndReturnsTheOpenOneAfterwards) {
     const qint64 before = clock->nowMs();
     const WorkoutSession s =
-        await(repo.startSession(QStringLiteral("  Push Day "), kProfile, QStringLiteral("plan"),
+        await(repo.startSession(QStringLiteral("  Push Day "), kWorkoutProfile, QStringLiteral("plan"),
                                 QStringLiteral("day")));
-    EXPECT_EQ(s.profileUuid, kProfile);
+    EXPECT_EQ(s.profileUuid, kWorkoutProfile);
     EXPECT_EQ(s.name, QStringLiteral("  Push Day "));  // stored as given
     EXPECT_EQ(s.searchText, QStringLiteral("push day"));
     EXPECT_EQ(s.planUuid, QStringLiteral("plan"));
@@ -148,7 +148,8 @@ TEST_F(Workouts, StartWritesANewSessionAndReturnsTheOpenOneAfterwards) {
     EXPECT_EQ(s.uuid.size(), 36);
 
     // Starting again returns the open session unchanged, whatever is asked for.
-    const WorkoutSession again = await(repo.startSession(QStringLiteral("Other"), kProfile, QStringLiteral("p2")));
+    const WorkoutSession again =
+        await(repo.startSession(QStringLiteral("Other"), kWorkoutProfile, QStringLiteral("p2")));
     EXPECT_EQ(again, s);
     EXPECT_EQ(rows(db().workoutSessions()).size(), 1);
 
@@ -158,17 +159,17 @@ TEST_F(Workouts, StartWritesANewSessionAndReturnsTheOpenOneAfterwards) {
     EXPECT_FALSE(other.name);
     EXPECT_EQ(other.searchText, QStringLiteral("workout"));
     EXPECT_FALSE(other.planUuid);
-    EXPECT_EQ(await(repo.activeSession(kProfile))->uuid, s.uuid);
+    EXPECT_EQ(await(repo.activeSession(kWorkoutProfile))->uuid, s.uuid);
     EXPECT_EQ(await(repo.activeSession(kOtherProfile))->uuid, other.uuid);
 }
 
 TEST_F(Workouts, TheOpenSessionIsTheLatestStartedThatHasNotEndedAndIsNotDeleted) {
-    EXPECT_FALSE(await(repo.activeSession(kProfile)));
-    const WorkoutSession a = await(repo.startSession(QStringLiteral("a"), kProfile));
+    EXPECT_FALSE(await(repo.activeSession(kWorkoutProfile)));
+    const WorkoutSession a = await(repo.startSession(QStringLiteral("a"), kWorkoutProfile));
     await(repo.endSession(a.uuid, std::nullopt));
-    EXPECT_FALSE(await(repo.activeSession(kProfile)));
+    EXPECT_FALSE(await(repo.activeSession(kWorkoutProfile)));
 
-    const WorkoutSession b = await(repo.startSession(QStringLiteral("b"), kProfile));
+    const WorkoutSession b = await(repo.startSession(QStringLiteral("b"), kWorkoutProfile));
     EXPECT_NE(b.uuid, a.uuid);
     // A second open row can only come from elsewhere (an import); the later start wins.
     TvlDatabase* d = &db();
@@ -176,24 +177,26 @@ TEST_F(Workouts, TheOpenSessionIsTheLatestStartedThatHasNotEndedAndIsNotDeleted)
     const QString deleted = newUuid();
     await(d->run([d, later, deleted, b](Connection& c) {
         const qint64 now = d->clock().nowMs();
-        c.insert(d->workoutSessions(), WorkoutSessionsCompanion::insert(later, now, now, kProfile, b.startedAt + 10));
-        WorkoutSessionsCompanion gone = WorkoutSessionsCompanion::insert(deleted, now, now, kProfile, b.startedAt + 20);
+        c.insert(d->workoutSessions(),
+                 WorkoutSessionsCompanion::insert(later, now, now, kWorkoutProfile, b.startedAt + 10));
+        WorkoutSessionsCompanion gone =
+            WorkoutSessionsCompanion::insert(deleted, now, now, kWorkoutProfile, b.startedAt + 20);
         gone.deletedAt = now;
         c.insert(d->workoutSessions(), gone);
     }));
-    EXPECT_EQ(await(repo.activeSession(kProfile))->uuid, later);
+    EXPECT_EQ(await(repo.activeSession(kWorkoutProfile))->uuid, later);
 }
 
 TEST_F(Workouts, WatchedOpenSessionFollowsStartAndEnd) {
     QObject context;
     QList<std::optional<QString>> seen;
     WatchSubscription sub =
-        repo.watchActiveSession(kProfile).listen(&context, [&](const std::optional<WorkoutSession>& s) {
+        repo.watchActiveSession(kWorkoutProfile).listen(&context, [&](const std::optional<WorkoutSession>& s) {
             seen.append(s ? std::optional<QString>(s->uuid) : std::nullopt);
         });
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
     EXPECT_FALSE(seen.last());
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen.last(), s.uuid);
     await(repo.endSession(s.uuid, std::nullopt));
@@ -211,7 +214,7 @@ TEST_F(Workouts, StartFromPlanDayCopiesTheLivePlannedExercisesInOrderWithoutSets
     plannedExercise(newUuid(), row, 0);  // another day
 
     const WorkoutSession s =
-        await(repo.startFromPlanDay(day, QStringLiteral("Legs"), QStringLiteral("plan-1"), kProfile));
+        await(repo.startFromPlanDay(day, QStringLiteral("Legs"), QStringLiteral("plan-1"), kWorkoutProfile));
     EXPECT_EQ(s.dayUuid, day);
     EXPECT_EQ(s.planUuid, QStringLiteral("plan-1"));
     EXPECT_EQ(s.name, QStringLiteral("Legs"));
@@ -230,7 +233,8 @@ TEST_F(Workouts, StartFromPlanDayCopiesTheLivePlannedExercisesInOrderWithoutSets
     // With the session open, starting from another day copies nothing.
     const QString otherDay = newUuid();
     plannedExercise(otherDay, row, 0);
-    const WorkoutSession again = await(repo.startFromPlanDay(otherDay, std::nullopt, QStringLiteral("p"), kProfile));
+    const WorkoutSession again =
+        await(repo.startFromPlanDay(otherDay, std::nullopt, QStringLiteral("p"), kWorkoutProfile));
     EXPECT_EQ(again, s);
     EXPECT_EQ(rows(db().exerciseSessions()).size(), 2);
     EXPECT_EQ(rows(db().workoutSessions()).size(), 1);
@@ -239,8 +243,8 @@ TEST_F(Workouts, StartFromPlanDayCopiesTheLivePlannedExercisesInOrderWithoutSets
 TEST_F(Workouts, StartSessionWithAPlanDayWhileOpenCopiesNothing) {
     const QString day = newUuid();
     plannedExercise(day, exercise(QStringLiteral("Squat")), 0);
-    const WorkoutSession open = await(repo.startSession(std::nullopt, kProfile));
-    EXPECT_EQ(await(repo.startFromPlanDay(day, QStringLiteral("Legs"), QStringLiteral("p"), kProfile)), open);
+    const WorkoutSession open = await(repo.startSession(std::nullopt, kWorkoutProfile));
+    EXPECT_EQ(await(repo.startFromPlanDay(day, QStringLiteral("Legs"), QStringLiteral("p"), kWorkoutProfile)), open);
     EXPECT_TRUE(rows(db().exerciseSessions()).isEmpty());
 }
 
@@ -248,7 +252,7 @@ TEST_F(Workouts, SessionReadsExercisesByPositionAndSetsByNumber) {
     const QString squat = exercise(QStringLiteral("Squat"));
     const QString bench = exercise(QStringLiteral("Bench press"));
     const QString gone = newUuid();  // never in the library
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession a = await(repo.addExercise(s.uuid, squat));
     const ExerciseSession missing = await(repo.addExercise(s.uuid, gone));
     const ExerciseSession b = await(repo.addExercise(s.uuid, bench));
@@ -282,7 +286,7 @@ TEST_F(Workouts, SessionReadsExercisesByPositionAndSetsByNumber) {
     del.deletedAt = d->clock().nowMs();
     updateSession(s.uuid, del);
     EXPECT_TRUE(await(repo.session(s.uuid)));
-    EXPECT_FALSE(await(repo.activeSession(kProfile)));
+    EXPECT_FALSE(await(repo.activeSession(kWorkoutProfile)));
 }
 
 TEST_F(Workouts, VolumeAndCompletedSetsCountOnlyCompletedNonWarmUps) {
@@ -305,7 +309,7 @@ TEST_F(Workouts, VolumeAndCompletedSetsCountOnlyCompletedNonWarmUps) {
     };
     const QString ex = exercise(QStringLiteral("Bench press"));
     for (const Case& c : cases) {
-        const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+        const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
         const ExerciseSession e = await(repo.addExercise(s.uuid, ex));
         const SetLog set = log(e.uuid, c.kind, c.load, c.reps);
         EXPECT_TRUE(set.completed) << c.what;  // new sets are completed
@@ -319,7 +323,7 @@ TEST_F(Workouts, VolumeAndCompletedSetsCountOnlyCompletedNonWarmUps) {
     }
 
     // Summed over exercises.
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession a = await(repo.addExercise(s.uuid, ex));
     const ExerciseSession b = await(repo.addExercise(s.uuid, ex));
     log(a.uuid, SetKind::working, 100, 5);
@@ -333,7 +337,7 @@ TEST_F(Workouts, VolumeAndCompletedSetsCountOnlyCompletedNonWarmUps) {
 }
 
 TEST_F(Workouts, ElapsedRunsWhileOpenAndIsFixedOnceEnded) {
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     setTimes(s.uuid, clock->nowMs() - 5000, std::nullopt);
     const SessionDetail open = *await(repo.session(s.uuid));
     const auto first = open.elapsed(clock->nowMs());
@@ -353,7 +357,7 @@ TEST_F(Workouts, ElapsedRunsWhileOpenAndIsFixedOnceEnded) {
 }
 
 TEST_F(Workouts, RenameTrimsAndKeepsTheSearchTextInStep) {
-    const WorkoutSession s = await(repo.startSession(QStringLiteral("Old"), kProfile));
+    const WorkoutSession s = await(repo.startSession(QStringLiteral("Old"), kWorkoutProfile));
     await(repo.renameSession(s.uuid, QStringLiteral("  Pull Day Ö  ")));
     WorkoutSession row = sessionRow(s.uuid);
     EXPECT_EQ(row.name, QStringLiteral("Pull Day Ö"));
@@ -372,12 +376,13 @@ TEST_F(Workouts, HistoryShowsTheLatestFiftyEndedSessionsOfTheProfile) {
         const qint64 now = d->clock().nowMs();
         for (int i = 0; i < 55; ++i) {
             WorkoutSessionsCompanion row =
-                WorkoutSessionsCompanion::insert(newUuid(), now, now, kProfile, 1'000'000 + i * 1000);
+                WorkoutSessionsCompanion::insert(newUuid(), now, now, kWorkoutProfile, 1'000'000 + i * 1000);
             row.endedAt = 1'000'500 + i * 1000;
             row.name = QStringLiteral("s%1").arg(i);
             c.insert(d->workoutSessions(), row);
         }
-        WorkoutSessionsCompanion deleted = WorkoutSessionsCompanion::insert(newUuid(), now, now, kProfile, 9'000'000);
+        WorkoutSessionsCompanion deleted =
+            WorkoutSessionsCompanion::insert(newUuid(), now, now, kWorkoutProfile, 9'000'000);
         deleted.endedAt = 9'000'100;
         deleted.deletedAt = now;
         c.insert(d->workoutSessions(), deleted);
@@ -386,11 +391,11 @@ TEST_F(Workouts, HistoryShowsTheLatestFiftyEndedSessionsOfTheProfile) {
         other.endedAt = 9'000'100;
         c.insert(d->workoutSessions(), other);
     }));
-    await(repo.startSession(QStringLiteral("open"), kProfile));
+    await(repo.startSession(QStringLiteral("open"), kWorkoutProfile));
 
     QObject context;
     QList<QList<WorkoutSession>> seen;
-    WatchSubscription sub = repo.watchHistory(kProfile).listen(
+    WatchSubscription sub = repo.watchHistory(kWorkoutProfile).listen(
         &context, [&](const QList<WorkoutSession>& sessions) { seen.append(sessions); });
     ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
     const QList<WorkoutSession>& history = seen.last();
@@ -398,7 +403,7 @@ TEST_F(Workouts, HistoryShowsTheLatestFiftyEndedSessionsOfTheProfile) {
     EXPECT_EQ(history.first().name, QStringLiteral("s54"));
     EXPECT_EQ(history.last().name, QStringLiteral("s5"));
     for (const WorkoutSession& s : history) {
-        EXPECT_EQ(s.profileUuid, kProfile);
+        EXPECT_EQ(s.profileUuid, kWorkoutProfile);
         EXPECT_TRUE(s.endedAt);
         EXPECT_FALSE(s.deletedAt);
     }
@@ -406,7 +411,7 @@ TEST_F(Workouts, HistoryShowsTheLatestFiftyEndedSessionsOfTheProfile) {
 
 TEST_F(Workouts, WatchedSessionFollowsSetsButNotTheLibrary) {
     const QString ex = exercise(QStringLiteral("Squat"));
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession e = await(repo.addExercise(s.uuid, ex));
 
     QObject context;
@@ -441,7 +446,7 @@ TEST_F(Workouts, DiscardRemovesTheSessionWithItsExercisesAndSetsOnly) {
     const ExerciseSession keptEntry = await(repo.addExercise(keep.uuid, ex));
     log(keptEntry.uuid, SetKind::working, 100, 5);
 
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession a = await(repo.addExercise(s.uuid, ex));
     const ExerciseSession b = await(repo.addExercise(s.uuid, ex));
     log(a.uuid, SetKind::working, 100, 5);
@@ -468,7 +473,7 @@ TEST_F(Workouts, DiscardRemovesTheSessionWithItsExercisesAndSetsOnly) {
     EXPECT_EQ(rows(db().workoutAttachments()).size(), 1);
 
     // A session without exercises goes alone.
-    const WorkoutSession empty = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession empty = await(repo.startSession(std::nullopt, kWorkoutProfile));
     await(repo.discardSession(empty.uuid));
     EXPECT_EQ(rows(db().workoutSessions()).size(), 1);
     EXPECT_EQ(rows(db().setLogs()).size(), 1);
@@ -489,7 +494,7 @@ TEST_F(Workouts, NewExercisesGoOnePastTheHighestPosition) {
         {"removing the last", 2, 2},
     };
     for (const Case& c : cases) {
-        const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+        const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
         QList<ExerciseSession> entries;
         for (int i = 0; i < 3; ++i) entries.append(await(repo.addExercise(s.uuid, ex)));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(entries[i].sortOrder, i) << c.what;
@@ -508,7 +513,7 @@ TEST_F(Workouts, NewExercisesGoOnePastTheHighestPosition) {
 
 TEST_F(Workouts, AddedExerciseRowCarriesTheSessionAndExercise) {
     const QString ex = exercise(QStringLiteral("Squat"));
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const qint64 before = clock->nowMs();
     const ExerciseSession e = await(repo.addExercise(s.uuid, ex));
     EXPECT_EQ(e.sessionUuid, s.uuid);
@@ -521,7 +526,7 @@ TEST_F(Workouts, AddedExerciseRowCarriesTheSessionAndExercise) {
 
 TEST_F(Workouts, RemovingAnExerciseDeletesItsSetsAndLeavesTheOthers) {
     const QString ex = exercise(QStringLiteral("Squat"));
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession a = await(repo.addExercise(s.uuid, ex));
     const ExerciseSession b = await(repo.addExercise(s.uuid, ex));
     const ExerciseSession c = await(repo.addExercise(s.uuid, ex));
@@ -550,7 +555,7 @@ TEST_F(Workouts, LoggedSetsAreNumberedOnePastTheHighest) {
         {"the middle deleted", {2}, 4},
         {"all deleted", {1, 2, 3}, 1},
     };
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     for (const Case& c : cases) {
         const ExerciseSession e = await(repo.addExercise(s.uuid, ex));
         QList<SetLog> logged;
@@ -572,7 +577,7 @@ TEST_F(Workouts, LoggedSetsAreNumberedOnePastTheHighest) {
 
 TEST_F(Workouts, LogSetWritesTheGivenValuesAndLeavesTheRestEmpty) {
     const QString ex = exercise(QStringLiteral("Rower"));
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession e = await(repo.addExercise(s.uuid, ex));
     const qint64 before = clock->nowMs();
     const SetLog set = await(repo.logSet(e.uuid, SetKind::timed, std::nullopt, std::nullopt, 600, 2000.5));
@@ -596,7 +601,7 @@ TEST_F(Workouts, LogSetWritesTheGivenValuesAndLeavesTheRestEmpty) {
 
 TEST_F(Workouts, UpdateSetWritesOnlyTheGivenValues) {
     const QString ex = exercise(QStringLiteral("Squat"));
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession e = await(repo.addExercise(s.uuid, ex));
     const SetLog set = await(repo.logSet(e.uuid, SetKind::working, 100, 5, 40, 10));
     setCompleted(set.uuid, false);
@@ -633,7 +638,7 @@ TEST_F(Workouts, UpdateSetWritesOnlyTheGivenValues) {
 // --- the end of a session ---------------------------------------------------------------------------------------
 
 TEST_F(Workouts, EndSessionClosesTheRow) {
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     WorkoutSessionsCompanion extra;
     extra.sessionRpe = 8.0;
     extra.notes = QStringLiteral("felt heavy");
@@ -667,7 +672,7 @@ TEST_F(Workouts, EndSessionClosesTheRow) {
 TEST_F(Workouts, FirstSessionRecordsEveryKindAndLaterOnesOnlyWhatTheyBeat) {
     const QString bench = exercise(QStringLiteral("Bench press"));
     const QString squat = exercise(QStringLiteral("Squat"));
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession b = await(repo.addExercise(s.uuid, bench));
     const ExerciseSession q = await(repo.addExercise(s.uuid, squat));
     log(b.uuid, SetKind::working, 80, 8);
@@ -693,7 +698,7 @@ TEST_F(Workouts, FirstSessionRecordsEveryKindAndLaterOnesOnlyWhatTheyBeat) {
     const QList<PersonalRecord> stored = rows(db().personalRecords());
     ASSERT_EQ(stored.size(), 8);
     for (const PersonalRecord& r : stored) {
-        EXPECT_EQ(r.profileUuid, kProfile);
+        EXPECT_EQ(r.profileUuid, kWorkoutProfile);
         EXPECT_GE(r.achievedAt, before);
         EXPECT_EQ(r.createdAt, r.achievedAt);
         EXPECT_FALSE(r.previousValue);
@@ -735,7 +740,7 @@ TEST_F(Workouts, RecordsOfAnotherProfileOrADeletedRecordDoNotCount) {
         const qint64 now = d->clock().nowMs();
         c.insert(d->personalRecords(), PersonalRecordsCompanion::insert(newUuid(), now, now, kOtherProfile, ex,
                                                                         QStringLiteral("maxWeight"), 300, now));
-        PersonalRecordsCompanion deleted = PersonalRecordsCompanion::insert(newUuid(), now, now, kProfile, ex,
+        PersonalRecordsCompanion deleted = PersonalRecordsCompanion::insert(newUuid(), now, now, kWorkoutProfile, ex,
                                                                             QStringLiteral("maxWeight"), 250, now);
         deleted.deletedAt = now;
         c.insert(d->personalRecords(), deleted);
@@ -752,7 +757,7 @@ TEST_F(Workouts, RecordsOfAnotherProfileOrADeletedRecordDoNotCount) {
 TEST_F(Workouts, OnlyQualifyingSetsMakeRecords) {
     const QString pullUp = exercise(QStringLiteral("Pull-up"));
     const QString bench = exercise(QStringLiteral("Bench press"));
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession p = await(repo.addExercise(s.uuid, pullUp));
     const ExerciseSession b = await(repo.addExercise(s.uuid, bench));
     // Bodyweight only: no records at all, not even reps.
@@ -816,7 +821,7 @@ TEST_F(Workouts, TheEstimatedMaximumTakesTheFirstBestSet) {
 
 TEST_F(Workouts, TheSameExerciseTwiceIsComparedWithWhatItsFirstEntryWrote) {
     const QString ex = exercise(QStringLiteral("Squat"));
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession a = await(repo.addExercise(s.uuid, ex));
     const ExerciseSession b = await(repo.addExercise(s.uuid, ex));
     log(a.uuid, SetKind::working, 100, 5);
@@ -841,7 +846,7 @@ class SessionEnergy : public Workouts {
 protected:
     // A session of one hour with its exercises and the given number of set logs each.
     QString session(const QList<std::pair<std::optional<double>, int>>& exercises, qint64 lengthMs = 3'600'000) {
-        const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+        const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
         for (const auto& [met, sets] : exercises) {
             const ExerciseSession e = await(repo.addExercise(s.uuid, exercise(QStringLiteral("x"), met)));
             for (int i = 0; i < sets; ++i) log(e.uuid, i == 0 ? SetKind::warmUp : SetKind::working, 50, 5);
@@ -915,10 +920,10 @@ TEST_F(SessionEnergy, SkippedExercisesAndDeletedSetsTakeNoTime) {
 
 TEST_F(SessionEnergy, TheNewestLiveWeightReadingOfTheProfileIsUsed) {
     bodyWeight(70, 1000);
-    bodyWeight(90, 3000, kProfile, /*deleted=*/true);
+    bodyWeight(90, 3000, kWorkoutProfile, /*deleted=*/true);
     bodyWeight(80, 2000);
     bodyWeight(120, 5000, kOtherProfile);
-    bodyWeight(30, 6000, kProfile, false, QStringLiteral("waist"));
+    bodyWeight(30, 6000, kWorkoutProfile, false, QStringLiteral("waist"));
     const QString uuid = session({{6.0, 1}});
     EXPECT_NEAR(*await(repo.estimateSessionEnergy(uuid)), 5 * 0.0175 * 80 * 60, 1e-9);
 }
@@ -946,7 +951,7 @@ TEST_F(SessionEnergy, NoWeightOrNoEndStoresNothing) {
 
 TEST_F(SessionEnergy, EndingUsesTheAdjustedDurationNotTheClock) {
     bodyWeight(80, 1000);
-    const WorkoutSession s = await(repo.startSession(std::nullopt, kProfile));
+    const WorkoutSession s = await(repo.startSession(std::nullopt, kWorkoutProfile));
     const ExerciseSession e = await(repo.addExercise(s.uuid, exercise(QStringLiteral("Squat"), 5.0)));
     log(e.uuid, SetKind::working, 100, 5);
     setTimes(s.uuid, clock->nowMs() - 10 * 3'600'000, std::nullopt);  // left running for ten hours

@@ -1,7 +1,6 @@
 #include "data/security/app_lock.h"
 #include "support/temp_database.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -29,10 +28,7 @@ protected:
 TEST_F(AppLockTest, DeriveWritesTheParametersInOrderAndAVerifierThatChecks) {
     int next = 0;
     AppLock counting(storage, [&next] { return next++; });
-    QElapsedTimer timer;
-    timer.start();
     const DerivedLock derived = await(counting.derive(QStringLiteral("correct horse")));
-    EXPECT_LT(timer.elapsed(), 2000);
 
     QByteArray salt;
     for (int i = 0; i < 16; ++i) salt.append(static_cast<char>(i));

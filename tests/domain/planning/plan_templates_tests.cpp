@@ -1,3 +1,4 @@
+#include "platform/utf8_text.h"
 #include "domain/planning/plan_templates.h"
 
 #include <QDir>
@@ -15,12 +16,11 @@
 namespace tvl {
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string str(const QString& s) { return s.toStdString(); }
 
 const WorkoutPlanTemplate* byKey(const char* key) {
     for (const WorkoutPlanTemplate& t : workoutPlanTemplates()) {
-        if (t.key == text(key)) return &t;
+        if (t.key == u8text(key)) return &t;
     }
     return nullptr;
 }
@@ -33,37 +33,44 @@ TEST(WorkoutPlanTemplates, SixTemplatesWithTheirWeeks) {
         int trainingDays;
         QStringList days;
     };
-    const QString rest = text("Rest");
+    const QString rest = u8text("Rest");
     const Case cases[] = {
-        {"full_body_2", "Full body, two days",
+        {"full_body_2",
+         "Full body, two days",
          "Two training days a week, spaced apart. A smaller week for anyone fitting training around "
          "everything else — each day covers the whole body, so missing one costs less.",
          2,
-         {text("Full body A"), rest, rest, text("Full body B"), rest, rest, rest}},
-        {"full_body_3", "Full body, three days",
+         {u8text("Full body A"), rest, rest, u8text("Full body B"), rest, rest, rest}},
+        {"full_body_3",
+         "Full body, three days",
          "Three whole-body days with a rest day between each, each shaped around one push, one pull, one "
          "squat or hinge and one trunk pattern.",
          3,
-         {text("Full body A"), rest, text("Full body B"), rest, text("Full body C"), rest, rest}},
-        {"upper_lower_4", "Upper / lower, four days",
+         {u8text("Full body A"), rest, u8text("Full body B"), rest, u8text("Full body C"), rest, rest}},
+        {"upper_lower_4",
+         "Upper / lower, four days",
          "Two upper-body days and two lower-body days, in two blocks of two with rest between. The second "
          "block repeats the shape with different exercises.",
          4,
-         {text("Upper A"), text("Lower A"), rest, text("Upper B"), text("Lower B"), rest, rest}},
-        {"ppl_3", "Push / pull / legs, three days",
+         {u8text("Upper A"), u8text("Lower A"), rest, u8text("Upper B"), u8text("Lower B"), rest, rest}},
+        {"ppl_3",
+         "Push / pull / legs, three days",
          "One push day, one pull day and one leg day a week, each followed by rest, and each already shaped "
          "around the patterns that define it.",
          3,
-         {text("Push"), rest, text("Pull"), rest, text("Legs"), rest, rest}},
-        {"ppl_6", "Push / pull / legs, six days",
+         {u8text("Push"), rest, u8text("Pull"), rest, u8text("Legs"), rest, rest}},
+        {"ppl_6",
+         "Push / pull / legs, six days",
          "The same three days run twice, with one rest day. A large weekly commitment; the second run uses "
          "different exercises for the same patterns.",
          6,
-         {text("Push A"), text("Pull A"), text("Legs A"), text("Push B"), text("Pull B"), text("Legs B"), rest}},
-        {"body_part_5", "One area a day, five days",
+         {u8text("Push A"), u8text("Pull A"), u8text("Legs A"), u8text("Push B"), u8text("Pull B"), u8text("Legs B"),
+          rest}},
+        {"body_part_5",
+         "One area a day, five days",
          "A separate day for chest, back, legs, shoulders and arms, then two rest days.",
          5,
-         {text("Chest"), text("Back"), text("Legs"), text("Shoulders"), text("Arms"), rest, rest}},
+         {u8text("Chest"), u8text("Back"), u8text("Legs"), u8text("Shoulders"), u8text("Arms"), rest, rest}},
     };
     const QList<WorkoutPlanTemplate>& templates = workoutPlanTemplates();
     ASSERT_EQ(templates.size(), 6);
@@ -71,9 +78,9 @@ TEST(WorkoutPlanTemplates, SixTemplatesWithTheirWeeks) {
         const WorkoutPlanTemplate& t = templates[i];
         const Case& c = cases[i];
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(t.key, text(c.key));
-        EXPECT_EQ(t.name, text(c.name));
-        EXPECT_EQ(t.description, text(c.description));
+        EXPECT_EQ(t.key, u8text(c.key));
+        EXPECT_EQ(t.name, u8text(c.name));
+        EXPECT_EQ(t.description, u8text(c.description));
         EXPECT_EQ(t.trainingDays(), c.trainingDays);
         QStringList names;
         for (const WorkoutTemplateDay& day : t.days) names.append(day.name);
@@ -85,46 +92,64 @@ TEST(WorkoutPlanTemplates, SixTemplatesWithTheirWeeks) {
 // slip in either copy shows.
 TEST(WorkoutPlanTemplates, DaysHaveTheirSlotsWhereverTheyAppear) {
     const std::map<QString, QStringList> expected = {
-        {text("Full body A"), {text("squat goblet_squat"), text("horizontal_push dumbbell_bench_press"),
-                               text("horizontal_pull dumbbell_row"), text("anti_extension plank")}},
-        {text("Full body B"), {text("hinge dumbbell_romanian_deadlift"), text("vertical_push dumbbell_shoulder_press"),
-                               text("vertical_pull lat_pulldown"), text("anti_rotation pallof_press")}},
-        {text("Full body C"), {text("lunge reverse_lunge__dumbbell"), text("horizontal_push push_up"),
-                               text("vertical_pull pull_up"), text("carry farmers_carry")}},
-        {text("Upper A"), {text("horizontal_push dumbbell_bench_press"), text("horizontal_pull dumbbell_row"),
-                           text("vertical_push dumbbell_shoulder_press"), text("isolation dumbbell_curl")}},
-        {text("Lower A"), {text("squat goblet_squat"), text("hinge dumbbell_romanian_deadlift"),
-                           text("lunge reverse_lunge__dumbbell"), text("isolation single_leg_calf_raise")}},
-        {text("Upper B"), {text("vertical_pull pull_up"), text("horizontal_push push_up"),
-                           text("horizontal_pull chest_supported_row"), text("isolation triceps_pushdown")}},
-        {text("Lower B"), {text("hinge conventional_deadlift__dumbbell"), text("squat bodyweight_squat"),
-                           text("lunge bulgarian_split_squat__goblet"), text("anti_extension plank")}},
-        {text("Push"), {text("horizontal_push dumbbell_bench_press"), text("vertical_push dumbbell_shoulder_press"),
-                        text("isolation triceps_pushdown")}},
-        {text("Pull"), {text("vertical_pull lat_pulldown"), text("horizontal_pull dumbbell_row"),
-                        text("isolation dumbbell_curl")}},
-        {text("Legs"), {text("squat goblet_squat"), text("hinge dumbbell_romanian_deadlift"),
-                        text("lunge reverse_lunge__dumbbell"), text("isolation single_leg_calf_raise")}},
-        {text("Push A"), {text("horizontal_push dumbbell_bench_press"), text("vertical_push dumbbell_shoulder_press"),
-                          text("isolation triceps_pushdown")}},
-        {text("Pull A"), {text("vertical_pull lat_pulldown"), text("horizontal_pull dumbbell_row"),
-                          text("isolation dumbbell_curl")}},
-        {text("Legs A"), {text("squat goblet_squat"), text("hinge dumbbell_romanian_deadlift"),
-                          text("isolation single_leg_calf_raise")}},
-        {text("Push B"), {text("horizontal_push push_up"), text("vertical_push arnold_press"),
-                          text("isolation lateral_raise")}},
-        {text("Pull B"), {text("vertical_pull pull_up"), text("horizontal_pull chest_supported_row"),
-                          text("isolation hammer_curl")}},
-        {text("Legs B"), {text("lunge bulgarian_split_squat__goblet"), text("hinge glute_bridge__single_leg"),
-                          text("anti_extension plank")}},
-        {text("Chest"), {text("horizontal_push dumbbell_bench_press"), text("horizontal_push push_up"),
-                         text("isolation dumbbell_fly")}},
-        {text("Back"), {text("vertical_pull pull_up"), text("horizontal_pull dumbbell_row"),
-                        text("isolation straight_arm_pulldown")}},
-        {text("Shoulders"), {text("vertical_push dumbbell_shoulder_press"), text("isolation lateral_raise"),
-                             text("isolation rear_delt_fly")}},
-        {text("Arms"), {text("isolation dumbbell_curl"), text("isolation triceps_pushdown"),
-                        text("isolation hammer_curl")}},
+        {u8text("Full body A"),
+         {u8text("squat goblet_squat"), u8text("horizontal_push dumbbell_bench_press"),
+          u8text("horizontal_pull dumbbell_row"), u8text("anti_extension plank")}},
+        {u8text("Full body B"),
+         {u8text("hinge dumbbell_romanian_deadlift"), u8text("vertical_push dumbbell_shoulder_press"),
+          u8text("vertical_pull lat_pulldown"), u8text("anti_rotation pallof_press")}},
+        {u8text("Full body C"),
+         {u8text("lunge reverse_lunge__dumbbell"), u8text("horizontal_push push_up"), u8text("vertical_pull pull_up"),
+          u8text("carry farmers_carry")}},
+        {u8text("Upper A"),
+         {u8text("horizontal_push dumbbell_bench_press"), u8text("horizontal_pull dumbbell_row"),
+          u8text("vertical_push dumbbell_shoulder_press"), u8text("isolation dumbbell_curl")}},
+        {u8text("Lower A"),
+         {u8text("squat goblet_squat"), u8text("hinge dumbbell_romanian_deadlift"),
+          u8text("lunge reverse_lunge__dumbbell"), u8text("isolation single_leg_calf_raise")}},
+        {u8text("Upper B"),
+         {u8text("vertical_pull pull_up"), u8text("horizontal_push push_up"),
+          u8text("horizontal_pull chest_supported_row"), u8text("isolation triceps_pushdown")}},
+        {u8text("Lower B"),
+         {u8text("hinge conventional_deadlift__dumbbell"), u8text("squat bodyweight_squat"),
+          u8text("lunge bulgarian_split_squat__goblet"), u8text("anti_extension plank")}},
+        {u8text("Push"),
+         {u8text("horizontal_push dumbbell_bench_press"), u8text("vertical_push dumbbell_shoulder_press"),
+          u8text("isolation triceps_pushdown")}},
+        {u8text("Pull"),
+         {u8text("vertical_pull lat_pulldown"), u8text("horizontal_pull dumbbell_row"),
+          u8text("isolation dumbbell_curl")}},
+        {u8text("Legs"),
+         {u8text("squat goblet_squat"), u8text("hinge dumbbell_romanian_deadlift"),
+          u8text("lunge reverse_lunge__dumbbell"), u8text("isolation single_leg_calf_raise")}},
+        {u8text("Push A"),
+         {u8text("horizontal_push dumbbell_bench_press"), u8text("vertical_push dumbbell_shoulder_press"),
+          u8text("isolation triceps_pushdown")}},
+        {u8text("Pull A"),
+         {u8text("vertical_pull lat_pulldown"), u8text("horizontal_pull dumbbell_row"),
+          u8text("isolation dumbbell_curl")}},
+        {u8text("Legs A"),
+         {u8text("squat goblet_squat"), u8text("hinge dumbbell_romanian_deadlift"),
+          u8text("isolation single_leg_calf_raise")}},
+        {u8text("Push B"),
+         {u8text("horizontal_push push_up"), u8text("vertical_push arnold_press"), u8text("isolation lateral_raise")}},
+        {u8text("Pull B"),
+         {u8text("vertical_pull pull_up"), u8text("horizontal_pull chest_supported_row"),
+          u8text("isolation hammer_curl")}},
+        {u8text("Legs B"),
+         {u8text("lunge bulgarian_split_squat__goblet"), u8text("hinge glute_bridge__single_leg"),
+          u8text("anti_extension plank")}},
+        {u8text("Chest"),
+         {u8text("horizontal_push dumbbell_bench_press"), u8text("horizontal_push push_up"),
+          u8text("isolation dumbbell_fly")}},
+        {u8text("Back"),
+         {u8text("vertical_pull pull_up"), u8text("horizontal_pull dumbbell_row"),
+          u8text("isolation straight_arm_pulldown")}},
+        {u8text("Shoulders"),
+         {u8text("vertical_push dumbbell_shoulder_press"), u8text("isolation lateral_raise"),
+          u8text("isolation rear_delt_fly")}},
+        {u8text("Arms"),
+         {u8text("isolation dumbbell_curl"), u8text("isolation triceps_pushdown"), u8text("isolation hammer_curl")}},
     };
     QSet<QString> seen;
     for (const WorkoutPlanTemplate& t : workoutPlanTemplates()) {
@@ -149,12 +174,12 @@ TEST(WorkoutPlanTemplates, DaysHaveTheirSlotsWhereverTheyAppear) {
 
     const QList<WorkoutTemplateSlot> fullBodyA = byKey("full_body_2")->days.first().slots();
     ASSERT_EQ(fullBodyA.size(), 4);
-    EXPECT_EQ(fullBodyA.first(), (WorkoutTemplateSlot{text("goblet_squat"), text("squat")}));
+    EXPECT_EQ(fullBodyA.first(), (WorkoutTemplateSlot{u8text("goblet_squat"), u8text("squat")}));
 }
 
 TEST(WorkoutTemplateDay, SlotsStopAtTheShorterList) {
-    const WorkoutTemplateDay day{text("Odd"), false, {text("squat"), text("hinge")}, {text("goblet_squat")}};
-    EXPECT_EQ(day.slots(), (QList<WorkoutTemplateSlot>{{text("goblet_squat"), text("squat")}}));
+    const WorkoutTemplateDay day{u8text("Odd"), false, {u8text("squat"), u8text("hinge")}, {u8text("goblet_squat")}};
+    EXPECT_EQ(day.slots(), (QList<WorkoutTemplateSlot>{{u8text("goblet_squat"), u8text("squat")}}));
 }
 
 // The templates fill their slots with packaged exercises by library key; a key the packaged library lacks would
@@ -171,7 +196,7 @@ TEST(WorkoutPlanTemplates, EveryExerciseAndPatternIsInThePackagedLibrary) {
 
     auto keysOf = [&](const char* list) {
         QSet<QString> keys;
-        for (const QJsonValue& entry : document.object().value(text(list)).toArray())
+        for (const QJsonValue& entry : document.object().value(u8text(list)).toArray())
             keys.insert(entry.toObject().value(QStringLiteral("key")).toString());
         return keys;
     };

@@ -8,14 +8,14 @@
 namespace tvl {
 namespace {
 
-struct Case {
+struct AllocationCase {
     int total;
     int slots;
     QList<int> setsPerSlot;
 };
 
 TEST(AllocateSets, SpreadsAboutThreeSetsPerSlotWithExtrasFirst) {
-    const Case cases[] = {
+    const AllocationCase cases[] = {
         {9, 4, {3, 3, 3}},  // the fourth slot stays empty
         {10, 4, {4, 3, 3}},
         {12, 4, {3, 3, 3, 3}},
@@ -32,7 +32,7 @@ TEST(AllocateSets, SpreadsAboutThreeSetsPerSlotWithExtrasFirst) {
         {9, 0, {}},
         {9, -1, {}},
     };
-    for (const Case& c : cases) {
+    for (const AllocationCase& c : cases) {
         const SetAllocation allocation = allocateSets(c.total, c.slots);
         EXPECT_EQ(allocation.setsPerSlot, c.setsPerSlot) << c.total << " over " << c.slots;
     }

@@ -10,7 +10,7 @@ namespace {
 
 using F = OneRepMaxFormula;
 
-constexpr double kNear = 1e-3;
+constexpr double kOneRepMaxNear = 1e-3;
 
 const QString kSubmaximal = QStringLiteral(
     "Predicted from a submaximal set, not a tested maximum. Different equations can disagree by several percent.");
@@ -31,7 +31,8 @@ TEST(OneRepMax, EachFormulaAtSeveralRepCounts) {
     for (const FormulaCase& c : cases) {
         const auto e = OneRepMax::estimate(c.reps, 100, c.formula);
         ASSERT_TRUE(e) << oneRepMaxFormulaLabel(c.formula).toStdString() << " x" << c.reps;
-        EXPECT_NEAR(e->value, c.expected, kNear) << oneRepMaxFormulaLabel(c.formula).toStdString() << " x" << c.reps;
+        EXPECT_NEAR(e->value, c.expected, kOneRepMaxNear)
+            << oneRepMaxFormulaLabel(c.formula).toStdString() << " x" << c.reps;
         EXPECT_EQ(e->strength, EvidenceStrength::appEstimate);
         EXPECT_EQ(e->sources, QList<SourceRef>{oneRepMaxCitation(c.formula)});
     }
@@ -100,8 +101,8 @@ TEST(OneRepMax, NonFiniteResultGivesNoEstimate) {
 TEST(OneRepMax, AllFormulasHoldsEveryFormulaInOrder) {
     const QMap<F, double> all = OneRepMax::allFormulas(5, 100);
     EXPECT_EQ(all.keys(), oneRepMaxFormulas());
-    EXPECT_NEAR(all.value(F::wathen), 116.583, kNear);
-    EXPECT_NEAR(all.value(F::brzycki), 112.5, kNear);
+    EXPECT_NEAR(all.value(F::wathen), 116.583, kOneRepMaxNear);
+    EXPECT_NEAR(all.value(F::brzycki), 112.5, kOneRepMaxNear);
 }
 
 TEST(OneRepMax, FormulaTextsAndCitations) {

@@ -10,8 +10,8 @@ namespace {
 using A = ProgressionAction;
 using S = ProgressionScheme;
 
-constexpr UnitSystem kMetric = UnitSystem::metric;
-constexpr UnitSystem kUs = UnitSystem::usCustomary;
+constexpr UnitSystem kProgressionMetric = UnitSystem::metric;
+constexpr UnitSystem kProgressionUs = UnitSystem::usCustomary;
 
 const QString kNote = QStringLiteral(
     " (This exercise is set to a scheme this version does not work out, so the suggestion below is double "
@@ -26,7 +26,7 @@ QList<PerformedSet> sets(std::optional<double> load, std::initializer_list<qint6
     return out;
 }
 
-struct Case {
+struct ProgressionCase {
     const char* name;
     UnitSystem units;
     S scheme;
@@ -50,79 +50,79 @@ TEST(Progression, WorkedExamples) {
     QList<PerformedSet> mixedLoads = sets(std::nullopt, {8});
     mixedLoads.append(sets(20, {9}));
 
-    const Case cases[] = {
+    const ProgressionCase cases[] = {
         {.name = "nothing logged",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = {},
          .expected = ProgressionSuggestion::noHistory()},
         {.name = "only incomplete sets",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = {PerformedSet{8, 100, std::nullopt, false}},
          .expected = ProgressionSuggestion::noHistory()},
         {.name = "double progression inside the range",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = sets(100, {8, 8, 7}),
          .expected = suggestion(A::increaseReps, kInsideRange, 100, 8, std::nullopt, 100, 7)},
         {.name = "double progression inside the range, US",
-         .units = kUs,
+         .units = kProgressionUs,
          .scheme = S::doubleProgression,
          .last = sets(100, {8, 8, 7}),
          .expected = suggestion(A::increaseReps, kInsideRange, 100, 8, std::nullopt, 100, 7)},
         {.name = "double progression at the top",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = sets(100, {12, 12, 12}),
          .expected = suggestion(A::increaseLoad,
                                 QStringLiteral("Hit 12 reps on every set. Adding 2.5 kg and starting again at 6."),
                                 102.5, 6, std::nullopt, 100, 12)},
         {.name = "double progression at the top, US (225 lb)",
-         .units = kUs,
+         .units = kProgressionUs,
          .scheme = S::doubleProgression,
          .last = sets(100, {12, 12, 12}),
          .expected = suggestion(A::increaseLoad,
                                 QStringLiteral("Hit 12 reps on every set. Adding 5 lb and starting again at 6."),
                                 45 * 2.26796185, 6, std::nullopt, 100, 12)},
         {.name = "an incomplete set is ignored",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = withIncomplete,
          .expected = suggestion(A::increaseLoad,
                                 QStringLiteral("Hit 12 reps on every set. Adding 2.5 kg and starting again at 6."),
                                 102.5, 6, std::nullopt, 100, 12)},
         {.name = "linear load",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::linearLoad,
          .last = sets(80, {6, 7, 6}),
          .expected = suggestion(A::increaseLoad, QStringLiteral("Met the target of 6 on every set. Adding 2.5 kg."),
                                 82.5, 6, std::nullopt, 80, 6)},
         {.name = "linear load, US (180 lb)",
-         .units = kUs,
+         .units = kProgressionUs,
          .scheme = S::linearLoad,
          .last = sets(80, {6, 7, 6}),
          .expected = suggestion(A::increaseLoad, QStringLiteral("Met the target of 6 on every set. Adding 5 lb."),
                                 36 * 2.26796185, 6, std::nullopt, 80, 6)},
         {.name = "linear load never adds reps",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::linearLoad,
          .last = sets(80, {12, 13}),
          .expected = suggestion(A::increaseLoad, QStringLiteral("Met the target of 6 on every set. Adding 2.5 kg."),
                                 82.5, 6, std::nullopt, 80, 12)},
         {.name = "volume progression adds a set",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::volumeProgression,
          .last = sets(60, {12, 12, 12}),
          .expected = suggestion(A::addSet, QStringLiteral("Hit 12 reps on all 3 sets. Same weight, one more set."), 60,
                                 12, 4, 60, 12)},
         {.name = "volume progression below the top adds a rep",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::volumeProgression,
          .last = sets(60, {12, 11, 12}),
          .expected = suggestion(A::increaseReps, kInsideRange, 60, 12, std::nullopt, 60, 11)},
         {.name = "first miss holds",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = sets(62.5, {8, 4, 6}),
          .expected = suggestion(A::hold,
@@ -130,7 +130,7 @@ TEST(Progression, WorkedExamples) {
                                                "weight before changing anything."),
                                 62.5, 6, std::nullopt, 62.5, 4)},
         {.name = "second miss in a row deloads",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = sets(62.5, {8, 4, 6}),
          .priorMisses = 1,
@@ -139,7 +139,7 @@ TEST(Progression, WorkedExamples) {
                                                "to rebuild, rather than grinding."),
                                 57.5, 6, std::nullopt, 62.5, 4)},
         {.name = "second miss in a row deloads, US (125 lb)",
-         .units = kUs,
+         .units = kProgressionUs,
          .scheme = S::doubleProgression,
          .last = sets(62.5, {8, 4, 6}),
          .priorMisses = 1,
@@ -148,7 +148,7 @@ TEST(Progression, WorkedExamples) {
                                                "to rebuild, rather than grinding."),
                                 25 * 2.26796185, 6, std::nullopt, 62.5, 4)},
         {.name = "one miss before a deload: the first miss deloads",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = sets(62.5, {5}),
          .missesBeforeDeload = 1,
@@ -157,7 +157,7 @@ TEST(Progression, WorkedExamples) {
                                                "to rebuild, rather than grinding."),
                                 57.5, 6, std::nullopt, 62.5, 5)},
         {.name = "a rule's own step and fraction",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::linearLoad,
          .last = sets(100, {5, 6}),
          .priorMisses = 3,
@@ -169,7 +169,7 @@ TEST(Progression, WorkedExamples) {
                                                "to rebuild, rather than grinding."),
                                 80, 6, std::nullopt, 100, 5)},
         {.name = "a deload fraction above one is taken as one",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = sets(40, {3}),
          .priorMisses = 1,
@@ -179,13 +179,13 @@ TEST(Progression, WorkedExamples) {
                                                "to rebuild, rather than grinding."),
                                 0, 6, std::nullopt, 40, 3)},
         {.name = "bodyweight below the top adds a rep",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = sets(std::nullopt, {10, 9, 8}),
          .expected = suggestion(A::increaseReps, QStringLiteral("Bodyweight movement \u2014 add a rep."), std::nullopt,
                                 9, std::nullopt, std::nullopt, 8)},
         {.name = "bodyweight at the top holds",
-         .units = kUs,
+         .units = kProgressionUs,
          .scheme = S::linearLoad,
          .last = sets(std::nullopt, {12, 13, 12}),
          .expected = suggestion(A::hold,
@@ -193,17 +193,17 @@ TEST(Progression, WorkedExamples) {
                                                "the tempo, or moving to a harder variation."),
                                 std::nullopt, 12, std::nullopt, std::nullopt, 12)},
         {.name = "one loaded set makes it a loaded movement",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::doubleProgression,
          .last = mixedLoads,
          .expected = suggestion(A::increaseReps, kInsideRange, 20, 9, std::nullopt, 20, 8)},
         {.name = "percentage of max falls back with the note",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::percentageOfMax,
          .last = sets(100, {8, 8, 7}),
          .expected = suggestion(A::increaseReps, kInsideRange + kNote, 100, 8, std::nullopt, 100, 7)},
         {.name = "custom falls back with the note on a hold",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::custom,
          .last = sets(50, {5}),
          .expected = suggestion(A::hold,
@@ -212,12 +212,12 @@ TEST(Progression, WorkedExamples) {
                                     kNote,
                                 50, 6, std::nullopt, 50, 5)},
         {.name = "kind none decides as double progression, without a note",
-         .units = kMetric,
+         .units = kProgressionMetric,
          .scheme = S::none,
          .last = sets(100, {8, 8, 7}),
          .expected = suggestion(A::increaseReps, kInsideRange, 100, 8, std::nullopt, 100, 7)},
     };
-    for (const Case& c : cases) {
+    for (const ProgressionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const double step = c.step.value_or(Progression::defaultLoadStepKg(c.units));
         const ProgressionSuggestion got =
@@ -239,15 +239,16 @@ TEST(Progression, WorkedExamples) {
 TEST(Progression, UsLoadsLandOnWholePlates) {
     // 102.05828325 kg is 225 lb: the US step keeps a suggestion on the 5-lb grid.
     const auto got = Progression::next(0, 2, S::doubleProgression, sets(100, {12, 12, 12}),
-                                       MeasurementDisplay::forMass(kUs), 0.1, Progression::defaultLoadStepKg(kUs));
+                                       MeasurementDisplay::forMass(kProgressionUs), 0.1,
+                                       Progression::defaultLoadStepKg(kProgressionUs));
     ASSERT_TRUE(got.loadKg);
     EXPECT_NEAR(*got.loadKg, 102.05828325, 1e-9);
-    EXPECT_EQ(MeasurementDisplay::forMass(kUs).formatWithUnit(*got.loadKg), QStringLiteral("225 lb"));
+    EXPECT_EQ(MeasurementDisplay::forMass(kProgressionUs).formatWithUnit(*got.loadKg), QStringLiteral("225 lb"));
 }
 
 TEST(Progression, DefaultStepsAndRounding) {
-    EXPECT_DOUBLE_EQ(Progression::defaultLoadStepKg(kMetric), 2.5);
-    EXPECT_DOUBLE_EQ(Progression::defaultLoadStepKg(kUs), 2.26796185);
+    EXPECT_DOUBLE_EQ(Progression::defaultLoadStepKg(kProgressionMetric), 2.5);
+    EXPECT_DOUBLE_EQ(Progression::defaultLoadStepKg(kProgressionUs), 2.26796185);
 
     struct Round {
         double value, step, expected;

@@ -1,3 +1,4 @@
+#include "platform/utf8_text.h"
 #include "domain/training/set_structure.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,9 @@
 namespace tvl {
 namespace {
 
-constexpr double kNear = 1e-9;
+constexpr double kStructureNear = 1e-9;
 
-double lb(double pounds) { return Mass::lb(pounds).kg(); }
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+double structureLb(double pounds) { return Mass::lb(pounds).kg(); }
 
 const PlateRounding kMetricPlates = PlateRounding::forSystem(UnitSystem::metric);
 const PlateRounding kUsPlates = PlateRounding::forSystem(UnitSystem::usCustomary);
@@ -37,12 +37,12 @@ void expectSets(const QList<SetPrescription>& actual, const std::vector<Want>& e
         EXPECT_EQ(a.repsMax, w.repsMax);
         ASSERT_EQ(a.loadKg.has_value(), w.loadKg.has_value());
         if (w.loadKg) {
-            EXPECT_NEAR(*a.loadKg, *w.loadKg, kNear);
+            EXPECT_NEAR(*a.loadKg, *w.loadKg, kStructureNear);
         }
         EXPECT_EQ(a.restSeconds, w.rest);
         EXPECT_EQ(a.isWarmUp, w.isWarmUp);
         EXPECT_EQ(a.isDrop, w.isDrop);
-        EXPECT_EQ(a.note, w.note ? std::optional<QString>(text(w.note)) : std::nullopt);
+        EXPECT_EQ(a.note, w.note ? std::optional<QString>(u8text(w.note)) : std::nullopt);
     }
 }
 
@@ -65,8 +65,8 @@ TEST(SetStructure, LabelsAndDescriptionsInPickerOrder) {
     QList<SetStructure> order;
     for (const Case& c : cases) {
         order.append(c.structure);
-        EXPECT_EQ(setStructureLabel(c.structure), text(c.label));
-        EXPECT_EQ(setStructureDescription(c.structure), text(c.description));
+        EXPECT_EQ(setStructureLabel(c.structure), u8text(c.label));
+        EXPECT_EQ(setStructureDescription(c.structure), u8text(c.description));
     }
     EXPECT_EQ(allSetStructures(), order);
 }
@@ -77,20 +77,20 @@ TEST(SetPrescription, RepsLabelAndTextForm) {
     range.repsMin = 8;
     range.repsMax = 12;
     range.loadKg = 100;
-    EXPECT_EQ(range.repsLabel(), text("8–12"));
-    EXPECT_EQ(range.toString(), text("SetPrescription(1: 8–12 @ 100.0kg)"));
+    EXPECT_EQ(range.repsLabel(), u8text("8–12"));
+    EXPECT_EQ(range.toString(), u8text("SetPrescription(1: 8–12 @ 100.0kg)"));
 
     SetPrescription single;
     single.setNumber = 2;
     single.repsMin = 5;
     single.repsMax = 5;
-    EXPECT_EQ(single.repsLabel(), text("5"));
-    EXPECT_EQ(single.toString(), text("SetPrescription(2: 5)"));
+    EXPECT_EQ(single.repsLabel(), u8text("5"));
+    EXPECT_EQ(single.toString(), u8text("SetPrescription(2: 5)"));
 
     single.loadKg = 250.0 / 3;
-    EXPECT_EQ(single.toString(), text("SetPrescription(2: 5 @ 83.3kg)"));
+    EXPECT_EQ(single.toString(), u8text("SetPrescription(2: 5 @ 83.3kg)"));
     single.loadKg = 82.25;  // a tie rounds away from zero, as every shown figure does
-    EXPECT_EQ(single.toString(), text("SetPrescription(2: 5 @ 82.3kg)"));
+    EXPECT_EQ(single.toString(), u8text("SetPrescription(2: 5 @ 82.3kg)"));
 }
 
 SetStructureRequest request(SetStructure structure, int sets, int repsMin, int repsMax,
@@ -130,24 +130,30 @@ TEST(SetStructures, BuildsEachStructure) {
           {8, 12, 85, {}, false, false, "Back-off"},
           {8, 12, 85, {}, false, false, "Back-off"},
           {8, 12, 85, {}, false, false, "Back-off"}}},
-        {"top set alone", request(SetStructure::topBackoff, 1, 3, 5),
-         {{3, 3, {}, {}, false, false, "Top set"}}},
+        {"top set alone", request(SetStructure::topBackoff, 1, 3, 5), {{3, 3, {}, {}, false, false, "Top set"}}},
         // Pound loads round on the 45 lb bar with pound plates, so they stay whole pounds.
         {"pyramid on pound plates",
-         request(SetStructure::pyramid, 4, 8, 12, lb(225), std::nullopt, kUsPlates),
-         {{12, 12, lb(170), {}}, {11, 11, lb(185), {}}, {9, 9, lb(205), {}}, {8, 8, lb(225), {}}}},
+         request(SetStructure::pyramid, 4, 8, 12, structureLb(225), std::nullopt, kUsPlates),
+         {{12, 12, structureLb(170), {}},
+          {11, 11, structureLb(185), {}},
+          {9, 9, structureLb(205), {}},
+          {8, 8, structureLb(225), {}}}},
         {"reverse pyramid on pound plates",
-         request(SetStructure::reversePyramid, 4, 8, 12, lb(225), std::nullopt, kUsPlates),
-         {{8, 8, lb(225), {}}, {9, 9, lb(205), {}}, {11, 11, lb(185), {}}, {12, 12, lb(170), {}}}},
+         request(SetStructure::reversePyramid, 4, 8, 12, structureLb(225), std::nullopt, kUsPlates),
+         {{8, 8, structureLb(225), {}},
+          {9, 9, structureLb(205), {}},
+          {11, 11, structureLb(185), {}},
+          {12, 12, structureLb(170), {}}}},
         {"straight on pound plates",
-         request(SetStructure::straight, 2, 5, 5, lb(225), 180, kUsPlates),
-         {{5, 5, lb(225), 180}, {5, 5, lb(225), 180}}},
+         request(SetStructure::straight, 2, 5, 5, structureLb(225), 180, kUsPlates),
+         {{5, 5, structureLb(225), 180}, {5, 5, structureLb(225), 180}}},
         {"drop set on pound plates",
-         request(SetStructure::dropSet, 1, 8, 12, lb(225), 120, kUsPlates),
-         {{8, 12, lb(225), 120}, {8, 12, lb(170), 0, false, true, drop}}},
+         request(SetStructure::dropSet, 1, 8, 12, structureLb(225), 120, kUsPlates),
+         {{8, 12, structureLb(225), 120}, {8, 12, structureLb(170), 0, false, true, drop}}},
         {"top set and back-offs on pound plates",
-         request(SetStructure::topBackoff, 2, 5, 8, lb(225), std::nullopt, kUsPlates),
-         {{5, 5, lb(225), {}, false, false, "Top set"}, {5, 8, lb(190), {}, false, false, "Back-off"}}},
+         request(SetStructure::topBackoff, 2, 5, 8, structureLb(225), std::nullopt, kUsPlates),
+         {{5, 5, structureLb(225), {}, false, false, "Top set"},
+          {5, 8, structureLb(190), {}, false, false, "Back-off"}}},
     };
     for (const BuildCase& c : cases) expectSets(SetStructures::build(c.request), c.sets, c.label);
 }
@@ -193,9 +199,9 @@ TEST(SetStructures, WarmUpRampsInFrontOfATopLoad) {
         {"22.5 kg on metric plates keeps only lighter steps", kMetricPlates, 22.5,
          {{8, 8, 20, 60, true}, {5, 5, 20, 60, true}, {3, 3, 20, 60, true}}},
         {"no top load", std::nullopt, 0, {}},
-        {"225 lb on pound plates", kUsPlates, lb(225),
-         {{8, 8, lb(110), 60, true}, {5, 5, lb(155), 60, true}, {3, 3, lb(190), 60, true}}},
-        {"the 45 lb bar alone", kUsPlates, lb(45), {}},
+        {"225 lb on pound plates", kUsPlates, structureLb(225),
+         {{8, 8, structureLb(110), 60, true}, {5, 5, structureLb(155), 60, true}, {3, 3, structureLb(190), 60, true}}},
+        {"the 45 lb bar alone", kUsPlates, structureLb(45), {}},
     };
     for (const WarmUpCase& c : cases) expectSets(SetStructures::warmUp(c.plates, c.top), c.sets, c.label);
 }

@@ -1,3 +1,4 @@
+#include "platform/utf8_text.h"
 #include "domain/training/warm_up.h"
 
 #include "domain/training/plate_math.h"
@@ -9,10 +10,9 @@
 namespace tvl {
 namespace {
 
-constexpr double kNear = 1e-9;
+constexpr double kWarmUpNear = 1e-9;
 
-double lb(double pounds) { return Mass::lb(pounds).kg(); }
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+double warmUpLb(double pounds) { return Mass::lb(pounds).kg(); }
 
 const MeasurementDisplay kKg = MeasurementDisplay::forMass(UnitSystem::metric);
 const MeasurementDisplay kLb = MeasurementDisplay::forMass(UnitSystem::usCustomary);
@@ -26,10 +26,10 @@ const char* kRestNote =
     "you tired has defeated itself.";
 
 QString roundedNote(const char* step) {
-    return text("Every weight is rounded to ") + text(step) +
-           text(", the smallest change you said your equipment can make, so each set is one you can actually load.");
+    return u8text("Every weight is rounded to ") + u8text(step) +
+           u8text(", the smallest change you said your equipment can make, so each set is one you can actually load.");
 }
-QString barNote(const char* bar) { return text("The first set is the empty bar at ") + text(bar) + text("."); }
+QString barNote(const char* bar) { return u8text("The first set is the empty bar at ") + u8text(bar) + u8text("."); }
 
 struct RampCase {
     const char* label;
@@ -43,32 +43,64 @@ struct RampCase {
 
 TEST(WarmUp, BuildsARampInLoadableSteps) {
     const RampCase cases[] = {
-        {"100 kg from a 20 kg bar", &kKg, 20, 2.5, 100,
+        {"100 kg from a 20 kg bar",
+         &kKg,
+         20,
+         2.5,
+         100,
          {{20, 10, 0}, {40, 8, 0.4}, {60, 5, 0.6}, {75, 3, 0.75}, {90, 1, 0.9}},
-         {text(kConventionNote), roundedNote("2.5 kg"), barNote("20 kg"), text(kRestNote)}},
+         {u8text(kConventionNote), roundedNote("2.5 kg"), barNote("20 kg"), u8text(kRestNote)}},
         // 90 % of 20 rounds down to 15 again and is dropped; without a bar there is no empty-bar set or note.
-        {"20 kg without a bar", &kKg, 0, 5, 20,
+        {"20 kg without a bar",
+         &kKg,
+         0,
+         5,
+         20,
          {{5, 8, 0.4}, {10, 5, 0.6}, {15, 3, 0.75}},
-         {text(kConventionNote), roundedNote("5 kg"), text(kRestNote)}},
+         {u8text(kConventionNote), roundedNote("5 kg"), u8text(kRestNote)}},
         // Exactly one and a half bars still ramps; the light steps round up to the bar and are dropped.
-        {"30 kg from a 20 kg bar", &kKg, 20, 2.5, 30,
+        {"30 kg from a 20 kg bar",
+         &kKg,
+         20,
+         2.5,
+         30,
          {{20, 10, 0}, {22.5, 3, 0.75}, {25, 1, 0.9}},
-         {text(kConventionNote), roundedNote("2.5 kg"), barNote("20 kg"), text(kRestNote)}},
+         {u8text(kConventionNote), roundedNote("2.5 kg"), barNote("20 kg"), u8text(kRestNote)}},
         // Without a bar the lightest step is the floor: one step is enough for a ramp of one set.
-        {"15 kg in 10 kg steps without a bar", &kKg, 0, 10, 15,
+        {"15 kg in 10 kg steps without a bar",
+         &kKg,
+         0,
+         10,
+         15,
          {{10, 3, 0.75}},
-         {text(kConventionNote), roundedNote("10 kg"), text(kRestNote)}},
+         {u8text(kConventionNote), roundedNote("10 kg"), u8text(kRestNote)}},
         // Pound steps divide a hair short of whole numbers (60 % of 225 lb is 26.999999999999996 steps of 5 lb);
         // the ramp must still land on 135 lb, not 130 lb.
-        {"225 lb from the 45 lb bar", &kLb, PlateSets::poundBar, lb(5), lb(225),
-         {{lb(45), 10, 0}, {lb(90), 8, 0.4}, {lb(135), 5, 0.6}, {lb(165), 3, 0.75}, {lb(200), 1, 0.9}},
-         {text(kConventionNote), roundedNote("5 lb"), barNote("45 lb"), text(kRestNote)}},
-        {"100 lb from the 45 lb bar", &kLb, PlateSets::poundBar, lb(5), lb(100),
-         {{lb(45), 10, 0}, {lb(60), 5, 0.6}, {lb(75), 3, 0.75}, {lb(90), 1, 0.9}},
-         {text(kConventionNote), roundedNote("5 lb"), barNote("45 lb"), text(kRestNote)}},
-        {"67.5 lb, one and a half pound bars", &kLb, PlateSets::poundBar, lb(2.5), lb(67.5),
-         {{lb(45), 10, 0}, {lb(50), 3, 0.75}, {lb(60), 1, 0.9}},
-         {text(kConventionNote), roundedNote("2.5 lb"), barNote("45 lb"), text(kRestNote)}},
+        {"225 lb from the 45 lb bar",
+         &kLb,
+         PlateSets::poundBar,
+         warmUpLb(5),
+         warmUpLb(225),
+         {{warmUpLb(45), 10, 0},
+          {warmUpLb(90), 8, 0.4},
+          {warmUpLb(135), 5, 0.6},
+          {warmUpLb(165), 3, 0.75},
+          {warmUpLb(200), 1, 0.9}},
+         {u8text(kConventionNote), roundedNote("5 lb"), barNote("45 lb"), u8text(kRestNote)}},
+        {"100 lb from the 45 lb bar",
+         &kLb,
+         PlateSets::poundBar,
+         warmUpLb(5),
+         warmUpLb(100),
+         {{warmUpLb(45), 10, 0}, {warmUpLb(60), 5, 0.6}, {warmUpLb(75), 3, 0.75}, {warmUpLb(90), 1, 0.9}},
+         {u8text(kConventionNote), roundedNote("5 lb"), barNote("45 lb"), u8text(kRestNote)}},
+        {"67.5 lb, one and a half pound bars",
+         &kLb,
+         PlateSets::poundBar,
+         warmUpLb(2.5),
+         warmUpLb(67.5),
+         {{warmUpLb(45), 10, 0}, {warmUpLb(50), 3, 0.75}, {warmUpLb(60), 1, 0.9}},
+         {u8text(kConventionNote), roundedNote("2.5 lb"), barNote("45 lb"), u8text(kRestNote)}},
     };
     for (const RampCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -76,7 +108,7 @@ TEST(WarmUp, BuildsARampInLoadableSteps) {
         ASSERT_EQ(plan.sets.size(), static_cast<qsizetype>(c.sets.size()));
         for (size_t i = 0; i < c.sets.size(); ++i) {
             const WarmUpSet& a = plan.sets[static_cast<qsizetype>(i)];
-            EXPECT_NEAR(a.loadKg, c.sets[i].loadKg, kNear) << "set " << i + 1;
+            EXPECT_NEAR(a.loadKg, c.sets[i].loadKg, kWarmUpNear) << "set " << i + 1;
             EXPECT_EQ(a.reps, c.sets[i].reps) << "set " << i + 1;
             EXPECT_EQ(a.percent, c.sets[i].percent) << "set " << i + 1;
         }
@@ -95,14 +127,14 @@ struct NoRampCase {
 };
 
 TEST(WarmUp, SaysWhyThereIsNoRamp) {
-    const QString noWorking = text("A warm-up ramp needs a working load to ramp towards.");
-    const QString noStep = text("A warm-up ramp needs to know the smallest weight change your equipment can make, so "
+    const QString noWorking = u8text("A warm-up ramp needs a working load to ramp towards.");
+    const QString noStep = u8text("A warm-up ramp needs to know the smallest weight change your equipment can make, so "
                                 "every set is one you can actually load.");
     auto closeTo = [](const char* load, const char* what) {
-        return text("Your working load of ") + text(load) + text(" is close enough to ") + text(what) +
-               text(" that a ramp would not add anything. Do a set or two at the working weight instead.");
+        return u8text("Your working load of ") + u8text(load) + u8text(" is close enough to ") + u8text(what) +
+               u8text(" that a ramp would not add anything. Do a set or two at the working weight instead.");
     };
-    const QString nothingBetween = text("Every step of the ramp rounded to either the bar or the working weight, so "
+    const QString nothingBetween = u8text("Every step of the ramp rounded to either the bar or the working weight, so "
                                         "there is nothing between them to warm up with.");
     const NoRampCase cases[] = {
         {"no working load", &kKg, 20, 2.5, 0, noWorking},
@@ -112,7 +144,8 @@ TEST(WarmUp, SaysWhyThereIsNoRamp) {
         {"negative step", &kKg, 20, -2.5, 100, noStep},
         {"close to the bar", &kKg, 20, 2.5, 29, closeTo("29 kg", "the empty bar")},
         {"close to the lightest weight", &kKg, 0, 5, 7, closeTo("7 kg", "the lightest weight you have")},
-        {"close to the pound bar", &kLb, PlateSets::poundBar, lb(5), lb(60), closeTo("60 lb", "the empty bar")},
+        {"close to the pound bar", &kLb, PlateSets::poundBar, warmUpLb(5), warmUpLb(60),
+         closeTo("60 lb", "the empty bar")},
         {"every step is the bar or the working load", &kKg, 20, 20, 40, nothingBetween},
     };
     for (const NoRampCase& c : cases) {

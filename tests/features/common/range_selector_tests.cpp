@@ -22,7 +22,7 @@
 namespace tvl {
 namespace {
 
-void applyTheme(bool dark) {
+void applySelectorTheme(bool dark) {
     ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark, {})), false);
 }
 
@@ -31,7 +31,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(initUiResources()); }
 
     void SetUp() override {
-        applyTheme(true);
+        applySelectorTheme(true);
         clock_->setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
         scope_.override(clockProvider.overrideWithValue(clock_));
         window_.setObjectName(QStringLiteral("page"));
@@ -315,7 +315,7 @@ TEST_F(RangeSelectorTest, Screenshots) {
     const QString dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
     ASSERT_TRUE(QDir().mkpath(dir));
     for (bool dark : {true, false}) {
-        applyTheme(dark);
+        applySelectorTheme(dark);
         settle();
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         ASSERT_TRUE(window_.grab().save(QDir(dir).filePath(QStringLiteral("range_selector_") + theme + QStringLiteral(".png"))));

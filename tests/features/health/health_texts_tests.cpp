@@ -11,7 +11,7 @@
 namespace tvl {
 namespace {
 
-HealthEntry entry(bool active = true, std::optional<QDate> since = std::nullopt) {
+HealthEntry healthEntry(bool active = true, std::optional<QDate> since = std::nullopt) {
     HealthEntry e;
     e.uuid = QStringLiteral("e1");
     e.name = QStringLiteral("Levothyroxine");
@@ -29,7 +29,7 @@ MedicationSchedule schedule(std::optional<QString> dose, QList<int> times, int m
     return s;
 }
 
-LabResult result(std::optional<double> value, std::optional<QString> unit = std::nullopt,
+LabResult labResult(std::optional<double> value, std::optional<QString> unit = std::nullopt,
                  std::optional<double> low = std::nullopt, std::optional<double> high = std::nullopt,
                  std::optional<QString> text = std::nullopt, std::optional<QString> flag = std::nullopt) {
     LabResult r{};
@@ -61,19 +61,19 @@ TEST(HealthTexts, TheDetailsLineSaysWhatAppliesInOrder) {
         std::optional<MedicationSchedule> schedule;
         QString expected;
     } cases[] = {
-        {"dose, times and weekdays", entry(true, march), schedule(QStringLiteral("5 mg"), {480, 1200}, 31),
+        {"dose, times and weekdays", healthEntry(true, march), schedule(QStringLiteral("5 mg"), {480, 1200}, 31),
          QStringLiteral("Since March 2021 \u00b7 5 mg \u00b7 08:00, 20:00 \u00b7 Weekdays")},
-        {"every day gives no days label", entry(true, march), schedule(QStringLiteral("5 mg"), {480, 1200}, 127),
+        {"every day gives no days label", healthEntry(true, march), schedule(QStringLiteral("5 mg"), {480, 1200}, 127),
          QStringLiteral("Since March 2021 \u00b7 5 mg \u00b7 08:00, 20:00")},
-        {"no times give no days label", entry(true, march), schedule(QStringLiteral("5 mg"), {}, 31),
+        {"no times give no days label", healthEntry(true, march), schedule(QStringLiteral("5 mg"), {}, 31),
          QStringLiteral("Since March 2021 \u00b7 5 mg")},
-        {"a blank dose is left out", entry(), schedule(QStringLiteral("   "), {420}, 96),
+        {"a blank dose is left out", healthEntry(), schedule(QStringLiteral("   "), {420}, 96),
          QStringLiteral("07:00 \u00b7 Weekends")},
-        {"the dose is trimmed", entry(), schedule(QStringLiteral(" 2 tablets "), {}, 127),
+        {"the dose is trimmed", healthEntry(), schedule(QStringLiteral(" 2 tablets "), {}, 127),
          QStringLiteral("2 tablets")},
-        {"no longer current comes first", entry(false, march), std::nullopt,
+        {"no longer current comes first", healthEntry(false, march), std::nullopt,
          QStringLiteral("No longer current \u00b7 Since March 2021")},
-        {"nothing applies", entry(), std::nullopt, QString()},
+        {"nothing applies", healthEntry(), std::nullopt, QString()},
     };
     for (const auto& c : cases) EXPECT_EQ(entryDetailsLine(c.entry, c.schedule), c.expected) << c.what;
 }
@@ -86,9 +86,9 @@ TEST(HealthTexts, APanelsVerdictCountsTheResultsOutsideThePrintedRange) {
         d.results = std::move(results);
         return std::optional<LabPanelDetail>(d);
     };
-    const LabResult outside = result(6.1, std::nullopt, 3.5, 5.0);
-    const LabResult inside = result(4.2, std::nullopt, 3.5, 5.0);
-    const LabResult unflagged = result(4.2);
+    const LabResult outside = labResult(6.1, std::nullopt, 3.5, 5.0);
+    const LabResult inside = labResult(4.2, std::nullopt, 3.5, 5.0);
+    const LabResult unflagged = labResult(4.2);
     const struct {
         std::optional<LabPanelDetail> detail;
         QString expected;
@@ -131,16 +131,17 @@ TEST(HealthTexts, LabNumbersKeepAtMostThreeDecimals) {
 }
 
 TEST(HealthTexts, AResultShowsItsValueAndThePrintedRange) {
-    const LabResult both = result(4.2, QStringLiteral("mmol/L"), 3.5, 5.0);
+    const LabResult both = labResult(4.2, QStringLiteral("mmol/L"), 3.5, 5.0);
     EXPECT_EQ(labValueText(both), QStringLiteral("4.2 mmol/L"));
     EXPECT_EQ(labReferenceText(both), QStringLiteral("reference 3.5 \u2013 5.0 mmol/L"));
-    const LabResult text = result(std::nullopt, QStringLiteral("mg/dL"), std::nullopt, std::nullopt,
+    const LabResult text = labResult(std::nullopt, QStringLiteral("mg/dL"), std::nullopt, std::nullopt,
                                   QStringLiteral("negative"));
     EXPECT_EQ(labValueText(text), QStringLiteral("negative"));
     EXPECT_EQ(labReferenceText(text), QStringLiteral("no range printed on the report"));
-    EXPECT_EQ(labValueText(result(std::nullopt)), QStringLiteral("\u2014"));
-    EXPECT_EQ(labValueText(result(12)), QStringLiteral("12"));
-    EXPECT_EQ(labReferenceText(result(12, std::nullopt, std::nullopt, 30.0)), QStringLiteral("reference \u2264 30.0"));
+    EXPECT_EQ(labValueText(labResult(std::nullopt)), QStringLiteral("\u2014"));
+    EXPECT_EQ(labValueText(labResult(12)), QStringLiteral("12"));
+    EXPECT_EQ(labReferenceText(labResult(12, std::nullopt, std::nullopt, 30.0)),
+              QStringLiteral("reference \u2264 30.0"));
 }
 
 TEST(HealthTexts, ALabNumberIsReadOnlyWhenItIsWrittenAsOne) {

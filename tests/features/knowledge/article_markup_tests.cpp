@@ -1,6 +1,7 @@
 // The article body's line markup, its bold runs (built from escaped text only), the source lines and the evidence
 // badge's texts and colours.
 
+#include "platform/utf8_text.h"
 #include "features/common/evidence_badge.h"
 #include "features/knowledge/article_markup.h"
 #include "support/widget_fixture.h"
@@ -14,35 +15,36 @@ namespace {
 
 using Kind = ArticleBlock::Kind;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 TEST(ArticleMarkup, GivesOneBlockPerLine) {
     struct Case {
         const char* body;
         QList<ArticleBlock> blocks;
     } const cases[] = {
-        {"## Why it matters\nPlain line", {{Kind::heading, s("Why it matters")}, {Kind::paragraph, s("Plain line")}}},
-        {"- first\n- second", {{Kind::bullet, s("first")}, {Kind::bullet, s("second")}}},
+        {"## Why it matters\nPlain line",
+         {{Kind::heading, u8text("Why it matters")}, {Kind::paragraph, u8text("Plain line")}}},
+        {"- first\n- second", {{Kind::bullet, u8text("first")}, {Kind::bullet, u8text("second")}}},
         // Consecutive lines are not joined; an empty or blank line is a gap.
         {"one\ntwo\n\n   \nthree",
-         {{Kind::paragraph, s("one")},
-          {Kind::paragraph, s("two")},
+         {{Kind::paragraph, u8text("one")},
+          {Kind::paragraph, u8text("two")},
           {Kind::gap, {}},
           {Kind::gap, {}},
-          {Kind::paragraph, s("three")}}},
+          {Kind::paragraph, u8text("three")}}},
         // Leading blanks stay, so an indented dash is a paragraph that shows the dash.
-        {"  - not a bullet", {{Kind::paragraph, s("  - not a bullet")}}},
+        {"  - not a bullet", {{Kind::paragraph, u8text("  - not a bullet")}}},
         // "## " alone loses its trailing blank and is then the text "##".
-        {"## ", {{Kind::paragraph, s("##")}}},
+        {"## ", {{Kind::paragraph, u8text("##")}}},
         // Only "## " and "- " are markers.
-        {"# One\n### Three\n1. Numbered\n-dash", {{Kind::paragraph, s("# One")},
-                                                  {Kind::paragraph, s("### Three")},
-                                                  {Kind::paragraph, s("1. Numbered")},
-                                                  {Kind::paragraph, s("-dash")}}},
+        {"# One\n### Three\n1. Numbered\n-dash",
+         {{Kind::paragraph, u8text("# One")},
+          {Kind::paragraph, u8text("### Three")},
+          {Kind::paragraph, u8text("1. Numbered")},
+          {Kind::paragraph, u8text("-dash")}}},
         // Trailing white space goes, also a carriage return from a file written on Windows.
-        {"tail  \t\r\n## Head \r", {{Kind::paragraph, s("tail")}, {Kind::heading, s("Head")}}},
+        {"tail  \t\r\n## Head \r", {{Kind::paragraph, u8text("tail")}, {Kind::heading, u8text("Head")}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(articleBlocks(s(c.body)), c.blocks) << c.body;
+    for (const Case& c : cases) EXPECT_EQ(articleBlocks(u8text(c.body)), c.blocks) << c.body;
 }
 
 TEST(ArticleMarkup, AlternatesPlainAndBoldRunsAtEveryMarker) {
@@ -50,35 +52,36 @@ TEST(ArticleMarkup, AlternatesPlainAndBoldRunsAtEveryMarker) {
         const char* line;
         QList<InlineRun> runs;
     } const cases[] = {
-        {"no markers", {{s("no markers"), false}}},
-        {"a **b** c", {{s("a "), false}, {s("b"), true}, {s(" c"), false}}},
+        {"no markers", {{u8text("no markers"), false}}},
+        {"a **b** c", {{u8text("a "), false}, {u8text("b"), true}, {u8text(" c"), false}}},
         // First word enclosed, last word after a single further marker: both bold, the middle plain.
-        {"**First** words in between **last", {{s("First"), true}, {s(" words in between "), false}, {s("last"), true}}},
+        {"**First** words in between **last",
+         {{u8text("First"), true}, {u8text(" words in between "), false}, {u8text("last"), true}}},
         {"****", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(inlineRuns(s(c.line)), c.runs) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(inlineRuns(u8text(c.line)), c.runs) << c.line;
 }
 
 TEST(ArticleMarkup, RichTextShowsMarkupFromTheFileAsText) {
-    const QString line = s("<img src=x> & <b>not bold</b> **<i>bold</i>**");
+    const QString line = u8text("<img src=x> & <b>not bold</b> **<i>bold</i>**");
     QTextDocument doc;
     doc.setHtml(inlineRichText(line));
-    EXPECT_EQ(doc.toPlainText(), s("<img src=x> & <b>not bold</b> <i>bold</i>"));
-    EXPECT_FALSE(inlineRichText(line).contains(s("<img")));
+    EXPECT_EQ(doc.toPlainText(), u8text("<img src=x> & <b>not bold</b> <i>bold</i>"));
+    EXPECT_FALSE(inlineRichText(line).contains(u8text("<img")));
     // Leading blanks are kept as typed.
     QTextDocument indented;
-    indented.setHtml(inlineRichText(s("   - dash")));
-    EXPECT_EQ(indented.toPlainText(), s("   - dash"));
+    indented.setHtml(inlineRichText(u8text("   - dash")));
+    EXPECT_EQ(indented.toPlainText(), u8text("   - dash"));
 }
 
 TEST(ArticleMarkup, WritesASourceLineFromWhatTheSourceHas) {
     EvidenceSource full{};
-    full.authors = s("Schoenfeld BJ, Ogborn D");
+    full.authors = u8text("Schoenfeld BJ, Ogborn D");
     full.year = 2017;
-    full.title = s("Dose-response relationship");
-    full.publication = s("J Sports Sci");
-    full.pmid = s("27433992");
-    full.doi = s("10.1080/02640414.2016.1210197");
+    full.title = u8text("Dose-response relationship");
+    full.publication = u8text("J Sports Sci");
+    full.pmid = u8text("27433992");
+    full.doi = u8text("10.1080/02640414.2016.1210197");
     EvidenceSource doiOnly = full;
     doiOnly.pmid.reset();
     EvidenceSource bare = full;
@@ -95,7 +98,7 @@ TEST(ArticleMarkup, WritesASourceLineFromWhatTheSourceHas) {
                   "doi:10.1080/02640414.2016.1210197"},
         {bare, "Schoenfeld BJ, Ogborn D (2017). Dose-response relationship."},
     };
-    for (const Case& c : cases) EXPECT_EQ(sourceLine(c.source), s(c.line));
+    for (const Case& c : cases) EXPECT_EQ(sourceLine(c.source), u8text(c.line));
 }
 
 class EvidenceBadgeTest : public test::WidgetTest {};
@@ -122,10 +125,10 @@ TEST_F(EvidenceBadgeTest, ShowsEachGradeWithItsColourAndExplanation) {
     };
     for (const Case& c : cases) {
         EvidenceStrengthBadge badge(c.strength);
-        EXPECT_EQ(badge.label(), s(c.label));
+        EXPECT_EQ(badge.label(), u8text(c.label));
         EXPECT_EQ(badge.color(), c.colour) << c.label;
-        EXPECT_EQ(badge.toolTip(), s(c.description));
-        EXPECT_EQ(badge.accessibleName(), s(c.label) + s(" evidence. ") + s(c.description));
+        EXPECT_EQ(badge.toolTip(), u8text(c.description));
+        EXPECT_EQ(badge.accessibleName(), u8text(c.label) + u8text(" evidence. ") + u8text(c.description));
     }
 }
 

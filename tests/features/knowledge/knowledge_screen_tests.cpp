@@ -1,6 +1,7 @@
 // The Knowledge Centre on a real database with a small installed library: browsing, the debounced search, the
 // states before and without a library, and the article page with its bookmark.
 
+#include "platform/utf8_text.h"
 #include "data/seed/knowledge_seed_loader.h"
 #include "features/common/evidence_badge.h"
 #include "features/common/search_debounce.h"
@@ -35,9 +36,8 @@ using test::pressKey;
 using test::typeText;
 using test::waitUntil;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 
-const QByteArray kLibrary = R"json({
+const QByteArray kScreenLibrary = R"json({
   "libraryVersion": "3",
   "categories": [
     {"key": "training", "name": "Training", "description": "How to lift", "sortOrder": 0},
@@ -65,7 +65,7 @@ protected:
         PageWindowTest::SetUp();
         scope_->override(contentInstallProvider.overrideWithValue(ContentInstallReport{}));
     }
-    void install(const QByteArray& library = kLibrary) {
+    void install(const QByteArray& library = kScreenLibrary) {
         ASSERT_TRUE(await(KnowledgeSeedLoader(db(), [library](const QString&, qint64) { return library; }).installIfNeeded())
                         .installed);
     }
@@ -76,21 +76,21 @@ protected:
     static QString uuidOf(const char* key) {
         return ExerciseSeedLoader::deterministicUuid(QStringLiteral("karticle:") + QLatin1String(key));
     }
-    QWidget* shownPage() { return byName<QStackedWidget>(screen_, s("knowledgeBody"))->currentWidget(); }
+    QWidget* shownPage() { return byName<QStackedWidget>(screen_, u8text("knowledgeBody"))->currentWidget(); }
     bool showing(const char* name) {
         QWidget* page = shownPage();
-        return page && (page->objectName() == s(name) || page->findChild<QWidget*>(s(name)));
+        return page && (page->objectName() == u8text(name) || page->findChild<QWidget*>(u8text(name)));
     }
-    QString message() { return byName<QLabel>(screen_, s("knowledgeMessage"))->text(); }
+    QString message() { return byName<QLabel>(screen_, u8text("knowledgeMessage"))->text(); }
     // The article titles the shown list holds, in order.
     QStringList shownTitles() {
         QStringList out;
-        for (QLabel* l : shownPage()->findChildren<QLabel*>(s("knowledgeArticleTitle"))) out << l->text();
+        for (QLabel* l : shownPage()->findChildren<QLabel*>(u8text("knowledgeArticleTitle"))) out << l->text();
         return out;
     }
     // Types `text` and lets the quiet period pass.
     void search(const QString& text) {
-        typeText(byName<QLineEdit>(screen_, s("knowledgeSearchField")), text);
+        typeText(byName<QLineEdit>(screen_, u8text("knowledgeSearchField")), text);
         settleDebounce();
     }
     void settleDebounce() {
@@ -107,19 +107,20 @@ TEST_F(KnowledgeScreenTest, BrowsesTheCategoriesAndOpensAnArticle) {
     install();
     open();
     ASSERT_TRUE(waitUntil([&] { return showing("knowledgeSections") && screen_->isListBuilt(); }));
-    EXPECT_EQ(shownTitles(), (QStringList{s("Weekly volume"), s("Protein intake")}));
-    QWidget* training = byName(screen_, s("knowledgeSection_training"));
-    EXPECT_EQ(byName<QLabel>(training, s("knowledgeSectionName"))->text(), s("Training"));
-    EXPECT_EQ(byName<QLabel>(training, s("knowledgeSectionDescription"))->text(), s("How to lift"));
+    EXPECT_EQ(shownTitles(), (QStringList{u8text("Weekly volume"), u8text("Protein intake")}));
+    QWidget* training = byName(screen_, u8text("knowledgeSection_training"));
+    EXPECT_EQ(byName<QLabel>(training, u8text("knowledgeSectionName"))->text(), u8text("Training"));
+    EXPECT_EQ(byName<QLabel>(training, u8text("knowledgeSectionDescription"))->text(), u8text("How to lift"));
     // A category without a description shows none.
-    EXPECT_EQ(byName(screen_, s("knowledgeSection_nutrition"))->findChild<QLabel*>(s("knowledgeSectionDescription")),
+    EXPECT_EQ(byName(screen_, u8text("knowledgeSection_nutrition"))
+                  ->findChild<QLabel*>(u8text("knowledgeSectionDescription")),
               nullptr);
-    QWidget* tile = byName(screen_, s("knowledgeArticle_") + uuidOf("volume"));
-    EXPECT_EQ(byName<EvidenceStrengthBadge>(tile, s("evidenceBadge"))->label(), s("Established"));
-    EXPECT_EQ(byName<QLabel>(tile, s("knowledgeArticleSummary"))->text(), s("Sets per muscle"));
+    QWidget* tile = byName(screen_, u8text("knowledgeArticle_") + uuidOf("volume"));
+    EXPECT_EQ(byName<EvidenceStrengthBadge>(tile, u8text("evidenceBadge"))->label(), u8text("Established"));
+    EXPECT_EQ(byName<QLabel>(tile, u8text("knowledgeArticleSummary"))->text(), u8text("Sets per muscle"));
 
     // Enter on the focused card opens the article; Escape comes back to the list as it was.
-    QWidget* card = byName(tile, s("knowledgeArticleCard"));
+    QWidget* card = byName(tile, u8text("knowledgeArticleCard"));
     card->setFocus(Qt::TabFocusReason);
     pressKey(card, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return article() != nullptr; }));
@@ -132,36 +133,36 @@ TEST_F(KnowledgeScreenTest, BrowsesTheCategoriesAndOpensAnArticle) {
 TEST_F(KnowledgeScreenTest, SearchesOnceTheFieldHasBeenQuiet) {
     install();
     open();
-    auto* field = byName<QLineEdit>(screen_, s("knowledgeSearchField"));
-    typeText(field, s("prot"));
+    auto* field = byName<QLineEdit>(screen_, u8text("knowledgeSearchField"));
+    typeText(field, u8text("prot"));
     // Before the quiet period nothing is searched.
     EXPECT_TRUE(screen_->debounce().isPending());
     EXPECT_EQ(searchText(), QString());
     settleDebounce();
-    EXPECT_EQ(searchText(), s("prot"));
+    EXPECT_EQ(searchText(), u8text("prot"));
     ASSERT_TRUE(waitUntil([&] { return showing("knowledgeResults") && screen_->isListBuilt(); }));
-    EXPECT_EQ(shownTitles(), (QStringList{s("Protein intake")}));
+    EXPECT_EQ(shownTitles(), (QStringList{u8text("Protein intake")}));
 
     // No match repeats the text exactly as typed, trailing blanks included.
-    search(s("zucchini  "));
+    search(u8text("zucchini  "));
     ASSERT_TRUE(waitUntil([&] { return showing("knowledgeMessage"); }));
-    EXPECT_EQ(message(), s("Nothing in the Knowledge Centre matches \u201Czucchini  \u201D."));
+    EXPECT_EQ(message(), u8text("Nothing in the Knowledge Centre matches \u201Czucchini  \u201D."));
 
     // Blanks alone become the search text, but the browsing view stays.
-    search(s("   "));
-    EXPECT_EQ(searchText(), s("   "));
+    search(u8text("   "));
+    EXPECT_EQ(searchText(), u8text("   "));
     ASSERT_TRUE(waitUntil([&] { return showing("knowledgeSections") && screen_->isListBuilt(); }));
 }
 
 TEST_F(KnowledgeScreenTest, ChangesThatDoNotOutlastTheQuietPeriodSearchNothing) {
     install();
     open();
-    auto* field = byName<QLineEdit>(screen_, s("knowledgeSearchField"));
-    auto* clear = byName<IconButton>(screen_, s("knowledgeSearchClear"));
+    auto* field = byName<QLineEdit>(screen_, u8text("knowledgeSearchField"));
+    auto* clear = byName<IconButton>(screen_, u8text("knowledgeSearchClear"));
     EXPECT_FALSE(clear->isVisible());
 
     // Typing a letter and erasing it within 200 ms leaves the search text alone.
-    typeText(field, s("p"));
+    typeText(field, u8text("p"));
     clock_->advance(100ms);
     screen_->debounce().poll();
     pressKey(field, Qt::Key_Backspace);
@@ -170,9 +171,9 @@ TEST_F(KnowledgeScreenTest, ChangesThatDoNotOutlastTheQuietPeriodSearchNothing) 
     EXPECT_EQ(scope_->computations(knowledgeResultsProvider), 0);
 
     // The clear button drops a change still held back.
-    typeText(field, s("volume"));
+    typeText(field, u8text("volume"));
     EXPECT_TRUE(clear->isVisible());
-    EXPECT_EQ(clear->toolTip(), s("Clear search"));
+    EXPECT_EQ(clear->toolTip(), u8text("Clear search"));
     click(clear);
     EXPECT_FALSE(screen_->debounce().isPending());
     EXPECT_EQ(field->text(), QString());
@@ -184,20 +185,20 @@ TEST_F(KnowledgeScreenTest, ChangesThatDoNotOutlastTheQuietPeriodSearchNothing) 
 
 TEST_F(KnowledgeScreenTest, AReopenedScreenShowsTheSearchItStillHolds) {
     install();
-    scope_->notifier(knowledgeSearchProvider).set(s("volume"));
+    scope_->notifier(knowledgeSearchProvider).set(u8text("volume"));
     open();
-    EXPECT_EQ(byName<QLineEdit>(screen_, s("knowledgeSearchField"))->text(), s("volume"));
-    EXPECT_TRUE(byName<IconButton>(screen_, s("knowledgeSearchClear"))->isVisible());
+    EXPECT_EQ(byName<QLineEdit>(screen_, u8text("knowledgeSearchField"))->text(), u8text("volume"));
+    EXPECT_TRUE(byName<IconButton>(screen_, u8text("knowledgeSearchClear"))->isVisible());
     ASSERT_TRUE(waitUntil([&] { return showing("knowledgeResults") && screen_->isListBuilt(); }));
-    EXPECT_EQ(shownTitles(), (QStringList{s("Weekly volume")}));
+    EXPECT_EQ(shownTitles(), (QStringList{u8text("Weekly volume")}));
 }
 
 TEST_F(KnowledgeScreenTest, SaysTheLibraryIsNotInstalledWhenItHasNoArticle) {
     open();  // nothing installed
     ASSERT_TRUE(waitUntil([&] { return showing("knowledgeEmpty"); }));
-    EXPECT_EQ(byName<QLabel>(screen_, s("knowledgeEmptyTitle"))->text(),
-              s("The Knowledge Centre has not finished installing"));
-    EXPECT_EQ(byName<QLabel>(screen_, s("knowledgeEmptyHint"))->text(), s("Reopening the app will retry."));
+    EXPECT_EQ(byName<QLabel>(screen_, u8text("knowledgeEmptyTitle"))->text(),
+              u8text("The Knowledge Centre has not finished installing"));
+    EXPECT_EQ(byName<QLabel>(screen_, u8text("knowledgeEmptyHint"))->text(), u8text("Reopening the app will retry."));
 }
 
 class KnowledgeInstallTest : public test::PageWindowTest {};
@@ -205,16 +206,18 @@ class KnowledgeInstallTest : public test::PageWindowTest {};
 TEST_F(KnowledgeInstallTest, ReadsTheLibraryOnlyOnceTheInstallHasEnded) {
     QPromise<ContentInstallReport> running;
     scope_->override(contentInstallProvider.overrideWith([&running](Ref&) { return running.future(); }));
-    ASSERT_TRUE(await(KnowledgeSeedLoader(db(), [](const QString&, qint64) { return kLibrary; }).installIfNeeded()).installed);
+    ASSERT_TRUE(
+        await(KnowledgeSeedLoader(db(), [](const QString&, qint64) { return kScreenLibrary; }).installIfNeeded())
+            .installed);
     auto* screen = new KnowledgeScreen(*scope_);
     ASSERT_TRUE(showBase(screen));
-    auto* body = byName<QStackedWidget>(screen, s("knowledgeBody"));
-    EXPECT_TRUE(body->currentWidget()->findChild<QWidget*>(s("knowledgeLoading")));
+    auto* body = byName<QStackedWidget>(screen, u8text("knowledgeBody"));
+    EXPECT_TRUE(body->currentWidget()->findChild<QWidget*>(u8text("knowledgeLoading")));
     EXPECT_EQ(scope_->computations(knowledgeSectionsProvider), 0);
     running.start();
     running.addResult(ContentInstallReport{});
     running.finish();
-    ASSERT_TRUE(waitUntil([&] { return body->currentWidget()->objectName() == s("knowledgeSections"); }));
+    ASSERT_TRUE(waitUntil([&] { return body->currentWidget()->objectName() == u8text("knowledgeSections"); }));
 }
 
 TEST_F(KnowledgeInstallTest, AFailedInstallLeavesTheNotInstalledState) {
@@ -223,7 +226,8 @@ TEST_F(KnowledgeInstallTest, AFailedInstallLeavesTheNotInstalledState) {
     }));
     auto* screen = new KnowledgeScreen(*scope_);
     ASSERT_TRUE(showBase(screen));
-    EXPECT_EQ(byName<QStackedWidget>(screen, s("knowledgeBody"))->currentWidget()->objectName(), s("knowledgeEmpty"));
+    EXPECT_EQ(byName<QStackedWidget>(screen, u8text("knowledgeBody"))->currentWidget()->objectName(),
+              u8text("knowledgeEmpty"));
 }
 
 // Paragraphs of a line or two, with bold runs at their start, middle and end, and short ones that never wrap.
@@ -240,14 +244,15 @@ const QByteArray kLongParagraphs = R"json({
 
 class KnowledgeArticleTest : public KnowledgeScreenTest {
 protected:
-    void openArticle(const char* key, const QByteArray& library = kLibrary) {
+    void openArticle(const char* key, const QByteArray& library = kScreenLibrary) {
         install(library);
         open();
         openKnowledgeArticle(screen_, *scope_, uuidOf(key));
-        ASSERT_TRUE(waitUntil([&] { return article() && article()->findChild<QWidget*>(s("knowledgeArticleBody")); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return article() && article()->findChild<QWidget*>(u8text("knowledgeArticleBody")); }));
     }
-    QString title() { return byName<AppBar>(article(), s("knowledgeArticleAppBar"))->title(); }
-    IconButton* bookmark() { return article()->findChild<IconButton*>(s("knowledgeBookmark")); }
+    QString title() { return byName<AppBar>(article(), u8text("knowledgeArticleAppBar"))->title(); }
+    IconButton* bookmark() { return article()->findChild<IconButton*>(u8text("knowledgeBookmark")); }
     KnowledgeArticle row(const char* key) {
         const QString uuid = uuidOf(key);
         TvlDatabase* d = &db();
@@ -258,7 +263,7 @@ protected:
     }
     QStringList texts(const char* name) {
         QStringList out;
-        for (QLabel* l : article()->findChildren<QLabel*>(s(name))) {
+        for (QLabel* l : article()->findChildren<QLabel*>(u8text(name))) {
             QTextDocument doc;
             doc.setHtml(l->text());
             out << (l->textFormat() == Qt::RichText ? doc.toPlainText() : l->text());
@@ -269,20 +274,20 @@ protected:
 
 TEST_F(KnowledgeArticleTest, LaysOutTheArticleInItsOrder) {
     openArticle("volume");
-    EXPECT_EQ(title(), s("Training"));
-    EXPECT_EQ(texts("articleTitle"), QStringList{s("Weekly volume")});
-    EXPECT_EQ(byName<EvidenceStrengthBadge>(article(), s("evidenceBadge"))->label(), s("Established"));
-    EXPECT_EQ(texts("articleSummary"), QStringList{s("Sets per muscle")});
-    EXPECT_EQ(texts("knowledgePracticalText"), QStringList{s("Start with ten hard sets a week.")});
-    EXPECT_EQ(texts("articleHeading"), QStringList{s("Why")});
-    EXPECT_EQ(texts("articleParagraph"), (QStringList{s("Volume drives growth."), s("more sets"), s("  - indented"),
-                                                       s("<b>not markup</b>")}));
-    EXPECT_EQ(article()->findChildren<QLabel*>(s("articleBullet")).size(), 1);
-    EXPECT_EQ(texts("articleSourcesHeading"), QStringList{s("Sources")});
+    EXPECT_EQ(title(), u8text("Training"));
+    EXPECT_EQ(texts("articleTitle"), QStringList{u8text("Weekly volume")});
+    EXPECT_EQ(byName<EvidenceStrengthBadge>(article(), u8text("evidenceBadge"))->label(), u8text("Established"));
+    EXPECT_EQ(texts("articleSummary"), QStringList{u8text("Sets per muscle")});
+    EXPECT_EQ(texts("knowledgePracticalText"), QStringList{u8text("Start with ten hard sets a week.")});
+    EXPECT_EQ(texts("articleHeading"), QStringList{u8text("Why")});
+    EXPECT_EQ(texts("articleParagraph"), (QStringList{u8text("Volume drives growth."), u8text("more sets"),
+                                                      u8text("  - indented"), u8text("<b>not markup</b>")}));
+    EXPECT_EQ(article()->findChildren<QLabel*>(u8text("articleBullet")).size(), 1);
+    EXPECT_EQ(texts("articleSourcesHeading"), QStringList{u8text("Sources")});
     EXPECT_EQ(texts("articleSource"),
-              (QStringList{s("Schoenfeld BJ (2017). Dose-response relationship. J Sports Sci. PMID 27433992. "
+              (QStringList{u8text("Schoenfeld BJ (2017). Dose-response relationship. J Sports Sci. PMID 27433992. "
                              "doi:10.1080/0264"),
-                           s("Morton RW (2018). Protein meta-analysis. Br J Sports Med. doi:10.1136/bjsports")}));
+                           u8text("Morton RW (2018). Protein meta-analysis. Br J Sports Med. doi:10.1136/bjsports")}));
     EXPECT_EQ(texts("articleNote").size(), 1);
 }
 
@@ -291,7 +296,7 @@ TEST_F(KnowledgeArticleTest, EveryLineOfAParagraphWithBoldRunsShowsAtAWideAndANa
     // The paragraphs whose label is shorter than its text needs at the label's width, or reaches out of a box.
     const auto cut = [&] {
         QStringList out;
-        for (QLabel* l : article()->findChildren<QLabel*>(s("articleParagraph"))) {
+        for (QLabel* l : article()->findChildren<QLabel*>(u8text("articleParagraph"))) {
             // What the label says it needs, and what its text laid out afresh in its font needs.
             QTextDocument doc;
             doc.setDocumentMargin(0);
@@ -316,29 +321,30 @@ TEST_F(KnowledgeArticleTest, EveryLineOfAParagraphWithBoldRunsShowsAtAWideAndANa
     for (const int width : {1440, 500}) {
         window_->resize(width, 900);
         ASSERT_TRUE(waitUntil([&] { return article()->width() == width; }));
-        EXPECT_TRUE(waitUntil([&] { return cut().isEmpty(); })) << width << ": " << cut().join(s("; ")).toStdString();
-        EXPECT_EQ(article()->findChildren<QLabel*>(s("articleParagraph")).size(), 5);
+        EXPECT_TRUE(waitUntil([&] { return cut().isEmpty(); }))
+            << width << ": " << cut().join(u8text("; ")).toStdString();
+        EXPECT_EQ(article()->findChildren<QLabel*>(u8text("articleParagraph")).size(), 5);
     }
 }
 
 TEST_F(KnowledgeArticleTest, AnArticleWithoutSourcesOrAdviceHasNeitherButKeepsTheNote) {
     openArticle("protein");
-    EXPECT_EQ(title(), s("Nutrition"));
-    EXPECT_EQ(article()->findChild<QWidget*>(s("knowledgePractical")), nullptr);
-    EXPECT_EQ(article()->findChild<QLabel*>(s("articleSourcesHeading")), nullptr);
+    EXPECT_EQ(title(), u8text("Nutrition"));
+    EXPECT_EQ(article()->findChild<QWidget*>(u8text("knowledgePractical")), nullptr);
+    EXPECT_EQ(article()->findChild<QLabel*>(u8text("articleSourcesHeading")), nullptr);
     EXPECT_EQ(texts("articleNote"),
-              QStringList{s("General information about training, not medical advice. Nothing here diagnoses or "
+              QStringList{u8text("General information about training, not medical advice. Nothing here diagnoses or "
                             "treats a condition, and nothing here changes a figure this app calculates for you.")});
 }
 
 TEST_F(KnowledgeArticleTest, TheBookmarkTogglesAndTheIconFollows) {
     openArticle("volume");
     ASSERT_NE(bookmark(), nullptr);
-    EXPECT_EQ(bookmark()->toolTip(), s("Bookmark this article"));
+    EXPECT_EQ(bookmark()->toolTip(), u8text("Bookmark this article"));
     const qint64 before = row("volume").updatedAt;
     clock_->advance(1000ms);
     clickShown(bookmark());
-    ASSERT_TRUE(waitUntil([&] { return bookmark()->toolTip() == s("Remove bookmark"); }));
+    ASSERT_TRUE(waitUntil([&] { return bookmark()->toolTip() == u8text("Remove bookmark"); }));
     EXPECT_EQ(bookmark()->tone(), IconButton::Tone::accent);
     const KnowledgeArticle bookmarked = row("volume");
     EXPECT_TRUE(bookmarked.isFavourite);
@@ -346,7 +352,7 @@ TEST_F(KnowledgeArticleTest, TheBookmarkTogglesAndTheIconFollows) {
 
     clock_->advance(1000ms);
     clickShown(bookmark());
-    ASSERT_TRUE(waitUntil([&] { return bookmark()->toolTip() == s("Bookmark this article"); }));
+    ASSERT_TRUE(waitUntil([&] { return bookmark()->toolTip() == u8text("Bookmark this article"); }));
     const KnowledgeArticle restored = row("volume");
     EXPECT_FALSE(restored.isFavourite);
     EXPECT_GT(restored.updatedAt, bookmarked.updatedAt);
@@ -360,11 +366,12 @@ TEST_F(KnowledgeArticleTest, AnArticleThatStopsBeingLiveSaysSo) {
                           {SqlValue(uuid)}, {QStringLiteral("knowledge_articles")});
     }));
     ASSERT_TRUE(waitUntil([&] {
-        return byName<QLabel>(article(), s("knowledgeArticleMessage"))->isVisible();
+        return byName<QLabel>(article(), u8text("knowledgeArticleMessage"))->isVisible();
     }));
-    EXPECT_EQ(byName<QLabel>(article(), s("knowledgeArticleMessage"))->text(), s("This article no longer exists."));
+    EXPECT_EQ(byName<QLabel>(article(), u8text("knowledgeArticleMessage"))->text(),
+              u8text("This article no longer exists."));
     EXPECT_EQ(bookmark(), nullptr);
-    EXPECT_EQ(title(), s("Knowledge"));
+    EXPECT_EQ(title(), u8text("Knowledge"));
 }
 
 }  // namespace

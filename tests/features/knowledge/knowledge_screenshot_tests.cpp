@@ -2,6 +2,7 @@
 // themes, saved under the build tree (screenshots/knowledge/) for a person to look at.
 // The checks make sure each picture shows what its name says.
 
+#include "platform/utf8_text.h"
 #include "data/seed/knowledge_seed_loader.h"
 #include "features/common/search_debounce.h"
 #include "features/knowledge/knowledge_screen.h"
@@ -20,9 +21,8 @@ using test::await;
 using test::byName;
 using test::waitUntil;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 
-const QByteArray kLibrary = R"json({
+const QByteArray kPictureLibrary = R"json({
   "libraryVersion": "1",
   "categories": [
     {"key": "training", "name": "Training", "description": "Volume, intensity and recovery", "sortOrder": 0},
@@ -53,12 +53,13 @@ protected:
     void SetUp() override {
         PageWindowTest::SetUp();
         scope_->override(contentInstallProvider.overrideWithValue(ContentInstallReport{}));
-        ASSERT_TRUE(await(KnowledgeSeedLoader(db(), [](const QString&, qint64) { return kLibrary; }).installIfNeeded())
-                        .installed);
+        ASSERT_TRUE(
+            await(KnowledgeSeedLoader(db(), [](const QString&, qint64) { return kPictureLibrary; }).installIfNeeded())
+                .installed);
     }
     void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_KNOWLEDGE_SCREENSHOT_DIR), name); }
     QWidget* shownBody(KnowledgeScreen* screen) {
-        return byName<QStackedWidget>(screen, s("knowledgeBody"))->currentWidget();
+        return byName<QStackedWidget>(screen, u8text("knowledgeBody"))->currentWidget();
     }
 };
 
@@ -70,7 +71,8 @@ TEST_F(KnowledgeScreenshots, BrowsingSearchAndArticle) {
     for (const bool dark : {true, false}) {
         applyTheme(dark);
         for (const Size& size : sizes) {
-            const QString tag = QStringLiteral("%1x%2-%3").arg(size.w).arg(size.h).arg(dark ? s("dark") : s("light"));
+            const QString tag =
+                QStringLiteral("%1x%2-%3").arg(size.w).arg(size.h).arg(dark ? u8text("dark") : u8text("light"));
             scope_->notifier(knowledgeSearchProvider).set(QString());
             auto* screen = new KnowledgeScreen(*scope_);
             stack_->setBase(screen);
@@ -79,21 +81,23 @@ TEST_F(KnowledgeScreenshots, BrowsingSearchAndArticle) {
                 first = false;
             }
             window_->resize(size.w, size.h);
-            ASSERT_TRUE(waitUntil(
-                [&] { return shownBody(screen)->objectName() == s("knowledgeSections") && screen->isListBuilt(); }));
+            ASSERT_TRUE(waitUntil([&] {
+                return shownBody(screen)->objectName() == u8text("knowledgeSections") && screen->isListBuilt();
+            }));
             save(QStringLiteral("knowledge-browse-") + tag);
 
-            test::typeText(byName<QLineEdit>(screen, s("knowledgeSearchField")), s("sets"));
+            test::typeText(byName<QLineEdit>(screen, u8text("knowledgeSearchField")), u8text("sets"));
             clock_->advance(std::chrono::milliseconds(SearchDebounce::kQuietMs));
             screen->debounce().poll();
-            ASSERT_TRUE(waitUntil(
-                [&] { return shownBody(screen)->objectName() == s("knowledgeResults") && screen->isListBuilt(); }));
+            ASSERT_TRUE(waitUntil([&] {
+                return shownBody(screen)->objectName() == u8text("knowledgeResults") && screen->isListBuilt();
+            }));
             save(QStringLiteral("knowledge-search-") + tag);
 
             openKnowledgeArticle(screen, *scope_,
                                  ExerciseSeedLoader::deterministicUuid(QStringLiteral("karticle:volume")));
             ASSERT_TRUE(waitUntil([&] {
-                return stack_->top() != screen && stack_->top()->findChild<QWidget*>(s("knowledgeArticleBody"));
+                return stack_->top() != screen && stack_->top()->findChild<QWidget*>(u8text("knowledgeArticleBody"));
             }));
             save(QStringLiteral("knowledge-article-") + tag);
             stack_->pop();

@@ -20,10 +20,10 @@ using test::click;
 using test::localTime;
 using test::waitUntil;
 
-const QString kcal = nutrient::energyKcal;
-const QString protein = nutrient::protein;
-const QString carb = nutrient::carbohydrate;
-const QString fat = nutrient::fat;
+const QString diaryKcal = nutrient::energyKcal;
+const QString diaryProtein = nutrient::protein;
+const QString diaryCarb = nutrient::carbohydrate;
+const QString diaryFat = nutrient::fat;
 
 class DiaryScreenTest : public test::DiaryWindowTest {
 protected:
@@ -192,10 +192,10 @@ TEST_F(DiaryScreenTest, AnEntryRowDescribesItsAmountAndFigures) {
     } cases[] = {
         {item({}, {}, 1, 150.4, {}), UnitSystem::metric, "150 g"},
         {item({}, {}, 1, 150.4, {}), UnitSystem::usCustomary, "5.3 oz"},
-        {item({}, QStringLiteral("slice"), 1.5, 45, {{protein, 4.2}, {carb, 20.6}, {fat, 2}}), UnitSystem::metric,
-         "1.5 \u00D7 slice \u00B7 P 4  C 21  F 2"},
-        {item({}, {}, 1, 150, {{protein, 31}}), UnitSystem::metric, "150 g \u00B7 P 31"},
-        {item(QStringLiteral("Bar"), {}, 2, 0, {{kcal, 200}}), UnitSystem::metric, "Quick entry"},
+        {item({}, QStringLiteral("slice"), 1.5, 45, {{diaryProtein, 4.2}, {diaryCarb, 20.6}, {diaryFat, 2}}),
+         UnitSystem::metric, "1.5 \u00D7 slice \u00B7 P 4  C 21  F 2"},
+        {item({}, {}, 1, 150, {{diaryProtein, 31}}), UnitSystem::metric, "150 g \u00B7 P 31"},
+        {item(QStringLiteral("Bar"), {}, 2, 0, {{diaryKcal, 200}}), UnitSystem::metric, "Quick entry"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DiaryRow::detailText(c.item, c.units), QString::fromUtf8(c.text));
@@ -265,8 +265,8 @@ TEST_F(DiaryScreenTest, PlannedItemsOfThePlansFirstDayAreListedAndLogged) {
     const QString plan = await(plans.createPlan(QStringLiteral("Lean week"), 7));
     const QString first = await(plans.addDay(plan));
     const QString second = await(plans.addDay(plan));
-    const QString oats = addFood(app.temp(), QStringLiteral("Oats"), {{kcal, 370}});
-    const QString rice = addFood(app.temp(), QStringLiteral("Rice"), {{kcal, 130}});
+    const QString oats = addFood(app.temp(), QStringLiteral("Oats"), {{diaryKcal, 370}});
+    const QString rice = addFood(app.temp(), QStringLiteral("Rice"), {{diaryKcal, 130}});
     const QString dinner = await(plans.addMeal(first, MealSlot::dinner));
     await(plans.addItem(dinner, oats, std::nullopt, 50));
     const QString empty = await(plans.addItem(dinner, rice, std::nullopt, 200));

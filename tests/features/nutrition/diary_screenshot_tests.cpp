@@ -25,7 +25,7 @@ using test::click;
 using test::typeText;
 using test::waitUntil;
 
-const QString kcal = nutrient::energyKcal;
+const QString pictureKcal = nutrient::energyKcal;
 
 class DiaryScreenshots : public test::DiaryWindowTest {
 protected:
@@ -34,10 +34,14 @@ protected:
 
 TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
     const QString profile = app.createProfile();
-    const QString oats = app.searchableFood(QStringLiteral("Oats, rolled, dry"), {{kcal, 379}, {nutrient::protein, 13.2}, {nutrient::carbohydrate, 67.7}, {nutrient::fat, 6.5}});
-    const QString bread = app.searchableFood(QStringLiteral("Bread, whole-wheat, commercially prepared, toasted with a very long name"), {{kcal, 306}, {nutrient::protein, 12.9}});
+    const QString oats = app.searchableFood(
+        QStringLiteral("Oats, rolled, dry"),
+        {{pictureKcal, 379}, {nutrient::protein, 13.2}, {nutrient::carbohydrate, 67.7}, {nutrient::fat, 6.5}});
+    const QString bread =
+        app.searchableFood(QStringLiteral("Bread, whole-wheat, commercially prepared, toasted with a very long name"),
+                           {{pictureKcal, 306}, {nutrient::protein, 12.9}});
     test::addServing(app.temp(), bread, QStringLiteral("slice"), 28, true);
-    app.searchableFood(QStringLiteral("Oat milk"), {{kcal, 46}});
+    app.searchableFood(QStringLiteral("Oat milk"), {{pictureKcal, 46}});
     await(app.actions().log(oats, MealSlot::breakfast, 1, std::nullopt, 60.0));
     await(app.actions().log(bread, MealSlot::breakfast, 2, test::await(app.repo().servingsFor(bread))[0].uuid, std::nullopt));
     await(app.actions().logQuickMacros(MealSlot::lunch, QStringLiteral("Lunch out with colleagues"), 780, 35, 80, 30));

@@ -24,7 +24,7 @@ using test::pressKey;
 using test::typeText;
 using test::waitUntil;
 
-const QString kcal = nutrient::energyKcal;
+const QString sheetKcal = nutrient::energyKcal;
 
 class SheetTest : public test::DiaryWindowTest {
 protected:
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(SheetTest, AWeightEditOpensInTheUsersUnitAndStoresGrams) {
     start(UnitSystemValue::usCustomary);
-    const QString food = addFood(app.temp(), QStringLiteral("Rice"), {{kcal, 130}});
+    const QString food = addFood(app.temp(), QStringLiteral("Rice"), {{sheetKcal, 130}});
     await(app.actions().log(food, MealSlot::lunch, 1, std::nullopt, 150.4));
     showEditDiaryItemSheet(window_.get(), app.scope(), onlyItem());
     QWidget* s = sheet(QStringLiteral("editDiaryItemSheet"));
@@ -313,7 +313,7 @@ TEST_F(SheetTest, WhatFitsStartsFromWhatIsLeftOfTheDay) {
     EXPECT_TRUE(shows(QStringLiteral("within"), QStringLiteral("Within 20%"), screen));
     byName<QSlider>(screen, QStringLiteral("tolerance"))->setValue(3);
     EXPECT_TRUE(shows(QStringLiteral("within"), QStringLiteral("Within 15%"), screen));
-    addFood(app.temp(), QStringLiteral("Pasta"), {{kcal, 620}});
+    addFood(app.temp(), QStringLiteral("Pasta"), {{sheetKcal, 620}});
     click(byName(screen, QStringLiteral("findSomething")));
     ASSERT_TRUE(shows(QStringLiteral("fitCount"), QStringLiteral("1 that fit"), screen));
     EXPECT_TRUE(shows(QStringLiteral("matchPortion"), QStringLiteral("100 g"), screen));

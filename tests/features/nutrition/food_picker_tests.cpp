@@ -23,10 +23,10 @@ using test::pressKey;
 using test::typeText;
 using test::waitUntil;
 
-const QString kcal = nutrient::energyKcal;
-const QString protein = nutrient::protein;
-const QString carb = nutrient::carbohydrate;
-const QString fat = nutrient::fat;
+const QString pickerKcal = nutrient::energyKcal;
+const QString pickerProtein = nutrient::protein;
+const QString pickerCarb = nutrient::carbohydrate;
+const QString pickerFat = nutrient::fat;
 
 TEST(FoodPickerTexts, ThousandsAndRowSubtitles) {
     const struct {
@@ -89,8 +89,8 @@ protected:
 };
 
 TEST_F(FoodPickerTest, TheListFollowsTheQueryAfterAPauseAndClearingDropsAPendingQuery) {
-    app.searchableFood(QStringLiteral("Oat flakes"), {{kcal, 370}});
-    app.searchableFood(QStringLiteral("Rice"), {{kcal, 130}});
+    app.searchableFood(QStringLiteral("Oat flakes"), {{pickerKcal, 370}});
+    app.searchableFood(QStringLiteral("Rice"), {{pickerKcal, 130}});
     openPicker();
     EXPECT_TRUE(byName(picker, QStringLiteral("recentHeading"))->isVisible());
     ASSERT_TRUE(waitUntil([&] { return picker->findChild<QWidget*>(QStringLiteral("foodEmpty")); }));
@@ -122,7 +122,7 @@ TEST_F(FoodPickerTest, TheListFollowsTheQueryAfterAPauseAndClearingDropsAPending
 }
 
 TEST_F(FoodPickerTest, TheHintCountsTheFoodsThatCanBeFound) {
-    app.searchableFood(QStringLiteral("Oat flakes"), {{kcal, 370}});
+    app.searchableFood(QStringLiteral("Oat flakes"), {{pickerKcal, 370}});
     openPicker();
     EXPECT_TRUE(waitUntil([&] { return field()->placeholderText() == QStringLiteral("Search 1 foods"); }));
 }
@@ -132,7 +132,7 @@ class WeightPickTest : public FoodPickerTest, public ::testing::WithParamInterfa
 
 TEST_P(WeightPickTest, AFoodWithoutServingsIsLoggedByWeightInTheUsersUnit) {
     const auto [units, typed, grams, caption] = GetParam();
-    app.searchableFood(QStringLiteral("Chicken"), {{kcal, 165}, {protein, 31}});
+    app.searchableFood(QStringLiteral("Chicken"), {{pickerKcal, 165}, {pickerProtein, 31}});
     openPicker(false, units);
     search(QStringLiteral("chicken"));
     ASSERT_TRUE(showsNames({QStringLiteral("Chicken")}));
@@ -196,7 +196,7 @@ TEST_F(LibraryPickerTest, ALibraryServingTakesTwoClicksAndEnterAndIsCopiedWithTh
 }
 
 TEST_F(FoodPickerTest, TheAmountDecidesWhetherAddIsPossible) {
-    const QString bread = app.searchableFood(QStringLiteral("Bread"), {{kcal, 250}});
+    const QString bread = app.searchableFood(QStringLiteral("Bread"), {{pickerKcal, 250}});
     addServing(app.temp(), bread, QStringLiteral("slice"), 30, true);
     openPicker(false, UnitSystemValue::usCustomary);
     search(QStringLiteral("bread"));
@@ -256,7 +256,7 @@ TEST_F(FoodPickerTest, PickModeHandsTheFoodAndGramsBackWithoutStoringAnything) {
 }
 
 TEST_F(FoodPickerTest, AFailedLogKeepsTheSheetOpenAndSaysWhy) {
-    app.searchableFood(QStringLiteral("Rice"), {{kcal, 130}});
+    app.searchableFood(QStringLiteral("Rice"), {{pickerKcal, 130}});
     openPicker();
     search(QStringLiteral("rice"));
     ASSERT_TRUE(showsNames({QStringLiteral("Rice")}));

@@ -15,8 +15,8 @@ using test::localTime;
 using test::NutritionScope;
 using test::waitUntil;
 
-const QString kcal = nutrient::energyKcal;
-const QString protein = nutrient::protein;
+const QString providerKcal = nutrient::energyKcal;
+const QString providerProtein = nutrient::protein;
 
 class NutritionProviders : public ::testing::Test {
 protected:
@@ -38,7 +38,7 @@ TEST_F(NutritionProviders, WithoutAProfileNothingIsReadOrWritten) {
     }();
     EXPECT_EQ(none, PlanAdherence{});
 
-    const QString food = addFood(app.temp(), QStringLiteral("Oats"), {{kcal, 370}});
+    const QString food = addFood(app.temp(), QStringLiteral("Oats"), {{providerKcal, 370}});
     await(app.actions().log(food, MealSlot::breakfast, 1, std::nullopt, 50.0));
     await(app.actions().logQuickMacros(MealSlot::lunch, QStringLiteral("Soup"), 200, {}, {}, {}));
     await(app.actions().setGoal(2000, 150, 200, 67));
@@ -85,7 +85,7 @@ TEST_F(NutritionProviders, TheSelectedDayStaysWhenTheClockPassesMidnight) {
 
 TEST_F(NutritionProviders, AFoodLoggedGoesToTheSelectedDayAndIntoTheRecentFoods) {
     app.createProfile();
-    const QString food = addFood(app.temp(), QStringLiteral("Oats"), {{kcal, 370}, {protein, 13}});
+    const QString food = addFood(app.temp(), QStringLiteral("Oats"), {{providerKcal, 370}, {providerProtein, 13}});
     ASSERT_TRUE(waitUntil([&] { return scope.read(recentFoodsProvider).hasData(); }));
     EXPECT_TRUE(scope.read(recentFoodsProvider).value().isEmpty());
     date().shift(-2);
@@ -157,7 +157,7 @@ TEST_F(NutritionProviders, APastDayIsShownAgainstTheTargetInForceOnThatDay) {
 
 TEST_F(NutritionProviders, OnlyLoggingAndRemovingRefreshTheRecentFoods) {
     const QString profile = app.createProfile();
-    const QString food = addFood(app.temp(), QStringLiteral("Rice"), {{kcal, 130}});
+    const QString food = addFood(app.temp(), QStringLiteral("Rice"), {{providerKcal, 130}});
     ASSERT_TRUE(waitUntil([&] { return scope.read(recentFoodsProvider).hasData(); }));
     const int listen = scope.listen(recentFoodsProvider, [] {});
     // A write that does not go through log or remove leaves the list as it was read.
@@ -178,7 +178,7 @@ TEST_F(NutritionProviders, OnlyLoggingAndRemovingRefreshTheRecentFoods) {
 TEST_F(NutritionProviders, ARecipeAtHalfAPortionAddsHalfItsFigures) {
     app.createProfile();
     RecipeRepository recipes{app.temp().database()};
-    const QString rice = addFood(app.temp(), QStringLiteral("Rice"), {{kcal, 130}, {protein, 3}});
+    const QString rice = addFood(app.temp(), QStringLiteral("Rice"), {{providerKcal, 130}, {providerProtein, 3}});
     const QString recipe = await(recipes.createRecipe(QStringLiteral("Rice bowl")));
     await(recipes.addIngredient(recipe, rice, 300));
     await(recipes.updateRecipe(recipe, 2.0, std::nullopt, false));

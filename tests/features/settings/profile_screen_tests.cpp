@@ -2,6 +2,7 @@
 // system, what a save writes (and leaves alone), and how it refuses a blank name, an implausible height and a
 // failed write.
 
+#include "platform/utf8_text.h"
 #include "features/settings/profile_screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
@@ -31,7 +32,6 @@ using test::click;
 using test::typeText;
 using test::waitUntil;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class ProfileScreenTest : public test::PageWindowTest {
 protected:
@@ -66,7 +66,7 @@ protected:
     static CreateProfileRequest named(const char* name, std::optional<double> heightCm = std::nullopt,
                                       UnitSystemValue units = UnitSystemValue::metric) {
         CreateProfileRequest r;
-        r.displayName = s(name);
+        r.displayName = u8text(name);
         r.heightCm = heightCm;
         r.unitSystem = units;
         return r;
@@ -75,7 +75,7 @@ protected:
 
     template <class W = QWidget>
     W* find(const char* name) {
-        return byName<W>(screen_, s(name));
+        return byName<W>(screen_, u8text(name));
     }
     TvlButton* saveButton() { return find<TvlButton>("profileSave"); }
     QString cm() { return find<QLineEdit>("profileHeightCm")->text(); }
@@ -112,9 +112,9 @@ TEST_F(ProfileScreenTest, FillsTheHeightFieldsInTheStoredUnits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cm + std::string("|") + c.feet + "|" + c.inches);
         openWith(named("Ana", c.heightCm, c.units));
-        EXPECT_EQ(cm(), s(c.cm));
-        EXPECT_EQ(feet(), s(c.feet));
-        EXPECT_EQ(inches(), s(c.inches));
+        EXPECT_EQ(cm(), u8text(c.cm));
+        EXPECT_EQ(feet(), u8text(c.feet));
+        EXPECT_EQ(inches(), u8text(c.inches));
         EXPECT_EQ(find("profileHeightCm")->isVisibleTo(screen_), c.units == UnitSystemValue::metric);
         EXPECT_EQ(find("profileHeightFeet")->isVisibleTo(screen_), c.units != UnitSystemValue::metric);
     }
@@ -129,13 +129,13 @@ TEST_F(ProfileScreenTest, SwitchingUnitsRewritesTheHeightFields) {
     EXPECT_EQ(feet(), QString());
     EXPECT_EQ(inches(), QString());
 
-    typeText(find("profileHeightFeet"), s("5"));
-    typeText(find("profileHeightInches"), s("10"));
+    typeText(find("profileHeightFeet"), u8text("5"));
+    typeText(find("profileHeightInches"), u8text("10"));
     chooseUnits(UnitSystemValue::metric);
-    EXPECT_EQ(cm(), s("177.8"));
+    EXPECT_EQ(cm(), u8text("177.8"));
     chooseUnits(UnitSystemValue::usCustomary);
-    EXPECT_EQ(feet(), s("5"));
-    EXPECT_EQ(inches(), s("10.0"));
+    EXPECT_EQ(feet(), u8text("5"));
+    EXPECT_EQ(inches(), u8text("10.0"));
 }
 
 TEST_F(ProfileScreenTest, SavesTheHeightTheFieldsHold) {
@@ -151,8 +151,8 @@ TEST_F(ProfileScreenTest, SavesTheHeightTheFieldsHold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.feet) + "|" + c.inches);
         openWith(named("Ana", 170.0, UnitSystemValue::usCustomary));
-        typeText(find("profileHeightFeet"), s(c.feet));
-        typeText(find("profileHeightInches"), s(c.inches));
+        typeText(find("profileHeightFeet"), u8text(c.feet));
+        typeText(find("profileHeightInches"), u8text(c.inches));
         saveAndWait();
         const std::optional<double> h = stored().heightCm;
         ASSERT_EQ(h.has_value(), c.heightCm.has_value());
@@ -174,66 +174,67 @@ TEST_F(ProfileScreenTest, AHeightNobodyTypedIsNotRewrittenBySaving) {
     openWith(named("Ana", 175.03));
     chooseUnits(UnitSystemValue::usCustomary);
     chooseUnits(UnitSystemValue::metric);
-    typeText(find("profileName"), s("Ana Maria"));
+    typeText(find("profileName"), u8text("Ana Maria"));
     saveAndWait();
     const UserProfile row = stored();
-    EXPECT_EQ(row.displayName, s("Ana Maria"));
+    EXPECT_EQ(row.displayName, u8text("Ana Maria"));
     EXPECT_EQ(row.heightCm, 175.03);
     EXPECT_EQ(row.unitSystem, UnitSystemValue::metric);
 }
 
 TEST_F(ProfileScreenTest, SaveFollowsChangesAndWritesTheWholeForm) {
     UserProfilesCompanion extra;
-    extra.activityLevel = s("couchPotato");  // no member has this name
-    extra.energyUnit = s("kj");
-    extra.preferredBmrFormula = s("katchMcArdle");
-    extra.preferredOneRmFormula = s("wathen");
+    extra.activityLevel = u8text("couchPotato");  // no member has this name
+    extra.energyUnit = u8text("kj");
+    extra.preferredBmrFormula = u8text("katchMcArdle");
+    extra.preferredOneRmFormula = u8text("wathen");
     openWith(named("Ana", 170.0), extra);
     EXPECT_FALSE(saveButton()->isEnabled());
     EXPECT_TRUE(find<QRadioButton>("profileActivity_moderate")->isChecked());
     EXPECT_TRUE(find<SegmentedButton>("profileEnergyUnit")->isSelected(1));
-    EXPECT_EQ(find<QComboBox>("profileBmrFormula")->currentText(), s("Katch-McArdle \u2014 needs a body-fat figure"));
-    EXPECT_EQ(find<QComboBox>("profileOneRmFormula")->currentText(), s("Wathen"));
+    EXPECT_EQ(find<QComboBox>("profileBmrFormula")->currentText(),
+              u8text("Katch-McArdle \u2014 needs a body-fat figure"));
+    EXPECT_EQ(find<QComboBox>("profileOneRmFormula")->currentText(), u8text("Wathen"));
 
     const UserProfile before = stored();
-    typeText(find("profileNotes"), s("  Left knee  "));
+    typeText(find("profileNotes"), u8text("  Left knee  "));
     EXPECT_TRUE(saveButton()->isEnabled());
     click(find<TvlChip>("profileSex_female"));
     click(find<QRadioButton>("profileActivity_veryActive"));
     clock_->advance(60s);
     saveAndWait();
     EXPECT_FALSE(saveButton()->isEnabled());
-    EXPECT_EQ(snack(), s("Profile saved."));
+    EXPECT_EQ(snack(), u8text("Profile saved."));
 
     const UserProfile after = stored();
     EXPECT_EQ(after.revision, before.revision + 1);
     EXPECT_GT(after.updatedAt, before.updatedAt);
-    EXPECT_EQ(after.notes, s("Left knee"));
+    EXPECT_EQ(after.notes, u8text("Left knee"));
     EXPECT_EQ(after.sex, SexValue::female);
-    EXPECT_EQ(after.activityLevel, s("veryActive"));
-    EXPECT_EQ(after.energyUnit, s("kj"));
-    EXPECT_EQ(after.preferredBmrFormula, s("katchMcArdle"));
-    EXPECT_EQ(after.preferredOneRmFormula, s("wathen"));
+    EXPECT_EQ(after.activityLevel, u8text("veryActive"));
+    EXPECT_EQ(after.energyUnit, u8text("kj"));
+    EXPECT_EQ(after.preferredBmrFormula, u8text("katchMcArdle"));
+    EXPECT_EQ(after.preferredOneRmFormula, u8text("wathen"));
     EXPECT_EQ(after.heightCm, 170.0);
     EXPECT_EQ(after.searchText, before.searchText);
 
     // An unknown level is written as the moderate one at the next save.
     openWith(named("Bo"), extra);
-    typeText(find("profileName"), s("Bo B"));
+    typeText(find("profileName"), u8text("Bo B"));
     saveAndWait();
-    EXPECT_EQ(stored().activityLevel, s("moderate"));
+    EXPECT_EQ(stored().activityLevel, u8text("moderate"));
 }
 
 TEST_F(ProfileScreenTest, ListsTheLevelsAndEquationsByTheirLabels) {
     openWith(named("Ana"));
-    EXPECT_EQ(find<QRadioButton>("profileActivity_sedentary")->text(), s("Sedentary  \u00D71.2"));
-    EXPECT_EQ(find<QRadioButton>("profileActivity_light")->text().section(s("  "), 1), s("\u00D71.375"));
+    EXPECT_EQ(find<QRadioButton>("profileActivity_sedentary")->text(), u8text("Sedentary  \u00D71.2"));
+    EXPECT_EQ(find<QRadioButton>("profileActivity_light")->text().section(u8text("  "), 1), u8text("\u00D71.375"));
     auto* bmr = find<QComboBox>("profileBmrFormula");
     QStringList items;
     for (int i = 0; i < bmr->count(); ++i) items << bmr->itemText(i);
-    EXPECT_EQ(items, (QStringList{s("Mifflin-St Jeor"), s("Revised Harris-Benedict"),
-                                  s("Katch-McArdle \u2014 needs a body-fat figure"),
-                                  s("Cunningham \u2014 needs a body-fat figure")}));
+    EXPECT_EQ(items, (QStringList{u8text("Mifflin-St Jeor"), u8text("Revised Harris-Benedict"),
+                                  u8text("Katch-McArdle \u2014 needs a body-fat figure"),
+                                  u8text("Cunningham \u2014 needs a body-fat figure")}));
     EXPECT_EQ(find<QComboBox>("profileOneRmFormula")->count(), 5);
 }
 
@@ -242,9 +243,9 @@ TEST_F(ProfileScreenTest, ClearingTheBirthDateClearsItWhenSaved) {
     r.birthDate = QDateTime(QDate(1984, 3, 7), QTime(0, 0));
     openWith(r);
     auto* birth = find<TvlButton>("profileBirthDate");
-    EXPECT_EQ(birth->text(), s("1984-03-07"));
+    EXPECT_EQ(birth->text(), u8text("1984-03-07"));
     click(find<TvlButton>("profileBirthDateClear"));
-    EXPECT_EQ(birth->text(), s("Optional \u2014 used for age-based estimates"));
+    EXPECT_EQ(birth->text(), u8text("Optional \u2014 used for age-based estimates"));
     EXPECT_FALSE(find("profileBirthDateClear")->isVisible());
     saveAndWait();
     EXPECT_FALSE(stored().birthDate.has_value());
@@ -253,9 +254,9 @@ TEST_F(ProfileScreenTest, ClearingTheBirthDateClearsItWhenSaved) {
 TEST_F(ProfileScreenTest, ABlankNameIsRefusedAndNothingIsWritten) {
     openWith(named("Ana"));
     const qint64 revision = stored().revision;
-    typeText(find("profileName"), s("   "));
+    typeText(find("profileName"), u8text("   "));
     click(saveButton());
-    EXPECT_EQ(snack(), s("A name is needed to save."));
+    EXPECT_EQ(snack(), u8text("A name is needed to save."));
     EXPECT_TRUE(screen_->isDirty());
     EXPECT_TRUE(saveButton()->isEnabled());
     EXPECT_EQ(stored().revision, revision);
@@ -263,12 +264,12 @@ TEST_F(ProfileScreenTest, ABlankNameIsRefusedAndNothingIsWritten) {
 
 TEST_F(ProfileScreenTest, AnImplausibleHeightIsExplainedBesideTheFieldAndNotSaved) {
     openWith(named("Ana", 175.0));
-    typeText(find("profileHeightCm"), s("1750"));
+    typeText(find("profileHeightCm"), u8text("1750"));
     auto* error = find<QLabel>("profileHeightError");
     EXPECT_TRUE(error->isVisible());
-    EXPECT_EQ(error->text(), s("Enter a height from 50 to 272 cm, or leave it empty."));
+    EXPECT_EQ(error->text(), u8text("Enter a height from 50 to 272 cm, or leave it empty."));
     EXPECT_FALSE(saveButton()->isEnabled());
-    typeText(find("profileHeightCm"), s("175.5"));
+    typeText(find("profileHeightCm"), u8text("175.5"));
     EXPECT_FALSE(error->isVisible());
     EXPECT_TRUE(saveButton()->isEnabled());
 }
@@ -279,32 +280,33 @@ TEST_F(ProfileScreenTest, AFailedWriteIsReportedAndTheFormCanSaveAgain) {
         c.customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON user_profiles "
                                          "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"));
     }));
-    typeText(find("profileName"), s("Ana Maria"));
+    typeText(find("profileName"), u8text("Ana Maria"));
     click(saveButton());
-    ASSERT_TRUE(waitUntil([&] { return snack() && snack()->contains(s("the disk is full")); }));
+    ASSERT_TRUE(waitUntil([&] { return snack() && snack()->contains(u8text("the disk is full")); }));
     ASSERT_TRUE(waitUntil([&] { return saveButton()->isEnabled(); }));
     EXPECT_TRUE(screen_->isDirty());
     EXPECT_TRUE(find("profileName")->isEnabled());
-    EXPECT_EQ(stored().displayName, s("Ana"));
+    EXPECT_EQ(stored().displayName, u8text("Ana"));
 }
 
 TEST_F(ProfileScreenTest, WithoutAProfileExplainsWhereOneComesFrom) {
     open();
     auto* missing = find<QLabel>("profileMissing");
     ASSERT_TRUE(waitUntil([&] { return missing->isVisible(); }));
-    EXPECT_EQ(missing->text(), s("There is no profile yet. One is created when you finish setting the application up."));
+    EXPECT_EQ(missing->text(),
+              u8text("There is no profile yet. One is created when you finish setting the application up."));
     EXPECT_FALSE(saveButton()->isEnabled());
 }
 
 TEST_F(ProfileScreenTest, PutsTheMedicalSectionFromItsFactoryBelowTheForm) {
     uuid_ = await(repo()->createProfile(named("Ana")));
     screen_ = new ProfileScreen(*scope_, [](QWidget* parent) {
-        auto* section = new QLabel(s("medical entries"), parent);
-        section->setObjectName(s("medicalSection"));
+        auto* section = new QLabel(u8text("medical entries"), parent);
+        section->setObjectName(u8text("medicalSection"));
         return section;
     });
     ASSERT_TRUE(showBase(screen_));
-    EXPECT_NE(screen_->findChild<QLabel*>(s("medicalSection")), nullptr);
+    EXPECT_NE(screen_->findChild<QLabel*>(u8text("medicalSection")), nullptr);
 }
 
 TEST_F(ProfileScreenTest, TheFormIsOneCentredColumnWhoseActivityRowsNeverOverlap) {
@@ -326,9 +328,9 @@ TEST_F(ProfileScreenTest, TheFormIsOneCentredColumnWhoseActivityRowsNeverOverlap
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const QRect r(shown[i]->mapTo(form, QPoint()), shown[i]->size());
             if (auto* l = qobject_cast<QLabel*>(shown[i]); l && l->heightForWidth(l->width()) > l->height())
-                out << s("cut: ") + l->text();
+                out << u8text("cut: ") + l->text();
             if (i + 1 < shown.size() && r.intersects(QRect(shown[i + 1]->mapTo(form, QPoint()), shown[i + 1]->size())))
-                out << s("overlap: ") + QString::number(i);
+                out << u8text("overlap: ") + QString::number(i);
         }
         return out;
     };
@@ -339,7 +341,8 @@ TEST_F(ProfileScreenTest, TheFormIsOneCentredColumnWhoseActivityRowsNeverOverlap
         EXPECT_TRUE(waitUntil([&] { return form->width() == std::min(720, page - 32); })) << width;
         EXPECT_LE(std::abs(form->x() - (page - form->x() - form->width())), 1) << width;
         EXPECT_EQ(rows().size(), 10);
-        EXPECT_TRUE(waitUntil([&] { return problems().isEmpty(); })) << width << ": " << problems().join(s("; ")).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return problems().isEmpty(); }))
+            << width << ": " << problems().join(u8text("; ")).toStdString();
     }
 }
 
@@ -353,13 +356,14 @@ TEST_F(ProfileScreenTest, Screenshots) {
     for (const bool dark : {true, false}) {
         applyTheme(dark);
         for (const Size& size : sizes) {
-            const QString tag = QStringLiteral("%1x%2-%3").arg(size.w).arg(size.h).arg(dark ? s("dark") : s("light"));
+            const QString tag =
+                QStringLiteral("%1x%2-%3").arg(size.w).arg(size.h).arg(dark ? u8text("dark") : u8text("light"));
             openWith(r);
             window_->resize(size.w, size.h);
-            typeText(find("profileHeightCm"), s("1680"));  // shows the message beside the field
+            typeText(find("profileHeightCm"), u8text("1680"));  // shows the message beside the field
             saveScreenshot(QStringLiteral(TVL_PROFILE_SCREENSHOT_DIR), QStringLiteral("profile-top-") + tag);
             ASSERT_TRUE(find("profileHeightError")->isVisible());
-            byName<QScrollArea>(screen_, s("profileScroll"))->ensureWidgetVisible(find("profileNotes"));
+            byName<QScrollArea>(screen_, u8text("profileScroll"))->ensureWidgetVisible(find("profileNotes"));
             saveScreenshot(QStringLiteral(TVL_PROFILE_SCREENSHOT_DIR), QStringLiteral("profile-bottom-") + tag);
             ASSERT_TRUE(find("profileNotes")->isVisible());
         }

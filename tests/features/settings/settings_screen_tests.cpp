@@ -38,7 +38,7 @@ namespace {
 
 using namespace test;
 
-void applyTheme(bool dark) {
+void applySettingsTheme(bool dark) {
     ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), dark)), false);
 }
 
@@ -47,7 +47,7 @@ public:
     void SetUp() override {
         ASSERT_TRUE(initUiResources());
         installConventionStyle();
-        applyTheme(true);
+        applySettingsTheme(true);
         ASSERT_TRUE(app.settingsLoaded());
         window = std::make_unique<QWidget>();
         window->resize(720, 900);
@@ -472,7 +472,7 @@ TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {
     const QString local = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
     ASSERT_TRUE(QDir().mkpath(local));
     for (bool dark : {true, false}) {
-        applyTheme(dark);
+        applySettingsTheme(dark);
         settle();
         QWidget* list = find(QStringLiteral("settingsList"));
         const QImage shot = list->grab().toImage();
@@ -485,7 +485,7 @@ TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {
         for (const auto& [name, image] : images)
             EXPECT_TRUE(image.save(local + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
-    applyTheme(true);
+    applySettingsTheme(true);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

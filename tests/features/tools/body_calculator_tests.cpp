@@ -11,8 +11,8 @@
 namespace tvl::test {
 namespace {
 
-constexpr UnitSystem kMetric = UnitSystem::metric;
-constexpr UnitSystem kUs = UnitSystem::usCustomary;
+constexpr UnitSystem kBodyMetric = UnitSystem::metric;
+constexpr UnitSystem kBodyUs = UnitSystem::usCustomary;
 
 // --- the unit rule of prefilled fields ----------------------------------------------------------------------------
 
@@ -28,24 +28,26 @@ TEST(BodyFieldSync, FollowsTheUnitSystemAndFillsFromStoredValuesOnlyWhenItMust) 
         const char* expectedText;
         std::optional<UnitSystem> remembered;
     } cases[] = {
-        {"a stored height fills a field never written", syncLengthField, "", std::nullopt, kMetric, 180.4, "180",
-         kMetric},
-        {"a stored weight, one decimal", syncMassField, "", std::nullopt, kMetric, 80, "80.0", kMetric},
-        {"nothing stored leaves the field unwritten", syncLengthField, "", std::nullopt, kMetric, std::nullopt, "",
+        {"a stored height fills a field never written", syncLengthField, "", std::nullopt, kBodyMetric, 180.4, "180",
+         kBodyMetric},
+        {"a stored weight, one decimal", syncMassField, "", std::nullopt, kBodyMetric, 80, "80.0", kBodyMetric},
+        {"nothing stored leaves the field unwritten", syncLengthField, "", std::nullopt, kBodyMetric, std::nullopt, "",
          std::nullopt},
-        {"text typed before the stored value arrives is replaced", syncMassField, "95", std::nullopt, kMetric, 80,
-         "80.0", kMetric},
-        {"centimetres become inches", syncLengthField, "180", kMetric, kUs, 180.4, "70.9", kUs},
-        {"kilograms become pounds", syncMassField, "80.0", kMetric, kUs, 80, "176.4", kUs},
-        {"inches back to centimetres", syncLengthField, "70.9", kUs, kMetric, 180.4, "180", kMetric},
-        {"pounds back to kilograms", syncMassField, "176.4", kUs, kMetric, 80, "80.0", kMetric},
-        {"an emptied field refills from the stored value", syncMassField, "", kMetric, kUs, 80, "176.4", kUs},
-        {"a field that holds no number refills too", syncLengthField, ".", kMetric, kUs, 84.6, "33.3", kUs},
-        {"a stored waist in inches", syncLengthField, "", std::nullopt, kUs, 84.6, "33.3", kUs},
-        {"a stored waist in centimetres", syncLengthField, "", std::nullopt, kMetric, 84.6, "85", kMetric},
-        {"the same system leaves typed text alone", syncMassField, "72.5", kMetric, kMetric, 80, "72.5", kMetric},
-        {"no number and nothing stored keeps the old system", syncMassField, "", kMetric, kUs, std::nullopt, "",
-         kMetric},
+        {"text typed before the stored value arrives is replaced", syncMassField, "95", std::nullopt, kBodyMetric, 80,
+         "80.0", kBodyMetric},
+        {"centimetres become inches", syncLengthField, "180", kBodyMetric, kBodyUs, 180.4, "70.9", kBodyUs},
+        {"kilograms become pounds", syncMassField, "80.0", kBodyMetric, kBodyUs, 80, "176.4", kBodyUs},
+        {"inches back to centimetres", syncLengthField, "70.9", kBodyUs, kBodyMetric, 180.4, "180", kBodyMetric},
+        {"pounds back to kilograms", syncMassField, "176.4", kBodyUs, kBodyMetric, 80, "80.0", kBodyMetric},
+        {"an emptied field refills from the stored value", syncMassField, "", kBodyMetric, kBodyUs, 80, "176.4",
+         kBodyUs},
+        {"a field that holds no number refills too", syncLengthField, ".", kBodyMetric, kBodyUs, 84.6, "33.3", kBodyUs},
+        {"a stored waist in inches", syncLengthField, "", std::nullopt, kBodyUs, 84.6, "33.3", kBodyUs},
+        {"a stored waist in centimetres", syncLengthField, "", std::nullopt, kBodyMetric, 84.6, "85", kBodyMetric},
+        {"the same system leaves typed text alone", syncMassField, "72.5", kBodyMetric, kBodyMetric, 80, "72.5",
+         kBodyMetric},
+        {"no number and nothing stored keeps the old system", syncMassField, "", kBodyMetric, kBodyUs, std::nullopt, "",
+         kBodyMetric},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +63,7 @@ TEST(BodyFieldSync, FollowsTheUnitSystemAndFillsFromStoredValuesOnlyWhenItMust) 
 // the test delivers it.
 class UnitsNotifier final : public Notifier<UnitSystem> {
 public:
-    UnitSystem build(Ref&) override { return kMetric; }
+    UnitSystem build(Ref&) override { return kBodyMetric; }
     void set(UnitSystem system) { setState(system); }
 };
 class LatestNotifier final : public Notifier<QMap<QString, double>> {
@@ -103,7 +105,7 @@ protected:
         }));
     }
 
-    BodyCalculatorsScreen* openOn(BodyCalculatorsScreen::Tab tab, UnitSystem system = kMetric) {
+    BodyCalculatorsScreen* openOn(BodyCalculatorsScreen::Tab tab, UnitSystem system = kBodyMetric) {
         auto* screen = open<BodyCalculatorsScreen>();
         setUnits(system);
         if (tab != BodyCalculatorsScreen::Tab::bmi)
@@ -151,7 +153,8 @@ TEST_F(BodyCalculatorsTest, BmiFollowsTheProfileAndTheUnitSystem) {
         const char* height;
         const char* weight;
         const char* heightUnit;
-    } steps[] = {{kMetric, "180", "80.0", "cm"}, {kUs, "70.9", "176.4", "in"}, {kMetric, "180", "80.0", "cm"}};
+    } steps[] = {
+        {kBodyMetric, "180", "80.0", "cm"}, {kBodyUs, "70.9", "176.4", "in"}, {kBodyMetric, "180", "80.0", "cm"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.height);
         setUnits(s.system);
@@ -173,7 +176,7 @@ TEST_F(BodyCalculatorsTest, BmiFollowsTheProfileAndTheUnitSystem) {
     // An emptied weight refills from the stored reading when the units change.
     type(QStringLiteral("bmiWeight"), QString());
     EXPECT_FALSE(shown(QStringLiteral("bmiTabResult")));
-    setUnits(kUs);
+    setUnits(kBodyUs);
     EXPECT_EQ(field(QStringLiteral("bmiWeight")), QStringLiteral("176.4"));
 }
 
@@ -187,11 +190,11 @@ TEST_F(BodyCalculatorsTest, BmiFromTypedFiguresOrNoneWithTheReasonBesideTheField
         const char* caption;
         const char* heightNote;
     } cases[] = {
-        {"metric", kMetric, "80", "180", "24.7", "Healthy range", ""},
-        {"pounds and inches", kUs, "200", "70", "28.7", "Overweight", ""},
-        {"zero height", kMetric, "80", "0", "", "", "Must be more than 0."},
-        {"a lone point", kMetric, "80", ".", "", "", "That is not a number."},
-        {"no weight", kMetric, "", "180", "", "", ""},
+        {"metric", kBodyMetric, "80", "180", "24.7", "Healthy range", ""},
+        {"pounds and inches", kBodyUs, "200", "70", "28.7", "Overweight", ""},
+        {"zero height", kBodyMetric, "80", "0", "", "", "Must be more than 0."},
+        {"a lone point", kBodyMetric, "80", ".", "", "", "That is not a number."},
+        {"no weight", kBodyMetric, "", "180", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,26 +238,26 @@ TEST_F(BodyCalculatorsTest, EnergyShowsEveryEquationTheInputsAllow) {
         const char* prompt;
         bool sexNote;
     } cases[] = {
-        {"man, moderately active", kMetric, 0, "80", "180", "30", "", 2,
+        {"man, moderately active", kBodyMetric, 0, "80", "180", "30", "", 2,
          {{"mifflinStJeor", "1780", "2759"}, {"revisedHarrisBenedict", "1854", "2873"}}, "", false},
-        {"with a body-fat figure", kMetric, 0, "80", "180", "30", "20", 2,
+        {"with a body-fat figure", kBodyMetric, 0, "80", "180", "30", "20", 2,
          {{"mifflinStJeor", "1780", "2759"},
           {"revisedHarrisBenedict", "1854", "2873"},
           {"katchMcArdle", "1752", "2716"},
           {"cunningham", "1908", "2957"}},
          "", false},
-        {"woman, sedentary", kMetric, 1, "60", "165", "40", "", 0,
+        {"woman, sedentary", kBodyMetric, 1, "60", "165", "40", "", 0,
          {{"mifflinStJeor", "1270", "1524"}, {"revisedHarrisBenedict", "1340", "1608"}}, "", false},
-        {"pounds and inches", kUs, 0, "176.4", "70.9", "30", "", 2,
+        {"pounds and inches", kBodyUs, 0, "176.4", "70.9", "30", "", 2,
          {{"mifflinStJeor", "1781", "2760"}, {"revisedHarrisBenedict", "1854", "2874"}}, "", false},
-        {"no sex and no body fat", kMetric, 2, "80", "180", "30", "", 2, {},
+        {"no sex and no body fat", kBodyMetric, 2, "80", "180", "30", "", 2, {},
          "None of the equations can be evaluated from what has been entered. Add a sex, or a body-fat percentage.",
          true},
-        {"no sex, lean-mass equations only", kMetric, 2, "80", "180", "30", "20", 2,
+        {"no sex, lean-mass equations only", kBodyMetric, 2, "80", "180", "30", "20", 2,
          {{"katchMcArdle", "1752", "2716"}, {"cunningham", "1908", "2957"}}, "", true},
-        {"age 0", kMetric, 0, "80", "180", "0", "", 2, {}, "Enter weight, height and age.", false},
-        {"no age", kMetric, 0, "80", "180", "", "", 2, {}, "Enter weight, height and age.", false},
-        {"body fat 100 leaves out the lean-mass rows", kMetric, 0, "80", "180", "30", "100", 2,
+        {"age 0", kBodyMetric, 0, "80", "180", "0", "", 2, {}, "Enter weight, height and age.", false},
+        {"no age", kBodyMetric, 0, "80", "180", "", "", 2, {}, "Enter weight, height and age.", false},
+        {"body fat 100 leaves out the lean-mass rows", kBodyMetric, 0, "80", "180", "30", "100", 2,
          {{"mifflinStJeor", "1780", "2759"}, {"revisedHarrisBenedict", "1854", "2873"}}, "", false},
     };
     for (const auto& c : cases) {
@@ -362,16 +365,18 @@ TEST_F(BodyCalculatorsTest, BodyFatByTheNavyMethodOrTheReasonThereIsNone) {
 }
 
 TEST_F(BodyCalculatorsTest, BodyFatStartsFromTheReadingsInEitherUnit) {
-    for (UnitSystem system : {kUs, kMetric}) {
+    for (UnitSystem system : {kBodyUs, kBodyMetric}) {
         openOn(BodyCalculatorsScreen::Tab::bodyFat, system);
         setLatest({{QStringLiteral("waist"), 84.6}, {QStringLiteral("neck"), 38}, {QStringLiteral("hips"), 99}});
         deliver(profileOf(180, SexValue::male));
         EXPECT_TRUE(byName<TvlChip>(page_, QStringLiteral("bodyFatSex_0"))->isChecked());
-        EXPECT_EQ(field(QStringLiteral("bodyFatWaist")), system == kUs ? QStringLiteral("33.3") : QStringLiteral("85"));
+        EXPECT_EQ(field(QStringLiteral("bodyFatWaist")),
+                  system == kBodyUs ? QStringLiteral("33.3") : QStringLiteral("85"));
         // The hip is kept while hidden.
         EXPECT_FALSE(shown(QStringLiteral("bodyFatHip")));
         chip(QStringLiteral("bodyFatSex_1"));
-        EXPECT_EQ(field(QStringLiteral("bodyFatHip")), system == kUs ? QStringLiteral("39.0") : QStringLiteral("99"));
+        EXPECT_EQ(field(QStringLiteral("bodyFatHip")),
+                  system == kBodyUs ? QStringLiteral("39.0") : QStringLiteral("99"));
     }
     // Metric: the estimate uses the 85 in the field, not the stored 84.6.
     chip(QStringLiteral("bodyFatSex_0"));

@@ -15,8 +15,8 @@
 namespace tvl::test {
 namespace {
 
-constexpr UnitSystem kMetric = UnitSystem::metric;
-constexpr UnitSystem kUs = UnitSystem::usCustomary;
+constexpr UnitSystem kCalculatorMetric = UnitSystem::metric;
+constexpr UnitSystem kCalculatorUs = UnitSystem::usCustomary;
 
 class CalculatorTest : public ToolTest {
 protected:
@@ -50,21 +50,21 @@ TEST_F(CalculatorTest, PlateCalculatorLoadsTheBarOrSaysWhyItCannot) {
         const char* mismatch;
         const char* tooHeavy;
     } cases[] = {
-        {"exact", kMetric, "100", -1, false, {"25", "15"}, "Loaded bar: 100 kg", "", ""},
-        {"under", kMetric, "101", -1, false, {"25", "15"}, "Loaded bar: 100 kg",
+        {"exact", kCalculatorMetric, "100", -1, false, {"25", "15"}, "Loaded bar: 100 kg", "", ""},
+        {"under", kCalculatorMetric, "101", -1, false, {"25", "15"}, "Loaded bar: 100 kg",
          "You asked for 101 kg. These plates cannot make that exactly; this is 1 kg under.", ""},
-        {"fractional plates", kMetric, "101", -1, true, {"25", "15", "0.5"}, "Loaded bar: 101 kg", "", ""},
-        {"the bar alone", kMetric, "20", -1, false, {}, "Loaded bar: 20 kg", "", ""},
-        {"bar too heavy", kMetric, "15", -1, false, {}, "", "",
+        {"fractional plates", kCalculatorMetric, "101", -1, true, {"25", "15", "0.5"}, "Loaded bar: 101 kg", "", ""},
+        {"the bar alone", kCalculatorMetric, "20", -1, false, {}, "Loaded bar: 20 kg", "", ""},
+        {"bar too heavy", kCalculatorMetric, "15", -1, false, {}, "", "",
          "The bar alone is 20 kg, which is already more than the target."},
-        {"no bar", kMetric, "0", 4, false, {}, "Loaded bar: 0 kg", "", ""},
-        {"a lighter bar", kMetric, "60", 1, false, {"20", "2.5"}, "Loaded bar: 60 kg", "", ""},
-        {"pounds", kUs, "135", -1, false, {"45"}, "Loaded bar: 135 lb", "", ""},
-        {"pounds, fractional", kUs, "137.5", -1, true, {"45", "1.25"}, "Loaded bar: 137.5 lb", "", ""},
-        {"pounds, 35 lb bar", kUs, "101", 1, false, {"25", "5", "2.5"}, "Loaded bar: 100 lb",
+        {"no bar", kCalculatorMetric, "0", 4, false, {}, "Loaded bar: 0 kg", "", ""},
+        {"a lighter bar", kCalculatorMetric, "60", 1, false, {"20", "2.5"}, "Loaded bar: 60 kg", "", ""},
+        {"pounds", kCalculatorUs, "135", -1, false, {"45"}, "Loaded bar: 135 lb", "", ""},
+        {"pounds, fractional", kCalculatorUs, "137.5", -1, true, {"45", "1.25"}, "Loaded bar: 137.5 lb", "", ""},
+        {"pounds, 35 lb bar", kCalculatorUs, "101", 1, false, {"25", "5", "2.5"}, "Loaded bar: 100 lb",
          "You asked for 101 lb. These plates cannot make that exactly; this is 1 lb under.", ""},
-        {"empty", kMetric, "", -1, false, {}, "", "", ""},
-        {"two points", kMetric, "1.0.0", -1, false, {}, "", "", ""},
+        {"empty", kCalculatorMetric, "", -1, false, {}, "", "", ""},
+        {"two points", kCalculatorMetric, "1.0.0", -1, false, {}, "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,8 +95,8 @@ TEST_F(CalculatorTest, PlateCalculatorOpensOnTheBarOfTheUnitSystem) {
         const char* selected;
         const char* subtitle;
     } cases[] = {
-        {kMetric, "20 kg", "0.5 kg and 0.25 kg, for jumps smaller than 2.5 kg"},
-        {kUs, "45 lb", "1.25 lb and 0.5 lb, for jumps smaller than 5 lb"},
+        {kCalculatorMetric, "20 kg", "0.5 kg and 0.25 kg, for jumps smaller than 2.5 kg"},
+        {kCalculatorUs, "45 lb", "1.25 lb and 0.5 lb, for jumps smaller than 5 lb"},
     };
     for (const auto& c : cases) {
         open<PlateCalculatorScreen>(c.system);
@@ -113,9 +113,9 @@ TEST_F(CalculatorTest, PlateCalculatorRefusesTargetsBeyondItsCap) {
         const char* target;
         const char* note;
     } cases[] = {
-        {kMetric, "1000", ""},
-        {kMetric, "1000.5", "Targets above 1000 kg are not worked out."},
-        {kUs, "99999999999999999999", "Targets above 2500 lb are not worked out."},
+        {kCalculatorMetric, "1000", ""},
+        {kCalculatorMetric, "1000.5", "Targets above 1000 kg are not worked out."},
+        {kCalculatorUs, "99999999999999999999", "Targets above 2500 lb are not worked out."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -126,7 +126,7 @@ TEST_F(CalculatorTest, PlateCalculatorRefusesTargetsBeyondItsCap) {
         EXPECT_EQ(shown(QStringLiteral("plateResult")), *c.note == 0);
     }
     // Within the cap the plates per side stay few.
-    auto* screen = open<PlateCalculatorScreen>(kMetric);
+    auto* screen = open<PlateCalculatorScreen>(kCalculatorMetric);
     type(QStringLiteral("plateTarget"), QStringLiteral("1000"));
     ASSERT_TRUE(screen->loading());
     EXPECT_EQ(screen->loading()->perSide.size(), 20);
@@ -149,7 +149,7 @@ TEST(WarmUpSetLabel, NamesRepsAndShare) {
 }
 
 TEST_F(CalculatorTest, WarmUpRampsToTheWorkingWeight) {
-    open<WarmUpScreen>(kMetric);
+    open<WarmUpScreen>(kCalculatorMetric);
     EXPECT_EQ(text(QStringLiteral("warmUpPrompt")), QStringLiteral("Enter a working weight to see a ramp."));
     type(QStringLiteral("warmUpWorking"), QStringLiteral("100"));
     const QStringList loads = {"20 kg", "40 kg", "60 kg", "75 kg", "90 kg", "100 kg"};
@@ -187,7 +187,7 @@ TEST_F(CalculatorTest, WarmUpShowsWhyThereIsNoRamp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.working);
-        open<WarmUpScreen>(kMetric);
+        open<WarmUpScreen>(kCalculatorMetric);
         type(QStringLiteral("warmUpWorking"), QLatin1String(c.working));
         type(QStringLiteral("warmUpStep"), QLatin1String(c.step));
         EXPECT_EQ(page_->findChild<QWidget*>(QStringLiteral("warmUpRow_1")), nullptr);
@@ -199,7 +199,7 @@ TEST_F(CalculatorTest, WarmUpShowsWhyThereIsNoRamp) {
 }
 
 TEST_F(CalculatorTest, WarmUpReadsPoundsInUsUnits) {
-    open<WarmUpScreen>(kUs);
+    open<WarmUpScreen>(kCalculatorUs);
     EXPECT_EQ(byName<ToolField>(page_, QStringLiteral("warmUpWorking"))->label(), QStringLiteral("Working weight (lb)"));
     EXPECT_EQ(byName<ToolField>(page_, QStringLiteral("warmUpBar"))->label(), QStringLiteral("Empty bar (lb)"));
     type(QStringLiteral("warmUpWorking"), QStringLiteral("200"));
@@ -217,9 +217,15 @@ TEST_F(CalculatorTest, OneRepMaxShowsEveryFormulaAndTheirRange) {
         const char* range;
         const char* spread;
     } cases[] = {
-        {kMetric, "100", {"116.7 kg", "112.5 kg", "117.5 kg", "112.5 kg", "116.6 kg"}, "112.5 \u2013 117.5 kg",
+        {kCalculatorMetric,
+         "100",
+         {"116.7 kg", "112.5 kg", "117.5 kg", "112.5 kg", "116.6 kg"},
+         "112.5 \u2013 117.5 kg",
          "a spread of 5 kg between methods"},
-        {kUs, "225", {"262.5 lb", "253.1 lb", "264.3 lb", "253.1 lb", "262.3 lb"}, "253.1 \u2013 264.3 lb",
+        {kCalculatorUs,
+         "225",
+         {"262.5 lb", "253.1 lb", "264.3 lb", "253.1 lb", "262.3 lb"},
+         "253.1 \u2013 264.3 lb",
          "a spread of 11.2 lb between methods"},
     };
     const QStringList rows = {"Epley", "Brzycki", "Lombardi", "OConner", "Wathen"};
@@ -260,7 +266,7 @@ TEST_F(CalculatorTest, OneRepMaxNotesDependOnTheReps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.weight) + " x " + c.reps);
-        auto* screen = open<OneRepMaxScreen>(kMetric);
+        auto* screen = open<OneRepMaxScreen>(kCalculatorMetric);
         type(QStringLiteral("ormWeight"), QLatin1String(c.weight));
         type(QStringLiteral("ormReps"), QLatin1String(c.reps));
         EXPECT_EQ(shown(QStringLiteral("ormRepsNote")), *c.note != 0);
@@ -272,7 +278,7 @@ TEST_F(CalculatorTest, OneRepMaxNotesDependOnTheReps) {
         EXPECT_EQ(shown(QStringLiteral("ormBeyondNote")), c.beyond);
     }
     // One rep: every formula gives the weight, and a range without spread.
-    open<OneRepMaxScreen>(kMetric);
+    open<OneRepMaxScreen>(kCalculatorMetric);
     type(QStringLiteral("ormReps"), QStringLiteral("1"));
     EXPECT_EQ(text(QStringLiteral("ormRange")), QStringLiteral("100 \u2013 100 kg"));
     EXPECT_EQ(page_->findChild<QWidget*>(QStringLiteral("ormSpreadLine")), nullptr);
@@ -301,23 +307,23 @@ TEST_F(CalculatorTest, PaceWorksOutWhicheverOfTheThreeIsChosen) {
         const char* result;
         const char* second;  // "" when hidden
     } cases[] = {
-        {"defaults", kMetric, 0, "5", "0", "25", "0", "5", "0", "5:00 / km", "12.00 km/h"},
-        {"defaults, time", kMetric, 1, "5", "0", "25", "0", "5", "0", "25:00", "at 5:00 / km"},
-        {"defaults, distance", kMetric, 2, "5", "0", "25", "0", "5", "0", "5.00 km", "at 5:00 / km"},
-        {"marathon", kMetric, 0, "42.195", "3", "30", "0", "5", "0", "4:59 / km", "12.06 km/h"},
-        {"half marathon time", kMetric, 1, "21.0975", "0", "0", "0", "5", "0", "1:45:29", "at 5:00 / km"},
-        {"miles", kUs, 0, "3.1", "0", "25", "0", "5", "0", "8:04 / mi", "7.44 mph"},
-        {"no time", kMetric, 0, "5", "", "0", "", "5", "0", "Fill in the other two.", ""},
-        {"no pace", kMetric, 1, "5", "0", "25", "0", "0", "0", "Fill in the other two.", ""},
-        {"no pace for distance", kMetric, 2, "5", "0", "25", "0", "", "", "Fill in the other two.", ""},
-        {"zero distance, pace", kMetric, 0, "0", "0", "25", "0", "5", "0", "Fill in the other two.", ""},
-        {"zero distance, time", kMetric, 1, "0", "0", "25", "0", "5", "0", "00:00", "at 5:00 / km"},
-        {"ninety seconds a km", kMetric, 1, "2", "0", "0", "0", "0", "90", "03:00", "at 1:30 / km"},
-        {"too large", kMetric, 1, "99999999999999999999", "0", "0", "0", "5", "0", "Too large to work out.",
+        {"defaults", kCalculatorMetric, 0, "5", "0", "25", "0", "5", "0", "5:00 / km", "12.00 km/h"},
+        {"defaults, time", kCalculatorMetric, 1, "5", "0", "25", "0", "5", "0", "25:00", "at 5:00 / km"},
+        {"defaults, distance", kCalculatorMetric, 2, "5", "0", "25", "0", "5", "0", "5.00 km", "at 5:00 / km"},
+        {"marathon", kCalculatorMetric, 0, "42.195", "3", "30", "0", "5", "0", "4:59 / km", "12.06 km/h"},
+        {"half marathon time", kCalculatorMetric, 1, "21.0975", "0", "0", "0", "5", "0", "1:45:29", "at 5:00 / km"},
+        {"miles", kCalculatorUs, 0, "3.1", "0", "25", "0", "5", "0", "8:04 / mi", "7.44 mph"},
+        {"no time", kCalculatorMetric, 0, "5", "", "0", "", "5", "0", "Fill in the other two.", ""},
+        {"no pace", kCalculatorMetric, 1, "5", "0", "25", "0", "0", "0", "Fill in the other two.", ""},
+        {"no pace for distance", kCalculatorMetric, 2, "5", "0", "25", "0", "", "", "Fill in the other two.", ""},
+        {"zero distance, pace", kCalculatorMetric, 0, "0", "0", "25", "0", "5", "0", "Fill in the other two.", ""},
+        {"zero distance, time", kCalculatorMetric, 1, "0", "0", "25", "0", "5", "0", "00:00", "at 5:00 / km"},
+        {"ninety seconds a km", kCalculatorMetric, 1, "2", "0", "0", "0", "0", "90", "03:00", "at 1:30 / km"},
+        {"too large", kCalculatorMetric, 1, "99999999999999999999", "0", "0", "0", "5", "0", "Too large to work out.",
          "at 5:00 / km"},
         // Thirty billion kilometres: a time beyond what the clock text counts.
-        {"time beyond the clock", kMetric, 1, "99999999999", "0", "0", "0", "5", "0", "Too large to work out.",
-         "at 5:00 / km"},
+        {"time beyond the clock", kCalculatorMetric, 1, "99999999999", "0", "0", "0", "5", "0",
+         "Too large to work out.", "at 5:00 / km"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +343,7 @@ TEST_F(CalculatorTest, PaceWorksOutWhicheverOfTheThreeIsChosen) {
 }
 
 TEST_F(CalculatorTest, PaceHidesTheChosenRowAndKeepsItsText) {
-    open<PaceCalculatorScreen>(kUs);
+    open<PaceCalculatorScreen>(kCalculatorUs);
     EXPECT_FALSE(shown(QStringLiteral("pacePace")));
     EXPECT_EQ(byName<ToolField>(page_, QStringLiteral("paceDistance"))->unit(), QStringLiteral("mi"));
     segment(QStringLiteral("paceSolve"), 2);
@@ -368,7 +374,7 @@ TEST_F(CalculatorTest, UnitConverterConvertsThroughTheBaseUnit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.from + " to " + c.to);
-        open<UnitConverterScreen>(kMetric);
+        open<UnitConverterScreen>(kCalculatorMetric);
         chooseChip(QStringLiteral("unitFamily_%1").arg(c.family));
         auto* from = byName<QComboBox>(page_, QStringLiteral("unitFrom"));
         auto* to = byName<QComboBox>(page_, QStringLiteral("unitTo"));
@@ -382,7 +388,7 @@ TEST_F(CalculatorTest, UnitConverterConvertsThroughTheBaseUnit) {
 }
 
 TEST_F(CalculatorTest, UnitConverterSwapsAndResetsUnitsWithTheFamily) {
-    open<UnitConverterScreen>(kMetric);
+    open<UnitConverterScreen>(kCalculatorMetric);
     EXPECT_EQ(text(QStringLiteral("unitResult")), QStringLiteral("2.205"));
     click(byName<IconButton>(page_, QStringLiteral("unitSwap")));
     EXPECT_EQ(byName<QComboBox>(page_, QStringLiteral("unitFrom"))->currentText(), QStringLiteral("lb"));
@@ -455,7 +461,7 @@ TEST(MacroGrams, AddsTheGivenMacrosUp) {
 }
 
 TEST_F(CalculatorTest, MacroCalculatorFollowsTypingAndKeepsBothModes) {
-    open<MacroCalculatorScreen>(kMetric);
+    open<MacroCalculatorScreen>(kCalculatorMetric);
     EXPECT_EQ(text(QStringLiteral("macroMain")), QStringLiteral("Type a calorie target."));
     type(QStringLiteral("macroCalories"), QStringLiteral("2000"));
     EXPECT_EQ(text(QStringLiteral("macroMain")), QStringLiteral("150 g protein \u00b7 200 g carbs \u00b7 67 g fat"));

@@ -38,7 +38,7 @@ Muscle muscle(const QString& name, std::optional<QString> common = std::nullopt)
     return m;
 }
 
-ExerciseDetail::Target target(Muscle m, MuscleRole role) {
+ExerciseDetail::Target detailTarget(Muscle m, MuscleRole role) {
     ExerciseMuscleTarget t{};
     t.role = role;
     return {std::move(m), t};
@@ -76,10 +76,11 @@ ExerciseDetail fullDetail() {
     e.originSourceTitle = QStringLiteral("A training manual");
     e.originSourceUrl = QStringLiteral("https://example.org/goblet");
     d.aliases = {QStringLiteral("Cup squat"), QStringLiteral("DB front squat")};
-    d.targets = {target(muscle(QStringLiteral("Quadriceps femoris"), QStringLiteral("Quads")), MuscleRole::primary),
-                 target(muscle(QStringLiteral("Gluteus maximus"), QStringLiteral("Glutes")), MuscleRole::primary),
-                 target(muscle(QStringLiteral("Adductor magnus")), MuscleRole::secondary),
-                 target(muscle(QStringLiteral("Erector spinae"), QStringLiteral("Lower back")), MuscleRole::stabiliser)};
+    d.targets = {
+        detailTarget(muscle(QStringLiteral("Quadriceps femoris"), QStringLiteral("Quads")), MuscleRole::primary),
+        detailTarget(muscle(QStringLiteral("Gluteus maximus"), QStringLiteral("Glutes")), MuscleRole::primary),
+        detailTarget(muscle(QStringLiteral("Adductor magnus")), MuscleRole::secondary),
+        detailTarget(muscle(QStringLiteral("Erector spinae"), QStringLiteral("Lower back")), MuscleRole::stabiliser)};
     EquipmentType bell{};
     bell.name = QStringLiteral("Kettlebell");
     EquipmentType plate{};

@@ -1,6 +1,7 @@
 // The gym list and the gym detail on a real database: adding gyms, ticking equipment, the default gym, archiving
 // and saving a gym as a package file.
 
+#include "platform/utf8_text.h"
 #include "data/database/tables/common.h"
 #include "data/repositories/gym_repository.h"
 #include "features/training/gyms/gym_detail_screen.h"
@@ -35,7 +36,6 @@ using test::pressKey;
 using test::typeText;
 using test::waitUntil;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class GymScreensTest : public test::PlanWindowTest {
 protected:
@@ -46,8 +46,8 @@ protected:
         type("dumbbell", "Dumbbells", "free_weights");
         type("cable", "Cable station", "machines");
         type("mat", "Mat", "");
-        exercise("Back squat", {s("barbell")});
-        exercise("Cable row", {s("cable")});
+        exercise("Back squat", {u8text("barbell")});
+        exercise("Cable row", {u8text("cable")});
         exercise("Push-up", {});
         auto* layout = new QVBoxLayout(window_.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -63,7 +63,8 @@ protected:
         TvlDatabase* d = &db();
         await(d->run([d, key, name, category](Connection& c) {
             const qint64 now = d->clock().nowMs();
-            c.insert(d->equipmentTypes(), EquipmentTypesCompanion::insert(newUuid(), now, now, s(key), s(name), s(category)));
+            c.insert(d->equipmentTypes(),
+                     EquipmentTypesCompanion::insert(newUuid(), now, now, u8text(key), u8text(name), u8text(category)));
         }));
     }
     void exercise(const char* name, const QStringList& required) {
@@ -71,7 +72,7 @@ protected:
         await(d->run([d, name, required](Connection& c) {
             const qint64 now = d->clock().nowMs();
             const QString uuid = newUuid();
-            c.insert(d->exercises(), ExercisesCompanion::insert(uuid, now, now, s(name)));
+            c.insert(d->exercises(), ExercisesCompanion::insert(uuid, now, now, u8text(name)));
             for (const QString& key : required) {
                 c.insert(d->exerciseEquipmentLinks(), ExerciseEquipmentLinksCompanion::insert(newUuid(), now, now, uuid, key));
             }
@@ -93,9 +94,9 @@ protected:
     GymsScreen* gyms() { return qobject_cast<GymsScreen*>(stack_->base()); }
     GymDetailScreen* detail() { return qobject_cast<GymDetailScreen*>(stack_->top()); }
     void addGym(const QString& name) {
-        clickShown(byName(gyms(), s("gymsAddGym")));
-        typeText(awaitInLayer<QLineEdit>(s("nameField")), name);
-        pressKey(byName<QLineEdit>(topLayer(), s("nameField")), Qt::Key_Return);
+        clickShown(byName(gyms(), u8text("gymsAddGym")));
+        typeText(awaitInLayer<QLineEdit>(u8text("nameField")), name);
+        pressKey(byName<QLineEdit>(topLayer(), u8text("nameField")), Qt::Key_Return);
     }
     // Back to the list, once the pushed page shows its arrow.
     void back() {
@@ -107,7 +108,7 @@ protected:
     }
     // The detail's menu, once no write of the page holds it.
     void openMenu() {
-        QWidget* menu = byName(detail()->appBar(), s("gymDetailMenu"));
+        QWidget* menu = byName(detail()->appBar(), u8text("gymDetailMenu"));
         ASSERT_TRUE(waitUntil([&] { return menu->isEnabled() && topLayer() == nullptr; }));
         clickShown(menu);
     }
@@ -122,43 +123,47 @@ protected:
 };
 
 TEST_F(GymScreensTest, AddingGymsOpensThemAndTheFirstIsTheDefault) {
-    ASSERT_TRUE(waitUntil([&] { return gyms()->shownState() == s("empty"); }));
+    ASSERT_TRUE(waitUntil([&] { return gyms()->shownState() == u8text("empty"); }));
     // Blanks create nothing.
-    addGym(s("   "));
+    addGym(u8text("   "));
     ASSERT_TRUE(waitUntil([&] { return topLayer() == nullptr; }));
     EXPECT_EQ(stack_->depth(), 0);
 
-    addGym(s("Home garage"));
-    ASSERT_TRUE(waitUntil([&] { return detail() && detail()->shownState() == s("content"); }));
-    EXPECT_EQ(detail()->appBar()->title(), s("Home garage"));
+    addGym(u8text("Home garage"));
+    ASSERT_TRUE(waitUntil([&] { return detail() && detail()->shownState() == u8text("content"); }));
+    EXPECT_EQ(detail()->appBar()->title(), u8text("Home garage"));
     // A new gym: every chip off, and only the exercise that needs nothing is possible.
-    ASSERT_TRUE(waitUntil([&] { return detail()->chip(s("barbell")) != nullptr && detail()->showsCoverage(); }));
-    for (const char* key : {"barbell", "dumbbell", "cable", "mat"}) EXPECT_FALSE(detail()->chip(s(key))->isChecked());
-    EXPECT_EQ(byName<QLabel>(detail(), s("gymCoveragePossible"))->text(), s("1"));
-    EXPECT_EQ(byName<QLabel>(detail(), s("gymCoverageTotal"))->text(),
-              s("of 3 library exercises are possible with this equipment"));
-    EXPECT_EQ(detail()->categoryTitles(), (QStringList{s("Free weights"), s("Machines"), s("Other")}));
+    ASSERT_TRUE(waitUntil([&] { return detail()->chip(u8text("barbell")) != nullptr && detail()->showsCoverage(); }));
+    for (const char* key : {"barbell", "dumbbell", "cable", "mat"})
+        EXPECT_FALSE(detail()->chip(u8text(key))->isChecked());
+    EXPECT_EQ(byName<QLabel>(detail(), u8text("gymCoveragePossible"))->text(), u8text("1"));
+    EXPECT_EQ(byName<QLabel>(detail(), u8text("gymCoverageTotal"))->text(),
+              u8text("of 3 library exercises are possible with this equipment"));
+    EXPECT_EQ(detail()->categoryTitles(), (QStringList{u8text("Free weights"), u8text("Machines"), u8text("Other")}));
     back();
-    ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 0 && card(s("Home garage")); }));
+    ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 0 && card(u8text("Home garage")); }));
 
-    addGym(s("Iron Works"));
+    addGym(u8text("Iron Works"));
     ASSERT_TRUE(waitUntil([&] { return detail() != nullptr; }));
     back();
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 0 && gyms()->cards().size() == 2; }));
-    EXPECT_TRUE(card(s("Home garage"))->showsDefaultPill());
-    EXPECT_FALSE(card(s("Iron Works"))->showsDefaultPill());
-    EXPECT_EQ(gyms()->cards().front()->gym().name, s("Home garage")) << "the default gym comes first";
-    EXPECT_FALSE(byName(card(s("Iron Works")), s("gymCardAddress"))->isVisibleTo(card(s("Iron Works"))));
-    ASSERT_TRUE(waitUntil([&] { return card(s("Iron Works"))->equipmentLine() == s("No equipment recorded yet"); }));
-    ASSERT_TRUE(waitUntil(
-        [&] { return card(s("Iron Works"))->coverageLine() == s("1 of 3 library exercises are possible here"); }));
+    EXPECT_TRUE(card(u8text("Home garage"))->showsDefaultPill());
+    EXPECT_FALSE(card(u8text("Iron Works"))->showsDefaultPill());
+    EXPECT_EQ(gyms()->cards().front()->gym().name, u8text("Home garage")) << "the default gym comes first";
+    EXPECT_FALSE(byName(card(u8text("Iron Works")), u8text("gymCardAddress"))->isVisibleTo(card(u8text("Iron Works"))));
+    ASSERT_TRUE(
+        waitUntil([&] { return card(u8text("Iron Works"))->equipmentLine() == u8text("No equipment recorded yet"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return card(u8text("Iron Works"))->coverageLine() == u8text("1 of 3 library exercises are possible here");
+    }));
 }
 
 TEST_F(GymScreensTest, TickingEquipmentWritesOneRowAndUntickingDeletesItSoftly) {
-    const QString gym = await(repo().createGym(s("Home")));
+    const QString gym = await(repo().createGym(u8text("Home")));
     stack_->push(new GymDetailScreen(*scope_, gym));
-    ASSERT_TRUE(waitUntil([&] { return detail()->chip(s("barbell")) && detail()->chip(s("barbell"))->isVisible(); }));
-    TvlChip* barbell = detail()->chip(s("barbell"));
+    ASSERT_TRUE(
+        waitUntil([&] { return detail()->chip(u8text("barbell")) && detail()->chip(u8text("barbell"))->isVisible(); }));
+    TvlChip* barbell = detail()->chip(u8text("barbell"));
 
     // Two quick clicks: the chip is disabled from the first click until its write is done, so the second one
     // cannot start another write.
@@ -166,40 +171,43 @@ TEST_F(GymScreensTest, TickingEquipmentWritesOneRowAndUntickingDeletesItSoftly) 
     EXPECT_FALSE(barbell->isEnabled());
     QTest::mouseClick(barbell, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return barbell->isChecked() && barbell->isEnabled(); }));
-    EXPECT_EQ(liveRows(gym, s("barbell")), 1);
+    EXPECT_EQ(liveRows(gym, u8text("barbell")), 1);
     EXPECT_EQ(rows(gym).size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return byName<QLabel>(detail(), s("gymCoveragePossible"))->text() == s("2"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return byName<QLabel>(detail(), u8text("gymCoveragePossible"))->text() == u8text("2"); }));
 
     click(barbell);
     ASSERT_TRUE(waitUntil([&] { return !barbell->isChecked() && barbell->isEnabled(); }));
-    EXPECT_EQ(liveRows(gym, s("barbell")), 0);
+    EXPECT_EQ(liveRows(gym, u8text("barbell")), 0);
     EXPECT_EQ(rows(gym).size(), 1) << "unticking keeps the row, deleted";
     click(barbell);
     ASSERT_TRUE(waitUntil([&] { return barbell->isChecked() && barbell->isEnabled(); }));
-    EXPECT_EQ(liveRows(gym, s("barbell")), 1);
+    EXPECT_EQ(liveRows(gym, u8text("barbell")), 1);
     EXPECT_EQ(rows(gym).size(), 2);
 
     // A row marked unavailable keeps its chip ticked but counts toward nothing.
     for (const GymEquipmentData& r : rows(gym)) {
         if (!r.deletedAt) await(repo().setEquipmentAvailable(r.uuid, false));
     }
-    ASSERT_TRUE(waitUntil([&] { return byName<QLabel>(detail(), s("gymCoveragePossible"))->text() == s("1"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return byName<QLabel>(detail(), u8text("gymCoveragePossible"))->text() == u8text("1"); }));
     EXPECT_TRUE(barbell->isChecked());
     back();
     ASSERT_TRUE(waitUntil([&] { return gyms()->cards().size() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return gyms()->cards().front()->equipmentLine() == s("0 of 1 items available"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return gyms()->cards().front()->equipmentLine() == u8text("0 of 1 items available"); }));
 }
 
 TEST_F(GymScreensTest, MenuMakesDefaultRenamesArchivesAndShares) {
-    const QString first = await(repo().createGym(s("Home")));
-    const QString second = await(repo().createGym(s("Gym/Home: A")));
-    await(repo().addEquipment(s("barbell"), second));
-    await(repo().addEquipment(s("cable"), second));
+    const QString first = await(repo().createGym(u8text("Home")));
+    const QString second = await(repo().createGym(u8text("Gym/Home: A")));
+    await(repo().addEquipment(u8text("barbell"), second));
+    await(repo().addEquipment(u8text("cable"), second));
     stack_->push(new GymDetailScreen(*scope_, second));
-    ASSERT_TRUE(waitUntil([&] { return detail()->shownState() == s("content"); }));
+    ASSERT_TRUE(waitUntil([&] { return detail()->shownState() == u8text("content"); }));
 
     openMenu();
-    clickShown(awaitInLayer(s("gymDefault")));
+    clickShown(awaitInLayer(u8text("gymDefault")));
     ASSERT_TRUE(waitUntil([&] { return await(repo().detail(second))->gym.isDefault; }));
     EXPECT_FALSE(await(repo().detail(first))->gym.isDefault);
     // The default gym's menu offers no way to make it the default, once the page has seen the write.
@@ -208,41 +216,41 @@ TEST_F(GymScreensTest, MenuMakesDefaultRenamesArchivesAndShares) {
         return shown && *shown && (*shown)->gym.isDefault;
     }));
     openMenu();
-    awaitInLayer(s("gymRename"));
-    EXPECT_EQ(topLayer()->findChild<QWidget*>(s("gymDefault")), nullptr);
-    clickShown(byName(topLayer(), s("gymRename")));
-    typeText(awaitInLayer<QLineEdit>(s("nameField")), s("  Gym/Home: A  "));
-    pressKey(byName<QLineEdit>(topLayer(), s("nameField")), Qt::Key_Return);
+    awaitInLayer(u8text("gymRename"));
+    EXPECT_EQ(topLayer()->findChild<QWidget*>(u8text("gymDefault")), nullptr);
+    clickShown(byName(topLayer(), u8text("gymRename")));
+    typeText(awaitInLayer<QLineEdit>(u8text("nameField")), u8text("  Gym/Home: A  "));
+    pressKey(byName<QLineEdit>(topLayer(), u8text("nameField")), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return topLayer() == nullptr; }));
 
     // Sharing: the stem from the name, the file written, the count said.
     QTemporaryDir dir;
-    const QString path = dir.filePath(s("shared.tvlgym"));
+    const QString path = dir.filePath(u8text("shared.tvlgym"));
     services_->answerSaveFile(path);
     openMenu();
-    clickShown(awaitInLayer(s("gymExport")));
+    clickShown(awaitInLayer(u8text("gymExport")));
     ASSERT_TRUE(waitUntil([&] { return snack().has_value(); }));
-    EXPECT_EQ(*snack(), s("Saved 2 pieces of equipment. No sessions or measurements are in the file."));
+    EXPECT_EQ(*snack(), u8text("Saved 2 pieces of equipment. No sessions or measurements are in the file."));
     ASSERT_EQ(services_->saveFileRequests().size(), 1);
-    EXPECT_EQ(services_->saveFileRequests().front().startPath, s("gym-home--a.tvlgym"));
-    EXPECT_EQ(services_->saveFileRequests().front().filter, s("Gym package (*.tvlgym)"));
+    EXPECT_EQ(services_->saveFileRequests().front().startPath, u8text("gym-home--a.tvlgym"));
+    EXPECT_EQ(services_->saveFileRequests().front().filter, u8text("Gym package (*.tvlgym)"));
     ASSERT_TRUE(QFile::exists(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const GymPayload read = GymPayload::decode(file.readAll(), QDateTime::currentDateTimeUtc());
-    EXPECT_EQ(read.name, s("Gym/Home: A"));
+    EXPECT_EQ(read.name, u8text("Gym/Home: A"));
     EXPECT_EQ(read.equipment.size(), 2);
 
     // A cancelled save writes nothing and says nothing.
-    host().showSnackBar(s("earlier"));
+    host().showSnackBar(u8text("earlier"));
     openMenu();
-    clickShown(awaitInLayer(s("gymExport")));
+    clickShown(awaitInLayer(u8text("gymExport")));
     ASSERT_TRUE(waitUntil([&] { return services_->saveFileRequests().size() == 2; }));
-    EXPECT_EQ(snack(), s("earlier"));
+    EXPECT_EQ(snack(), u8text("earlier"));
 
     // Archiving closes the page and takes the gym off the list.
     openMenu();
-    clickShown(awaitInLayer(s("gymArchive")));
+    clickShown(awaitInLayer(u8text("gymArchive")));
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 0; }));
     ASSERT_TRUE(waitUntil([&] { return gyms()->cards().size() == 1; }));
     EXPECT_EQ(gyms()->cards().front()->gym().uuid, first);
@@ -250,15 +258,15 @@ TEST_F(GymScreensTest, MenuMakesDefaultRenamesArchivesAndShares) {
 }
 
 TEST_F(GymScreensTest, AGymThatIsGoneSaysSo) {
-    stack_->push(new GymDetailScreen(*scope_, s("no-such-gym")));
-    ASSERT_TRUE(waitUntil([&] { return detail()->message() == s("That gym no longer exists."); }));
+    stack_->push(new GymDetailScreen(*scope_, u8text("no-such-gym")));
+    ASSERT_TRUE(waitUntil([&] { return detail()->message() == u8text("That gym no longer exists."); }));
     EXPECT_TRUE(detail()->appBar()->actionButtons().isEmpty());
 }
 
 TEST_F(GymScreensTest, SharingAGymDeletedMeanwhileShowsThePackageMessage) {
-    const QString gym = await(repo().createGym(s("Home")));
+    const QString gym = await(repo().createGym(u8text("Home")));
     stack_->push(new GymDetailScreen(*scope_, gym));
-    ASSERT_TRUE(waitUntil([&] { return detail()->shownState() == s("content"); }));
+    ASSERT_TRUE(waitUntil([&] { return detail()->shownState() == u8text("content"); }));
     TvlDatabase* d = &db();
     await(d->run([d, gym](Connection& c) {
         GymsCompanion values;
@@ -266,9 +274,9 @@ TEST_F(GymScreensTest, SharingAGymDeletedMeanwhileShowsThePackageMessage) {
         c.update(d->gyms(), d->gyms().uuid.equals(gym), values);
     }));
     openMenu();
-    clickShown(awaitInLayer(s("gymExport")));
+    clickShown(awaitInLayer(u8text("gymExport")));
     ASSERT_TRUE(waitUntil([&] { return snack().has_value(); }));
-    EXPECT_EQ(*snack(), s("That gym is gone."));
+    EXPECT_EQ(*snack(), u8text("That gym is gone."));
     EXPECT_TRUE(services_->saveFileRequests().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // both themes, saved under the build tree (screenshots/training/) for a person to look at. Each check makes sure
 // the picture shows what its name says before it is taken.
 
+#include "platform/utf8_text.h"
 #include "data/database/tables/common.h"
 #include "data/repositories/gym_repository.h"
 #include "features/training/gyms/gym_detail_screen.h"
@@ -26,7 +27,6 @@ using test::await;
 using test::planned;
 using test::waitUntil;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 class PlanGymScreenshots : public test::PlanWindowTest {
 protected:
@@ -63,34 +63,35 @@ protected:
 };
 
 TEST_F(PlanGymScreenshots, PlansAndTheEditor) {
-    const QString squat = data_.exercise(s("Back squat"));
-    const QString bench = data_.exercise(s("Bench press"));
-    const QString row = data_.exercise(s("Chest-supported dumbbell row with a long name that must be cut"));
-    const QString plank = data_.exercise(s("Plank"));
-    const QString plan = data_.plan(s("Upper / lower, four days — the off-season block"), true);
-    const QString upper = data_.day(plan, s("Upper A"));
+    const QString squat = data_.exercise(u8text("Back squat"));
+    const QString bench = data_.exercise(u8text("Bench press"));
+    const QString row = data_.exercise(u8text("Chest-supported dumbbell row with a long name that must be cut"));
+    const QString plank = data_.exercise(u8text("Plank"));
+    const QString plan = data_.plan(u8text("Upper / lower, four days — the off-season block"), true);
+    const QString upper = data_.day(plan, u8text("Upper A"));
     data_.planned(upper, bench,
                   {planned(SetKind::warmUp, 10, 10, 40.0), planned(SetKind::working, 5, 5, 80.0),
                    planned(SetKind::working, 5, 5, 80.0), planned(SetKind::working, 5, 5, 80.0)});
     const QString a = data_.planned(upper, row, {planned(SetKind::working, 8, 12, 30.0), planned(SetKind::working, 8, 12, 30.0)});
     const QString b = data_.planned(upper, plank, {planned(SetKind::working, 1, 1)});
     await(data_.plans().group(ExerciseGrouping::superset, {a, b}));
-    data_.day(plan, s("Rest"), true);
-    const QString lower = data_.day(plan, s("Lower A"));
+    data_.day(plan, u8text("Rest"), true);
+    const QString lower = data_.day(plan, u8text("Lower A"));
     data_.planned(lower, squat,
                   {planned(SetKind::working, 5, 5, 100.0), planned(SetKind::working, 5, 5, 100.0),
                    planned(SetKind::working, 3, 3, 110.0)});
-    data_.day(plan, s("Saturday"));
-    data_.plan(s("Old programme"));
+    data_.day(plan, u8text("Saturday"));
+    data_.plan(u8text("Old programme"));
 
     shoot(
-        s("plans"), [this] { return new PlansScreen(*scope_); },
+        u8text("plans"), [this] { return new PlansScreen(*scope_); },
         [](QWidget* page) {
             auto* screen = static_cast<PlansScreen*>(page);
-            return screen->cards().size() == 2 && screen->cards().front()->daysLine() == s("3 training days, 1 rest");
+            return screen->cards().size() == 2 &&
+                   screen->cards().front()->daysLine() == u8text("3 training days, 1 rest");
         });
     shoot(
-        s("plan-editor"), [this, plan] { return new PlanEditorScreen(*scope_, plan); },
+        u8text("plan-editor"), [this, plan] { return new PlanEditorScreen(*scope_, plan); },
         [](QWidget* page) { return static_cast<PlanEditorScreen*>(page)->dayCards().size() == 4; });
 }
 
@@ -104,30 +105,31 @@ TEST_F(PlanGymScreenshots, GymsAndADetail) {
                                   {"rower", "Rowing machine", "cardio"},     {"mat", "Mat", ""}};
         for (const auto& t : types) {
             c.insert(d->equipmentTypes(),
-                     EquipmentTypesCompanion::insert(newUuid(), now, now, s(t[0]), s(t[1]), s(t[2])));
+                     EquipmentTypesCompanion::insert(newUuid(), now, now, u8text(t[0]), u8text(t[1]), u8text(t[2])));
         }
         for (const char* name : {"Back squat", "Push-up", "Cable row"}) {
-            c.insert(d->exercises(), ExercisesCompanion::insert(newUuid(), now, now, s(name)));
+            c.insert(d->exercises(), ExercisesCompanion::insert(newUuid(), now, now, u8text(name)));
         }
     }));
     GymRepository gyms(data_.temp().database());
-    const QString home = await(gyms.createGym(s("Home garage"), s("12 Long Lane, Springfield")));
-    await(gyms.addEquipment(s("barbell"), home));
-    await(gyms.addEquipment(s("rack"), home));
-    await(gyms.addEquipment(s("mat"), home));
-    await(gyms.createGym(s("Iron Works, the big one across town with the long name")));
+    const QString home = await(gyms.createGym(u8text("Home garage"), u8text("12 Long Lane, Springfield")));
+    await(gyms.addEquipment(u8text("barbell"), home));
+    await(gyms.addEquipment(u8text("rack"), home));
+    await(gyms.addEquipment(u8text("mat"), home));
+    await(gyms.createGym(u8text("Iron Works, the big one across town with the long name")));
 
     shoot(
-        s("gyms"), [this] { return new GymsScreen(*scope_); },
+        u8text("gyms"), [this] { return new GymsScreen(*scope_); },
         [](QWidget* page) {
             auto* screen = static_cast<GymsScreen*>(page);
             return screen->cards().size() == 2 && !screen->cards().front()->coverageLine().isEmpty();
         });
     shoot(
-        s("gym-detail"), [this, home] { return new GymDetailScreen(*scope_, home); },
+        u8text("gym-detail"), [this, home] { return new GymDetailScreen(*scope_, home); },
         [](QWidget* page) {
             auto* screen = static_cast<GymDetailScreen*>(page);
-            return screen->showsCoverage() && screen->chip(s("barbell")) && screen->chip(s("barbell"))->isChecked();
+            return screen->showsCoverage() && screen->chip(u8text("barbell")) &&
+                   screen->chip(u8text("barbell"))->isChecked();
         });
 }
 

@@ -1,5 +1,6 @@
 // The wordings of the plan list, the plan editor and the gym screens, case by case.
 
+#include "platform/utf8_text.h"
 #include "features/training/gyms/gym_import.h"
 #include "features/training/gyms/gym_texts.h"
 #include "features/training/plans/plan_texts.h"
@@ -13,7 +14,6 @@ namespace {
 
 using test::planned;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 // Prescriptions numbered in list order, as the repository stores them.
 QList<WorkoutSetPrescription> sets(const QList<PrescriptionRecord>& records) {
@@ -70,7 +70,7 @@ TEST(PlanTexts, PrescriptionSummaries) {
          UnitSystem::metric, "8@60 · 8@40"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(prescriptionSummary(sets(c.records), MeasurementDisplay::forMass(c.units, 1)), s(c.expected))
+        EXPECT_EQ(prescriptionSummary(sets(c.records), MeasurementDisplay::forMass(c.units, 1)), u8text(c.expected))
             << c.what;
     }
 }
@@ -85,21 +85,21 @@ TEST(PlanTexts, DaysAndSetsCounts) {
         {0, 2, "0 training days, 2 rest"},
         {2, 5, "2 training days, 5 rest"},
     };
-    for (const Case& c : cases) EXPECT_EQ(trainingDaysSummary(c.training, c.rest), s(c.expected));
+    for (const Case& c : cases) EXPECT_EQ(trainingDaysSummary(c.training, c.rest), u8text(c.expected));
 
     PlanDetail empty;
-    EXPECT_EQ(planDaysLine(empty), s("No days yet"));
+    EXPECT_EQ(planDaysLine(empty), u8text("No days yet"));
     PlanDetail restOnly;
     for (int i = 0; i < 3; ++i) {
         PlannedDay day;
         day.day.isRestDay = true;
         restOnly.days.append(day);
     }
-    EXPECT_EQ(planDaysLine(restOnly), s("0 training days, 3 rest"));
+    EXPECT_EQ(planDaysLine(restOnly), u8text("0 training days, 3 rest"));
 
     PlannedDay rest;
     rest.day.isRestDay = true;
-    EXPECT_EQ(dayWorkingSetsText(rest), s("Rest"));
+    EXPECT_EQ(dayWorkingSetsText(rest), u8text("Rest"));
     struct Sets {
         QList<QList<PrescriptionRecord>> exercises;
         const char* expected;
@@ -117,7 +117,7 @@ TEST(PlanTexts, DaysAndSetsCounts) {
             pe.prescriptions = sets(e);
             day.exercises.append(pe);
         }
-        EXPECT_EQ(dayWorkingSetsText(day), s(d.expected));
+        EXPECT_EQ(dayWorkingSetsText(day), u8text(d.expected));
     }
 }
 
@@ -127,10 +127,10 @@ TEST(PlanTexts, GroupLabelsFollowTheFirstExercisesKind) {
         int count;
         const char* expected;
     } cases[] = {
-        {s("superset"), 2, "SUPERSET — 2 exercises, no rest between them"},
-        {s("circuit"), 3, "CIRCUIT — 3 exercises"},
-        {s("giant"), 4, "GIANT SET — 4 exercises"},
-        {s("Superset"), 2, "GROUPED"},
+        {u8text("superset"), 2, "SUPERSET — 2 exercises, no rest between them"},
+        {u8text("circuit"), 3, "CIRCUIT — 3 exercises"},
+        {u8text("giant"), 4, "GIANT SET — 4 exercises"},
+        {u8text("Superset"), 2, "GROUPED"},
         {std::nullopt, 2, "GROUPED"},
     };
     for (const Case& c : cases) {
@@ -138,20 +138,21 @@ TEST(PlanTexts, GroupLabelsFollowTheFirstExercisesKind) {
         for (int i = 0; i < c.count; ++i) {
             PlannedExercise e;
             // Only the first exercise's kind counts.
-            e.row.groupKind = i == 0 ? c.kind : std::optional<QString>(s("circuit"));
+            e.row.groupKind = i == 0 ? c.kind : std::optional<QString>(u8text("circuit"));
             group.append(e);
         }
-        EXPECT_EQ(groupBlockLabel(group), s(c.expected));
+        EXPECT_EQ(groupBlockLabel(group), u8text(c.expected));
     }
 }
 
 TEST(PlanTexts, DeleteQuestion) {
-    EXPECT_EQ(deletePlanMessage(s("Upper/lower"), 1),
-              s("\"Upper/lower\" and its 1 day go with it.\n\nSessions you already logged against it are not affected "
-                "— they stay in your history exactly as they were."));
-    EXPECT_TRUE(deletePlanMessage(s("A"), 0).startsWith(s("\"A\" and its 0 days go with it.")));
+    EXPECT_EQ(
+        deletePlanMessage(u8text("Upper/lower"), 1),
+        u8text("\"Upper/lower\" and its 1 day go with it.\n\nSessions you already logged against it are not affected "
+               "— they stay in your history exactly as they were."));
+    EXPECT_TRUE(deletePlanMessage(u8text("A"), 0).startsWith(u8text("\"A\" and its 0 days go with it.")));
     EXPECT_EQ(noDaysHint(),
-              s("Add the days you train. A day is a name and a list of exercises — \"Push\", \"Lower body\", "
+              u8text("Add the days you train. A day is a name and a list of exercises — \"Push\", \"Lower body\", "
                 "\"Saturday\"."));
 }
 
@@ -167,23 +168,23 @@ TEST(GymTexts, FileStems) {
         {"ÄRZTE Gym", "ärzte-gym"},
         {"plain", "plain"},
     };
-    for (const Case& c : cases) EXPECT_EQ(gymFileStem(s(c.name)), s(c.stem)) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(gymFileStem(u8text(c.name)), u8text(c.stem)) << c.name;
 }
 
 TEST(GymTexts, CardLinesAndSavedMessage) {
-    EXPECT_EQ(gymEquipmentLine(std::nullopt), s("Loading equipment…"));
+    EXPECT_EQ(gymEquipmentLine(std::nullopt), u8text("Loading equipment…"));
     GymDetail detail{};
-    EXPECT_EQ(gymEquipmentLine(detail), s("No equipment recorded yet"));
+    EXPECT_EQ(gymEquipmentLine(detail), u8text("No equipment recorded yet"));
     for (const bool available : {false, false, true}) {
         GymEquipmentData row{};
         row.available = available;
         detail.equipment.append(row);
     }
-    EXPECT_EQ(gymEquipmentLine(detail), s("1 of 3 items available"));
-    EXPECT_EQ(gymCoverageLine({12, 40}), s("12 of 40 library exercises are possible here"));
-    EXPECT_EQ(gymSavedMessage(1), s("Saved 1 piece of equipment. No sessions or measurements are in the file."));
-    EXPECT_EQ(gymSavedMessage(0), s("Saved 0 pieces of equipment. No sessions or measurements are in the file."));
-    EXPECT_EQ(gymSavedMessage(7), s("Saved 7 pieces of equipment. No sessions or measurements are in the file."));
+    EXPECT_EQ(gymEquipmentLine(detail), u8text("1 of 3 items available"));
+    EXPECT_EQ(gymCoverageLine({12, 40}), u8text("12 of 40 library exercises are possible here"));
+    EXPECT_EQ(gymSavedMessage(1), u8text("Saved 1 piece of equipment. No sessions or measurements are in the file."));
+    EXPECT_EQ(gymSavedMessage(0), u8text("Saved 0 pieces of equipment. No sessions or measurements are in the file."));
+    EXPECT_EQ(gymSavedMessage(7), u8text("Saved 7 pieces of equipment. No sessions or measurements are in the file."));
 }
 
 TEST(GymTexts, CategoryTitlesAndTheirOrder) {
@@ -191,26 +192,27 @@ TEST(GymTexts, CategoryTitlesAndTheirOrder) {
         const char* category;
         const char* label;
     } cases[] = {{"", "Other"}, {"free_weights", "Free weights"}, {"cardio", "Cardio"}, {"bars_and_racks", "Bars and racks"}};
-    for (const Case& c : cases) EXPECT_EQ(equipmentCategoryLabel(s(c.category)), s(c.label));
+    for (const Case& c : cases) EXPECT_EQ(equipmentCategoryLabel(u8text(c.category)), u8text(c.label));
 
     auto type = [](const char* name, const char* category) {
         EquipmentType t{};
-        t.key = s(name).toLower();
-        t.name = s(name);
-        t.category = s(category);
+        t.key = u8text(name).toLower();
+        t.name = u8text(name);
+        t.category = u8text(category);
         return t;
     };
     QMap<QString, QList<EquipmentType>> groups;
-    groups[s("free_weights")] = {type("kettlebell", "free_weights"), type("Barbell", "free_weights")};
-    groups[s("")] = {type("Sandbag", "")};
-    groups[s("cardio")] = {type("Rower", "cardio"), type("bike", "cardio")};
+    groups[u8text("free_weights")] = {type("kettlebell", "free_weights"), type("Barbell", "free_weights")};
+    groups[u8text("")] = {type("Sandbag", "")};
+    groups[u8text("cardio")] = {type("Rower", "cardio"), type("bike", "cardio")};
     QStringList order;
     for (const auto& [category, types] : sortedEquipmentCategories(groups)) {
         QStringList names;
         for (const EquipmentType& t : types) names << t.name;
-        order << equipmentCategoryLabel(category) + s(": ") + names.join(s(", "));
+        order << equipmentCategoryLabel(category) + u8text(": ") + names.join(u8text(", "));
     }
-    EXPECT_EQ(order, (QStringList{s("Cardio: bike, Rower"), s("Free weights: Barbell, kettlebell"), s("Other: Sandbag")}));
+    EXPECT_EQ(order, (QStringList{u8text("Cardio: bike, Rower"), u8text("Free weights: Barbell, kettlebell"),
+                                  u8text("Other: Sandbag")}));
 }
 
 }  // namespace

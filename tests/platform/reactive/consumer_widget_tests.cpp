@@ -10,14 +10,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Source final : public Notifier<int> {
+class WidthSource final : public Notifier<int> {
 public:
     int build(Ref&) override { return 0; }
     void set(int v) { setState(v); }
 };
 
-const NotifierProvider<Source> wideProvider("wide");
-const NotifierProvider<Source> inputProvider("input");
+const NotifierProvider<WidthSource> wideProvider("wide");
+const NotifierProvider<WidthSource> inputProvider("input");
 // The input times the key; throws for the input 99.
 const ProviderFamily<int, Provider<int>> scaledProvider([](const int& key) {
     return std::make_unique<Provider<int>>("scaled", [key](Ref& ref) {

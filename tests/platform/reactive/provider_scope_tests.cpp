@@ -161,9 +161,9 @@ TEST_F(ProviderScopeTest, AWatchedQueryFeedsAStreamProvider) {
 }
 
 // A value the tests set by hand, as an action would.
-class Source final : public Notifier<int> {
+class CountingSource final : public Notifier<int> {
 public:
-    explicit Source(int start = 0) : start_(start) {}
+    explicit CountingSource(int start = 0) : start_(start) {}
     int build(Ref&) override { return start_; }
     void set(int v) { setState(v); }
 
@@ -184,7 +184,7 @@ QString thrown(F&& call) {
 
 TEST(ProviderPropagation, EveryProviderComputesOnceAChangeWithFreshInputs) {
     // c watches a directly and through b; d watches a's parity and e watches d.
-    const NotifierProvider<Source> a("a");
+    const NotifierProvider<CountingSource> a("a");
     const Provider<int> b("b", [&](Ref& ref) { return ref.watch(a) * 10; });
     std::vector<std::pair<int, int>> seenByC;
     const Provider<int> c("c", [&](Ref& ref) {
@@ -221,7 +221,7 @@ TEST(ProviderPropagation, EveryProviderComputesOnceAChangeWithFreshInputs) {
 TEST(ProviderPropagation, AProviderThatStartsWatchingAStaleOneSeesItsNewValue) {
     // `pick` sits low (it watches only `a`) until it starts watching the end of a chain that the same change
     // reaches later.
-    const NotifierProvider<Source> a("a");
+    const NotifierProvider<CountingSource> a("a");
     const Provider<int> one("one", [&](Ref& ref) { return ref.watch(a) + 1; });
     const Provider<int> two("two", [&](Ref& ref) { return ref.watch(one) + 1; });
     const Provider<int> three("three", [&](Ref& ref) { return ref.watch(two) + 1; });
@@ -241,7 +241,7 @@ TEST(ProviderPropagation, AProviderThatStartsWatchingAStaleOneSeesItsNewValue) {
 }
 
 TEST(ProviderFailures, AValueProviderKeepsItsErrorUntilWhatItWatchesChanges) {
-    const NotifierProvider<Source> input("input");
+    const NotifierProvider<CountingSource> input("input");
     const Provider<int> parsed("parsed", [&](Ref& ref) {
         const int v = ref.watch(input);
         if (v == 0) throw ArgumentError(QStringLiteral("No input"));
@@ -271,7 +271,7 @@ TEST(ProviderFailures, AValueProviderKeepsItsErrorUntilWhatItWatchesChanges) {
 }
 
 TEST(ProviderFailures, AsynchronousProvidersHoldTheErrorOfAComputationThatThrew) {
-    const NotifierProvider<Source> input("input");
+    const NotifierProvider<CountingSource> input("input");
     auto check = [&](Ref& ref) {
         const int v = ref.watch(input);
         if (v == 0) throw StateError(QStringLiteral("No profile"));
@@ -293,10 +293,10 @@ TEST(ProviderFailures, AsynchronousProvidersHoldTheErrorOfAComputationThatThrew)
 }
 
 TEST(ProviderFailures, ANotifierWhoseBuildThrowsFailsUntilItsStateIsSetOrRebuilt) {
-    const NotifierProvider<Source> input("input");
+    const NotifierProvider<CountingSource> input("input");
     class Checked final : public Notifier<int> {
     public:
-        explicit Checked(const NotifierProvider<Source>& input) : input_(input) {}
+        explicit Checked(const NotifierProvider<CountingSource>& input) : input_(input) {}
         int build(Ref& ref) override {
             const int v = ref.watch(input_);
             if (v < 0) throw ArgumentError(QStringLiteral("Negative"));
@@ -305,7 +305,7 @@ TEST(ProviderFailures, ANotifierWhoseBuildThrowsFailsUntilItsStateIsSetOrRebuilt
         void reset() { setState(0); }
 
     private:
-        const NotifierProvider<Source>& input_;
+        const NotifierProvider<CountingSource>& input_;
     };
     const NotifierProvider<Checked> checked("checked", [&] { return std::make_unique<Checked>(input); });
 
@@ -343,13 +343,13 @@ TEST(ProviderOverrides, EveryKindTakesAValue) {
     const Provider<int> number("number", [](Ref&) { return 1; });
     const StreamProvider<int> stream("stream", [](Ref&) { return Stream<int>::just(1); });
     const FutureProvider<int> future("future", [](Ref&) { return QtFuture::makeReadyFuture(1); });
-    const NotifierProvider<Source> counter("counter");
+    const NotifierProvider<CountingSource> counter("counter");
 
     ProviderScope scope;
     scope.override(number.overrideWithValue(7))
         .override(stream.overrideWithValue(8))
         .override(future.overrideWithValue(9))
-        .override(counter.overrideWith([] { return std::make_unique<Source>(10); }));
+        .override(counter.overrideWith([] { return std::make_unique<CountingSource>(10); }));
     EXPECT_EQ(scope.read(number), 7);
     EXPECT_EQ(scope.read(stream), AsyncValue<int>::data(8));
     EXPECT_EQ(scope.read(future), AsyncValue<int>::data(9));  // at once, without a loading state
@@ -362,7 +362,7 @@ TEST(ProviderOverrides, EveryKindTakesAValue) {
 }
 
 TEST(ProviderOverrides, StreamAndFutureProvidersTakeAComputation) {
-    const NotifierProvider<Source> input("input");
+    const NotifierProvider<CountingSource> input("input");
     const StreamProvider<int> stream("stream", [](Ref&) { return Stream<int>::just(1); });
     const FutureProvider<int> future("future", [](Ref&) { return QtFuture::makeReadyFuture(1); });
     const Provider<int> number("number", [](Ref&) { return 1; });

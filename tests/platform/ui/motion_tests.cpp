@@ -194,9 +194,11 @@ TEST_F(MotionTest, ABlendEndsAtOnceWhenMotionGoesOffOrAThemeIsAppliedWithoutIt) 
         const TvlPalette end = c.end(from);
         EXPECT_FALSE(ThemeHost::instance().blending());
         EXPECT_EQ(tvlPalette(), end);
-        // And it stays there: no step of the stopped blend comes after.
-        QTest::qWait(ThemeHost::animationMs + 50);
-        EXPECT_EQ(tvlPalette(), end);
+        // And it stays there: the blend's clock has stopped, and a step of it delivered late changes nothing.
+        QVariantAnimation* blend = ThemeHost::instance().findChild<QVariantAnimation*>();
+        ASSERT_NE(blend, nullptr);
+        EXPECT_EQ(blend->state(), QAbstractAnimation::Stopped);
+        EXPECT_EQ(stepTo(*blend, {ThemeHost::animationMs * 3 / 4}).constFirst(), end);
         Motion::setEnabled(true);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/overlay_host.h"
 
 #include "support/log_capture.h"
+#include "support/temp_database.h"
 #include "support/widget_fixture.h"
 
 #include <QLabel>
@@ -378,11 +379,11 @@ TEST_F(OverlayHostTest, NewSnackBarReplacesTheShownOne) {
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     EXPECT_FALSE(first->isVisible());
-    // The first one's timer must not take the second one down.
-    QTest::qWait(300);
-    EXPECT_EQ(host().currentSnackBar(), second.data());
+    // The first one goes, and its timer with it; nor does anything take the second one down within twice the
+    // first one's time.
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 2000);
+    EXPECT_FALSE(test::waitUntil([&] { return host().currentSnackBar() != second.data(); }, 2 * 150));
     EXPECT_TRUE(second->isVisible());
-    EXPECT_TRUE(first.isNull());
 }
 
 TEST_F(OverlayHostTest, SnackBarActionRunsAndTheWindowStaysUsable) {

@@ -11,7 +11,7 @@
 namespace tvl {
 
 namespace {
-constexpr QChar kUnitSeparator(0x1F);
+constexpr QChar kListSeparator(0x1F);
 
 // The folding table, applied after lower-casing.
 char32_t foldedLetter(char32_t c) {
@@ -80,7 +80,7 @@ QString fullTextQuery(const QString& text) {
 QStringList StringSetConverter::fromSql(const QString& text) {
     if (text.isEmpty()) return {};
     OrderedSetBuilder<QString> out;
-    for (const QString& piece : text.split(kUnitSeparator)) {
+    for (const QString& piece : text.split(kListSeparator)) {
         const QString item = piece.trimmed();
         if (!item.isEmpty()) out.add(item);
     }
@@ -93,7 +93,7 @@ QString StringSetConverter::toSql(const QStringList& items) {
         const QString t = item.trimmed();
         if (!t.isEmpty()) kept << t;
     }
-    return kept.join(kUnitSeparator);
+    return kept.join(kListSeparator);
 }
 
 QList<double> DoubleListConverter::fromSql(const QString& text) {

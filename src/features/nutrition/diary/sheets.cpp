@@ -652,7 +652,7 @@ private:
     bool editing_ = false;
 };
 
-BottomSheet* show(QWidget* context, QWidget* content, QWidget* focus = nullptr) {
+BottomSheet* showSheet(QWidget* context, QWidget* content, QWidget* focus = nullptr) {
     BottomSheet* sheet = showDiarySheet(context, content);
     if (focus) focus->setFocus(Qt::OtherFocusReason);
     return sheet;
@@ -668,18 +668,20 @@ QString waterAmountText(double ml, bool metric) {
 }
 
 BottomSheet* showEditDiaryItemSheet(QWidget* context, ProviderScope& scope, const DiaryItem& item) {
-    return show(context, new EditDiaryItemSheet(scope, item));
+    return showSheet(context, new EditDiaryItemSheet(scope, item));
 }
 
 BottomSheet* showQuickMacroSheet(QWidget* context, ProviderScope& scope, MealSlotChoice slot) {
     auto* sheet = new QuickMacroSheet(scope, slot);
-    return show(context, sheet, sheet->labelField());
+    return showSheet(context, sheet, sheet->labelField());
 }
 
 BottomSheet* showMacroGoalSheet(QWidget* context, ProviderScope& scope) {
-    return show(context, new MacroGoalSheet(scope));
+    return showSheet(context, new MacroGoalSheet(scope));
 }
 
-BottomSheet* showWaterSheet(QWidget* context, ProviderScope& scope) { return show(context, new WaterSheet(scope)); }
+BottomSheet* showWaterSheet(QWidget* context, ProviderScope& scope) {
+    return showSheet(context, new WaterSheet(scope));
+}
 
 }  // namespace tvl

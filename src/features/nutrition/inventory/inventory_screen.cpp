@@ -34,7 +34,7 @@ constexpr double kLargestQuantity = 1000000;
 constexpr int kMaxCostChars = 12;
 constexpr int kMaxTextChars = 200;
 
-QString plural(qint64 n, const char* word) {
+QString inventoryPlural(qint64 n, const char* word) {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(word) + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
@@ -198,9 +198,9 @@ QString InventoryScreen::notesLine(const InventoryEntry& entry, QDate today) {
     }
     if (const std::optional<qint64> d = entry.daysToExpiry(today)) {
         if (*d < 0) {
-            parts.append(QStringLiteral("expired ") + plural(-*d, "day") + QStringLiteral(" ago"));
+            parts.append(QStringLiteral("expired ") + inventoryPlural(-*d, "day") + QStringLiteral(" ago"));
         } else if (*d <= 30) {
-            parts.append(QStringLiteral("expires in ") + plural(*d, "day"));
+            parts.append(QStringLiteral("expires in ") + inventoryPlural(*d, "day"));
         }
     }
     return parts.join(QStringLiteral(" \u00b7 "));
@@ -232,7 +232,7 @@ QString InventoryScreen::moneyText(const Decimal& total) {
 }
 
 QString InventoryScreen::valueLine(int listed, int unpriced) {
-    QString line = QStringLiteral("across ") + plural(listed, "item");
+    QString line = QStringLiteral("across ") + inventoryPlural(listed, "item");
     if (unpriced > 0) {
         line += QStringLiteral("; ") + QString::number(unpriced) + QStringLiteral(" without a unit cost ") +
                 (unpriced == 1 ? QStringLiteral("is") : QStringLiteral("are")) + QStringLiteral(" not included");

@@ -25,7 +25,7 @@ TextStyle style(double size, QColor color = Qt::black, bool bold = false, Qt::Al
     return TextStyle{size, bold, false, color, alignment};
 }
 
-QString plural(int count, const QString& word) {
+QString printPlural(int count, const QString& word) {
     return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
@@ -79,8 +79,8 @@ public:
 
 private:
     BlockPtr header() const {
-        QStringList facts{plural(static_cast<int>(plan_.days.size()), QStringLiteral("day")),
-                          plural(plan_.mealCount(), QStringLiteral("meal"))};
+        QStringList facts{printPlural(static_cast<int>(plan_.days.size()), QStringLiteral("day")),
+                          printPlural(plan_.mealCount(), QStringLiteral("meal"))};
         if (data_.profileName) facts.append(*data_.profileName);
         const BlockPtr left = column({text(plan_.plan.name, style(16, Qt::black, true)),
                                       text(facts.join(QStringLiteral("  |  ")), style(9, kGrey61), Spacing{2, 0, 0})});

@@ -26,15 +26,15 @@ namespace tvl {
 
 namespace {
 
-enum Shown { kLoading, kFailure, kEmpty, kCards };
+enum GoalsShown { kGoalsLoading, kGoalsFailure, kGoalsNone, kGoalsCards };
 
-void clearLayout(QLayout* layout) {
+void clearGoalsLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
             w->deleteLater();
         }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
+        if (QLayout* inner = item->layout()) clearGoalsLayout(inner);
         delete item;
     }
 }
@@ -93,20 +93,20 @@ void GoalsTab::rebuild() {
     if (goals.hasData()) {
         showList(goals.value(), on);
     } else if (goals.hasError()) {
-        showMessage(kFailure, QStringLiteral("Could not load goals: ") + goals.errorText());
+        showMessage(kGoalsFailure, QStringLiteral("Could not load goals: ") + goals.errorText());
     } else {
-        showMessage(kLoading, {});
+        showMessage(kGoalsLoading, {});
     }
 }
 
 void GoalsTab::showMessage(int state, const QString& text) {
     shown_.reset();
-    if (state == state_ && state == kLoading) return;
+    if (state == state_ && state == kGoalsLoading) return;
     state_ = state;
-    clearLayout(list_);
+    clearGoalsLayout(list_);
     QWidget* host = list_->parentWidget();
     list_->addStretch(1);
-    if (state == kLoading) {
+    if (state == kGoalsLoading) {
         auto* spinner = new CircularProgress(32, host);
         spinner->setObjectName(QStringLiteral("goalsLoading"));
         list_->addWidget(spinner, 0, Qt::AlignHCenter);
@@ -123,7 +123,7 @@ void GoalsTab::showMessage(int state, const QString& text) {
 void GoalsTab::showList(const QList<UserGoal>& goals, bool showAchieved) {
     const UnitSystem units = watch(unitSystemProvider);
     const QDate today = read(clockProvider)->today();
-    const int state = goals.isEmpty() ? kEmpty : kCards;
+    const int state = goals.isEmpty() ? kGoalsNone : kGoalsCards;
     if (state_ == state && shown_ == goals && shownWithAchieved_ == showAchieved && shownToday_ == today &&
         shownUnits_ == static_cast<int>(units)) {
         return;
@@ -133,7 +133,7 @@ void GoalsTab::showList(const QList<UserGoal>& goals, bool showAchieved) {
     shownWithAchieved_ = showAchieved;
     shownToday_ = today;
     shownUnits_ = static_cast<int>(units);
-    clearLayout(list_);
+    clearGoalsLayout(list_);
     QWidget* host = list_->parentWidget();
     if (goals.isEmpty()) {
         list_->addStretch(1);

@@ -22,7 +22,7 @@ namespace tvl {
 
 namespace {
 
-enum Shown { kLoading, kFailure, kGoals };
+enum TrophyShown { kTrophyLoading, kTrophyFailure, kTrophyList };
 
 // One reached goal: the trophy, the title and what was reached when.
 class TrophyRow final : public QWidget {
@@ -59,13 +59,13 @@ protected:
     }
 };
 
-void clearLayout(QLayout* layout) {
+void clearTrophyLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
             w->deleteLater();
         }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
+        if (QLayout* inner = item->layout()) clearTrophyLayout(inner);
         delete item;
     }
 }
@@ -115,11 +115,11 @@ void TrophyScreen::rebuild() {
         return;
     }
     shown_.reset();
-    const int now = goals.hasError() ? kFailure : kLoading;
-    if (now == state_ && now == kLoading) return;
+    const int now = goals.hasError() ? kTrophyFailure : kTrophyLoading;
+    if (now == state_ && now == kTrophyLoading) return;
     state_ = now;
-    clearLayout(body_);
-    if (now == kLoading) {
+    clearTrophyLayout(body_);
+    if (now == kTrophyLoading) {
         auto* spinner = new CircularProgress(32, body_->parentWidget());
         spinner->setObjectName(QStringLiteral("trophyLoading"));
         body_->addStretch(1);
@@ -138,10 +138,10 @@ void TrophyScreen::rebuild() {
 }
 
 void TrophyScreen::showGoals(const QList<UserGoal>& goals) {
-    if (state_ == kGoals && shown_ == goals) return;
-    state_ = kGoals;
+    if (state_ == kTrophyList && shown_ == goals) return;
+    state_ = kTrophyList;
     shown_ = goals;
-    clearLayout(body_);
+    clearTrophyLayout(body_);
     QWidget* host = body_->parentWidget();
     const QList<TrophyGroup> groups = trophyGroups(goals);
     qsizetype count = 0;

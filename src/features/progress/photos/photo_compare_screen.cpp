@@ -37,13 +37,13 @@ constexpr int kStripThumbWidth = 56;
 constexpr int kStripHeight = 72;
 constexpr int kPickerHeight = 140;
 
-void clearLayout(QLayout* layout) {
+void clearCompareLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
             w->deleteLater();
         }
-        if (QLayout* inner = item->layout()) clearLayout(inner);
+        if (QLayout* inner = item->layout()) clearCompareLayout(inner);
         delete item;
     }
 }
@@ -356,7 +356,7 @@ void PhotoCompareScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void PhotoCompareScreen::build() {
-    clearLayout(bodyLayout_);
+    clearCompareLayout(bodyLayout_);
     bar_->clearActions();
     if (photos_.isEmpty()) {
         bar_->setTitle(QString());

@@ -34,7 +34,7 @@ namespace tvl {
 
 namespace {
 
-enum Page { kLoading, kFailure, kEmpty, kGrid };
+enum Page { kPhotosLoading, kPhotosFailure, kPhotosEmpty, kPhotosGrid };
 
 // A picked file that could not be read at all: the message says so as it is, and the photo is not added.
 class PickedFileError : public TvlError {
@@ -165,12 +165,12 @@ void PhotosTab::rebuild() {
     compare_->setVisible(photos_.size() > 1);
     if (photos.hasError()) {
         failure_->setText(QStringLiteral("Could not load photos: ") + photos.errorText());
-        pages_->setCurrentIndex(kFailure);
+        pages_->setCurrentIndex(kPhotosFailure);
         shown_.reset();
         return;
     }
     if (!photos.hasData()) {
-        pages_->setCurrentIndex(kLoading);
+        pages_->setCurrentIndex(kPhotosLoading);
         return;
     }
     showPhotos(photos.value());
@@ -212,12 +212,12 @@ void PhotosTab::showPoses(const QStringList& poses, const std::optional<QString>
 
 void PhotosTab::showPhotos(const QList<ProgressPhoto>& photos) {
     if (photos.isEmpty()) {
-        pages_->setCurrentIndex(kEmpty);
+        pages_->setCurrentIndex(kPhotosEmpty);
         shown_ = photos;
         grid_->setTiles({});
         return;
     }
-    pages_->setCurrentIndex(kGrid);
+    pages_->setCurrentIndex(kPhotosGrid);
     if (shown_ == photos) return;
     shown_ = photos;
     QList<QWidget*> tiles;

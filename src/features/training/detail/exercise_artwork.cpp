@@ -22,7 +22,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kRadius = 10;
+constexpr int kArtworkRadius = 10;
 constexpr int kInset = 12;
 constexpr int kBelow = 12;
 // Decoding refuses pictures that would take more memory than this (in megabytes).
@@ -199,7 +199,7 @@ void ExerciseArtwork::paintEvent(QPaintEvent*) {
     if (panel.height() > room && room > 0) panel = QSizeF(room * aspect_, room);
     const QRectF frame(QPointF((width() - panel.width()) / 2, 0), panel);
     QPainterPath shape;
-    shape.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    shape.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), kArtworkRadius, kArtworkRadius);
     p.fillPath(shape, palette.surface);
     p.setPen(QPen(palette.border, 1));
     p.drawPath(shape);

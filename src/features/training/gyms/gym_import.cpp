@@ -18,7 +18,7 @@ namespace tvl {
 
 namespace {
 
-QString counted(int count, const QString& word) {
+QString importCounted(int count, const QString& word) {
     return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
@@ -111,17 +111,17 @@ TvlDialog* askGymName(QWidget* anchor, const QString& title, const std::optional
 }
 
 QString gymPackageSummary(const GymPayload& payload) {
-    QString line = counted(static_cast<int>(payload.equipment.size()), QStringLiteral("piece")) +
+    QString line = importCounted(static_cast<int>(payload.equipment.size()), QStringLiteral("piece")) +
                    QStringLiteral(" of equipment");
     if (payload.address && !payload.address->isEmpty()) line += QStringLiteral(", ") + *payload.address;
     return line + QLatin1Char('.');
 }
 
 QString gymImportMessage(const GymImportResult& result) {
-    QString text = QStringLiteral("Added with ") + counted(result.imported, QStringLiteral("piece")) +
+    QString text = QStringLiteral("Added with ") + importCounted(result.imported, QStringLiteral("piece")) +
                    QStringLiteral(" of equipment.");
     if (result.unknown != 0) {
-        text += QLatin1Char(' ') + counted(result.unknown, QStringLiteral("kind")) +
+        text += QLatin1Char(' ') + importCounted(result.unknown, QStringLiteral("kind")) +
                 QStringLiteral(" this version does not recognise were left out.");
     }
     return text;

@@ -33,7 +33,7 @@ namespace tvl {
 
 namespace {
 
-constexpr int kFabMargin = 16;
+constexpr int kLibraryFabMargin = 16;
 
 QString searchHint(const AsyncValue<qint64>& size) {
     const QString examples = QStringLiteral("\u201cRDL\u201d or \u201cpushups\u201d");
@@ -260,8 +260,8 @@ void ExerciseLibraryScreen::showEvent(QShowEvent* event) {
 void ExerciseLibraryScreen::placeFab() {
     if (!fab_) return;
     const QSize hint = fab_->sizeHint();
-    fab_->setGeometry(width() - hint.width() - kFabMargin, height() - hint.height() - kFabMargin, hint.width(),
-                      hint.height());
+    fab_->setGeometry(width() - hint.width() - kLibraryFabMargin, height() - hint.height() - kLibraryFabMargin,
+                      hint.width(), hint.height());
     fab_->raise();
 }
 

@@ -28,7 +28,7 @@ constexpr int kButtonPx = 40;  // the square a trailing control answers clicks i
 constexpr int kGlyphPx = 24;
 constexpr int kResearchPx = 16;
 constexpr int kLineGap = 2;
-constexpr int kRadius = 6;
+constexpr int kListRadius = 6;
 const QString kShowMoreKey = QStringLiteral("\x1fshow-more");
 
 const QString& showMoreText() {
@@ -205,11 +205,11 @@ void ExerciseTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     if (row.isShowMore()) {
         const QRectF button = QRectF(showMoreRect(rect)).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (hovered) paintStateLayer(*painter, button, kRadius, p.accent, 0.08);
+        if (hovered) paintStateLayer(*painter, button, kListRadius, p.accent, 0.08);
         painter->setPen(QPen(p.borderStrong, 1));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(button, kRadius, kRadius);
-        if (focused) paintFocusRing(*painter, button.adjusted(-2, -2, 2, 2), kRadius + 2, p.accent);
+        painter->drawRoundedRect(button, kListRadius, kListRadius);
+        if (focused) paintFocusRing(*painter, button.adjusted(-2, -2, 2, 2), kListRadius + 2, p.accent);
         painter->setFont(host.font(tvlText().labelLarge));
         painter->setPen(p.accent);
         painter->drawText(button, Qt::AlignCenter, showMoreText());
@@ -218,9 +218,10 @@ void ExerciseTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
 
     const ExerciseSummary& e = *row.exercise;
-    if (option.state & QStyle::State_Selected) paintStateLayer(*painter, box, kRadius, p.accent, p.isDark ? 0.22 : 0.14);
-    if (hovered) paintStateLayer(*painter, box, kRadius, p.text, 0.05);
-    if (focused) paintFocusRing(*painter, box.adjusted(1, 1, -1, -1), kRadius, p.accent);
+    if (option.state & QStyle::State_Selected)
+        paintStateLayer(*painter, box, kListRadius, p.accent, p.isDark ? 0.22 : 0.14);
+    if (hovered) paintStateLayer(*painter, box, kListRadius, p.text, 0.05);
+    if (focused) paintFocusRing(*painter, box.adjusted(1, 1, -1, -1), kListRadius, p.accent);
 
     if (e.isVariant) {
         paintIcon(*painter, leadingRect(rect), icon(u"subdirectory_arrow_right"), p.textSubtle, kLeadingPx);

@@ -25,21 +25,21 @@ TextStyle style(double size, QColor color = Qt::black, bool bold = false, bool i
     return TextStyle{size, bold, italic, color, alignment};
 }
 
-QString plural(int count, const QString& word) {
+QString printPlural(int count, const QString& word) {
     return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
-bool isWarmUp(const WorkoutSetPrescription& p) { return p.setKind == SetKind::warmUp; }
+bool printIsWarmUp(const WorkoutSetPrescription& p) { return p.setKind == SetKind::warmUp; }
 
 QList<WorkoutSetPrescription> workingSetsOf(const PlannedExercise& e) {
     QList<WorkoutSetPrescription> out;
     for (const WorkoutSetPrescription& p : e.prescriptions) {
-        if (!isWarmUp(p)) out.append(p);
+        if (!printIsWarmUp(p)) out.append(p);
     }
     return out;
 }
 
-QList<const PlannedDay*> trainingDaysOf(const PlanDetail& plan) {
+QList<const PlannedDay*> printTrainingDaysOf(const PlanDetail& plan) {
     QList<const PlannedDay*> out;
     for (const PlannedDay& d : plan.days) {
         if (!d.day.isRestDay) out.append(&d);
@@ -78,7 +78,7 @@ private:
     BlockPtr header() const {
         QStringList facts;
         if (plan_.plan.goal && !plan_.plan.goal->isEmpty()) facts.append(*plan_.plan.goal);
-        facts.append(plural(plan_.trainingDays(), QStringLiteral("training day")));
+        facts.append(printPlural(plan_.trainingDays(), QStringLiteral("training day")));
         if (data_.profileName) facts.append(*data_.profileName);
         const BlockPtr left = column({text(plan_.plan.name, style(16, Qt::black, true)),
                                       text(facts.join(QStringLiteral("  |  ")), style(9, kGrey61), Spacing{2, 0, 0})});
@@ -134,7 +134,7 @@ private:
 
     BlockPtr setCell(const WorkoutSetPrescription& p) const {
         const QString caption =
-            isWarmUp(p) ? QStringLiteral("warm-up") : QStringLiteral("set ") + QString::number(p.setNumber);
+            printIsWarmUp(p) ? QStringLiteral("warm-up") : QStringLiteral("set ") + QString::number(p.setNumber);
         return column({text(caption, style(7, kGrey75, false, false, Qt::AlignHCenter), Spacing{1, 1, 0}),
                        box(22, 0.5, Qt::black, kGreyBD),
                        text(load_.unitLabel() + QStringLiteral("  |  reps"),
@@ -143,7 +143,7 @@ private:
 
     QList<BlockPtr> sessionLog() const {
         QList<BlockPtr> out;
-        const QList<const PlannedDay*> days = trainingDaysOf(plan_);
+        const QList<const PlannedDay*> days = printTrainingDaysOf(plan_);
         for (int d = 0; d < days.size(); ++d) {
             const PlannedDay& day = *days[d];
             out.append(dayHeading(day));
@@ -178,7 +178,7 @@ private:
         QList<BlockPtr> out;
         QStringList blanks;
         for (int i = 0; i < kGridSessions; ++i) blanks.append(QStringLiteral("____"));
-        for (const PlannedDay* day : trainingDaysOf(plan_)) {
+        for (const PlannedDay* day : printTrainingDaysOf(plan_)) {
             out.append(dayHeading(*day));
             Table t;
             t.flex = {4};
@@ -254,7 +254,7 @@ QString planPrescriptionText(const PlannedExercise& exercise, const MeasurementD
     if (working.isEmpty()) return {};
     QStringList parts;
     const int warmUps = static_cast<int>(exercise.prescriptions.size() - working.size());
-    if (warmUps > 0) parts.append(plural(warmUps, QStringLiteral("warm-up")));
+    if (warmUps > 0) parts.append(printPlural(warmUps, QStringLiteral("warm-up")));
 
     QStringList reps;
     QList<double> loads;

@@ -8,7 +8,7 @@ namespace tvl {
 
 namespace {
 
-bool isWarmUp(const WorkoutSetPrescription& p) { return p.setKind == SetKind::warmUp; }
+bool textIsWarmUp(const WorkoutSetPrescription& p) { return p.setKind == SetKind::warmUp; }
 
 QString repText(const WorkoutSetPrescription& p) {
     const QString from = p.repsMin ? QString::number(*p.repsMin) : QString();
@@ -43,7 +43,7 @@ QString dayWorkingSetsText(const PlannedDay& day) {
 QString prescriptionSummary(const QList<WorkoutSetPrescription>& prescriptions, const MeasurementDisplay& load) {
     QList<WorkoutSetPrescription> working;
     std::copy_if(prescriptions.cbegin(), prescriptions.cend(), std::back_inserter(working),
-                 [](const WorkoutSetPrescription& p) { return !isWarmUp(p); });
+                 [](const WorkoutSetPrescription& p) { return !textIsWarmUp(p); });
     if (working.isEmpty()) return QStringLiteral("no sets prescribed");
 
     QStringList parts;

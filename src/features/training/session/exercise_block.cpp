@@ -85,7 +85,7 @@ SuggestionLook suggestionLook(ProgressionAction action) {
 }
 
 MeasurementDisplay massDisplay(UnitSystem units) { return MeasurementDisplay::forMass(units); }
-MeasurementDisplay distanceDisplay(UnitSystem units) {
+MeasurementDisplay blockDistanceDisplay(UnitSystem units) {
     return MeasurementDisplay(QStringLiteral("distance"), QStringLiteral("km"), units);
 }
 
@@ -210,7 +210,7 @@ void ExerciseBlock::buildFields(UnitSystem units) {
     delete fields_;
     delete log_;
     fieldsUnits_ = units;
-    fields_ = new SetFields(tracks, massDisplay(units), distanceDisplay(units), entryArea_);
+    fields_ = new SetFields(tracks, massDisplay(units), blockDistanceDisplay(units), entryArea_);
     fields_->setObjectName(QStringLiteral("exerciseFields"));
     fields_->setText(kept);
     log_ = new TvlButton(QStringLiteral("Log set"), TvlButton::Variant::filled, entryArea_);
@@ -267,7 +267,7 @@ void ExerciseBlock::showSets() {
     sets_->setVisible(!entry_.sets.isEmpty());
     const UnitSystem units = read(unitSystemProvider);
     const MeasurementDisplay mass = massDisplay(units);
-    const MeasurementDisplay distance = distanceDisplay(units);
+    const MeasurementDisplay distance = blockDistanceDisplay(units);
     for (const SetLog& set : entry_.sets) {
         auto* row = new QWidget(sets_);
         row->setObjectName(QStringLiteral("setRow_") + QString::number(set.setNumber));
@@ -311,7 +311,7 @@ void ExerciseBlock::logSet() {
     if (!log_->isEnabled()) return;
     const UnitSystem units = read(unitSystemProvider);
     const SetTracks tracks = SetTracks::of(entry_.exercise);
-    const auto checked = readSetEntry(tracks, fields_->text(), massDisplay(units), distanceDisplay(units));
+    const auto checked = readSetEntry(tracks, fields_->text(), massDisplay(units), blockDistanceDisplay(units));
     OverlayHost& host = OverlayHost::of(this);
     if (const QString* message = std::get_if<QString>(&checked)) {
         host.showSnackBar(*message);
@@ -341,7 +341,7 @@ void ExerciseBlock::editSet(const SetLog& set) {
     const UnitSystem units = read(unitSystemProvider);
     QPointer<ExerciseBlock> self(this);
     showEditSetDialog(this, set, entry_.exercise.name, SetTracks::of(entry_.exercise), massDisplay(units),
-                      distanceDisplay(units), [self, uuid = set.uuid](std::optional<SetLogEdit> edit) {
+                      blockDistanceDisplay(units), [self, uuid = set.uuid](std::optional<SetLogEdit> edit) {
                           if (!self || !edit) return;
                           std::shared_ptr<SessionActions> actions = self->read(sessionActionsProvider);
                           runAction(OverlayHost::of(self), {self->sets_},

@@ -32,8 +32,8 @@ namespace {
 
 constexpr std::chrono::seconds kLongWorkout{3 * 3600};
 constexpr int kSpaceBelowBlocks = 112;
-constexpr int kFabMargin = 16;
-constexpr int kMaxContentWidth = 880;
+constexpr int kSessionFabMargin = 16;
+constexpr int kSessionMaxWidth = 880;
 
 QString sessionTitle(const SessionDetail* detail) {
     if (!detail || !detail->session.name || detail->session.name->isEmpty()) return QStringLiteral("Workout");
@@ -81,7 +81,7 @@ SessionScreen::SessionScreen(ProviderScope& scope, QString sessionUuid, QWidget*
     scroll_ = pageScroll(QStringLiteral("sessionScroll"), this);
     // On a wide window the blocks keep a readable width in the middle.
     auto* page = new QWidget(scroll_);
-    QVBoxLayout* column = centredColumn(page, kMaxContentWidth, {16, 8, 16, 0});
+    QVBoxLayout* column = centredColumn(page, kSessionMaxWidth, {16, 8, 16, 0});
     QWidget* content = column->parentWidget();
     content->setObjectName(QStringLiteral("sessionContent"));
     column->setSpacing(12);
@@ -190,8 +190,8 @@ void SessionScreen::resizeEvent(QResizeEvent* event) {
 
 void SessionScreen::placeFab() {
     const QSize size = fab_->sizeHint();
-    fab_->setGeometry(width() - size.width() - kFabMargin, height() - size.height() - kFabMargin, size.width(),
-                      size.height());
+    fab_->setGeometry(width() - size.width() - kSessionFabMargin, height() - size.height() - kSessionFabMargin,
+                      size.width(), size.height());
     fab_->raise();
 }
 

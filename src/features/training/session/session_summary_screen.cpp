@@ -32,14 +32,15 @@ namespace tvl {
 
 namespace {
 
-constexpr int kMaxContentWidth = 720;
+constexpr int kSummaryMaxWidth = 720;
 
-MeasurementDisplay distanceDisplay(UnitSystem units) {
+MeasurementDisplay summaryDistanceDisplay(UnitSystem units) {
     return MeasurementDisplay(QStringLiteral("distance"), QStringLiteral("km"), units);
 }
 
 // A figure of the summary: a small capital label, the value large, and an optional note under it.
-QLabel* figure(FlowLayout* flow, const QString& label, const QString& name, QWidget* parent, QLabel** note = nullptr) {
+QLabel* summaryFigure(FlowLayout* flow, const QString& label, const QString& name, QWidget* parent,
+                      QLabel** note = nullptr) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +111,7 @@ SessionSummaryScreen::SessionSummaryScreen(ProviderScope& scope, QString session
     QScrollArea* scroll = pageScroll(QStringLiteral("summaryScroll"), this);
     scroll_ = scroll;
     auto* page = new QWidget(scroll);
-    QVBoxLayout* column = centredColumn(page, kMaxContentWidth, {16, 16, 16, 0});
+    QVBoxLayout* column = centredColumn(page, kSummaryMaxWidth, {16, 16, 16, 0});
     QWidget* content = column->parentWidget();
 
     // The figures.
@@ -120,10 +121,10 @@ SessionSummaryScreen::SessionSummaryScreen(ProviderScope& scope, QString session
     auto* figures = new QWidget(numbers);
     auto* flow = new FlowLayout(figures, 32, 16);
     flow->setContentsMargins(0, 0, 0, 0);
-    duration_ = figure(flow, QStringLiteral("Duration"), QStringLiteral("summaryDuration"), figures);
-    exercises_ = figure(flow, QStringLiteral("Exercises"), QStringLiteral("summaryExercises"), figures);
-    sets_ = figure(flow, QStringLiteral("Working sets"), QStringLiteral("summarySets"), figures);
-    volume_ = figure(flow, QStringLiteral("Volume"), QStringLiteral("summaryVolume"), figures, &volumeNote_);
+    duration_ = summaryFigure(flow, QStringLiteral("Duration"), QStringLiteral("summaryDuration"), figures);
+    exercises_ = summaryFigure(flow, QStringLiteral("Exercises"), QStringLiteral("summaryExercises"), figures);
+    sets_ = summaryFigure(flow, QStringLiteral("Working sets"), QStringLiteral("summarySets"), figures);
+    volume_ = summaryFigure(flow, QStringLiteral("Volume"), QStringLiteral("summaryVolume"), figures, &volumeNote_);
     numbers->contentLayout()->addWidget(figures);
     column->addWidget(numbers);
 
@@ -182,7 +183,7 @@ void SessionSummaryScreen::rebuild() {
 
 void SessionSummaryScreen::showDetail(const SessionDetail& detail, UnitSystem units) {
     const MeasurementDisplay mass = MeasurementDisplay::forMass(units);
-    const MeasurementDisplay distance = distanceDisplay(units);
+    const MeasurementDisplay distance = summaryDistanceDisplay(units);
     // The duration of an open session runs on; a finished one (the usual case) is worked out once per change.
     duration_->setText(QString::number(summaryMinutes(detail, read(clockProvider)->nowMs())) + QStringLiteral(" min"));
     if (shown_ && shown_->first == detail && shown_->second == units) return;

@@ -23,10 +23,10 @@ namespace tvl {
 
 namespace {
 
-QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString headerTwoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 // One figure of the header: a small capital caption over the value.
-QLabel* figure(QHBoxLayout* row, const QString& caption, const QString& name, QWidget* parent) {
+QLabel* headerFigure(QHBoxLayout* row, const QString& caption, const QString& name, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -85,14 +85,14 @@ QVBoxLayout* centredColumn(QWidget* page, int maxWidth, const QMargins& margins)
 
 QString elapsedText(std::chrono::milliseconds elapsed) {
     const qint64 s = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
-    if (s < 3600) return QString::number(s / 60) + QLatin1Char(':') + twoDigits(s % 60);
-    return QString::number(s / 3600) + QLatin1Char(':') + twoDigits(s / 60 % 60) + QLatin1Char(':') +
-           twoDigits(s % 60);
+    if (s < 3600) return QString::number(s / 60) + QLatin1Char(':') + headerTwoDigits(s % 60);
+    return QString::number(s / 3600) + QLatin1Char(':') + headerTwoDigits(s / 60 % 60) + QLatin1Char(':') +
+           headerTwoDigits(s % 60);
 }
 
 QString restRemainingText(std::chrono::milliseconds remaining) {
     const qint64 s = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(remaining).count());
-    return QString::number(s / 60) + QLatin1Char(':') + twoDigits(s % 60);
+    return QString::number(s / 60) + QLatin1Char(':') + headerTwoDigits(s % 60);
 }
 
 // --- RestTimerBar ----------------------------------------------------------------------------------------------
@@ -167,9 +167,9 @@ SessionHeader::SessionHeader(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 8, 0, 12);
     row->setSpacing(16);
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
-    elapsed_ = figure(row, QStringLiteral("ELAPSED"), QStringLiteral("sessionElapsed"), this);
-    sets_ = figure(row, QStringLiteral("SETS"), QStringLiteral("sessionSets"), this);
-    volume_ = figure(row, QStringLiteral("VOLUME"), QStringLiteral("sessionVolume"), this);
+    elapsed_ = headerFigure(row, QStringLiteral("ELAPSED"), QStringLiteral("sessionElapsed"), this);
+    sets_ = headerFigure(row, QStringLiteral("SETS"), QStringLiteral("sessionSets"), this);
+    volume_ = headerFigure(row, QStringLiteral("VOLUME"), QStringLiteral("sessionVolume"), this);
 }
 
 void SessionHeader::paintEvent(QPaintEvent*) {

@@ -10,9 +10,9 @@ namespace tvl {
 
 namespace {
 
-QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString setTwoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-QString plural(qint64 n, const char* unit) {
+QString setPlural(qint64 n, const char* unit) {
     QString text = QString::number(n) + QLatin1Char(' ') + QLatin1String(unit);
     if (n != 1) text += QLatin1Char('s');
     return text;
@@ -101,13 +101,13 @@ QString cardioClockText(std::chrono::seconds elapsed) {
     const qint64 hours = total / 3600;
     const qint64 minutes = total / 60 - hours * 60;
     const qint64 seconds = total - (total / 60) * 60;
-    if (hours == 0) return QString::number(minutes) + QLatin1Char(':') + twoDigits(seconds);
-    return QString::number(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
+    if (hours == 0) return QString::number(minutes) + QLatin1Char(':') + setTwoDigits(seconds);
+    return QString::number(hours) + QLatin1Char(':') + setTwoDigits(minutes) + QLatin1Char(':') + setTwoDigits(seconds);
 }
 
 QString cardioSpokenText(std::chrono::seconds elapsed) {
     const qint64 total = std::max<qint64>(0, elapsed.count());
-    return plural(total / 60, "minute") + QLatin1Char(' ') + plural(total % 60, "second");
+    return setPlural(total / 60, "minute") + QLatin1Char(' ') + setPlural(total % 60, "second");
 }
 
 QString cardioPaceLine(std::optional<double> distanceKm, std::chrono::seconds elapsed,
@@ -120,7 +120,7 @@ QString cardioPaceLine(std::optional<double> distanceKm, std::chrono::seconds el
     const double perUnit = roundHalfAwayFromZero(static_cast<double>(elapsed.count()) / shown, 0);
     if (!std::isfinite(perUnit) || perUnit > 1e12) return noDistance;
     const auto secs = static_cast<qint64>(perUnit);
-    return QString::number(secs / 60) + QLatin1Char(':') + twoDigits(secs % 60) + QStringLiteral(" per ") +
+    return QString::number(secs / 60) + QLatin1Char(':') + setTwoDigits(secs % 60) + QStringLiteral(" per ") +
            distance.unitLabel();
 }
 

@@ -29,7 +29,7 @@ namespace tvl {
 
 namespace {
 
-constexpr int kMaxContentWidth = 720;
+constexpr int kTrainMaxWidth = 720;
 
 // A card that reads as a list tile: a leading icon, a title over a small faint subtitle, a chevron.
 TvlCard* tileCard(const QString& name, const QString& glyph, ColorRole glyphColour, const QString& title,
@@ -64,7 +64,7 @@ TrainScreen::TrainScreen(ProviderScope& scope, QWidget* parent) : ConsumerWidget
     outer->addWidget(scroll);
 
     auto* page = new PageBackground(scroll);
-    QVBoxLayout* column = centredColumn(page, kMaxContentWidth, {16, 16, 16, 24});
+    QVBoxLayout* column = centredColumn(page, kTrainMaxWidth, {16, 16, 16, 24});
     QWidget* content = column->parentWidget();
 
     failure_ = new TvlLoadFailure(content);

@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 kMinuteMs = 60 * 1000;
 constexpr qint64 kHourMs = 60 * kMinuteMs;
 
-QString counted(qint64 n, const QString& word) {
+QString trainCounted(qint64 n, const QString& word) {
     return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
@@ -21,8 +21,8 @@ QString counted(qint64 n, const QString& word) {
 QString startedAgoText(qint64 elapsedMs) {
     const qint64 minutes = elapsedMs / kMinuteMs;  // truncates toward zero, so a negative time reads as a moment
     if (minutes < 1) return QStringLiteral("a moment ago");
-    if (minutes < 60) return counted(minutes, QStringLiteral("minute")) + QStringLiteral(" ago");
-    return counted(elapsedMs / kHourMs, QStringLiteral("hour")) + QStringLiteral(" ago");
+    if (minutes < 60) return trainCounted(minutes, QStringLiteral("minute")) + QStringLiteral(" ago");
+    return trainCounted(elapsedMs / kHourMs, QStringLiteral("hour")) + QStringLiteral(" ago");
 }
 
 qint64 historyMinutes(const WorkoutSession& session) {
@@ -56,7 +56,7 @@ QString historySubtitle(const WorkoutSession& session) {
 QString plansCardSubtitle(const QList<WorkoutPlan>& plans) {
     if (plans.isEmpty()) return QStringLiteral("Write out the days you train and the sets on each");
     const auto active = std::count_if(plans.begin(), plans.end(), [](const WorkoutPlan& p) { return p.active; });
-    return counted(plans.size(), QStringLiteral("plan")) + QStringLiteral(", ") + QString::number(active) +
+    return trainCounted(plans.size(), QStringLiteral("plan")) + QStringLiteral(", ") + QString::number(active) +
            QStringLiteral(" active");
 }
 
@@ -66,8 +66,8 @@ QString libraryCardSubtitle(std::optional<qint64> count) {
 }
 
 QString planDaySubtitle(const PlannedDay& day) {
-    return counted(day.exercises.size(), QStringLiteral("exercise")) + QStringLiteral(" \u00b7 ") +
-           counted(day.totalWorkingSets(), QStringLiteral("working set"));
+    return trainCounted(day.exercises.size(), QStringLiteral("exercise")) + QStringLiteral(" \u00b7 ") +
+           trainCounted(day.totalWorkingSets(), QStringLiteral("working set"));
 }
 
 QList<PlannedDay> trainingDaysOf(const PlanDetail& detail) {
