@@ -32,7 +32,7 @@ struct OverdueCheckIn {
 
 // What a saved enquiry holds besides its coach; texts are stored as given (none clears a column on an edit).
 struct LeadDraft {
-    QString name;
+    QString name{};
     std::optional<QString> email = std::nullopt;
     std::optional<QString> phone = std::nullopt;
     std::optional<QString> source = std::nullopt;

@@ -58,12 +58,12 @@ struct FormPurposes {
 
 // One question of a form.
 struct CheckInField {
-    QString id;
-    QString label;
+    QString id{};
+    QString label{};
     CheckInFieldType type = CheckInFieldType::text;
     bool required = false;
-    QStringList options;
-    std::optional<QString> help;
+    QStringList options{};
+    std::optional<QString> help = std::nullopt;
 
     CheckInJson toJson() const;
     // Throws CheckInFormatError for a present value of the wrong JSON type.
