@@ -244,6 +244,28 @@ TEST(ClientSummaryDays, CountLocalCalendarDaysWhateverTheClocksDo) {
     }
 }
 
+TEST(ClientSummaryDays, TheDefaultRulesListAClientFourteenLocalDaysOnAcrossASummerTimeChange) {
+    struct Case {
+        const char* what;
+        qint64 upcoming;
+        std::optional<QDateTime> last;
+        bool listed;
+    };
+    // 3 April 2025 lies after the clocks went forward on 30 March.
+    const Case cases[] = {
+        {"fourteen days by the calendar, an hour short of 14 x 24 hours", 0, localTime(2025, 3, 20, 18), true},
+        {"thirteen days by the calendar", 0, localTime(2025, 3, 21, 0, 30), false},
+        {"fourteen days but booked", 1, localTime(2025, 3, 20, 18), false},
+        {"never seen", 0, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        ClientSummary s;
+        s.upcomingCount = c.upcoming;
+        s.lastSessionAt = c.last;
+        EXPECT_EQ(notSeenRecently(s, AttentionRules(), QDate(2025, 4, 3)), c.listed) << c.what;
+    }
+}
+
 TEST_F(CoachRepositoryTest, DashboardCountsHalfOpenLocalDaysAndWeeksFromMonday) {
     // Sunday 30 March 2025: the clocks go forward, so this day has 23 hours; its week began on Monday 24 March.
     clock->setNow(localTime(2025, 3, 30, 12));
