@@ -1,9 +1,8 @@
 #include "data/repositories/coach_repository.h"
 
-#include "platform/clock/clock.h"
+#include "coach_fixture.h"
 #include "platform/errors.h"
 #include "support/local_time.h"
-#include "support/temp_database.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +16,8 @@ using test::waitUntil;
 
 const QString kOtherCoach = QStringLiteral("00000000-0000-4000-8000-0000000000c2");
 
-class CoachRepositoryTest : public ::testing::Test {
+class CoachRepositoryTest : public test::CoachDataTest {
 protected:
-    void SetUp() override { coach = await(repo.ensureProfile(QStringLiteral("Coach"))); }
-
-    template <class T>
-    T latest(const Watched<T>& watched) {
-        std::optional<T> value;
-        QObject context;
-        const WatchSubscription sub = watched.listen(&context, [&](const T& v) { value = v; });
-        EXPECT_TRUE(waitUntil([&] { return value.has_value(); }));
-        return value.value_or(T{});
-    }
-    qint64 count(const QString& sql) {
-        return await(temp.db().run([sql](Connection& c) { return c.selectValue(sql).toInteger(); }));
-    }
     QString addClient(const char* name, const QString& owner = QString()) {
         return await(repo.addClient(owner.isEmpty() ? coach : owner, QString::fromUtf8(name), std::nullopt,
                                     std::nullopt));
@@ -58,10 +44,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    TempDatabase temp{clock};
-    CoachRepository repo{temp.database(), randomUuids()};
-    QString coach;
+    CoachRepository& repo = coaches;
 };
 
 // --- the coach profile ---------------------------------------------------------------------------------------------
