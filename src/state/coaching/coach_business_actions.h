@@ -1,0 +1,55 @@
+#pragma once
+
+// What the coach screens do with the business records. Holds only the scope: every method reads the business
+// repository when it is called, and the methods that save records owned by the coach first get the coach uuid
+// (making the coach profile when there is none). Failures reach the caller through the returned future.
+
+#include "data/repositories/coach_business_repository.h"
+#include "platform/reactive/provider_scope.h"
+
+#include <QFuture>
+
+#include <memory>
+#include <optional>
+
+namespace tvl {
+
+class CoachBusinessActions {
+public:
+    explicit CoachBusinessActions(ProviderScope& scope) : scope_(&scope) {}
+
+    // --- tasks ------------------------------------------------------------------------------------------------------
+    QFuture<QString> addTask(std::optional<QDateTime> dueAt, QString title) const;
+    QFuture<int> setTaskComplete(QString taskUuid, bool done) const;
+    QFuture<int> deleteTask(QString taskUuid) const;
+
+    // --- check-in and intake forms, check-ins -----------------------------------------------------------------------
+    QFuture<QString> saveCheckInTemplate(CheckInCadence cadence, std::optional<qint64> customDays, CheckInForm form,
+                                         QString name, FormPurpose purpose, std::optional<QString> formUuid) const;
+    QFuture<void> deleteCheckInTemplate(QString formUuid) const;
+    QFuture<std::optional<QString>> scheduleCheckIn(QString clientUuid, QString formUuid) const;
+    // Once stored, the overdue list is read again.
+    QFuture<void> submitCheckIn(CheckInAnswers answers, QString checkInUuid) const;
+    QFuture<void> respondToCheckIn(std::optional<QString> reply, QString checkInUuid) const;
+
+    // --- leads ------------------------------------------------------------------------------------------------------
+    QFuture<QString> saveLead(LeadDraft lead, std::optional<QString> uuid) const;
+    QFuture<int> setLeadStatus(QString leadUuid, LeadStatus status) const;
+    QFuture<int> deleteLead(QString leadUuid) const;
+    QFuture<QString> convertLead(QString leadUuid) const;
+
+private:
+    std::shared_ptr<CoachBusinessRepository> repo() const;
+    // The coach uuid, through CoachActions::ensureProfile.
+    QFuture<QString> coach() const;
+    // Starts `then(repository, coach uuid)` once the coach uuid is known, and answers its future.
+    template <class F>
+    auto withCoach(F then) const {
+        std::shared_ptr<CoachBusinessRepository> r = repo();
+        return coach().then([r, then = std::move(then)](const QString& coachUuid) { return then(*r, coachUuid); }).unwrap();
+    }
+
+    ProviderScope* scope_;
+};
+
+}  // namespace tvl
