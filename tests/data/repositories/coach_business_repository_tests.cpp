@@ -12,7 +12,7 @@ namespace {
 using test::await;
 using test::localTime;
 
-const QString kOtherCoach = QStringLiteral("00000000-0000-4000-8000-0000000000c2");
+using test::kOtherCoach;
 const QString kNowhere = QStringLiteral("00000000-0000-4000-8000-00000000dead");
 
 // The message of the failure `future` ends with, or a note that it did not fail.

@@ -13,6 +13,9 @@
 
 namespace tvl::test {
 
+// A second coach, whose rows no query of the first may see.
+inline const QString kOtherCoach = QStringLiteral("00000000-0000-4000-8000-0000000000c2");
+
 class CoachDataTest : public ::testing::Test {
 protected:
     void SetUp() override { coach = await(coaches.ensureProfile(QStringLiteral("Coach"))); }

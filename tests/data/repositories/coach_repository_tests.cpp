@@ -14,7 +14,7 @@ using test::localTime;
 using test::TempDatabase;
 using test::waitUntil;
 
-const QString kOtherCoach = QStringLiteral("00000000-0000-4000-8000-0000000000c2");
+using test::kOtherCoach;
 
 class CoachRepositoryTest : public test::CoachDataTest {
 protected:
