@@ -45,7 +45,7 @@ QString searchHitPlaceText(const SearchResult& hit) {
         case SearchKind::recipe: place = QStringLiteral("Nutrition then Recipes"); break;
         case SearchKind::inventory: place = QStringLiteral("Inventory"); break;
         case SearchKind::client: place = QStringLiteral("Clients"); break;
-        // Kinds with a screen of their own, while none is installed.
+        // Kinds with a screen of their own, where the shown page cannot open it.
         case SearchKind::exercise: place = QStringLiteral("Train, in the exercise library"); break;
         case SearchKind::article: place = QStringLiteral("Knowledge"); break;
         case SearchKind::gym: place = QStringLiteral("Gyms"); break;
@@ -270,11 +270,8 @@ TopPanel* showGlobalSearch(QWidget* anchor, ProviderScope& scope) {
         panel->close();
         if (!window) return;
         const auto opener = openers().find(hit.kind);
-        if (opener != openers().end() && opener->second) {
-            opener->second(window, hit.uuid);
-        } else {
-            OverlayHost::of(window).showSnackBar(searchHitPlaceText(hit));
-        }
+        const bool opened = opener != openers().end() && opener->second && opener->second(window, hit.uuid);
+        if (!opened) OverlayHost::of(window).showSnackBar(searchHitPlaceText(hit));
     });
     return panel;
 }

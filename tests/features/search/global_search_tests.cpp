@@ -115,7 +115,10 @@ TEST_F(GlobalSearchScreen, ArrowsAndEnterChooseAHitAndTheNewestSearchWins) {
 
     // An exercise opens its screen where one is installed; Enter in the field takes the first hit.
     QString opened;
-    setSearchHitOpener(SearchKind::exercise, [&](QWidget*, const QString& uuid) { opened = uuid; });
+    setSearchHitOpener(SearchKind::exercise, [&](QWidget*, const QString& uuid) {
+        opened = uuid;
+        return true;
+    });
     pressKey(view->field(), Qt::Key_Return);
     EXPECT_EQ(opened, QStringLiteral("ex-bench"));
     EXPECT_TRUE(waitUntil([&] { return !panelOpen(); }));
