@@ -78,6 +78,13 @@ std::optional<double> heightCmFromFields(UnitSystemValue system, const QString& 
     return cm;
 }
 
+bool heightFieldsAcceptable(UnitSystemValue system, const QString& height, const QString& inches) {
+    const bool metric = system == UnitSystemValue::metric;
+    if (height.trimmed().isEmpty() && (metric || inches.trimmed().isEmpty())) return true;
+    const std::optional<double> cm = heightCmFromFields(system, height, inches);
+    return cm && kHeightCmRange.contains(*cm);
+}
+
 std::pair<QString, QString> heightFieldTexts(UnitSystemValue system, std::optional<double> cm) {
     if (!cm || !std::isfinite(*cm) || *cm <= 0) return {};
     if (system == UnitSystemValue::metric) return {shortestRealText(UnitRounding::toPlaces(*cm)), QString()};

@@ -28,6 +28,10 @@ std::optional<double> heightCmFromFields(UnitSystemValue system, const QString& 
 // (the inches rounded to one place before the split, so they never read 12.0). Both empty for none or not above 0.
 std::pair<QString, QString> heightFieldTexts(UnitSystemValue system, std::optional<double> cm);
 
+// Whether the fields may be kept: all empty (no height), or holding a height in the plausible range. A typed 0 or
+// text that reads as no height is refused like an implausible one, so it never clears a stored height unasked.
+bool heightFieldsAcceptable(UnitSystemValue system, const QString& height, const QString& inches);
+
 // "Enter a height from 50 to 272 cm, or leave it empty." and its US customary form.
 QString heightRangeText(UnitSystemValue system);
 
