@@ -186,10 +186,15 @@ TEST_F(BodyCalculatorsTest, BmiFromTypedFiguresOrNoneWithTheReasonBesideTheField
         const char* bmi;  // "" for no result
         const char* caption;
         const char* heightNote;
+        const char* weightNote = "";
     } cases[] = {
         {"metric", kMetric, "80", "180", "24.7", "Healthy range", ""},
         {"pounds and inches", kUs, "200", "70", "28.7", "Overweight", ""},
-        {"zero height", kMetric, "80", "0", "", "", "Must be more than 0."},
+        {"zero height", kMetric, "80", "0", "", "", "Enter 50 to 272 cm: the span of adult heights."},
+        {"a height of 5 cm", kMetric, "80", "5", "", "", "Enter 50 to 272 cm: the span of adult heights."},
+        {"a height of 10 in", kUs, "200", "10", "", "", "Enter 19.7 to 107.1 in: the span of adult heights."},
+        {"a weight of 9999 kg", kMetric, "9999", "180", "", "", "",
+         "Enter 20 to 650 kg: the span of adult body weights."},
         {"a lone point", kMetric, "80", ".", "", "", "That is not a number."},
         {"no weight", kMetric, "", "180", "", "", ""},
     };
@@ -205,6 +210,7 @@ TEST_F(BodyCalculatorsTest, BmiFromTypedFiguresOrNoneWithTheReasonBesideTheField
             EXPECT_EQ(shownLabel(QStringLiteral("bigNumberCaption")), QLatin1String(c.caption));
         }
         EXPECT_EQ(byName<ToolField>(page_, QStringLiteral("bmiHeight"))->note(), QLatin1String(c.heightNote));
+        EXPECT_EQ(byName<ToolField>(page_, QStringLiteral("bmiWeight"))->note(), QLatin1String(c.weightNote));
     }
 }
 
