@@ -182,14 +182,26 @@ TEST_F(LibraryScreen, PickModeAnswersTheChosenExercise) {
 TEST_F(LibraryScreen, PickModeByKeyboardAndLeavingWithoutChoosing) {
     std::optional<QStringList> chosen;
     openPicker(chosen);
-    // Enter in the search field goes to the list; Enter there picks the exercise under the keyboard.
-    typeText(search(), QStringLiteral("front"));
+    // Down in the search field goes to the list, on its first row; Enter there picks the exercise under the
+    // keyboard.
+    typeText(search(), QStringLiteral("squat"));
     afterQuiet(200);
-    ASSERT_TRUE(listShows({QStringLiteral("Front Squat")}));
-    pressKey(search(), Qt::Key_Return);
+    ASSERT_TRUE(listShows({QStringLiteral("Back Squat"), QStringLiteral("Front Squat")}));
+    pressKey(search(), Qt::Key_Down);
     EXPECT_TRUE(list()->hasFocus());
+    EXPECT_EQ(list()->currentIndex().row(), 0);
+    pressKey(list(), Qt::Key_Down);
     pressKey(list(), Qt::Key_Return);
     ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QStringList{uuidOf(QStringLiteral("Front Squat"))});
+
+    // Enter in the search field picks the first exercise at once, even before the pause after typing is over.
+    chosen.reset();
+    openPicker(chosen);
+    typeText(search(), QStringLiteral("front"));
+    ASSERT_TRUE(screen_->debounce().isPending());
+    pressKey(search(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return chosen.has_value(); }));
     EXPECT_EQ(*chosen, QStringList{uuidOf(QStringLiteral("Front Squat"))});
 
     chosen.reset();
