@@ -281,6 +281,22 @@ TEST(LibraryRows, ShowMoreEndsOnlyAFullList) {
 
 class LongLibrary : public LibraryTest {};
 
+TEST_F(LongLibrary, TheNewExerciseButtonNeverCoversTheLastRow) {
+    QList<Ex> many;
+    for (int i = 0; i < 40; ++i) many.append({.name = QStringLiteral("Exercise %1").arg(i, 3, 10, QLatin1Char('0'))});
+    seed(many);
+    openLibrary();
+    ASSERT_TRUE(waitUntil([this] { return shownNames().size() == 40; }));
+    list()->scrollToBottom();
+    QCoreApplication::processEvents();
+    const QRect lastRow = list()->visualRect(list()->rows()->index(39));
+    const QRect onScreen(list()->viewport()->mapTo(screen_, lastRow.topLeft()), lastRow.size());
+    const QWidget* fab = byName(screen_, QStringLiteral("libraryNewExercise"));
+    ASSERT_TRUE(fab->isVisible());
+    EXPECT_FALSE(onScreen.intersects(fab->geometry())) << "row " << onScreen.y() << "-" << onScreen.bottom()
+                                                       << ", button from " << fab->geometry().y();
+}
+
 TEST_F(LongLibrary, ShowMoreAsksForTwoHundredMoreRowsAndGoesWhenAllAreThere) {
     QList<Ex> many;
     for (int i = 0; i < 200; ++i) many.append({.name = QStringLiteral("Exercise %1").arg(i, 3, 10, QLatin1Char('0'))});

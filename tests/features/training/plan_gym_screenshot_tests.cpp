@@ -99,7 +99,11 @@ TEST_F(PlanGymScreenshots, GymsAndADetail) {
     await(d->run([d](Connection& c) {
         const qint64 now = d->clock().nowMs();
         const char* types[][3] = {{"barbell", "Barbell", "free_weights"},   {"dumbbell", "Dumbbells", "free_weights"},
-                                  {"kettlebell", "Kettlebells", "free_weights"}, {"rack", "Squat rack", "racks_and_benches"},
+                                  {"kettlebell", "Kettlebells", "free_weights"}, {"vest", "Weight vest", "free_weights"},
+                                  {"olympic", "Olympic barbell, 20 kg", "free_weights"},
+                                  {"olympic_w", "Olympic barbell, 15 kg", "free_weights"},
+                                  {"ez", "EZ curl bar", "free_weights"}, {"plates", "Bumper plates", "free_weights"},
+                                  {"rack", "Squat rack", "racks_and_benches"},
                                   {"bench", "Flat bench", "racks_and_benches"}, {"cable", "Cable station", "machines"},
                                   {"rower", "Rowing machine", "cardio"},     {"mat", "Mat", ""}};
         for (const auto& t : types) {

@@ -301,6 +301,8 @@ void ExerciseLibraryScreen::placeFab() {
     fab_->setGeometry(width() - hint.width() - kFabMargin, height() - hint.height() - kFabMargin, hint.width(),
                       hint.height());
     fab_->raise();
+    // The last row scrolls up clear of the button, its star and plan buttons still within reach.
+    list_->keepRoomBelow(hint.height() + kFabMargin);
 }
 
 void openExercisePicker(QWidget* host, ProviderScope& scope, std::function<void(QStringList uuids)> onChosen) {
