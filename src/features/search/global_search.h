@@ -72,6 +72,7 @@ private:
     QScrollArea* scroll_;
     QWidget* list_;
     QVBoxLayout* listLayout_;
+    QWidget* messageBox_;
     QLabel* message_;
     QTimer* debounce_;
     QString pending_;

@@ -61,6 +61,10 @@ TEST_F(GlobalSearchScreen, SaysWhatItWaitsForAndListsHitsByKind) {
     GlobalSearchView* view = open();
     EXPECT_EQ(window_->focusWidget(), view->field());
     EXPECT_EQ(view->message(), QStringLiteral("Type at least two letters."));
+    // The message keeps its distance from the panel's edge.
+    QCoreApplication::processEvents();
+    const auto* message = view->findChild<QLabel*>(QStringLiteral("globalSearchMessage"));
+    EXPECT_GE(message->mapTo(view, message->contentsRect().topLeft()).x(), 24);
     const std::tuple<QString, QStringList, QString> cases[] = {
         {QStringLiteral("b"), {}, QStringLiteral("Type at least two letters.")},
         {QStringLiteral("!!"), {}, QStringLiteral("Nothing found.")},
