@@ -14,7 +14,13 @@
 #include <optional>
 #include <utility>
 
+class QLabel;
+
 namespace tvl {
+
+// Writes `unit` inside `field` at its right, keeping the typed text clear of it; the label returned may be given
+// another unit later (kg or lb).
+QLabel* writeUnitInside(NumberField* field, const QString& unit);
 
 // A field for one part of a height ("cm", "ft", "in"), hinted "Optional", with `suffix` inside it at the right.
 NumberField* heightField(NumberField::Mode mode, const QString& suffix, const QString& name, QWidget* parent);

@@ -5,6 +5,8 @@
 #include "data/database/tables/common.h"
 #include "data/repositories/gym_repository.h"
 #include "features/training/gyms/gym_detail_screen.h"
+#include "platform/ui/overlay_host.h"
+#include "features/training/plans/set_structure_sheet.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "features/training/plan_editor/plan_editor_screen.h"
 #include "features/training/plans/plans_screen.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -92,6 +95,30 @@ TEST_F(PlanGymScreenshots, PlansAndTheEditor) {
     shoot(
         s("plan-editor"), [this, plan] { return new PlanEditorScreen(*scope_, plan); },
         [](QWidget* page) { return static_cast<PlanEditorScreen*>(page)->dayCards().size() == 4; });
+}
+
+TEST_F(PlanGymScreenshots, TheSetStructureSheetWithASetCountThatDoesNotRead) {
+    for (const bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+            window_->resize(size);
+            showSetStructureSheet(window_.get(), *scope_, std::nullopt, s("Rebuild Squat"), s("Replace the sets"),
+                                  [](std::optional<SetSpec>) {});
+            OverlayHost& host = OverlayHost::of(window_.get());
+            ASSERT_TRUE(waitUntil([&] {
+                return !host.modalLayers().isEmpty() && host.modalLayers().last()->findChild<QLineEdit*>(s("setsField"));
+            }));
+            auto* sets = host.modalLayers().last()->findChild<QLineEdit*>(s("setsField"));
+            test::typeText(sets, s("0"));
+            ASSERT_TRUE(waitUntil([&] {
+                auto* sheet = qobject_cast<BottomSheet*>(host.modalLayers().last());
+                return sheet && sheet->slide() >= 1.0;
+            }));
+            save(s("set-structure-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? s("dark") : s("light")));
+            test::pressKey(sets, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return host.modalLayers().isEmpty(); }));
+        }
+    }
 }
 
 TEST_F(PlanGymScreenshots, GymsAndADetail) {
