@@ -426,6 +426,17 @@ TEST_F(BodyCalculatorsTest, Screenshots) {
                                                .arg(size.h)
                                                .arg(dark ? "dark" : "light");
                 EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+                if (tab == 0) {
+                    // A height no adult has, refused beside its field.
+                    type(QStringLiteral("bmiHeight"), QStringLiteral("5"));
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    QCoreApplication::processEvents();
+                    const QString refused = dir + QStringLiteral("/body_bmi_refused_%1x%2_%3.png")
+                                                      .arg(size.w)
+                                                      .arg(size.h)
+                                                      .arg(dark ? "dark" : "light");
+                    EXPECT_TRUE(window_->grab().save(refused)) << refused.toStdString();
+                }
             }
         }
     }
