@@ -1,6 +1,7 @@
 #include "app/tvl_app.h"
 
 #include "app/navigation/adaptive_shell.h"
+#include "app/navigation/destination_body.h"
 #include "app/startup_pages.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/search/global_search.h"
@@ -159,6 +160,7 @@ void Root::showEvent(QShowEvent* event) {
 // --- TvlApp --------------------------------------------------------------------------------------------------------
 
 TvlApp::TvlApp(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
+    installSearchHitOpeners();
     HomeShell::setSearchHandler([](QWidget* shell) {
         auto* home = static_cast<HomeShell*>(shell);
         showGlobalSearch(home, home->scope());

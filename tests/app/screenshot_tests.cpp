@@ -258,6 +258,9 @@ TEST_F(Screenshots, TheSearchWithHitsOfSeveralKinds) {
             resizeTo(size.width(), size.height());
             TopPanel* panel = showGlobalSearch(shell(), scope);
             auto* view = qobject_cast<GlobalSearchView*>(panel->content());
+            ASSERT_EQ(view->message(), QStringLiteral("Type at least two letters."));
+            QCoreApplication::sendPostedEvents();
+            save(QStringLiteral("search_empty_%1_%2").arg(sizeName(size), themeName(dark)));
             view->field()->setText(QStringLiteral("be"));
             view->searchNow();
             ASSERT_TRUE(waitUntil([view] { return !view->isSearching() && !view->hitRows().isEmpty(); }));

@@ -1,4 +1,10 @@
 #include "app/navigation/adaptive_shell.h"
+#include "app/navigation/destination_body.h"
+#include "features/search/global_search.h"
+#include "features/training/detail/exercise_detail_screen.h"
+#include "features/training/gyms/gym_detail_screen.h"
+#include "platform/ui/page_stack.h"
+#include "support/insert_row.h"
 #include "features/tools/tools_screen.h"
 #include "support/app_fixture.h"
 #include "support/widget_fixture.h"
@@ -13,6 +19,8 @@
 #include "platform/ui/ui_resources.h"
 #include "tvl_enums.g.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -148,6 +156,46 @@ TEST_F(Shell, StartsAtTodayAndPicksDestinations) {
     QTest::mouseClick(bar->itemWidget(1), Qt::LeftButton);
     EXPECT_EQ(shell->shownKey(), QStringLiteral("train"));
     EXPECT_EQ(bar->selectedIndex(), 1);
+}
+
+TEST_F(Shell, ASearchHitOpensItsScreenOverTheShownPage) {
+    installSearchHitOpeners();
+    await(app.db().run([](Connection& c) {
+        insertRow(c, QStringLiteral("exercises"), QStringLiteral("Push-up"), {{QStringLiteral("uuid"), QStringLiteral("ex-push")}});
+        insertRow(c, QStringLiteral("gyms"), QStringLiteral("Iron Den"), {{QStringLiteral("uuid"), QStringLiteral("gym-iron")}});
+    }));
+    open();
+    // Enter in the field takes the first hit once the search has answered.
+    const auto choose = [&](const QString& text) {
+        auto* view = qobject_cast<GlobalSearchView*>(showGlobalSearch(shell, app.scope())->content());
+        typeText(view->field(), text);
+        view->searchNow();
+        ASSERT_TRUE(waitUntil([view] { return !view->isSearching() && !view->hitRows().isEmpty(); }));
+        pressKey(view->field(), Qt::Key_Return);
+    };
+    const auto shownTop = [&]() -> QWidget* {
+        auto* stack = adaptive()->body()->findChild<PageStack*>();
+        return stack ? stack->top() : nullptr;
+    };
+    choose(QStringLiteral("push"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ExerciseDetailScreen*>(shownTop()) != nullptr; }));
+    EXPECT_TRUE(shownTop()->isVisible());
+    EXPECT_EQ(shell->shownKey(), QStringLiteral("today"));
+    EXPECT_EQ(OverlayHost::of(window.get()).currentSnackBar(), nullptr);
+    // Escape goes back to where the search was opened from.
+    pressKey(shownTop(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return shownTop() && shownTop()->findChild<ExerciseDetailScreen*>() == nullptr &&
+                                       qobject_cast<ExerciseDetailScreen*>(shownTop()) == nullptr; }));
+
+    choose(QStringLiteral("iron"));
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<GymDetailScreen*>(shownTop()) != nullptr; }));
+
+    // A section that keeps no pages cannot hold the screen: the search says where the record is found.
+    pickInRail(QStringLiteral("Reports"));
+    choose(QStringLiteral("push"));
+    ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window.get()).currentSnackBar() != nullptr; }));
+    EXPECT_NO_THROW(byText<QLabel>(OverlayHost::of(window.get()).currentSnackBar(),
+                                   QStringLiteral("Push-up — open it from Train, in the exercise library.")));
 }
 
 TEST_F(Shell, EnterOnARailEntryShowsItsDestinationAndKeepsTheFocusOnIt) {

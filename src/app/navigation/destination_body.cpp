@@ -1,5 +1,7 @@
 #include "app/navigation/destination_body.h"
 
+#include "app/navigation/adaptive_shell.h"
+
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -11,7 +13,9 @@
 #include "features/progress/progress_screen.h"
 #include "features/nutrition/inventory/inventory_screen.h"
 #include "features/settings/profile_screen.h"
+#include "features/search/global_search.h"
 #include "features/settings/settings_screen.h"
+#include "features/training/detail/exercise_detail_screen.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "features/tools/tools_screen.h"
 #include "features/today/today_screen.h"
@@ -82,7 +86,37 @@ ProgressTabs progressTabs() {
     return tabs;
 }
 
+// The page shown in the home shell of `window`, on the outermost page stack of the shown destination; null when
+// that destination keeps no pages (the page then cannot hold a pushed screen).
+QWidget* shownStackPage(QWidget* window, ProviderScope** scope) {
+    auto* home = window ? window->findChild<HomeShell*>() : nullptr;
+    QWidget* body = home ? home->adaptiveShell()->body() : nullptr;
+    if (!body) return nullptr;
+    auto* stack = qobject_cast<PageStack*>(body);
+    if (!stack) stack = body->findChild<PageStack*>();
+    if (!stack || !stack->top()) return nullptr;
+    *scope = &home->scope();
+    return stack->top();
+}
+
+// An opener that pushes a record's screen from the shown page.
+SearchHitOpener pushFromShownPage(void (*open)(QWidget*, ProviderScope&, const QString&)) {
+    return [open](QWidget* window, const QString& uuid) {
+        ProviderScope* scope = nullptr;
+        QWidget* page = shownStackPage(window, &scope);
+        if (!page) return false;
+        open(page, *scope, uuid);
+        return true;
+    };
+}
+
 }  // namespace
+
+void installSearchHitOpeners() {
+    setSearchHitOpener(SearchKind::exercise, pushFromShownPage(&openExerciseDetail));
+    setSearchHitOpener(SearchKind::gym, pushFromShownPage(&openGymDetail));
+    setSearchHitOpener(SearchKind::article, pushFromShownPage(&openKnowledgeArticle));
+}
 
 ProfileScreen::MedicalSectionFactory profileMedicalSection(ProviderScope& scope) {
     // The primary profile's medical record, from the health screens, under the profile form.

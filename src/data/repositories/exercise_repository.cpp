@@ -259,11 +259,25 @@ LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, boo
 
 // --- browsing --------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The tables the library list and its counts read.
+QSet<QString> libraryListTables() {
+    return {exerciseTableName(ExercisesTable::kName), exerciseTableName(ExerciseMuscleTargetsTable::kName),
+            exerciseTableName(ExerciseEquipmentLinksTable::kName), exerciseTableName(ExerciseResearchNotesTable::kName)};
+}
+
+qint64 countLibraryRows(Connection& c, const LibraryStatement& statement) {
+    const QList<ResultRow> rows = c.customSelect(statement.sql, statement.args);
+    return rows.isEmpty() ? qint64(0) : rows.first().readInt(QStringLiteral("n"));
+}
+
+}  // namespace
+
 Watched<QList<ExerciseSummary>> ExerciseRepository::watch(ExerciseQuery query) const {
     const LibraryStatement statement = buildSelect(query);
     return db_->watch<QList<ExerciseSummary>>(
-        {exerciseTableName(ExercisesTable::kName), exerciseTableName(ExerciseMuscleTargetsTable::kName),
-         exerciseTableName(ExerciseEquipmentLinksTable::kName), exerciseTableName(ExerciseResearchNotesTable::kName)},
+        libraryListTables(),
         [statement](Connection& c) {
             QList<ExerciseSummary> out;
             for (const ResultRow& r : c.customSelect(statement.sql, statement.args)) out << exerciseSummaryFrom(r);
@@ -273,10 +287,12 @@ Watched<QList<ExerciseSummary>> ExerciseRepository::watch(ExerciseQuery query) c
 
 QFuture<qint64> ExerciseRepository::count(ExerciseQuery query) const {
     const LibraryStatement statement = buildSelect(query, true);
-    return db_->run([statement](Connection& c) {
-        const QList<ResultRow> rows = c.customSelect(statement.sql, statement.args);
-        return rows.isEmpty() ? qint64(0) : rows.first().readInt(QStringLiteral("n"));
-    });
+    return db_->run([statement](Connection& c) { return countLibraryRows(c, statement); });
+}
+
+Watched<qint64> ExerciseRepository::watchCount(ExerciseQuery query) const {
+    const LibraryStatement statement = buildSelect(query, true);
+    return db_->watch<qint64>(libraryListTables(), [statement](Connection& c) { return countLibraryRows(c, statement); });
 }
 
 QFuture<QList<ExerciseFacet>> ExerciseRepository::patternFacets() const {

@@ -171,6 +171,8 @@ public:
     Watched<QList<ExerciseSummary>> watch(ExerciseQuery query) const;
     // How many exercises the query finds, without the row limit.
     QFuture<qint64> count(ExerciseQuery query) const;
+    // The count of `query`, counted again after every write to the tables the library list reads.
+    Watched<qint64> watchCount(ExerciseQuery query) const;
     // Movement patterns with at least one live, unarchived exercise, by name.
     QFuture<QList<ExerciseFacet>> patternFacets() const;
     // Equipment types (inventory-only ones left out) with at least one directly linked exercise, by name.

@@ -14,5 +14,9 @@ struct BodyRange {
 
 // Standing height in centimetres: from the shortest to the tallest adults on record, with room on both sides.
 inline constexpr BodyRange kHeightCmRange{50.0, 272.0};
+// Body mass in kilograms: from the lightest adults to the heaviest on record.
+inline constexpr BodyRange kBodyMassKgRange{20.0, 650.0};
+// A circumference of the neck, waist or hips in centimetres.
+inline constexpr BodyRange kCircumferenceCmRange{10.0, 300.0};
 
 }  // namespace tvl

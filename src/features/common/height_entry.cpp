@@ -28,21 +28,30 @@ public:
         label_ = plainLabel(suffix, field);
         followTextStyle(*label_, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        field->setTextMargins(0, 0, label_->sizeHint().width() + 8, 0);
+        label_->installEventFilter(this);
         field->installEventFilter(this);
+        place();
     }
+    QLabel* label() const { return label_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == field_ && event->type() == QEvent::Resize) {
-            const QSize s = label_->sizeHint();
-            label_->setGeometry(field_->width() - s.width() - 14, (field_->height() - s.height()) / 2, s.width(),
-                                s.height());
+        // The field's size, or the unit's text (kg to lb), changed.
+        if ((watched == field_ && event->type() == QEvent::Resize) ||
+            (watched == label_ && event->type() == QEvent::LayoutRequest)) {
+            place();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void place() {
+        const QSize s = label_->sizeHint();
+        field_->setTextMargins(0, 0, s.width() + 8, 0);
+        label_->setGeometry(field_->width() - s.width() - 14, (field_->height() - s.height()) / 2, s.width(),
+                            s.height());
+    }
+
     NumberField* field_;
     QLabel* label_;
 };
@@ -61,12 +70,14 @@ QString feetInchesText(double cm) {
 
 }  // namespace
 
+QLabel* writeUnitInside(NumberField* field, const QString& unit) { return (new SuffixPlacer(field, unit))->label(); }
+
 NumberField* heightField(NumberField::Mode mode, const QString& suffix, const QString& name, QWidget* parent) {
     auto* field = new NumberField(mode, parent);
     field->setObjectName(name);
     field->setPlaceholderText(QStringLiteral("Optional"));
     field->setAccessibleName(suffix);
-    new SuffixPlacer(field, suffix);
+    writeUnitInside(field, suffix);
     return field;
 }
 
@@ -76,6 +87,13 @@ std::optional<double> heightCmFromFields(UnitSystemValue system, const QString& 
                           : Length::feetInches(partValue(height), partValue(inches)).cm();
     if (!std::isfinite(cm) || cm <= 0) return std::nullopt;
     return cm;
+}
+
+bool heightFieldsAcceptable(UnitSystemValue system, const QString& height, const QString& inches) {
+    const bool metric = system == UnitSystemValue::metric;
+    if (height.trimmed().isEmpty() && (metric || inches.trimmed().isEmpty())) return true;
+    const std::optional<double> cm = heightCmFromFields(system, height, inches);
+    return cm && kHeightCmRange.contains(*cm);
 }
 
 std::pair<QString, QString> heightFieldTexts(UnitSystemValue system, std::optional<double> cm) {

@@ -14,7 +14,13 @@
 #include <optional>
 #include <utility>
 
+class QLabel;
+
 namespace tvl {
+
+// Writes `unit` inside `field` at its right, keeping the typed text clear of it; the label returned may be given
+// another unit later (kg or lb).
+QLabel* writeUnitInside(NumberField* field, const QString& unit);
 
 // A field for one part of a height ("cm", "ft", "in"), hinted "Optional", with `suffix` inside it at the right.
 NumberField* heightField(NumberField::Mode mode, const QString& suffix, const QString& name, QWidget* parent);
@@ -27,6 +33,10 @@ std::optional<double> heightCmFromFields(UnitSystemValue system, const QString& 
 // What the height and inches fields show for `cm` in `system`: metric "175.0" and ""; US customary "5" and "8.9"
 // (the inches rounded to one place before the split, so they never read 12.0). Both empty for none or not above 0.
 std::pair<QString, QString> heightFieldTexts(UnitSystemValue system, std::optional<double> cm);
+
+// Whether the fields may be kept: all empty (no height), or holding a height in the plausible range. A typed 0 or
+// text that reads as no height is refused like an implausible one, so it never clears a stored height unasked.
+bool heightFieldsAcceptable(UnitSystemValue system, const QString& height, const QString& inches);
 
 // "Enter a height from 50 to 272 cm, or leave it empty." and its US customary form.
 QString heightRangeText(UnitSystemValue system);

@@ -68,12 +68,13 @@ StatePage::StatePage(ProviderScope& scope, const QString& name, QWidget* topBar,
     content->setObjectName(name + QStringLiteral("Content"));
     content->setMaximumWidth(maxContentWidth);
     centre->addStretch(1);
-    centre->addWidget(content, 100);
+    // The column sits at the top, as tall as its content at its width: aligning the item rather than the column's
+    // own layout keeps rows that wrap (chips, flowing text) at the height they need.
+    centre->addWidget(content, 100, Qt::AlignTop);
     centre->addStretch(1);
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(kPadding, kPadding, kPadding, spaceForFab);
     column_->setSpacing(8);
-    column_->setAlignment(Qt::AlignTop);
     scroll_->setWidget(page);
     states_->addWidget(scroll_);
     showLoading();

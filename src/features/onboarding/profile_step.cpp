@@ -186,7 +186,8 @@ void ProfileStep::pushHeight() {
     const bool metric = controller_.state().unitSystem == UnitSystemValue::metric;
     const std::optional<double> height = heightCmFromFields(controller_.state().unitSystem,
                                                             (metric ? cm_ : feet_)->text(), inches_->text());
-    const bool plausible = !height || kHeightCmRange.contains(*height);
+    const bool plausible =
+        heightFieldsAcceptable(controller_.state().unitSystem, (metric ? cm_ : feet_)->text(), inches_->text());
     heightError_->setText(plausible ? QString() : heightRangeText(controller_.state().unitSystem));
     heightError_->setVisible(!plausible);
     for (QLineEdit* f : {static_cast<QLineEdit*>(cm_), static_cast<QLineEdit*>(feet_),

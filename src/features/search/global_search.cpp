@@ -45,7 +45,7 @@ QString searchHitPlaceText(const SearchResult& hit) {
         case SearchKind::recipe: place = QStringLiteral("Nutrition then Recipes"); break;
         case SearchKind::inventory: place = QStringLiteral("Inventory"); break;
         case SearchKind::client: place = QStringLiteral("Clients"); break;
-        // Kinds with a screen of their own, while none is installed.
+        // Kinds with a screen of their own, where the shown page cannot open it.
         case SearchKind::exercise: place = QStringLiteral("Train, in the exercise library"); break;
         case SearchKind::article: place = QStringLiteral("Knowledge"); break;
         case SearchKind::gym: place = QStringLiteral("Gyms"); break;
@@ -98,13 +98,18 @@ GlobalSearchView::GlobalSearchView(ProviderScope& scope, QWidget* parent)
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(0, 0, 0, 8);
     listLayout_->setSpacing(0);
-    message_ = new QLabel(list_);
+    // The message keeps 24 pixels from the panel's edges in a box of its own: margins set on the label itself do not
+    // survive the theme's restyling of it.
+    messageBox_ = new QWidget(list_);
+    auto* messageLayout = new QVBoxLayout(messageBox_);
+    messageLayout->setContentsMargins(24, 24, 24, 16);
+    message_ = new QLabel(messageBox_);
     message_->setObjectName(QStringLiteral("globalSearchMessage"));
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    message_->setContentsMargins(24, 24, 24, 16);
-    listLayout_->addWidget(message_);
+    messageLayout->addWidget(message_);
+    listLayout_->addWidget(messageBox_);
     scroll_->setWidget(list_);
     scroll_->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
@@ -126,7 +131,7 @@ void GlobalSearchView::searchNow() {
     run(pending_);
 }
 
-QString GlobalSearchView::message() const { return message_->isVisible() ? message_->text() : QString(); }
+QString GlobalSearchView::message() const { return messageBox_->isVisible() ? message_->text() : QString(); }
 
 void GlobalSearchView::run(const QString& text) {
     const quint64 generation = ++generation_;
@@ -180,7 +185,7 @@ void GlobalSearchView::showResults() {
                                        : QStringLiteral("Nothing found."));
         followTextStyle(*message_, &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
     }
-    message_->setVisible(error_ || results_.isEmpty());
+    messageBox_->setVisible(error_ || results_.isEmpty());
     if (!error_) {
         // Groups in the order each kind first comes, hits in list order within a group.
         QList<SearchKind> kinds;
@@ -270,11 +275,8 @@ TopPanel* showGlobalSearch(QWidget* anchor, ProviderScope& scope) {
         panel->close();
         if (!window) return;
         const auto opener = openers().find(hit.kind);
-        if (opener != openers().end() && opener->second) {
-            opener->second(window, hit.uuid);
-        } else {
-            OverlayHost::of(window).showSnackBar(searchHitPlaceText(hit));
-        }
+        const bool opened = opener != openers().end() && opener->second && opener->second(window, hit.uuid);
+        if (!opened) OverlayHost::of(window).showSnackBar(searchHitPlaceText(hit));
     });
     return panel;
 }

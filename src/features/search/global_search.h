@@ -23,8 +23,9 @@ class ListTile;
 class TopPanel;
 class ProviderScope;
 
-// Opens the record `uuid` of one kind; installed by the program for the kinds that have a screen of their own.
-using SearchHitOpener = std::function<void(QWidget* anchor, const QString& uuid)>;
+// Opens the record `uuid` of one kind over the window `anchor`; installed by the program for the kinds that have a
+// screen of their own. False when it could not open it there (the search then says where the record is found).
+using SearchHitOpener = std::function<bool(QWidget* anchor, const QString& uuid)>;
 void setSearchHitOpener(SearchKind kind, SearchHitOpener opener);
 
 // The snack-bar text for a hit whose kind opens no screen: the name, " — open it from ", the place and ".".
@@ -71,6 +72,7 @@ private:
     QScrollArea* scroll_;
     QWidget* list_;
     QVBoxLayout* listLayout_;
+    QWidget* messageBox_;
     QLabel* message_;
     QTimer* debounce_;
     QString pending_;

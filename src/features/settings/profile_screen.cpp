@@ -414,8 +414,8 @@ void ProfileScreen::showHeight(std::optional<double> cm) {
 }
 
 void ProfileScreen::checkHeight() {
-    const std::optional<double> height = fieldHeight();
-    heightPlausible_ = !height || kHeightCmRange.contains(*height);
+    const bool metric = unitSystem_ == UnitSystemValue::metric;
+    heightPlausible_ = heightFieldsAcceptable(unitSystem_, (metric ? cm_ : feet_)->text(), inches_->text());
     heightError_->setText(heightPlausible_ ? QString() : heightRangeText(unitSystem_));
     heightError_->setVisible(!heightPlausible_);
     for (QLineEdit* f : {static_cast<QLineEdit*>(cm_), static_cast<QLineEdit*>(feet_),

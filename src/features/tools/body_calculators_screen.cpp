@@ -1,5 +1,8 @@
 #include "features/tools/body_calculators_screen.h"
 
+#include "domain/body/body_ranges.h"
+#include "domain/units/units.h"
+
 #include "data/repositories/body_figures.h"
 #include "domain/body/profile_summary.h"
 #include "features/common/evidence_badge.h"
@@ -26,6 +29,14 @@ QString massUnit(Metric metric) { return metric ? QStringLiteral("kg") : QString
 
 double toKg(double typed, Metric metric) { return metric ? typed : Mass::lb(typed).kg(); }
 double toCm(double typed, Metric metric) { return metric ? typed : Length::inches(typed).cm(); }
+
+// A body range in the unit the fields show: kilograms or pounds, centimetres or inches.
+ToolRange massRange(BodyRange kg, Metric metric, const QString& why) {
+    return metric ? ToolRange{kg.min, kg.max, why} : ToolRange{kg.min / kKilogramsPerPound, kg.max / kKilogramsPerPound, why};
+}
+ToolRange lengthRange(BodyRange cm, Metric metric, const QString& why) {
+    return metric ? ToolRange{cm.min, cm.max, why} : ToolRange{cm.min / kCentimetresPerInch, cm.max / kCentimetresPerInch, why};
+}
 
 BiologicalSex sexOf(const std::optional<UserProfile>& profile) {
     return profile ? biologicalSexOf(profile->sex) : BiologicalSex::unspecified;
@@ -105,15 +116,28 @@ protected:
         return in;
     }
 
-    // The weight and height fields of a build: prefilled and kept in the units in force, each with its note.
-    static void weightAndHeight(const Inputs& in, ToolField* weight, std::optional<UnitSystem>& weightIn,
-                                ToolField* height, std::optional<UnitSystem>& heightIn) {
+    // The weight and height of a build in kilograms and centimetres, each none while its field holds no plausible
+    // figure; the fields are prefilled and kept in the units in force, each with its note.
+    struct WeightAndHeight {
+        std::optional<double> kg;
+        std::optional<double> cm;
+    };
+    static WeightAndHeight weightAndHeight(const Inputs& in, ToolField* weight, std::optional<UnitSystem>& weightIn,
+                                           ToolField* height, std::optional<UnitSystem>& heightIn) {
         syncInto(height, heightIn, in.system, in.heightCm(), syncLengthField);
         syncInto(weight, weightIn, in.system, in.stored("weight"), syncMassField);
         weight->setUnit(massUnit(in.metric));
         height->setUnit(lengthUnit(in.metric));
         explainField(*weight);
         explainField(*height);
+        WeightAndHeight out;
+        if (const std::optional<double> w = readWithin(*weight, massRange(kBodyMassKgRange, in.metric,
+                                                                          QStringLiteral("the span of adult body weights"))))
+            out.kg = toKg(*w, in.metric);
+        if (const std::optional<double> h = readWithin(*height, lengthRange(kHeightCmRange, in.metric,
+                                                                            QStringLiteral("the span of adult heights"))))
+            out.cm = toCm(*h, in.metric);
+        return out;
     }
 
     ToolField* field(const QString& label, ToolField::Kind kind, const QString& name) {
@@ -225,14 +249,11 @@ public:
 protected:
     void rebuild() override {
         const Inputs in = inputs();
-        const Metric metric = in.metric;
-        weightAndHeight(in, weight_, weightIn_, height_, heightIn_);
+        const WeightAndHeight body = weightAndHeight(in, weight_, weightIn_, height_, heightIn_);
 
         freshResult();
-        const std::optional<double> w = readDecimal(weight_->text());
-        const std::optional<double> h = readDecimal(height_->text());
         std::optional<Estimated<double>> bmi;
-        if (w && h && *h > 0) bmi = BodyMetrics::bmiEstimated(toCm(*h, metric), toKg(*w, metric));
+        if (body.kg && body.cm) bmi = BodyMetrics::bmiEstimated(*body.cm, *body.kg);
         result_->setVisible(bmi.has_value());
         if (!bmi) return;
         add(bigNumber(formatFixed(bmi->value, 1), QStringLiteral("kg/m\u00b2"),
@@ -296,9 +317,8 @@ public:
 protected:
     void rebuild() override {
         const Inputs in = inputs();
-        const Metric metric = in.metric;
         const std::optional<UserProfile>& p = in.profile;
-        weightAndHeight(in, weight_, weightIn_, height_, heightIn_);
+        const WeightAndHeight body = weightAndHeight(in, weight_, weightIn_, height_, heightIn_);
         if (!prefilled_ && p) {
             if (const std::optional<double> fat = in.stored("body_fat"); fat && bodyFat_->text().trimmed().isEmpty())
                 bodyFat_->setText(formatFixed(*fat, 1));
@@ -332,13 +352,10 @@ protected:
             bodyFat_->setNote(helper);
 
         QVBoxLayout* out = freshResult();
-        const std::optional<double> w = readDecimal(weight_->text());
-        const std::optional<double> h = readDecimal(height_->text());
         // Whole years that fit an int; anything larger reads as not an age.
-        const bool complete = w && h && age && *age >= 1 && *age <= 1000;
+        const bool complete = body.kg && body.cm && age && *age >= 1 && *age <= 1000;
         QList<std::pair<BmrFormula, Estimated<double>>> rows;
-        if (complete)
-            rows = BodyMetrics::allFormulas(toKg(*w, metric), toCm(*h, metric), static_cast<int>(*age), sex_, fat);
+        if (complete) rows = BodyMetrics::allFormulas(*body.kg, *body.cm, static_cast<int>(*age), sex_, fat);
         if (rows.isEmpty()) {
             add(text(complete ? QStringLiteral("None of the equations can be evaluated from what has been entered. "
                                                "Add a sex, or a body-fat percentage.")
@@ -456,12 +473,16 @@ protected:
             explainField(*f);
         }
 
-        const auto given = [metric](ToolField* f) -> std::optional<double> {
-            const std::optional<double> v = readDecimal(f->text());
-            if (!v || *v <= 0) return std::nullopt;
+        const auto given = [metric](ToolField* f, BodyRange range, const QString& why) -> std::optional<double> {
+            const std::optional<double> v = readWithin(*f, lengthRange(range, metric, why));
+            if (!v) return std::nullopt;
             return toCm(*v, metric);
         };
-        const std::optional<double> h = given(height_), n = given(neck_), w = given(waist_), hip = given(hip_);
+        const QString girth = QStringLiteral("the span of body measurements");
+        const std::optional<double> h = given(height_, kHeightCmRange, QStringLiteral("the span of adult heights"));
+        const std::optional<double> n = given(neck_, kCircumferenceCmRange, girth);
+        const std::optional<double> w = given(waist_, kCircumferenceCmRange, girth);
+        const std::optional<double> hip = given(hip_, kCircumferenceCmRange, girth);
         std::optional<Estimated<double>> estimate;
         if (h && n && w) estimate = BodyMetrics::navyBodyFat(sex_, *h, *n, *w, female ? hip : std::nullopt);
 

@@ -139,10 +139,15 @@ void MacroCalculatorScreen::rebuild() {
     const bool split = mode_ == Mode::fromPercentages;
     split_->setVisible(split);
     grams_->setVisible(!split);
+    // Figures no day's eating reaches are refused beside their field rather than worked out.
+    const ToolRange energy{0, 20000, QStringLiteral("more than anyone eats in a day")};
+    const ToolRange share{0, 100, QStringLiteral("a share of the day's energy")};
+    const ToolRange grams{0, 2000, QStringLiteral("more than anyone eats in a day")};
+    for (ToolField* f : {calories_, proteinPct_, carbsPct_, fatPct_, proteinG_, carbsG_, fatG_}) f->setNote(QString());
     const MacroResult r =
-        split ? splitTarget(readDecimal(calories_->text()), readDecimal(proteinPct_->text()),
-                            readDecimal(carbsPct_->text()), readDecimal(fatPct_->text()))
-              : addUpGrams(readDecimal(proteinG_->text()), readDecimal(carbsG_->text()), readDecimal(fatG_->text()));
+        split ? splitTarget(readWithin(*calories_, energy), readWithin(*proteinPct_, share),
+                            readWithin(*carbsPct_, share), readWithin(*fatPct_, share))
+              : addUpGrams(readWithin(*proteinG_, grams), readWithin(*carbsG_, grams), readWithin(*fatG_, grams));
     main_->setText(r.main);
     if (r.prompt) followTextStyle(*main_, &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
     else followTextStyle(*main_, split ? &TvlTextTheme::titleMedium : &TvlTextTheme::headlineSmall, &TvlPalette::text);

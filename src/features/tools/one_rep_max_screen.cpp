@@ -1,5 +1,7 @@
 #include "features/tools/one_rep_max_screen.h"
 
+#include "features/tools/plate_calculator_screen.h"
+
 #include "platform/text/number_format.h"
 #include "platform/ui/card.h"
 #include "state/profile/profile_providers.h"
@@ -56,7 +58,11 @@ void OneRepMaxScreen::rebuild() {
     const bool metric = watch(unitSystemProvider) == UnitSystem::metric;
     const QString unit = metric ? QStringLiteral("kg") : QStringLiteral("lb");
     weight_->setUnit(unit);
-    const std::optional<double> weight = readDecimal(weight_->text());
+    weight_->setNote(QString());
+    // The same ceiling as the plate calculator's: no bar has been loaded heavier.
+    const std::optional<double> weight = readWithin(
+        *weight_, {0, plateTargetCap(metric ? UnitSystem::metric : UnitSystem::usCustomary),
+                   QStringLiteral("heavier than any bar is loaded")});
     const std::optional<qint64> reps = readWhole(reps_->text());
 
     repsNote_->setVisible(reps && *reps >= 1 && (*reps == 1 || *reps > OneRepMax::kReliableReps));

@@ -1,5 +1,7 @@
 #include "features/tools/tool_widgets.h"
 
+#include "platform/text/number_format.h"
+
 #include "platform/ui/app_bar.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
@@ -49,6 +51,17 @@ std::optional<qint64> readWhole(const QString& text) {
     const qint64 value = t.toLongLong(&ok, 10);
     if (!ok) return std::nullopt;
     return value;
+}
+
+std::optional<double> readWithin(ToolField& field, const ToolRange& range) {
+    const std::optional<double> value = readDecimal(field.text());
+    if (!value) return std::nullopt;
+    if (*value >= range.min && *value <= range.max) return value;
+    const QString unit = field.unit().isEmpty() ? QString() : QLatin1Char(' ') + field.unit();
+    field.setNote(QStringLiteral("Enter ") + formatTrimmed(range.min, 1) + QStringLiteral(" to ") +
+                      formatTrimmed(range.max, 1) + unit + QStringLiteral(": ") + range.why + QLatin1Char('.'),
+                  ToolField::NoteTone::warning);
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

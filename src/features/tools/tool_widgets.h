@@ -30,6 +30,19 @@ std::optional<double> readDecimal(const QString& text);
 // A typed whole number, trimmed: digits only. None for an empty text, anything else or a number too large.
 std::optional<qint64> readWhole(const QString& text);
 
+class ToolField;
+
+// The plausible span of one kind of figure, in the unit its field shows, with why nothing outside it is taken.
+struct ToolRange {
+    double min;
+    double max;
+    QString why;  // "the span of adult heights"
+};
+// The field's number when it lies in `range`; otherwise none, with the note beside the field saying the span and
+// why ("Enter 50 to 272 cm: the span of adult heights."). Empty or unreadable text gives none and leaves the note
+// as it was.
+std::optional<double> readWithin(ToolField& field, const ToolRange& range);
+
 // A full page opened from the tools list. Its back arrow and Escape go back to the list; the column scrolls and
 // keeps 16 pixels of padding.
 class ToolPage : public ConsumerWidget {

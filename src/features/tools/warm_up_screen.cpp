@@ -63,7 +63,17 @@ void WarmUpScreen::rebuild() {
     if (const std::optional<double> working = readDecimal(working_->text())) {
         const double barKg = barbell_->isChecked() ? display.toCanonical(readDecimal(bar_->text()).value_or(0)) : 0;
         const double stepKg = display.toCanonical(readDecimal(step_->text()).value_or(0));
-        plan_ = WarmUp::forWorkingSet(display, barKg, stepKg, display.toCanonical(*working));
+        const double workingKg = display.toCanonical(*working);
+        if (barKg > 0 && workingKg > 0 && workingKg < barKg) {
+            // Nothing near the bar can be the case: the load cannot be made on that bar at all.
+            plan_ = WarmUpPlan{};
+            plan_->notes = {QStringLiteral("Your working load of ") + display.formatWithUnit(workingKg) +
+                            QStringLiteral(" is lighter than the empty bar of ") + display.formatWithUnit(barKg) +
+                            QStringLiteral(", so it cannot be loaded on it. Check the bar's weight, or turn off "
+                                           "Barbell movement for dumbbells, machines and cables.")};
+        } else {
+            plan_ = WarmUp::forWorkingSet(display, barKg, stepKg, workingKg);
+        }
     }
     showPlan(display);
 }

@@ -64,13 +64,13 @@ const StreamProvider<QList<ExerciseSummary>> exerciseListProvider("exerciseListP
     return Stream<QList<ExerciseSummary>>::from(ref.watch(exerciseRepositoryProvider)->watch(query));
 });
 
-const FutureProvider<qint64> exerciseCountProvider("exerciseCountProvider", [](Ref& ref) {
+const StreamProvider<qint64> exerciseCountProvider("exerciseCountProvider", [](Ref& ref) {
     const ExerciseQuery& query = ref.watch(exerciseQueryProvider);
-    return ref.watch(exerciseRepositoryProvider)->count(query);
+    return Stream<qint64>::from(ref.watch(exerciseRepositoryProvider)->watchCount(query));
 });
 
-const FutureProvider<qint64> exerciseLibrarySizeProvider("exerciseLibrarySizeProvider", [](Ref& ref) {
-    return ref.watch(exerciseRepositoryProvider)->count(ExerciseQuery());
+const StreamProvider<qint64> exerciseLibrarySizeProvider("exerciseLibrarySizeProvider", [](Ref& ref) {
+    return Stream<qint64>::from(ref.watch(exerciseRepositoryProvider)->watchCount(ExerciseQuery()));
 });
 
 const FutureProvider<QList<ExerciseFacet>> patternFacetsProvider("patternFacetsProvider", [](Ref& ref) {

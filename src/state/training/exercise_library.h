@@ -49,10 +49,11 @@ private:
 extern const NotifierProvider<ExerciseQueryNotifier> exerciseQueryProvider;
 // The rows of the current query; again after every write to the tables the list reads.
 extern const StreamProvider<QList<ExerciseSummary>> exerciseListProvider;
-// How many exercises the whole current query matches; computed once per query.
-extern const FutureProvider<qint64> exerciseCountProvider;
-// How many live, unarchived exercises there are; computed once per repository.
-extern const FutureProvider<qint64> exerciseLibrarySizeProvider;
+// How many exercises the whole current query matches; counted again when the query changes or the library is
+// written (a custom exercise added, one archived).
+extern const StreamProvider<qint64> exerciseCountProvider;
+// How many live, unarchived exercises there are; counted again after every write to the library.
+extern const StreamProvider<qint64> exerciseLibrarySizeProvider;
 // The facet lists of the filter sheet; read once per repository.
 extern const FutureProvider<QList<ExerciseFacet>> patternFacetsProvider;
 extern const FutureProvider<QList<ExerciseFacet>> equipmentFacetsProvider;

@@ -268,7 +268,7 @@ TEST_F(OnboardingScreenTest, AnImplausibleHeightIsRefusedBesideTheField) {
         const char* typed;
         std::optional<double> kept;
     } cases[] = {{"9999", std::nullopt}, {"180", 180.0}, {"49.9", std::nullopt}, {"50", 50.0},
-                 {"272", 272.0},        {"273", std::nullopt}, {"", std::nullopt}};
+                 {"272", 272.0},        {"273", std::nullopt}, {"0", std::nullopt}, {"", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         typeText(find<QLineEdit>("heightCm"), QString::fromLatin1(c.typed));

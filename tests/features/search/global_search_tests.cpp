@@ -61,6 +61,10 @@ TEST_F(GlobalSearchScreen, SaysWhatItWaitsForAndListsHitsByKind) {
     GlobalSearchView* view = open();
     EXPECT_EQ(window_->focusWidget(), view->field());
     EXPECT_EQ(view->message(), QStringLiteral("Type at least two letters."));
+    // The message keeps its distance from the panel's edge.
+    QCoreApplication::processEvents();
+    const auto* message = view->findChild<QLabel*>(QStringLiteral("globalSearchMessage"));
+    EXPECT_GE(message->mapTo(view, message->contentsRect().topLeft()).x(), 24);
     const std::tuple<QString, QStringList, QString> cases[] = {
         {QStringLiteral("b"), {}, QStringLiteral("Type at least two letters.")},
         {QStringLiteral("!!"), {}, QStringLiteral("Nothing found.")},
@@ -115,7 +119,10 @@ TEST_F(GlobalSearchScreen, ArrowsAndEnterChooseAHitAndTheNewestSearchWins) {
 
     // An exercise opens its screen where one is installed; Enter in the field takes the first hit.
     QString opened;
-    setSearchHitOpener(SearchKind::exercise, [&](QWidget*, const QString& uuid) { opened = uuid; });
+    setSearchHitOpener(SearchKind::exercise, [&](QWidget*, const QString& uuid) {
+        opened = uuid;
+        return true;
+    });
     pressKey(view->field(), Qt::Key_Return);
     EXPECT_EQ(opened, QStringLiteral("ex-bench"));
     EXPECT_TRUE(waitUntil([&] { return !panelOpen(); }));

@@ -146,7 +146,6 @@ TEST_F(ProfileScreenTest, SavesTheHeightTheFieldsHold) {
     } const cases[] = {
         {"", "70", 177.8},
         {"5", "", 152.4},
-        {"0", "0", std::nullopt},  // no height: the stored one is cleared
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.feet) + "|" + c.inches);
@@ -264,14 +263,31 @@ TEST_F(ProfileScreenTest, ABlankNameIsRefusedAndNothingIsWritten) {
 
 TEST_F(ProfileScreenTest, AnImplausibleHeightIsExplainedBesideTheFieldAndNotSaved) {
     openWith(named("Ana", 175.0));
-    typeText(find("profileHeightCm"), u8text("1750"));
     auto* error = find<QLabel>("profileHeightError");
-    EXPECT_TRUE(error->isVisible());
-    EXPECT_EQ(error->text(), u8text("Enter a height from 50 to 272 cm, or leave it empty."));
+    // A 0 is no height, not a way to clear one: it is refused like any other implausible figure.
+    const struct {
+        const char* typed;
+        bool refused;
+    } cases[] = {{"1750", true}, {"0", true}, {"0.0", true}, {"49.9", true}, {"175.5", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeText(find("profileHeightCm"), u8text(c.typed));
+        EXPECT_EQ(error->isVisible(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(error->text(), u8text("Enter a height from 50 to 272 cm, or leave it empty."));
+        }
+        EXPECT_EQ(saveButton()->isEnabled(), !c.refused);
+    }
+    // Feet and inches of 0 are refused the same way; empty fields clear the height.
+    openWith(named("Ana", 170.0, UnitSystemValue::usCustomary));
+    typeText(find("profileHeightFeet"), u8text("0"));
+    typeText(find("profileHeightInches"), u8text("0"));
+    EXPECT_TRUE(find<QLabel>("profileHeightError")->isVisible());
     EXPECT_FALSE(saveButton()->isEnabled());
-    typeText(find("profileHeightCm"), u8text("175.5"));
-    EXPECT_FALSE(error->isVisible());
-    EXPECT_TRUE(saveButton()->isEnabled());
+    typeText(find("profileHeightFeet"), QString());
+    typeText(find("profileHeightInches"), QString());
+    saveAndWait();
+    EXPECT_FALSE(stored().heightCm.has_value());
 }
 
 TEST_F(ProfileScreenTest, AFailedWriteIsReportedAndTheFormCanSaveAgain) {

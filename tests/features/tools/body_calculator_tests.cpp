@@ -189,10 +189,15 @@ TEST_F(BodyCalculatorsTest, BmiFromTypedFiguresOrNoneWithTheReasonBesideTheField
         const char* bmi;  // "" for no result
         const char* caption;
         const char* heightNote;
+        const char* weightNote = "";
     } cases[] = {
         {"metric", kBodyMetric, "80", "180", "24.7", "Healthy range", ""},
         {"pounds and inches", kBodyUs, "200", "70", "28.7", "Overweight", ""},
-        {"zero height", kBodyMetric, "80", "0", "", "", "Must be more than 0."},
+        {"zero height", kBodyMetric, "80", "0", "", "", "Enter 50 to 272 cm: the span of adult heights."},
+        {"a height of 5 cm", kBodyMetric, "80", "5", "", "", "Enter 50 to 272 cm: the span of adult heights."},
+        {"a height of 10 in", kBodyUs, "200", "10", "", "", "Enter 19.7 to 107.1 in: the span of adult heights."},
+        {"a weight of 9999 kg", kBodyMetric, "9999", "180", "", "", "",
+         "Enter 20 to 650 kg: the span of adult body weights."},
         {"a lone point", kBodyMetric, "80", ".", "", "", "That is not a number."},
         {"no weight", kBodyMetric, "", "180", "", "", ""},
     };
@@ -208,6 +213,7 @@ TEST_F(BodyCalculatorsTest, BmiFromTypedFiguresOrNoneWithTheReasonBesideTheField
             EXPECT_EQ(shownLabel(QStringLiteral("bigNumberCaption")), QLatin1String(c.caption));
         }
         EXPECT_EQ(byName<ToolField>(page_, QStringLiteral("bmiHeight"))->note(), QLatin1String(c.heightNote));
+        EXPECT_EQ(byName<ToolField>(page_, QStringLiteral("bmiWeight"))->note(), QLatin1String(c.weightNote));
     }
 }
 
@@ -425,6 +431,17 @@ TEST_F(BodyCalculatorsTest, Screenshots) {
                                                .arg(size.h)
                                                .arg(dark ? "dark" : "light");
                 EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+                if (tab == 0) {
+                    // A height no adult has, refused beside its field.
+                    type(QStringLiteral("bmiHeight"), QStringLiteral("5"));
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    QCoreApplication::processEvents();
+                    const QString refused = dir + QStringLiteral("/body_bmi_refused_%1x%2_%3.png")
+                                                      .arg(size.w)
+                                                      .arg(size.h)
+                                                      .arg(dark ? "dark" : "light");
+                    EXPECT_TRUE(window_->grab().save(refused)) << refused.toStdString();
+                }
             }
         }
     }

@@ -184,6 +184,10 @@ TEST_F(CalculatorTest, WarmUpShowsWhyThereIsNoRamp) {
                     "is one you can actually load."},
         {"100", "0", "A warm-up ramp needs to know the smallest weight change your equipment can make, so every set "
                      "is one you can actually load."},
+        {"15", "2.5", "Your working load of 15 kg is lighter than the empty bar of 20 kg, so it cannot be loaded on "
+                      "it. Check the bar's weight, or turn off Barbell movement for dumbbells, machines and cables."},
+        {"25", "2.5", "Your working load of 25 kg is close enough to the empty bar that a ramp would not add "
+                      "anything. Do a set or two at the working weight instead."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.working);
@@ -240,6 +244,50 @@ TEST_F(CalculatorTest, OneRepMaxShowsEveryFormulaAndTheirRange) {
         EXPECT_FALSE(shown(QStringLiteral("ormRepsNote")));
         EXPECT_FALSE(text(QStringLiteral("ormRow_Epley_citation")).isEmpty());
     }
+}
+
+TEST_F(CalculatorTest, CalculatorsRefuseFiguresBeyondWhatTheirKindCanBeBesideTheField) {
+    enum class Tool { oneRepMax, macros };
+    const struct {
+        const char* name;
+        Tool tool;
+        UnitSystem system;
+        const char* field;
+        const char* typed;
+        const char* note;
+        const char* main;  // what the macro result says instead of a split
+    } cases[] = {
+        {"one-rep max", Tool::oneRepMax, kCalculatorMetric, "ormWeight", "99999",
+         "Enter 0 to 1000 kg: heavier than any bar is loaded.", ""},
+        {"one-rep max in pounds", Tool::oneRepMax, kCalculatorUs, "ormWeight", "2501",
+         "Enter 0 to 2500 lb: heavier than any bar is loaded.", ""},
+        {"macro target", Tool::macros, kCalculatorMetric, "macroCalories", "99999999",
+         "Enter 0 to 20000: more than anyone eats in a day.", "Type a calorie target."},
+        {"macro share", Tool::macros, kCalculatorMetric, "macroProteinPct", "150", "Enter 0 to 100: a share of the day's energy.",
+         "Type all three percentages."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tool == Tool::oneRepMax) {
+            open<OneRepMaxScreen>(c.system);
+        } else {
+            open<MacroCalculatorScreen>(c.system);
+            type(QStringLiteral("macroCalories"), QStringLiteral("2000"));
+        }
+        type(QLatin1String(c.field), QLatin1String(c.typed));
+        EXPECT_EQ(byName<ToolField>(page_, QLatin1String(c.field))->note(), QLatin1String(c.note));
+        if (c.tool == Tool::oneRepMax) {
+            EXPECT_EQ(page_->findChild<QWidget*>(QStringLiteral("ormRange")), nullptr);
+        } else {
+            EXPECT_EQ(text(QStringLiteral("macroMain")), QLatin1String(c.main));
+        }
+    }
+    // Within the range the note goes again.
+    open<OneRepMaxScreen>(kCalculatorMetric);
+    type(QStringLiteral("ormWeight"), QStringLiteral("99999"));
+    type(QStringLiteral("ormWeight"), QStringLiteral("1000"));
+    EXPECT_EQ(byName<ToolField>(page_, QStringLiteral("ormWeight"))->note(), QString());
+    EXPECT_FALSE(text(QStringLiteral("ormRange")).isEmpty());
 }
 
 TEST_F(CalculatorTest, OneRepMaxNotesDependOnTheReps) {

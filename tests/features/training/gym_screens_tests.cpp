@@ -198,6 +198,34 @@ TEST_F(GymScreensTest, TickingEquipmentWritesOneRowAndUntickingDeletesItSoftly) 
         waitUntil([&] { return gyms()->cards().front()->equipmentLine() == u8text("0 of 1 items available"); }));
 }
 
+TEST_F(GymScreensTest, EveryChipOfACategoryStaysInViewWhenItsRowsWrap) {
+    // Enough long names in one category to need several rows at this width.
+    for (int i = 0; i < 24; ++i) {
+        const std::string key = "plate_" + std::to_string(i);
+        const std::string name = "Olympic plate set number " + std::to_string(i);
+        type(key.c_str(), name.c_str(), "free_weights");
+    }
+    const QString gym = await(repo().createGym(u8text("Home")));
+    stack_->push(new GymDetailScreen(*scope_, gym));
+    ASSERT_TRUE(waitUntil([&] { return detail()->chip(u8text("plate_23")) && detail()->chip(u8text("plate_23"))->isVisible(); }));
+    // Each chip lies inside the block that holds its row, so none is cut off or hidden under the next category.
+    const auto allInside = [&] {
+        for (const QString& key : {u8text("barbell"), u8text("plate_0"), u8text("plate_12"), u8text("plate_23"), u8text("cable")}) {
+            // Up to the scrolling page, which is as tall as everything on it.
+            for (QWidget* w = detail()->chip(key); w != detail()->findChild<QWidget*>(u8text("gymDetailContent"))->parentWidget();
+                 w = w->parentWidget()) {
+                if (!w->parentWidget()->rect().contains(w->geometry())) return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(allInside));
+    // Ticking a chip widens it; the rows it pushes along stay in view.
+    click(detail()->chip(u8text("plate_0")));
+    ASSERT_TRUE(waitUntil([&] { return detail()->chip(u8text("plate_0"))->isChecked(); }));
+    EXPECT_TRUE(waitUntil(allInside));
+}
+
 TEST_F(GymScreensTest, MenuMakesDefaultRenamesArchivesAndShares) {
     const QString first = await(repo().createGym(u8text("Home")));
     const QString second = await(repo().createGym(u8text("Gym/Home: A")));

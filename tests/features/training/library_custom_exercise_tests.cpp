@@ -85,10 +85,15 @@ TEST_F(CustomExercise, ANameAloneCreatesAWeightAndRepsExerciseAndTheLibraryConfi
     EXPECT_FALSE(d.exercise.primaryEquipmentKey.has_value());
     EXPECT_TRUE(waitUntil([this] { return snackText() == QStringLiteral("Added to your exercise library."); }));
     EXPECT_TRUE(waitUntil([this] { return shownNames().contains(QStringLiteral("Farmer carry")); }));
-    // The library size is read once; the hint keeps its number.
-    EXPECT_TRUE(byName<QLineEdit>(screen_, QStringLiteral("librarySearch"))
-                    ->placeholderText()
-                    .startsWith(QStringLiteral("Search 5 exercises")));
+    // The library's totals count the new exercise too.
+    EXPECT_TRUE(waitUntil([this] {
+        return byName<QLineEdit>(screen_, QStringLiteral("librarySearch"))
+            ->placeholderText()
+            .startsWith(QStringLiteral("Search 6 exercises"));
+    }));
+    EXPECT_TRUE(waitUntil([this] {
+        return byName<QLabel>(screen_, QStringLiteral("libraryResultHeader"))->text() == QStringLiteral("6 exercises");
+    }));
 }
 
 TEST_F(CustomExercise, RefusesABlankNameOrNothingToTrackAndWritesNothing) {

@@ -182,14 +182,26 @@ TEST_F(LibraryScreen, PickModeAnswersTheChosenExercise) {
 TEST_F(LibraryScreen, PickModeByKeyboardAndLeavingWithoutChoosing) {
     std::optional<QStringList> chosen;
     openPicker(chosen);
-    // Enter in the search field goes to the list; Enter there picks the exercise under the keyboard.
-    typeText(search(), QStringLiteral("front"));
+    // Down in the search field goes to the list, on its first row; Enter there picks the exercise under the
+    // keyboard.
+    typeText(search(), QStringLiteral("squat"));
     afterQuiet(200);
-    ASSERT_TRUE(listShows({QStringLiteral("Front Squat")}));
-    pressKey(search(), Qt::Key_Return);
+    ASSERT_TRUE(listShows({QStringLiteral("Back Squat"), QStringLiteral("Front Squat")}));
+    pressKey(search(), Qt::Key_Down);
     EXPECT_TRUE(list()->hasFocus());
+    EXPECT_EQ(list()->currentIndex().row(), 0);
+    pressKey(list(), Qt::Key_Down);
     pressKey(list(), Qt::Key_Return);
     ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QStringList{uuidOf(QStringLiteral("Front Squat"))});
+
+    // Enter in the search field picks the first exercise at once, even before the pause after typing is over.
+    chosen.reset();
+    openPicker(chosen);
+    typeText(search(), QStringLiteral("front"));
+    ASSERT_TRUE(screen_->debounce().isPending());
+    pressKey(search(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return chosen.has_value(); }));
     EXPECT_EQ(*chosen, QStringList{uuidOf(QStringLiteral("Front Squat"))});
 
     chosen.reset();
@@ -268,6 +280,22 @@ TEST(LibraryRows, ShowMoreEndsOnlyAFullList) {
 }
 
 class LongLibrary : public LibraryTest {};
+
+TEST_F(LongLibrary, TheNewExerciseButtonNeverCoversTheLastRow) {
+    QList<Ex> many;
+    for (int i = 0; i < 40; ++i) many.append({.name = QStringLiteral("Exercise %1").arg(i, 3, 10, QLatin1Char('0'))});
+    seed(many);
+    openLibrary();
+    ASSERT_TRUE(waitUntil([this] { return shownNames().size() == 40; }));
+    list()->scrollToBottom();
+    QCoreApplication::processEvents();
+    const QRect lastRow = list()->visualRect(list()->rows()->index(39));
+    const QRect onScreen(list()->viewport()->mapTo(screen_, lastRow.topLeft()), lastRow.size());
+    const QWidget* fab = byName(screen_, QStringLiteral("libraryNewExercise"));
+    ASSERT_TRUE(fab->isVisible());
+    EXPECT_FALSE(onScreen.intersects(fab->geometry())) << "row " << onScreen.y() << "-" << onScreen.bottom()
+                                                       << ", button from " << fab->geometry().y();
+}
 
 TEST_F(LongLibrary, ShowMoreAsksForTwoHundredMoreRowsAndGoesWhenAllAreThere) {
     QList<Ex> many;

@@ -48,6 +48,10 @@ TEST_F(LibraryScreenshots, FilterSheetAndFormWithAnError) {
             screen_ = new ExerciseLibraryScreen(scope(), false);
             stack_->push(screen_);
             ASSERT_TRUE(waitUntil([this] { return listShown(); }));
+            // The end of the list, clear of the New exercise button.
+            list()->scrollToBottom();
+            QCoreApplication::processEvents();
+            save(QStringLiteral("library-end-") + tag);
             click(byName(screen_, QStringLiteral("libraryFilters")));
             auto* sheet = byName<ExerciseFilterSheet>(window_.get(), QStringLiteral("exerciseFilterSheet"));
             ASSERT_TRUE(waitUntil([&] {

@@ -6,6 +6,8 @@
 #include "data/database/tables/common.h"
 #include "data/repositories/gym_repository.h"
 #include "features/training/gyms/gym_detail_screen.h"
+#include "platform/ui/overlay_host.h"
+#include "features/training/plans/set_structure_sheet.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "features/training/plan_editor/plan_editor_screen.h"
 #include "features/training/plans/plans_screen.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -95,12 +98,40 @@ TEST_F(PlanGymScreenshots, PlansAndTheEditor) {
         [](QWidget* page) { return static_cast<PlanEditorScreen*>(page)->dayCards().size() == 4; });
 }
 
+TEST_F(PlanGymScreenshots, TheSetStructureSheetWithASetCountThatDoesNotRead) {
+    for (const bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+            window_->resize(size);
+            showSetStructureSheet(window_.get(), *scope_, std::nullopt, u8text("Rebuild Squat"), u8text("Replace the sets"),
+                                  [](std::optional<SetSpec>) {});
+            OverlayHost& host = OverlayHost::of(window_.get());
+            ASSERT_TRUE(waitUntil([&] {
+                return !host.modalLayers().isEmpty() && host.modalLayers().last()->findChild<QLineEdit*>(u8text("setsField"));
+            }));
+            auto* sets = host.modalLayers().last()->findChild<QLineEdit*>(u8text("setsField"));
+            test::typeText(sets, u8text("0"));
+            ASSERT_TRUE(waitUntil([&] {
+                auto* sheet = qobject_cast<BottomSheet*>(host.modalLayers().last());
+                return sheet && sheet->slide() >= 1.0;
+            }));
+            save(u8text("set-structure-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? u8text("dark") : u8text("light")));
+            test::pressKey(sets, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return host.modalLayers().isEmpty(); }));
+        }
+    }
+}
+
 TEST_F(PlanGymScreenshots, GymsAndADetail) {
     TvlDatabase* d = &data_.temp().db();
     await(d->run([d](Connection& c) {
         const qint64 now = d->clock().nowMs();
         const char* types[][3] = {{"barbell", "Barbell", "free_weights"},   {"dumbbell", "Dumbbells", "free_weights"},
-                                  {"kettlebell", "Kettlebells", "free_weights"}, {"rack", "Squat rack", "racks_and_benches"},
+                                  {"kettlebell", "Kettlebells", "free_weights"}, {"vest", "Weight vest", "free_weights"},
+                                  {"olympic", "Olympic barbell, 20 kg", "free_weights"},
+                                  {"olympic_w", "Olympic barbell, 15 kg", "free_weights"},
+                                  {"ez", "EZ curl bar", "free_weights"}, {"plates", "Bumper plates", "free_weights"},
+                                  {"rack", "Squat rack", "racks_and_benches"},
                                   {"bench", "Flat bench", "racks_and_benches"}, {"cable", "Cable station", "machines"},
                                   {"rower", "Rowing machine", "cardio"},     {"mat", "Mat", ""}};
         for (const auto& t : types) {

@@ -266,6 +266,25 @@ TEST_F(PlanSheetTest, SetStructureSheetFollowsTheFieldsAndAnswersTheScheme) {
     EXPECT_EQ(awaitShown<QLabel>(QStringLiteral("preview"))->text(),
               QStringLiteral("1. 8–12 reps\n2. 8–12 reps\n3. 8–12 reps"));
     EXPECT_EQ(byName<QLineEdit>(topLayer(), QStringLiteral("restField"))->text(), QStringLiteral("120"));
+    // The fields line up: three of one width above, two of one width below, with the same outer edges.
+    {
+        const auto edges = [&](const char* name) {
+            QWidget* f = byName<QLineEdit>(topLayer(), QLatin1String(name));
+            const QPoint at = f->mapTo(topLayer(), QPoint(0, 0));
+            return std::pair<int, int>(at.x(), at.x() + f->width());
+        };
+        const auto [setsLeft, setsRight] = edges("setsField");
+        const auto [fromLeft, fromRight] = edges("repsFromField");
+        const auto [toLeft, toRight] = edges("repsToField");
+        const auto [loadLeft, loadRight] = edges("topLoadField");
+        const auto [restLeft, restRight] = edges("restField");
+        EXPECT_GT(toRight - toLeft, 40);
+        EXPECT_NEAR(setsRight - setsLeft, toRight - toLeft, 1);
+        EXPECT_NEAR(fromRight - fromLeft, toRight - toLeft, 1);
+        EXPECT_NEAR(loadRight - loadLeft, restRight - restLeft, 1);
+        EXPECT_EQ(loadLeft, setsLeft);
+        EXPECT_EQ(restRight, toRight);
+    }
     auto* warmUp = byName<SwitchRow>(topLayer(), QStringLiteral("warmUpSwitch"));
     EXPECT_FALSE(warmUp->isEnabled());
     EXPECT_EQ(warmUp->subtitle(), QStringLiteral("Needs a top load to ramp toward."));

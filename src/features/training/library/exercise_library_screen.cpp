@@ -117,12 +117,9 @@ ExerciseLibraryScreen::ExerciseLibraryScreen(ProviderScope& scope, bool pickMode
         read(clockProvider), [this](const QString& text) { notifier(exerciseQueryProvider).setText(text); }, this);
     connect(search_, &QLineEdit::textEdited, this, &ExerciseLibraryScreen::searchChanged);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { clear_->setVisible(!t.isEmpty()); });
-    // Enter in the field goes to the list, where Enter again opens (or picks) the first exercise.
-    connect(search_, &QLineEdit::returnPressed, this, [this] {
-        if (body_->currentWidget() != list_ || list_->rows()->rowCount() == 0) return;
-        list_->setFocus(Qt::TabFocusReason);
-        if (!list_->currentIndex().isValid()) list_->setCurrentIndex(list_->rows()->index(0));
-    });
+    // Enter in the field opens (or picks) the first exercise; Down goes to the list.
+    connect(search_, &QLineEdit::returnPressed, this, &ExerciseLibraryScreen::chooseFirst);
+    search_->installEventFilter(this);
     connect(clear_, &QAbstractButton::clicked, this, &ExerciseLibraryScreen::clearSearch);
     connect(filters_, &QAbstractButton::clicked, this, &ExerciseLibraryScreen::openFilters);
     connect(state_, &LibraryStateView::clearFiltersRequested, this,
@@ -175,6 +172,47 @@ void ExerciseLibraryScreen::rebuild() {
     }
     // The list went away under the keyboard (a query that found nothing): the focus goes back to the search.
     if (listHadFocus && body_->currentWidget() != list_) search_->setFocus(Qt::OtherFocusReason);
+    if (chooseFirstDue_ && !rows.isLoading() && query.text == search_->text()) {
+        chooseFirstDue_ = false;
+        openFirstListed();
+    }
+}
+
+void ExerciseLibraryScreen::chooseFirst() {
+    if (debounce_->isPending() || read(exerciseQueryProvider).text != search_->text()) {
+        // The list still shows an older text: the typed one goes to the query now, and its first row opens when
+        // it arrives.
+        debounce_->cancel();
+        chooseFirstDue_ = true;
+        notifier(exerciseQueryProvider).setText(search_->text());
+        return;
+    }
+    if (read(exerciseListProvider).isLoading()) {
+        chooseFirstDue_ = true;
+        return;
+    }
+    openFirstListed();
+}
+
+bool ExerciseLibraryScreen::openFirstListed() {
+    if (body_->currentWidget() != list_ || list_->rows()->rowCount() == 0) return false;
+    const LibraryRow& first = list_->rows()->at(0);
+    if (first.isShowMore()) return false;
+    list_->setCurrentIndex(list_->rows()->index(0));
+    choose(first.exercise->uuid);
+    return true;
+}
+
+bool ExerciseLibraryScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        if (body_->currentWidget() == list_ && list_->rows()->rowCount() > 0) {
+            list_->setFocus(Qt::TabFocusReason);
+            if (!list_->currentIndex().isValid()) list_->setCurrentIndex(list_->rows()->index(0));
+        }
+        return true;
+    }
+    return ConsumerWidget::eventFilter(watched, event);
 }
 
 void ExerciseLibraryScreen::searchChanged(const QString& text) { debounce_->schedule(text); }
@@ -263,6 +301,8 @@ void ExerciseLibraryScreen::placeFab() {
     fab_->setGeometry(width() - hint.width() - kLibraryFabMargin, height() - hint.height() - kLibraryFabMargin,
                       hint.width(), hint.height());
     fab_->raise();
+    // The last row scrolls up clear of the button, its star and plan buttons still within reach.
+    list_->keepRoomBelow(hint.height() + kLibraryFabMargin);
 }
 
 void openExercisePicker(QWidget* host, ProviderScope& scope, std::function<void(QStringList uuids)> onChosen) {

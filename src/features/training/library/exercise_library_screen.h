@@ -64,6 +64,7 @@ Q_SIGNALS:
 
 protected:
     void rebuild() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +73,10 @@ protected:
 private:
     void goBack();
     void choose(const QString& uuid);
+    // Enter in the search field: opens (or picks) the first exercise listed for the text typed, once the list for
+    // that text has arrived.
+    void chooseFirst();
+    bool openFirstListed();
     void createExercise();
     void setFavourite(const QString& uuid, bool favourite);
     void placeFab();
@@ -91,6 +96,7 @@ private:
     ExerciseListView* list_ = nullptr;
     ExtendedFab* fab_ = nullptr;
     SearchDebounce* debounce_ = nullptr;
+    bool chooseFirstDue_ = false;  // Enter was pressed before the list for the typed text had arrived
 };
 
 // Opens the library in pick mode on the page stack that holds `host` and calls `onChosen` once with the chosen

@@ -1,5 +1,7 @@
 #include "features/training/plans/set_structure_sheet.h"
 
+#include "features/common/height_entry.h"
+
 #include "features/training/plans/plan_sheet_parts.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"
@@ -95,25 +97,30 @@ SetStructureSheet::SetStructureSheet(ProviderScope& scope, const std::optional<S
     for (int c = 0; c < 3; ++c) {
         fields->addWidget(label(names[c]), 0, c);
         fields->addWidget(top[c], 1, c);
+        fields->setColumnStretch(c, 1);
         top[c]->setAccessibleName(names[c]);
     }
-    fields->addWidget(label(QStringLiteral("Top load")), 2, 0);
-    auto* loadRow = new QHBoxLayout;
-    loadRow->addWidget(load_, 1);
-    loadSuffix_ = sheetLabel({}, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this, QStringLiteral("loadSuffix"));
-    loadRow->addWidget(loadSuffix_);
-    fields->addLayout(loadRow, 3, 0, 1, 2);
-    load_->setAccessibleName(QStringLiteral("Top load"));
-    fields->addWidget(sheetLabel(QStringLiteral("Optional. Leave it empty for bodyweight work."),
-                                 &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this),
-                      4, 0, 1, 2);
-    fields->addWidget(label(QStringLiteral("Rest")), 2, 2);
-    auto* restRow = new QHBoxLayout;
-    restRow->addWidget(rest_, 1);
-    restRow->addWidget(sheetLabel(QStringLiteral("s"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this));
-    fields->addLayout(restRow, 3, 2);
-    rest_->setAccessibleName(QStringLiteral("Rest in seconds"));
     column->addLayout(fields);
+    // A row of two of the same width, each unit written inside its field, so the edges line up with the row above.
+    auto* pair = new QGridLayout;
+    pair->setHorizontalSpacing(12);
+    pair->setVerticalSpacing(4);
+    pair->setColumnStretch(0, 1);
+    pair->setColumnStretch(1, 1);
+    pair->addWidget(label(QStringLiteral("Top load")), 0, 0);
+    pair->addWidget(load_, 1, 0);
+    loadSuffix_ = writeUnitInside(load_, QString());
+    loadSuffix_->setObjectName(QStringLiteral("loadSuffix"));
+    load_->setAccessibleName(QStringLiteral("Top load"));
+    auto* loadNote = sheetLabel(QStringLiteral("Optional. Leave it empty for bodyweight work."), &TvlTextTheme::labelSmall,
+                                &TvlPalette::textSubtle, this);
+    loadNote->setWordWrap(true);
+    pair->addWidget(loadNote, 2, 0);
+    pair->addWidget(label(QStringLiteral("Rest")), 0, 1);
+    pair->addWidget(rest_, 1, 1);
+    writeUnitInside(rest_, QStringLiteral("s"));
+    rest_->setAccessibleName(QStringLiteral("Rest in seconds"));
+    column->addLayout(pair);
 
     warmUp_ = new SwitchRow(QStringLiteral("Add warm-up sets"), {}, this);
     warmUp_->setObjectName(QStringLiteral("warmUpSwitch"));

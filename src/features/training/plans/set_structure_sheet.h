@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+
 namespace tvl {
 
 class BottomSheet;
@@ -51,7 +53,7 @@ private:
     NumberField* repsMax_ = nullptr;
     NumberField* load_ = nullptr;
     NumberField* rest_ = nullptr;
-    StyledLabel* loadSuffix_ = nullptr;
+    QLabel* loadSuffix_ = nullptr;
     SwitchRow* warmUp_ = nullptr;
     QWidget* previewBox_ = nullptr;
     StyledLabel* preview_ = nullptr;
