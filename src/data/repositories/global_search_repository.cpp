@@ -109,13 +109,17 @@ QList<SearchResult> GlobalSearchRepository::searchOn(Connection& c, const TvlDat
     const QString trimmed = query.trimmed();
     if (trimmed.toUcs4().size() < minimumLength) return {};
     const QString match = fullTextQuery(trimmed);
-    QList<SearchResult> out;
-    for (const KindQuery& q : kBeforeLibrary) appendHits(c, q, match, out);
-    // Read after the first statement, which is what opens the file and attaches the library.
-    if (db.libraryAttached()) appendLibraryHits(c, match, out);
-    for (const KindQuery& q : kAfterLibrary) appendHits(c, q, match, out);
-    if (includeClients) appendHits(c, kClients, match, out);
-    return out;
+    // One read transaction for the eight reads: each statement outside one would take and release the
+    // database's read lock (and look at the write-ahead log) again.
+    return c.transaction([&] {
+        QList<SearchResult> out;
+        for (const KindQuery& q : kBeforeLibrary) appendHits(c, q, match, out);
+        // Read after the first statement, which is what opens the file and attaches the library.
+        if (db.libraryAttached()) appendLibraryHits(c, match, out);
+        for (const KindQuery& q : kAfterLibrary) appendHits(c, q, match, out);
+        if (includeClients) appendHits(c, kClients, match, out);
+        return out;
+    });
 }
 
 QFuture<QList<SearchResult>> GlobalSearchRepository::search(QString query, bool includeClients) const {
