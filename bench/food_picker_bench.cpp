@@ -15,13 +15,53 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace tvl {
 namespace {
 
 const QStringList kQueries{QStringLiteral("chicken breast"), QStringLiteral("egg"),  QStringLiteral("apple raw"),
                            QStringLiteral("milk"),           QStringLiteral("ched"), QStringLiteral("rice cooked")};
+
+// One turn of the event loop as a running program has it. The benchmark turns the loop itself, from outside any
+// exec(), where Qt never runs the deletions widgets ask for with deleteLater(): without this the rows of every
+// earlier answer stay behind as hidden children, and a lookup by name finds those instead of the new ones.
+void turnEventLoop() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Whether the picker shows the answer to `query` with its first row on screen.
+bool firstRowShown(const FoodPickerScreen& picker, const QString& query) {
+    if (picker.query() != query || picker.shownFoods().isEmpty()) return false;
+    const QString name = picker.shownFoods().constFirst().name;
+    const QList<QWidget*> rows = picker.findChildren<QWidget*>(QStringLiteral("food_0"));
+    return std::any_of(rows.begin(), rows.end(),
+                       [&name](const QWidget* row) { return row->isVisible() && row->accessibleName() == name; });
+}
+
+// Whether the picker shows its list for an empty field again (the empty state: the scratch database logs nothing).
+bool recentsShown(const FoodPickerScreen& picker) {
+    if (!picker.query().isEmpty()) return false;
+    const auto* empty = picker.findChild<QWidget*>(QStringLiteral("foodEmpty"));
+    return empty && empty->isVisible();
+}
+
+// Turns the event loop until `done` holds or `timeoutMs` has passed; whether it holds.
+template <typename Done>
+bool turnUntil(const Done& done, qint64 timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() >= timeoutMs) return false;
+        turnEventLoop();
+    }
+    return true;
+}
+
+constexpr qint64 kTimeoutMs = 5000;
 
 void BM_PickerFirstResults(benchmark::State& state) {
     TvlDatabase::Options options;
@@ -35,6 +75,10 @@ void BM_PickerFirstResults(benchmark::State& state) {
     picker.show();
     // A query's answer is dropped as soon as the picker stops showing it, so every round searches afresh.
     scope.setDisposeDelay(std::chrono::milliseconds(0));
+    if (!turnUntil([&picker] { return recentsShown(picker); }, kTimeoutMs)) {
+        state.SkipWithError("the picker never showed its list for an empty field");
+        return;
+    }
     qint64 worstMs = 0;
     int round = 0;
     for (auto _ : state) {
@@ -42,19 +86,19 @@ void BM_PickerFirstResults(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         picker.showQuery(query);
-        const auto firstRowShown = [&picker] {
-            QWidget* row = picker.findChild<QWidget*>(QStringLiteral("food_0"));
-            return row && row->isVisible();
-        };
-        while (!firstRowShown() && timer.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!turnUntil([&picker, &query] { return firstRowShown(picker, query); }, kTimeoutMs)) {
+            const std::string message =
+                QStringLiteral("no row for \"%1\" within %2 ms").arg(query).arg(kTimeoutMs).toStdString();
+            state.SkipWithError(message.c_str());
+            break;
         }
         worstMs = std::max(worstMs, timer.elapsed());
         state.PauseTiming();
         picker.showQuery(QString());
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!turnUntil([&picker] { return recentsShown(picker); }, kTimeoutMs)) {
+            state.SkipWithError("the picker never went back to its list for an empty field");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["worst_ms"] = double(worstMs);

@@ -29,13 +29,18 @@ protected:
             for (const Row& r : rows) insertRow(c, r.table, r.name, r.columns);
         }));
     }
-    // Each hit as "Kind: name".
-    QStringList hits(const QString& query, bool includeClients = true) {
+    // Each hit as "Kind: name", and with `full` its detail and uuid after it.
+    static QStringList describe(const QList<SearchResult>& results, bool full = false) {
         QStringList out;
-        for (const SearchResult& r : await(repo.search(query, includeClients))) {
-            out << searchKindLabel(r.kind) + QStringLiteral(": ") + r.name;
+        for (const SearchResult& r : results) {
+            QString line = searchKindLabel(r.kind) + QStringLiteral(": ") + r.name;
+            if (full) line += QStringLiteral(" / ") + r.detail.value_or(QStringLiteral("-")) + QStringLiteral(" / ") + r.uuid;
+            out << line;
         }
         return out;
+    }
+    QStringList hits(const QString& query, bool includeClients = true) {
+        return describe(await(repo.search(query, includeClients)));
     }
 
     test::TempDatabase temp;
@@ -133,6 +138,98 @@ TEST_F(GlobalSearchWithLibrary, ListsLibraryFoodsAfterOwnFoodsAndACopiedOneOnce)
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results.first().uuid, LibraryFoodId::uuidOf(301));
     EXPECT_EQ(results.first().uuid, QStringLiteral("0000012d-0000-4000-8000-00000000012d"));
+}
+
+// Every kind of row with matches of equal and different name lengths, deleted rows among the first matches,
+// archived foods and exercises, against the plain reading of each kind: the matching live rows of a kind, the
+// sorted kinds shortest name first with names of one length in the order they were stored, the others in the order
+// they were stored; five of each; library foods from the first twenty matches, less the copied ones.
+TEST_F(GlobalSearchWithLibrary, FindsWhatThePlainReadingOfEachKindFinds) {
+    const QStringList names{QStringLiteral("oat"),      QStringLiteral("oat bar"), QStringLiteral("milk oat"),
+                            QStringLiteral("oat pie"),  QStringLiteral("oat milk"), QStringLiteral("bar"),
+                            QStringLiteral("oat mix")};
+    struct Kind {
+        SearchKind kind;
+        const char* table;
+        const char* name;
+        const char* detail;
+        bool sorted;
+    };
+    const Kind kinds[] = {
+        {SearchKind::exercise, "exercises", "name", "kind", true},
+        {SearchKind::food, "foods", "name", "category", true},
+        {SearchKind::recipe, "recipes", "name", "dietary_pattern", true},
+        {SearchKind::article, "knowledge_articles", "title", "summary", false},
+        {SearchKind::gym, "gyms", "name", "address", false},
+        {SearchKind::inventory, "inventory_items", "name", "category", false},
+        {SearchKind::client, "clients", "display_name", "email", false},
+    };
+    QList<Row> rows;
+    for (const Kind& k : kinds) {
+        const QString table = QLatin1String(k.table);
+        for (int i = 0; i < 3 * int(names.size()); ++i) {
+            const QString name = names.at(i % names.size()) + QString(i / names.size(), QLatin1Char('s'));
+            QVariantMap columns{{QLatin1String(k.name), name}};
+            if (i % 4 == 1) columns.insert(QStringLiteral("deleted_at"), qint64{5});
+            if (table == QLatin1String("foods")) columns.insert(QStringLiteral("archived"), qint64{i % 5 == 2});
+            // An archived exercise stored before a live one of the same name length.
+            if (table == QLatin1String("exercises")) columns.insert(QStringLiteral("archived"), qint64{i % 7 == 3});
+            // A copy of the library's "Oat milk".
+            if (table == QLatin1String("foods") && i == 4) {
+                columns.insert(QStringLiteral("uuid"), LibraryFoodId::uuidOf(302));
+            }
+            rows.append({table, name, columns});
+        }
+    }
+    add(rows);
+
+    const auto plainReading = [&kinds](Connection& c, const QString& query) {
+        const QString match = fullTextQuery(query);
+        QList<SearchResult> out;
+        const auto read = [&](const Kind& k) {
+            const QString table = QLatin1String(k.table);
+            const QString sql =
+                QStringLiteral("SELECT uuid, %1 AS name, %2 AS detail FROM %3 WHERE deleted_at IS NULL%4 AND rowid IN "
+                               "(SELECT rowid FROM %3_fts WHERE %3_fts MATCH ?) ORDER BY %5 rowid LIMIT 5")
+                    .arg(QLatin1String(k.name), QLatin1String(k.detail), table,
+                         table == QLatin1String("foods") ? QStringLiteral(" AND archived = 0") : QString(),
+                         k.sorted ? QStringLiteral("length(name),") : QString());
+            for (const ResultRow& r : c.customSelect(sql, {SqlValue(match)})) {
+                out.append({k.kind, r.readText(QStringLiteral("uuid")), r.readText(QStringLiteral("name")),
+                            r.readOptionalText(QStringLiteral("detail"))});
+            }
+        };
+        read(kinds[0]);
+        read(kinds[1]);
+        QStringList seen;
+        for (const SearchResult& hit : out) seen << hit.uuid;
+        for (const ResultRow& r : c.customSelect(QStringLiteral("SELECT fdc_id, name, category FROM (SELECT * FROM "
+                                                                "library.foods WHERE fdc_id IN (SELECT rowid FROM "
+                                                                "library.foods_fts WHERE foods_fts MATCH ? ORDER BY "
+                                                                "rowid LIMIT 20)) ORDER BY length(name), fdc_id "
+                                                                "LIMIT 5"),
+                                                 {SqlValue(match)})) {
+            const QString uuid = LibraryFoodId::uuidOf(r.readInt(QStringLiteral("fdc_id")));
+            if (!seen.contains(uuid)) {
+                out.append({SearchKind::food, uuid, r.readText(QStringLiteral("name")),
+                            r.readOptionalText(QStringLiteral("category"))});
+            }
+        }
+        for (int i = 2; i < int(std::size(kinds)); ++i) read(kinds[i]);
+        return out;
+    };
+
+    for (const QString& query : {QStringLiteral("oat"), QStringLiteral("Oat  M"), QStringLiteral("bar"),
+                                 QStringLiteral("milk oats"), QStringLiteral("pie"), QStringLiteral("zz")}) {
+        const QList<SearchResult> expected =
+            await(temp.db().run([&plainReading, query](Connection& c) { return plainReading(c, query); }));
+        const QList<SearchResult> found = await(repo.search(query, true));
+        EXPECT_EQ(describe(found, true), describe(expected, true)) << query.toStdString();
+        if (query == QStringLiteral("oat")) {
+            // The case covers what it is about: more than five live matches of every kind and the copied library food.
+            EXPECT_EQ(found.size(), 7 * 5 + 2) << query.toStdString();
+        }
+    }
 }
 
 }  // namespace
