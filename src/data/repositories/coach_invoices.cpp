@@ -5,6 +5,7 @@
 
 #include "data/database/tables/common.h"
 #include "data/repositories/soft_delete.h"
+#include "platform/sql/enum_names.h"
 
 namespace tvl {
 
@@ -238,15 +239,23 @@ QFuture<BillingTotals> CoachBusinessRepository::billingTotals(QString coachUuid)
             const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
             return QDate(today.year(), today.month(), 1).startOfDay().toMSecsSinceEpoch();
         }();
-        const InvoicesTable& t = db->invoices();
-        const QList<Invoice> invoices = c.select(t).where(t.coachUuid.equals(coachUuid) && t.deletedAt.isNull()).get();
-        const PaymentRecordsTable& p = db->paymentRecords();
+        // Only the columns the totals need: the coach's invoices are read whole on every change of the list.
+        QList<BilledInvoice> invoices;
+        for (const ResultRow& row : c.customSelect(
+                 QStringLiteral("SELECT status, currency_code, total, amount_paid, due_date FROM invoices "
+                                "WHERE coach_uuid = ? AND deleted_at IS NULL"),
+                 {SqlValue(coachUuid)})) {
+            const QList<SqlValue>& v = row.values();
+            invoices.append(BilledInvoice{enumFromName<InvoiceStatus>(v[0].toText()), v[1].toText(), v[2].toText(),
+                                          v[3].toText(), v[4].isNull() ? std::nullopt : std::optional(v[4].toInteger())});
+        }
         // The coach's clients, deleted ones included, as a subquery rather than a list of bound uuids.
-        const Expr ofCoach = Expr::raw(p.clientUuid.qualified() +
-                                           QStringLiteral(" IN (SELECT uuid FROM clients WHERE coach_uuid = ?)"),
-                                       {SqlValue(coachUuid)});
-        const QList<PaymentRecord> payments =
-            c.select(p).where(ofCoach && p.deletedAt.isNull() && p.receivedAt.greaterOrEqual(monthStart)).get();
+        QList<ReceivedAmount> payments;
+        for (const ResultRow& row : c.customSelect(
+                 QStringLiteral("SELECT currency_code, amount FROM payment_records WHERE client_uuid IN (SELECT uuid "
+                                "FROM clients WHERE coach_uuid = ?) AND deleted_at IS NULL AND received_at >= ?"),
+                 {SqlValue(coachUuid), SqlValue(monthStart)}))
+            payments.append(ReceivedAmount{row.values()[0].toText(), row.values()[1].toText()});
         return billingTotalsOf(invoices, payments, now);
     });
 }

@@ -29,6 +29,12 @@ std::optional<quint64> firstDigitRun(const QString& text) {
     return value;
 }
 
+// Total minus paid, each read as a decimal; zero once settled.
+Decimal openBalance(const QString& total, const QString& paid) {
+    const Decimal balance = Decimal::parseOrZero(total) - Decimal::parseOrZero(paid);
+    return balance < halfCent() ? Decimal() : balance;
+}
+
 }  // namespace
 
 InvoiceFigures invoiceFigures(const QList<InvoiceLine>& lines, const std::optional<QString>& discount,
@@ -65,9 +71,10 @@ InvoiceStatus statusAfterPayments(InvoiceStatus current, const Decimal& paid, co
     return change == PaymentChange::recorded ? current : InvoiceStatus::sent;
 }
 
-Decimal invoiceBalance(const Invoice& invoice) {
-    const Decimal balance = Decimal::parseOrZero(invoice.total) - Decimal::parseOrZero(invoice.amountPaid);
-    return isSettled(balance) ? Decimal() : balance;
+Decimal invoiceBalance(const Invoice& invoice) { return openBalance(invoice.total, invoice.amountPaid); }
+
+BilledInvoice BilledInvoice::of(const Invoice& invoice) {
+    return BilledInvoice{invoice.status, invoice.currencyCode, invoice.total, invoice.amountPaid, invoice.dueDate};
 }
 
 bool isOverdue(const Invoice& invoice, qint64 nowMs) {
@@ -75,7 +82,7 @@ bool isOverdue(const Invoice& invoice, qint64 nowMs) {
            invoice.status != InvoiceStatus::voided && !invoiceBalance(invoice).isZero();
 }
 
-BillingTotals billingTotalsOf(const QList<Invoice>& invoices, const QList<PaymentRecord>& paymentsThisMonth,
+BillingTotals billingTotalsOf(const QList<BilledInvoice>& invoices, const QList<ReceivedAmount>& paymentsThisMonth,
                               qint64 nowMs) {
     BillingTotals out;
     QMap<QString, CurrencyTotals> sums;  // by code
@@ -84,16 +91,16 @@ BillingTotals billingTotalsOf(const QList<Invoice>& invoices, const QList<Paymen
         t.currencyCode = code;
         return t;
     };
-    for (const Invoice& invoice : invoices) {
+    for (const BilledInvoice& invoice : invoices) {
         if (invoice.status == InvoiceStatus::draft || invoice.status == InvoiceStatus::voided) continue;
         out.currencyCode = invoice.currencyCode;
-        const Decimal balance = invoiceBalance(invoice);
+        const Decimal balance = openBalance(invoice.total, invoice.amountPaid);
         if (balance.isZero()) continue;
         CurrencyTotals& t = of(invoice.currencyCode);
         t.outstanding += balance;
         if (invoice.dueDate && *invoice.dueDate < nowMs) t.overdue += balance;
     }
-    for (const PaymentRecord& payment : paymentsThisMonth)
+    for (const ReceivedAmount& payment : paymentsThisMonth)
         of(payment.currencyCode).paidThisMonth += Decimal::parseOrZero(payment.amount);
 
     const auto hasFigure = [](const CurrencyTotals& t) {

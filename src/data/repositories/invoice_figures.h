@@ -77,8 +77,22 @@ struct BillingTotals {
     QList<CurrencyTotals> byCurrency;
     bool operator==(const BillingTotals&) const = default;
 };
-// Over the coach's live invoices and the month's live payments of the coach's clients (deleted clients included).
-BillingTotals billingTotalsOf(const QList<Invoice>& invoices, const QList<PaymentRecord>& paymentsThisMonth,
+// What the billing totals read of an invoice and of a payment.
+struct BilledInvoice {
+    InvoiceStatus status = InvoiceStatus::draft;
+    QString currencyCode;
+    QString total;
+    QString amountPaid;
+    std::optional<qint64> dueDate;
+    static BilledInvoice of(const Invoice& invoice);
+};
+struct ReceivedAmount {
+    QString currencyCode;
+    QString amount;
+};
+// Over the coach's live invoices in storage order and the month's live payments of the coach's clients (deleted
+// clients included).
+BillingTotals billingTotalsOf(const QList<BilledInvoice>& invoices, const QList<ReceivedAmount>& paymentsThisMonth,
                               qint64 nowMs);
 
 // Every non-deleted line of an invoice and its payments, and the client's name ("Unknown client" without a client

@@ -28,11 +28,14 @@ Invoice invoiceOf(InvoiceStatus status, const char* currency, const char* total,
     return i;
 }
 
-PaymentRecord paymentOf(const char* currency, const char* amount) {
-    PaymentRecord p{};
-    p.currencyCode = QString::fromLatin1(currency);
-    p.amount = QString::fromLatin1(amount);
-    return p;
+ReceivedAmount paymentOf(const char* currency, const char* amount) {
+    return ReceivedAmount{QString::fromLatin1(currency), QString::fromLatin1(amount)};
+}
+
+QList<BilledInvoice> billed(const QList<Invoice>& invoices) {
+    QList<BilledInvoice> out;
+    for (const Invoice& i : invoices) out << BilledInvoice::of(i);
+    return out;
 }
 
 TEST(InvoiceFigures, LinesSubtotalDiscountTaxAndTotalAreExact) {
@@ -176,7 +179,7 @@ TEST(InvoiceFigures, BillingTotalsAreKeptPerCurrency) {
         invoiceOf(InvoiceStatus::sent, "USD", "abc", "0", midnight - 1),
         invoiceOf(InvoiceStatus::paid, "USD", "10", "10"),
     };
-    const QList<PaymentRecord> payments = {paymentOf("USD", "40"), paymentOf("EUR", "10.50"), paymentOf("USD", "x"),
+    const QList<ReceivedAmount> payments = {paymentOf("USD", "40"), paymentOf("EUR", "10.50"), paymentOf("USD", "x"),
                                            paymentOf("JPY", "500")};
     const struct {
         const char* name;
@@ -197,7 +200,7 @@ TEST(InvoiceFigures, BillingTotalsAreKeptPerCurrency) {
           {"JPY", dec("0"), dec("0"), dec("500")}}},
     };
     for (const auto& c : cases) {
-        const BillingTotals t = billingTotalsOf(invoices, payments, c.now);
+        const BillingTotals t = billingTotalsOf(billed(invoices), payments, c.now);
         // The last non-draft, non-voided invoice read is in dollars, though its balance is not counted.
         EXPECT_EQ(t.currencyCode, QStringLiteral("USD")) << c.name;
         EXPECT_EQ(t.outstanding, c.byCurrency[0].outstanding) << c.name;
@@ -208,15 +211,16 @@ TEST(InvoiceFigures, BillingTotalsAreKeptPerCurrency) {
 
     // The main currency follows the last issued invoice read, and its figures are its own.
     const BillingTotals euros =
-        billingTotalsOf({invoiceOf(InvoiceStatus::sent, "USD", "100", "0"), invoiceOf(InvoiceStatus::sent, "EUR", "7", "0")},
+        billingTotalsOf(billed({invoiceOf(InvoiceStatus::sent, "USD", "100", "0"),
+                                invoiceOf(InvoiceStatus::sent, "EUR", "7", "0")}),
                         {}, midnight);
     EXPECT_EQ(euros.currencyCode, QStringLiteral("EUR"));
     EXPECT_EQ(euros.outstanding, dec("7"));
     EXPECT_EQ(euros.byCurrency, (QList<CurrencyTotals>{{"EUR", dec("7"), {}, {}}, {"USD", dec("100"), {}, {}}}));
 
     // Nothing issued: zeros in dollars, and only payments give a currency a line.
-    const BillingTotals none = billingTotalsOf({invoiceOf(InvoiceStatus::draft, "EUR", "5", "0"),
-                                                invoiceOf(InvoiceStatus::voided, "EUR", "5", "0")},
+    const BillingTotals none = billingTotalsOf(billed({invoiceOf(InvoiceStatus::draft, "EUR", "5", "0"),
+                                                       invoiceOf(InvoiceStatus::voided, "EUR", "5", "0")}),
                                                {}, midnight);
     EXPECT_EQ(none, BillingTotals{});
     EXPECT_EQ(none.currencyCode, QStringLiteral("USD"));
