@@ -37,8 +37,8 @@ std::optional<qint64> ClientSummary::daysSinceLastSession(QDate today) const {
     return daysBetween(lastSessionAt->toLocalTime().date(), today);
 }
 
-std::optional<qint64> ClientSummary::daysSinceLastSession() const {
-    return daysSinceLastSession(systemClock()->today());
+bool notSeenRecently(const ClientSummary& summary, const AttentionRules& rules, QDate today) {
+    return rules.lists(summary.upcomingCount, summary.daysSinceLastSession(today));
 }
 
 // --- the coach profile ---------------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "coaching_tables.g.h"
 #include "data/database/tvl_database.h"
 #include "data/repositories/profile_repository.h"
+#include "domain/coaching/attention_rules.h"
+#include "platform/clock/clock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -35,11 +37,14 @@ struct ClientSummary {
     // Local calendar days from the day of the last session to `today`: zero or negative for a session today or
     // later, none without one. Counted by dates, so a change of summer time in between moves nothing.
     std::optional<qint64> daysSinceLastSession(QDate today) const;
-    // The same against the system clock's today.
-    std::optional<qint64> daysSinceLastSession() const;
+    // The same against the clock's today, read at each call.
+    std::optional<qint64> daysSinceLastSession(const Clock& clock) const { return daysSinceLastSession(clock.today()); }
 
     bool operator==(const ClientSummary&) const = default;
 };
+
+// Whether the dashboard lists the client as not seen recently under `rules` on `today`.
+bool notSeenRecently(const ClientSummary& summary, const AttentionRules& rules, QDate today);
 
 // The three figures of the coach dashboard.
 struct DashboardCounts {

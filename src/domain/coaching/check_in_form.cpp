@@ -263,9 +263,9 @@ CheckInAnswers CheckInAnswers::decode(const std::optional<QString>& text) {
     return answers;
 }
 
-QList<CheckInField> CheckInAnswers::missingRequired(const CheckInForm& form, const CheckInAnswers& answers) {
+QList<CheckInField> CheckInForm::missingRequired(const CheckInAnswers& answers) const {
     QList<CheckInField> missing;
-    for (const CheckInField& field : form.fields) {
+    for (const CheckInField& field : fields) {
         if (!field.required) continue;
         const CheckInAnswer* answer = answers.find(field.id);
         const bool unanswered = !answer || answer->value.is_null() ||

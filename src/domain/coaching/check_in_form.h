@@ -75,11 +75,16 @@ struct CheckInField {
 // A stored text that cannot be read; only the readers here see it.
 struct CheckInFormatError {};
 
+class CheckInAnswers;
+
 // A form: its questions in order.
 struct CheckInForm {
     QList<CheckInField> fields;
 
     bool isEmpty() const { return fields.isEmpty(); }
+    // Required questions without an answer, with a null one or with blank text, in form order. Any other value
+    // (0, false, a list) is an answer.
+    QList<CheckInField> missingRequired(const CheckInAnswers& answers) const;
     QString encode() const;
     // The form held by a `fields_json` text; the empty form for anything that is not a readable array of questions.
     static CheckInForm decode(const QString& text);
@@ -110,9 +115,6 @@ public:
     QString encode() const;
     // The answers held by an `answers_json` text; none for anything that is not a readable object of answers.
     static CheckInAnswers decode(const std::optional<QString>& text);
-
-    // Required questions of `form` without an answer, with a null one or with blank text, in form order.
-    static QList<CheckInField> missingRequired(const CheckInForm& form, const CheckInAnswers& answers);
 
     bool operator==(const CheckInAnswers&) const = default;
 

@@ -1,10 +1,8 @@
 #include "data/repositories/coach_business_repository.h"
 
-#include "data/repositories/coach_repository.h"
-#include "platform/clock/clock.h"
+#include "coach_fixture.h"
 #include "platform/errors.h"
 #include "support/local_time.h"
-#include "support/temp_database.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +11,6 @@ namespace {
 
 using test::await;
 using test::localTime;
-using test::TempDatabase;
-using test::waitUntil;
 
 const QString kOtherCoach = QStringLiteral("00000000-0000-4000-8000-0000000000c2");
 const QString kNowhere = QStringLiteral("00000000-0000-4000-8000-00000000dead");
@@ -37,25 +33,14 @@ CheckInForm oneQuestion() {
     return CheckInForm{{f}};
 }
 
-class CoachBusinessTest : public ::testing::Test {
+class CoachBusinessTest : public test::CoachDataTest {
 protected:
     void SetUp() override {
         clock->setNow(localTime(2026, 3, 11, 15, 30));  // a Wednesday afternoon
-        coach = await(coaches.ensureProfile(QStringLiteral("Coach")));
+        CoachDataTest::SetUp();
         client = await(coaches.addClient(coach, QStringLiteral("Ann"), std::nullopt, std::nullopt));
     }
 
-    template <class T>
-    T latest(const Watched<T>& watched) {
-        std::optional<T> value;
-        QObject context;
-        const WatchSubscription sub = watched.listen(&context, [&](const T& v) { value = v; });
-        EXPECT_TRUE(waitUntil([&] { return value.has_value(); }));
-        return value.value_or(T{});
-    }
-    qint64 count(const QString& sql) {
-        return await(temp.db().run([sql](Connection& c) { return c.selectValue(sql).toInteger(); }));
-    }
     template <class Table>
     typename Table::Row row(const Table& (GeneratedTvlDatabase::*table)() const, const QString& uuid) {
         TvlDatabase* db = &temp.db();
@@ -76,11 +61,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    TempDatabase temp{clock};
-    CoachRepository coaches{temp.database(), randomUuids()};
     CoachBusinessRepository repo{temp.database(), randomUuids()};
-    QString coach;
     QString client;
 };
 

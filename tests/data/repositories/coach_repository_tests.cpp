@@ -1,9 +1,8 @@
 #include "data/repositories/coach_repository.h"
 
-#include "platform/clock/clock.h"
+#include "coach_fixture.h"
 #include "platform/errors.h"
 #include "support/local_time.h"
-#include "support/temp_database.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +16,8 @@ using test::waitUntil;
 
 const QString kOtherCoach = QStringLiteral("00000000-0000-4000-8000-0000000000c2");
 
-class CoachRepositoryTest : public ::testing::Test {
+class CoachRepositoryTest : public test::CoachDataTest {
 protected:
-    void SetUp() override { coach = await(repo.ensureProfile(QStringLiteral("Coach"))); }
-
-    template <class T>
-    T latest(const Watched<T>& watched) {
-        std::optional<T> value;
-        QObject context;
-        const WatchSubscription sub = watched.listen(&context, [&](const T& v) { value = v; });
-        EXPECT_TRUE(waitUntil([&] { return value.has_value(); }));
-        return value.value_or(T{});
-    }
-    qint64 count(const QString& sql) {
-        return await(temp.db().run([sql](Connection& c) { return c.selectValue(sql).toInteger(); }));
-    }
     QString addClient(const char* name, const QString& owner = QString()) {
         return await(repo.addClient(owner.isEmpty() ? coach : owner, QString::fromUtf8(name), std::nullopt,
                                     std::nullopt));
@@ -58,10 +44,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    TempDatabase temp{clock};
-    CoachRepository repo{temp.database(), randomUuids()};
-    QString coach;
+    CoachRepository& repo = coaches;
 };
 
 // --- the coach profile ---------------------------------------------------------------------------------------------
@@ -241,6 +224,28 @@ TEST(ClientSummaryDays, CountLocalCalendarDaysWhateverTheClocksDo) {
         EXPECT_EQ(s.daysSinceLastSession(c.today), c.days) << c.what;
         s.lastSessionAt = c.last.toUTC();  // the local date counts, however the time is held
         EXPECT_EQ(s.daysSinceLastSession(c.today), c.days) << c.what;
+    }
+}
+
+TEST(ClientSummaryDays, TheDefaultRulesListAClientFourteenLocalDaysOnAcrossASummerTimeChange) {
+    struct Case {
+        const char* what;
+        qint64 upcoming;
+        std::optional<QDateTime> last;
+        bool listed;
+    };
+    // 3 April 2025 lies after the clocks went forward on 30 March.
+    const Case cases[] = {
+        {"fourteen days by the calendar, an hour short of 14 x 24 hours", 0, localTime(2025, 3, 20, 18), true},
+        {"thirteen days by the calendar", 0, localTime(2025, 3, 21, 0, 30), false},
+        {"fourteen days but booked", 1, localTime(2025, 3, 20, 18), false},
+        {"never seen", 0, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        ClientSummary s;
+        s.upcomingCount = c.upcoming;
+        s.lastSessionAt = c.last;
+        EXPECT_EQ(notSeenRecently(s, AttentionRules(), QDate(2025, 4, 3)), c.listed) << c.what;
     }
 }
 

@@ -129,7 +129,7 @@ TEST(CheckInAnswersFormat, MissingRequiredCountsBlankTextAndNullButNotFalseOrZer
     answers.set(QStringLiteral("list"), answer(CheckInJson::array()));
     answers.set(QStringLiteral("text"), answer(" ok "));
     QStringList missing;
-    for (const CheckInField& f : CheckInAnswers::missingRequired(form, answers)) missing.append(f.id);
+    for (const CheckInField& f : form.missingRequired(answers)) missing.append(f.id);
     EXPECT_EQ(missing, (QStringList{QStringLiteral("none"), QStringLiteral("null"), QStringLiteral("blank")}));
 }
 
