@@ -1,10 +1,9 @@
 #include "data/repositories/coach_business_repository.h"
 
-#include "data/repositories/coach_repository.h"
 #include "platform/clock/clock.h"
+#include "data/repositories/coach_fixture.h"
 #include "platform/errors.h"
 #include "support/local_time.h"
-#include "support/temp_database.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,6 @@ namespace {
 
 using test::await;
 using test::localTime;
-using test::TempDatabase;
 using test::waitUntil;
 
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
@@ -29,11 +27,11 @@ QString failureOf(QFuture<T> future) {
 }
 
 // The invoices, payments and billing totals of one coach with one client, on a clock the test moves.
-class CoachInvoicesTest : public ::testing::Test {
+class CoachInvoicesTest : public test::CoachDataTest {
 protected:
     void SetUp() override {
         clock->setNow(localTime(2026, 3, 11, 15, 30));
-        coach = await(coaches.ensureProfile(QStringLiteral("Coach")));
+        CoachDataTest::SetUp();
         client = await(coaches.addClient(coach, QStringLiteral("Ann"), std::nullopt, std::nullopt));
     }
 
@@ -49,26 +47,11 @@ protected:
                           due);
     }
     Invoice stored(const QString& uuid) { return await(repo.invoice(uuid))->invoice; }
-    qint64 count(const QString& sql) {
-        return await(temp.db().run([sql](Connection& c) { return c.selectValue(sql).toInteger(); }));
-    }
     void exec(const QString& sql, const QList<SqlValue>& args = {}) {
         await(temp.db().run([sql, args](Connection& c) { c.customStatement(sql, args); }));
     }
-    template <class T>
-    T latest(const Watched<T>& watched) {
-        std::optional<T> value;
-        QObject context;
-        const WatchSubscription sub = watched.listen(&context, [&](const T& v) { value = v; });
-        EXPECT_TRUE(waitUntil([&] { return value.has_value(); }));
-        return value.value_or(T{});
-    }
 
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    TempDatabase temp{clock};
-    CoachRepository coaches{temp.database(), randomUuids()};
     CoachBusinessRepository repo{temp.database(), randomUuids()};
-    QString coach;
     QString client;
 };
 

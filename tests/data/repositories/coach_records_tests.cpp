@@ -1,15 +1,14 @@
 #include "data/repositories/coach_assignment_repository.h"
 #include "data/repositories/coach_business_repository.h"
-#include "data/repositories/coach_repository.h"
 #include "data/repositories/feedback_repository.h"
 #include "data/repositories/payment_method_repository.h"
 #include "data/repositories/profile_transfer_repository.h"
 #include "domain/coaching/coach_document_rules.h"
 #include "platform/clock/clock.h"
+#include "data/repositories/coach_fixture.h"
 #include "platform/errors.h"
 #include "profile_tables.g.h"
 #include "support/local_time.h"
-#include "support/temp_database.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,6 @@ namespace {
 
 using test::await;
 using test::localTime;
-using test::TempDatabase;
 using test::waitUntil;
 
 const QString kNowhere = QStringLiteral("00000000-0000-4000-8000-00000000dead");
@@ -35,22 +33,14 @@ QString failureOf(QFuture<T> future) {
 
 // The coach's other records: documents, service plans and client plans, payment methods, feedback packages,
 // programme assignments and the profiles that take a client's imported package.
-class CoachRecordsTest : public ::testing::Test {
+class CoachRecordsTest : public test::CoachDataTest {
 protected:
     void SetUp() override {
         clock->setNow(localTime(2026, 3, 11, 15, 30));
-        coach = await(coaches.ensureProfile(QStringLiteral("Mara")));
+        CoachDataTest::SetUp();
         client = await(coaches.addClient(coach, QStringLiteral("Ann"), std::nullopt, std::nullopt));
     }
 
-    template <class T>
-    T latest(const Watched<T>& watched) {
-        std::optional<T> value;
-        QObject context;
-        const WatchSubscription sub = watched.listen(&context, [&](const T& v) { value = v; });
-        EXPECT_TRUE(waitUntil([&] { return value.has_value(); }));
-        return value.value_or(T{});
-    }
     template <class Table>
     typename Table::Row row(const Table& (GeneratedTvlDatabase::*table)() const, const QString& uuid) {
         TvlDatabase* db = &temp.db();
@@ -61,9 +51,6 @@ protected:
     }
     void exec(const QString& sql, const QList<SqlValue>& args = {}) {
         await(temp.db().run([sql, args](Connection& c) { c.customStatement(sql, args); }));
-    }
-    qint64 count(const QString& sql) {
-        return await(temp.db().run([sql](Connection& c) { return c.selectValue(sql).toInteger(); }));
     }
     QString plan(const char* name, bool active = true) {
         return await(repo.saveServicePlan(active, QStringLiteral("monthly"), coach, QStringLiteral("USD"),
@@ -76,11 +63,7 @@ protected:
         return out;
     }
 
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    TempDatabase temp{clock};
-    CoachRepository coaches{temp.database(), randomUuids()};
     CoachBusinessRepository repo{temp.database(), randomUuids()};
-    QString coach;
     QString client;
 };
 
@@ -272,7 +255,7 @@ TEST_F(CoachRecordsTest, APackageTakesOnlyShareableNotesOfItsClientAndBuildsItsP
         EXPECT_FALSE(item.label);
     }
     EXPECT_EQ(bodies, (QStringList{"Great squat depth", "Sleep more"}));
-    EXPECT_EQ(payload.coachName, QStringLiteral("Mara"));
+    EXPECT_EQ(payload.coachName, QStringLiteral("Coach"));
     EXPECT_EQ(payload.clientName, QStringLiteral("Ann"));
     EXPECT_EQ(payload.title, QStringLiteral("March"));
     EXPECT_EQ(payload.feedbackDate, localTime(2026, 3, 11));
