@@ -10,21 +10,12 @@ namespace tvl {
 namespace {
 
 using test::await;
+using test::failureOf;
 using test::localTime;
 
 using test::kOtherCoach;
-const QString kNowhere = QStringLiteral("00000000-0000-4000-8000-00000000dead");
+using test::kNowhere;
 
-// The message of the failure `future` ends with, or a note that it did not fail.
-template <class T>
-QString failureOf(QFuture<T> future) {
-    try {
-        await(future);
-    } catch (const TvlError& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
-}
 
 CheckInForm oneQuestion() {
     CheckInField f;

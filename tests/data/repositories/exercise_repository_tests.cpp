@@ -936,7 +936,7 @@ TEST_F(CustomExercises, KeyInBothSetsGetsTwoTargetsAndARepeatedKeyOne) {
 
 // --- option lists and lookups ----------------------------------------------------------------------------------
 
-QStringList describe(const QList<ExerciseOption>& options) {
+QStringList describeOptions(const QList<ExerciseOption>& options) {
     QStringList out;
     for (const ExerciseOption& o : options) out << o.key + QLatin1Char('=') + o.name;
     return out;
@@ -944,13 +944,13 @@ QStringList describe(const QList<ExerciseOption>& options) {
 
 TEST_F(ExerciseLibrary, EquipmentOptionsIncludeInventoryOnlyTypesByLowerCasedName) {
     EXPECT_EQ(
-        describe(await(repo.equipmentOptions())),
+        describeOptions(await(repo.equipmentOptions())),
         list({"barbell=Barbell", "bench=bench", "dumbbell=Dumbbell", "home_rack=Home rack", "kettlebell=Kettlebell",
               "leg_press_machine=Leg press machine", "machine=Machine", "smith_machine=Smith machine"}));
 }
 
 TEST_F(ExerciseLibrary, MuscleOptionsIncludeHeadsUnderTheirCommonNames) {
-    EXPECT_EQ(describe(await(repo.muscleOptions())),
+    EXPECT_EQ(describeOptions(await(repo.muscleOptions())),
               list({"biceps=Biceps", "glutes=Glutes", "lats=Lats", "chest=Pecs", "quadriceps=Quadriceps",
                     "rectus_femoris=Rectus femoris", "upper_chest=Upper chest"}));
 }

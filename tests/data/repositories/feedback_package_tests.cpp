@@ -26,7 +26,7 @@ QString refusal(const QString& text) {
 
 QString textOf(const Json& doc) { return QString::fromStdString(doc.dump(2)); }
 
-Json package(Json items = Json::array()) {
+Json feedbackPackage(Json items = Json::array()) {
     Json doc = Json::object();
     doc["format"] = "tarvolin.feedback";
     doc["formatVersion"] = 1;
@@ -36,7 +36,7 @@ Json package(Json items = Json::array()) {
     return doc;
 }
 
-FeedbackPayload read(const Json& doc) { return FeedbackPayload::decode(textOf(doc), kNow); }
+FeedbackPayload readFeedback(const Json& doc) { return FeedbackPayload::decode(textOf(doc), kNow); }
 
 TEST(FeedbackPackage, RefusesWithTheFirstMessageThatApplies) {
     const QString tooLarge =
@@ -56,12 +56,12 @@ TEST(FeedbackPackage, RefusesWithTheFirstMessageThatApplies) {
                    "nothing was changed.");
     };
     const auto with = [](const char* key, Json value) {
-        Json doc = package();
+        Json doc = feedbackPackage();
         doc[key] = std::move(value);
         return textOf(doc);
     };
     const auto without = [](const char* key) {
-        Json doc = package();
+        Json doc = feedbackPackage();
         doc.erase(key);
         return textOf(doc);
     };
@@ -101,7 +101,7 @@ TEST(FeedbackPackage, RefusesWithTheFirstMessageThatApplies) {
     EXPECT_EQ(refusal(QString(FeedbackPayload::kMaxCharacters, QLatin1Char(' '))), notReadable);
     EXPECT_NO_THROW(FeedbackPayload::decode(with("formatVersion", 0), kNow));
     manyItems.erase(manyItems.begin());
-    EXPECT_EQ(read(package(manyItems)).items.size(), 500);
+    EXPECT_EQ(readFeedback(feedbackPackage(manyItems)).items.size(), 500);
 }
 
 TEST(FeedbackPackage, ReadsItemsAndTextsByTheirRules) {
@@ -119,12 +119,12 @@ TEST(FeedbackPackage, ReadsItemsAndTextsByTheirRules) {
         Json{{"body", longBody.toStdString()}, {"kind", 3}, {"label", Json::array()}},
         Json{{"body", straddling.toStdString()}},
     });
-    Json doc = package(items);
+    Json doc = feedbackPackage(items);
     doc["title"] = "   ";
     doc["summary"] = "  A good month  ";
     doc["coachName"] = 7;
     doc["clientName"] = "Ana";
-    const FeedbackPayload p = read(doc);
+    const FeedbackPayload p = readFeedback(doc);
     ASSERT_EQ(p.items.size(), 4);
     EXPECT_EQ(p.items[0], (FeedbackItem{QStringLiteral("comment"), QStringLiteral("Keep going"), std::nullopt}));
     EXPECT_EQ(p.items[1],
@@ -138,8 +138,8 @@ TEST(FeedbackPackage, ReadsItemsAndTextsByTheirRules) {
     EXPECT_EQ(p.clientName, QStringLiteral("Ana"));
 
     // Items that are all skipped, and an empty list, read as a package with no items.
-    EXPECT_TRUE(read(package(Json::array({5, Json{{"kind", "x"}}, Json{{"body", " "}}}))).items.isEmpty());
-    EXPECT_TRUE(read(package()).items.isEmpty());
+    EXPECT_TRUE(readFeedback(feedbackPackage(Json::array({5, Json{{"kind", "x"}}, Json{{"body", " "}}}))).items.isEmpty());
+    EXPECT_TRUE(readFeedback(feedbackPackage()).items.isEmpty());
 }
 
 TEST(FeedbackPackage, ReadsTimesWithinTheirRangeAndTheRestAsNow) {
@@ -157,10 +157,10 @@ TEST(FeedbackPackage, ReadsTimesWithinTheirRangeAndTheRestAsNow) {
         {nullptr, std::nullopt},
     };
     for (const auto& c : cases) {
-        Json doc = package();
+        Json doc = feedbackPackage();
         doc["generatedAt"] = c.value;
         doc["feedbackDate"] = c.value;
-        const FeedbackPayload p = read(doc);
+        const FeedbackPayload p = readFeedback(doc);
         const QDateTime expected = c.ms ? QDateTime::fromMSecsSinceEpoch(*c.ms) : kNow;
         EXPECT_EQ(p.generatedAt, expected) << c.value.dump();
         EXPECT_EQ(p.feedbackDate, expected) << c.value.dump();
@@ -212,10 +212,10 @@ TEST(FeedbackPackage, EncodesKeysInOrderAndReadsBackTheSamePayload) {
     }
     // A payload read from a file encodes to a text that reads back as itself.
     const QString longTitle = QString(30000, QLatin1Char('t')) + QStringLiteral("  ");
-    Json doc = package(
+    Json doc = feedbackPackage(
         Json::array({Json{{"body", (QString(19998, QLatin1Char('x')) + QStringLiteral("   y")).toStdString()}}}));
     doc["title"] = longTitle.toStdString();
-    const FeedbackPayload first = read(doc);
+    const FeedbackPayload first = readFeedback(doc);
     EXPECT_EQ(FeedbackPayload::decode(first.encode(), kNow), first);
     EXPECT_EQ(first.items[0].body, QString(19998, QLatin1Char('x')));
 }
