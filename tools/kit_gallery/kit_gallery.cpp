@@ -46,6 +46,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -596,6 +597,17 @@ Sheet standardControls() {
         combo->setMinimumWidth(240);
         return combo;
     });
+    s.rows.append({QStringLiteral("drop-down, opened by a click"),
+                   [](QWidget* stage) {
+                       auto* combo = new QComboBox(stage);
+                       combo->addItems({QStringLiteral("Linear"), QStringLiteral("Double progression"),
+                                        QStringLiteral("Wave loading"), QStringLiteral("Top set and back-off")});
+                       combo->setMinimumWidth(240);
+                       // Opened once the cell is shown: the list places itself under the box.
+                       QTimer::singleShot(0, combo, [combo] { QTest::mouseClick(combo, Qt::LeftButton); });
+                       return combo;
+                   },
+                   {}});
     add("plain text edit", [](QWidget* stage) {
         auto* edit = new QPlainTextEdit(QStringLiteral("Felt strong today; the last set was slow."), stage);
         edit->setFixedSize(260, 88);
@@ -712,7 +724,23 @@ QImage renderCell(const Sheet& sheet, const Row& row, const State& state, const 
     fit(*stage, stage->size());
     QCoreApplication::processEvents();
     checkLabels(stage.get(), where, problems);
-    const QImage image = stage->grab().toImage();
+    QImage image = stage->grab().toImage();
+    // A popup the state opened (a drop-down's list) is a window of its own: it is drawn into the picture where it
+    // lies over the cell, the picture growing to hold it.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - stage->mapToGlobal(QPoint(0, 0));
+        const QRect both = QRect(QPoint(0, 0), stage->size()).united(QRect(at, popup->size()));
+        const qreal dpr = image.devicePixelRatio();
+        QImage grown((QSizeF(both.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        grown.setDevicePixelRatio(dpr);
+        grown.fill(stage->palette().color(QPalette::Window));
+        QPainter painter(&grown);
+        painter.drawImage(-both.topLeft(), image);
+        painter.drawPixmap(at - both.topLeft(), popup->grab());
+        painter.end();
+        image = grown;
+        popup->hide();
+    }
     // Let go of a press outside the widget, so nothing is clicked, and take the mouse out of the window: the next
     // cell's window opens in the same place and must not open under it.
     if (cell.target && cell.target->isVisible() && QApplication::mouseButtons() != Qt::NoButton) {
