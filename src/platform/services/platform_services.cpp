@@ -69,9 +69,11 @@ void showConfirmationDialog(QWidget* parent, const ConfirmationRequest& request,
     TvlDialog* dialog = OverlayHost::of(parent).showDialog(content, request.title);
     dialog->setObjectName(QStringLiteral("confirmationDialog"));
     // Without onClick each button closes the dialog with its index; the confirm button is the second.
-    dialog->addButton(request.cancelLabel, TvlDialog::Role::text)->setObjectName(QStringLiteral("confirmationCancel"));
-    dialog->addButton(request.confirmLabel, TvlDialog::Role::primary)
+    TvlButton* cancel = dialog->addButton(request.cancelLabel, TvlDialog::Role::text);
+    cancel->setObjectName(QStringLiteral("confirmationCancel"));
+    dialog->addButton(request.confirmLabel, request.destructive ? TvlDialog::Role::danger : TvlDialog::Role::primary)
         ->setObjectName(QStringLiteral("confirmationConfirm"));
+    if (request.destructive) dialog->setDefaultButton(cancel);
     QObject::connect(dialog, &ModalLayer::finished, dialog, [answer = std::move(answer)](const QVariant& result) {
         if (answer) answer(result.isValid() && result.toInt() == 1);
     });

@@ -48,6 +48,9 @@ struct ConfirmationRequest {
     QString message;
     QString confirmLabel = QStringLiteral("OK");
     QString cancelLabel = QStringLiteral("Cancel");
+    // Whether yes does something that cannot be undone (deletes, discards, replaces): then the confirm button is
+    // drawn in the danger colour and no is the default, pressed by Enter. Only a harmless question sets it false.
+    bool destructive = true;
 
     bool operator==(const ConfirmationRequest&) const = default;
 };
@@ -96,7 +99,8 @@ private:
 };
 
 // Shows the confirmation dialog the system services use: the message as plain text, a text button for cancel and
-// a filled one for confirm. Escape and a click on the scrim cancel.
+// a filled one for confirm (in the danger colour when destructive). Escape and a click on the scrim cancel; Enter
+// cancels a destructive question and confirms a harmless one, unless the focus is on the other button.
 void showConfirmationDialog(QWidget* parent, const ConfirmationRequest& request, std::function<void(bool)> answer);
 
 }  // namespace tvl

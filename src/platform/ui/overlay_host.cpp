@@ -353,18 +353,26 @@ void TvlDialog::keyPressEvent(QKeyEvent* event) {
         auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
         if (focused && isAncestorOf(focused)) {
             focused->click();
-        } else {
-            for (TvlButton* b : buttons_) {
-                if (b->variant() == variantOf(Role::primary) && b->isEnabled()) {
-                    b->click();
-                    break;
-                }
-            }
+        } else if (TvlButton* pressed = enterButton()) {
+            pressed->click();
         }
         event->accept();
         return;
     }
     ModalLayer::keyPressEvent(event);
+}
+
+TvlButton* TvlDialog::enterButton() const {
+    if (default_) return default_->isEnabled() ? default_.data() : nullptr;
+    for (TvlButton* b : buttons_) {
+        if (b->variant() == variantOf(Role::primary) && b->isEnabled()) return b;
+    }
+    return nullptr;
+}
+
+void TvlDialog::setDefaultButton(TvlButton* button) {
+    default_ = button;
+    if (button && isVisible() && !isClosing()) button->setFocus(Qt::OtherFocusReason);
 }
 
 bool TvlDialog::event(QEvent* event) {

@@ -88,6 +88,10 @@ public:
     // result; with it, `onClick` decides and calls close() itself.
     TvlButton* addButton(const QString& text, Role role, std::function<void()> onClick = {});
     QList<TvlButton*> buttons() const { return buttons_; }
+    // The button Enter presses when the focus is on no button of the dialog (the first enabled primary one when
+    // none is set), which also takes the focus: a question whose yes cannot be undone makes its no the default.
+    void setDefaultButton(TvlButton* button);
+    TvlButton* defaultButton() const { return default_; }
     QWidget* content() const { return content_; }
 
     static constexpr int maxWidth = 560;
@@ -100,11 +104,14 @@ protected:
 private:
     friend class OverlayHost;
     TvlDialog(QWidget* window, QWidget* content, const QString& title);
+    // What Enter presses when the focus is on no button of the dialog, or nullptr.
+    TvlButton* enterButton() const;
 
     QWidget* content_;
     QLabel* title_ = nullptr;
     QHBoxLayout* actions_ = nullptr;
     QList<TvlButton*> buttons_;
+    QPointer<TvlButton> default_;
 };
 
 struct BottomSheetOptions {

@@ -452,7 +452,9 @@ void LabPanelScreen::confirmDelete() {
                              QStringLiteral("labDeleteText"));
     TvlDialog* dialog = OverlayHost::of(this).showDialog(text, QStringLiteral("Delete this panel?"));
     dialog->setObjectName(QStringLiteral("labDeleteDialog"));
-    dialog->addButton(QStringLiteral("Keep"), TvlDialog::Role::text)->setObjectName(QStringLiteral("labDeleteKeep"));
+    TvlButton* keep = dialog->addButton(QStringLiteral("Keep"), TvlDialog::Role::text);
+    keep->setObjectName(QStringLiteral("labDeleteKeep"));
+    dialog->setDefaultButton(keep);
     dialog->addButton(QStringLiteral("Delete"), TvlDialog::Role::danger)
         ->setObjectName(QStringLiteral("labDeleteConfirm"));
     QPointer<LabPanelScreen> self(this);
