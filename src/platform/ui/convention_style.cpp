@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,6 +84,20 @@ bool isDialogButton(const QWidget* w) { return w && w->metaObject() == &QPushBut
 
 bool inComboPopup(const QWidget* w) {
     return w && w->parentWidget() && w->parentWidget()->inherits("QComboBoxPrivateContainer");
+}
+
+// Inside one of Qt's own dialog windows (the file and print dialogs): its lists keep their own fill.
+bool inStandardDialog(const QWidget* w) {
+    for (const QWidget* up = w; up; up = up->parentWidget()) {
+        if (qobject_cast<const QDialog*>(up)) return true;
+    }
+    return false;
+}
+
+// Whether a push button of Qt's dialogs is the dialog's default (its accept button): filled; the others outlined.
+bool isDefaultDialogButton(const QStyleOption* option) {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    return button && (button->features & QStyleOptionButton::DefaultButton);
 }
 
 // A line edit of its own, outlined whether or not it asks for a frame; the editors inside combo boxes and spin boxes
@@ -286,7 +301,8 @@ void ConventionStyle::polish(QWidget* w) {
         if (isTextArea(w)) {
             // The frame widths were taken while the widget was still being built, before it was a text edit.
             area->setFrameStyle(area->frameStyle());
-        } else if ((qobject_cast<QScrollArea*>(w) || qobject_cast<QAbstractItemView*>(w)) && !inComboPopup(w)) {
+        } else if ((qobject_cast<QScrollArea*>(w) || qobject_cast<QAbstractItemView*>(w)) && !inComboPopup(w) &&
+                   !inStandardDialog(w)) {
             // Scroll areas and views are borderless and show what lies behind them.
             area->setFrameShape(QFrame::NoFrame);
             area->viewport()->setAutoFillBackground(false);
@@ -644,8 +660,27 @@ void ConventionStyle::drawControl(ControlElement element, const QStyleOption* op
         case CE_PushButtonBevel:
             if (isDialogButton(widget)) {
                 const bool enabled = option->state & State_Enabled;
-                const QColor fill = !enabled ? p.border : (option->state & State_MouseOver) ? p.accentStrong : p.accent;
-                fillRounded(*painter, option->rect, kDialogButtonRadius, fill);
+                const bool hovered = option->state & State_MouseOver;
+                if (isDefaultDialogButton(option)) {
+                    const QColor fill = !enabled ? p.border : hovered ? p.accentStrong : p.accent;
+                    fillRounded(*painter, option->rect, kDialogButtonRadius, fill);
+                } else {
+                    // The other answers are outlined, so only one button of a dialog is the strong one.
+                    if (enabled && hovered) fillRounded(*painter, option->rect, kDialogButtonRadius, withAlpha(p.text, 0.08));
+                    painter->save();
+                    painter->setRenderHint(QPainter::Antialiasing);
+                    painter->setPen(QPen(enabled ? p.borderStrong : p.border, 1));
+                    painter->setBrush(Qt::NoBrush);
+                    painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), kDialogButtonRadius,
+                                             kDialogButtonRadius);
+                    painter->restore();
+                }
+                if (option->state & State_HasFocus && option->state & State_KeyboardFocusChange) {
+                    painter->save();
+                    painter->setRenderHint(QPainter::Antialiasing);
+                    paintFocusRing(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), kDialogButtonRadius, p.text);
+                    painter->restore();
+                }
                 return;
             }
             break;
@@ -653,7 +688,8 @@ void ConventionStyle::drawControl(ControlElement element, const QStyleOption* op
             if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option); button && isDialogButton(widget)) {
                 QStyleOptionButton label = *button;
                 const bool enabled = option->state & State_Enabled;
-                label.palette.setColor(QPalette::ButtonText, enabled ? p.onAccent : p.textSubtle);
+                label.palette.setColor(QPalette::ButtonText,
+                                       !enabled ? p.textSubtle : isDefaultDialogButton(option) ? p.onAccent : p.text);
                 QProxyStyle::drawControl(element, &label, painter, widget);
                 return;
             }
@@ -675,6 +711,14 @@ void ConventionStyle::drawComplexControl(ComplexControl control, const QStyleOpt
                 const bool enabled = combo->state & State_Enabled;
                 paintIcon(*painter, arrow, icon(u"expand_more"), enabled ? p.textMuted : p.textSubtle,
                           ThemeHost::instance().scaled(kComboArrowGlyph));
+                return;
+            }
+            break;
+        case CC_SpinBox:
+            if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+                spin && spin->buttonSymbols == QAbstractSpinBox::NoButtons) {
+                // A number typed without steppers (the calendar's year) is outlined like every input.
+                paintInputFrame(*painter, spin->rect, spin->state, widget);
                 return;
             }
             break;
