@@ -23,6 +23,7 @@ namespace {
 constexpr int kArrowPx = 24;
 constexpr int kNavButtonPx = 36;
 constexpr int kYearEditMinPx = 24;
+constexpr double kShortNamesUpToScale = 1.5;
 
 QSpinBox* yearEditOf(const QCalendarWidget& calendar) {
     return calendar.findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
@@ -33,7 +34,6 @@ QSpinBox* yearEditOf(const QCalendarWidget& calendar) {
 TvlCalendar::TvlCalendar(QWidget* parent) : QCalendarWidget(parent) {
     setGridVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     if (QSpinBox* year = yearEditOf(*this)) {
         // A plain field for the four digits, outlined by the style like every input.
         year->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -110,6 +110,9 @@ void TvlCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) co
 void TvlCalendar::restyle() {
     const TvlPalette& p = tvlPalette();
     const ThemeHost& host = ThemeHost::instance();
+    // Large text writes the weekdays as single letters, so seven columns still fit a narrow dialog.
+    setHorizontalHeaderFormat(host.textScale() > kShortNamesUpToScale ? QCalendarWidget::SingleLetterDayNames
+                                                                      : QCalendarWidget::ShortDayNames);
     // Weekday names in the muted label style; Saturday and Sunday like every other day.
     QTextCharFormat header;
     header.setForeground(p.textMuted);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The vertical navigation of wide windows. Compact it is 80 wide and names only the selected destination; extended
-// it is 240 wide and names every one, growing up to 320 when large text needs the room and wrapping a label that
+// it is 240 wide and names every one, growing up to 340 when large text needs the room and wrapping a label that
 // still does not fit onto a second line. A header (a menu button, a primary action) sits above the destinations and a
 // trailing widget (settings, the profile) at the bottom edge; when the window is too short for all of it, the whole
 // rail scrolls.
@@ -23,7 +23,7 @@ class NavigationRail : public NavDestinations {
 public:
     static constexpr int compactWidth = 80;
     static constexpr int extendedWidth = 240;
-    static constexpr int maxExtendedWidth = 320;
+    static constexpr int maxExtendedWidth = 340;
     static constexpr int bottomGap = 12;
 
     explicit NavigationRail(QWidget* parent = nullptr);
