@@ -14,24 +14,33 @@
 #include "features/settings/settings_screen.h"
 #include "features/today/dashboard_layout_sheet.h"
 #include "platform/services/scripted_platform_services.h"
+#include "platform/ui/app_bar.h"
 #include "platform/ui/app_conventions.h"
+#include "platform/ui/button.h"
+#include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
 #include "state/security/lock_providers.h"
+#include "state/settings/settings_providers.h"
 #include "state/services/platform_providers.h"
 #include "support/insert_row.h"
 #include "support/temp_database.h"
 #include "tvl_enums.g.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +229,89 @@ TEST_F(Screenshots, ShellInWideAndNarrowWindows) {
 
     shell()->adaptiveShell()->showMoreSheet();
     save(QStringLiteral("shell_500x800_more"));
+}
+
+// The shared controls in the real window, in every look: the rail and the Gyms page's empty state (advanced mode
+// lists every destination), a menu at its button, a sheet taller than the window with its Save in view and a
+// drop-down opened; dark and light at 1440 x 900 and 500 x 800, and the dark look at twice the text size.
+TEST_F(Screenshots, TheSharedControlsInEveryLook) {
+    skipOnboarding();
+    ProviderScope& scope = *bootstrap_->scope();
+    scope.read(settingsRepositoryProvider)->setExperienceMode(QStringLiteral("advanced")).waitForFinished();
+    ASSERT_TRUE(waitUntil([&] { return scope.read(experienceModeProvider) == ExperienceMode::advanced; }));
+    const struct {
+        bool dark;
+        double textScale;
+        const char* name;
+    } looks[] = {{true, 1.0, "dark"}, {false, 1.0, "light"}, {true, 2.0, "dark_200"}};
+    for (const auto& look : looks) {
+        useTheme(look.dark ? ThemeMode::dark : ThemeMode::light);
+        ThemeHost::instance().setTextScaleOverride(look.textScale);
+        for (const QSize& size : kSizes) {
+            resizeTo(size.width(), size.height());
+            const QString suffix = sizeName(size) + QLatin1Char('_') + QLatin1String(look.name);
+            AdaptiveShell* frame = shell()->adaptiveShell();
+            std::optional<TvlDestination> gyms;
+            for (const TvlDestination& d : TvlDestinations::forWorkspace(Workspace::individual, ExperienceMode::advanced)) {
+                if (d.key == QStringLiteral("gym")) gyms = d;
+            }
+            ASSERT_TRUE(gyms);
+            frame->config().onSelect(*gyms);
+            ASSERT_TRUE(waitUntil([&] { return shell()->shownKey() == QStringLiteral("gym"); }));
+            ASSERT_TRUE(waitUntil([&] {
+                auto* empty = window_->findChild<QWidget*>(QStringLiteral("gymsScreenEmpty"));
+                return empty && empty->isVisible();
+            }));
+            save(QStringLiteral("controls_gyms_empty_") + suffix);
+
+            // A menu at a button of the app bar, as the options of a plan or an exercise open.
+            QWidget* anchor = frame->appBar()->findChildren<QToolButton*>().value(0);
+            ASSERT_NE(anchor, nullptr);
+            auto* menu = new QWidget();
+            auto* rows = new QVBoxLayout(menu);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+            rows->addWidget(new ListTile(icon(u"trending_up"), QStringLiteral("How this progresses"), {}, menu));
+            rows->addWidget(new ListTile(icon(u"close"), QStringLiteral("Remove from this day"), {}, menu));
+            OverlayHost::of(window_.get()).showMenu(menu, anchor);
+            save(QStringLiteral("controls_menu_") + suffix);
+            OverlayHost::of(window_.get()).modalLayers().last()->close();
+
+            // A sheet of many fields with its Save kept in view, and a drop-down in it opened.
+            auto* sheet = new QWidget();
+            auto* column = new QVBoxLayout(sheet);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto* scheme = new QComboBox(sheet);
+            scheme->addItems({QStringLiteral("Linear"), QStringLiteral("Double progression"),
+                              QStringLiteral("Wave loading"), QStringLiteral("Top set and back-off")});
+            column->addWidget(scheme);
+            for (int i = 1; i <= 16; ++i) {
+                auto* field = new QLineEdit(sheet);
+                field->setPlaceholderText(QStringLiteral("Set %1").arg(i));
+                column->addWidget(field);
+            }
+            column->addWidget(new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled, sheet));
+            BottomSheet* layer = OverlayHost::of(window_.get()).showBottomSheet(sheet);
+            ASSERT_TRUE(waitUntil([&] { return layer->slide() >= 1.0; }));
+            save(QStringLiteral("controls_tall_sheet_") + suffix);
+            scheme->showPopup();
+            ASSERT_TRUE(waitUntil([&] { return scheme->view()->isVisible(); }));
+            QCoreApplication::processEvents();
+            // The popup is a window of its own: drawn into the picture where it lies over the window.
+            QImage picture = window_->grab().toImage();
+            {
+                QPainter painter(&picture);
+                QWidget* popup = scheme->view()->window();
+                painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window_->mapToGlobal(QPoint(0, 0)), popup->grab());
+            }
+            ASSERT_TRUE(picture.save(QDir(QStringLiteral(TVL_SCREENSHOT_DIR))
+                                         .filePath(QStringLiteral("controls_drop_down_") + suffix + QStringLiteral(".png"))));
+            scheme->hidePopup();
+            OverlayHost::of(window_.get()).modalLayers().last()->close();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+        }
+    }
+    ThemeHost::instance().setTextScaleOverride(std::nullopt);
 }
 
 TEST_F(Screenshots, LightThemeAndCoachWorkspace) {

@@ -239,6 +239,54 @@ TEST_F(Shell, TabReadsTheRailThenTheAppBarThenTheScreen) {
     }
 }
 
+// The rail is one Tab stop among the frame's regions (its entries are reached with the arrows), and F6 or Ctrl+F6
+// jumps from region to region and back to where the focus was, with Shift backwards.
+TEST_F(Shell, TheRailIsOneTabStopAndF6MovesBetweenRegions) {
+    open(1440, 800);
+    pickInRail(QStringLiteral("Tools"));
+    ASSERT_TRUE(waitUntil([&] { return shell->findChild<ToolsScreen*>() != nullptr; }));
+    NavigationRail* rail = adaptive()->rail();
+    int entryStops = 0;
+    for (QWidget* stop : tabStops(*rail)) {
+        for (int i = 0; i < rail->count(); ++i) entryStops += stop == rail->itemWidget(i) ? 1 : 0;
+    }
+    EXPECT_EQ(entryStops, 1) << "one stop for all the entries";
+    // A rebuilt app bar shows its new buttons from the event loop.
+    ASSERT_TRUE(waitUntil([&] {
+        return !tabStops(*adaptive()->body()).isEmpty() && !tabStops(*adaptive()->appBar()).isEmpty();
+    }));
+    QWidget* inScreen = tabStops(*adaptive()->body()).first();
+    inScreen->setFocus(Qt::TabFocusReason);
+
+    const auto regionOf = [&](QWidget* w) -> QString {
+        if (!w) return QStringLiteral("none");
+        if (rail->isAncestorOf(w)) return QStringLiteral("rail");
+        if (adaptive()->appBar()->isAncestorOf(w)) return QStringLiteral("app bar");
+        if (adaptive()->body()->isAncestorOf(w)) return QStringLiteral("screen");
+        return QStringLiteral("elsewhere");
+    };
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* region;
+    } steps[] = {
+        {Qt::Key_F6, Qt::NoModifier, "rail"},
+        {Qt::Key_F6, Qt::NoModifier, "app bar"},
+        {Qt::Key_F6, Qt::ControlModifier, "screen"},
+        {Qt::Key_F6, Qt::ShiftModifier, "app bar"},
+    };
+    for (const auto& step : steps) {
+        QWidget* from = window->focusWidget();
+        QTest::keyClick(from, static_cast<Qt::Key>(step.key), step.modifiers);
+        EXPECT_EQ(regionOf(window->focusWidget()), QString::fromLatin1(step.region))
+            << "from " << from->metaObject()->className() << " " << from->objectName().toStdString() << " to "
+            << window->focusWidget()->metaObject()->className() << " "
+            << window->focusWidget()->objectName().toStdString();
+    }
+    QTest::keyClick(window->focusWidget(), Qt::Key_F6);
+    EXPECT_EQ(window->focusWidget(), inScreen) << "back onto the control the focus left in the screen";
+}
+
 TEST_F(Shell, TheMoreSheetListsTheOverflowAndSettingsOnce) {
     open(500, 800);
     click(adaptive()->bottomBar()->itemWidget(4));

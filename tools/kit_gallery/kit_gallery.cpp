@@ -17,6 +17,7 @@
 #include "platform/ui/calendar.h"
 #include "platform/ui/card.h"
 #include "platform/ui/chips.h"
+#include "platform/ui/empty_state.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/list_model.h"
@@ -52,8 +53,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStringListModel>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -315,6 +319,16 @@ Sheet tilesAndCards() {
              return card;
          },
          {}});
+    // A choice among tiles, selected: the focus ring is drawn apart from the selected frame.
+    s.rows.append({QStringLiteral("chosen choice tile"),
+                   [](QWidget* stage) {
+                       auto* tile = new ListTile(icon(u"radio_button_checked"), QStringLiteral("Upper and lower"),
+                                                 QStringLiteral("Four days a week"), stage);
+                       tile->setChoice(true);
+                       tile->setSelected(true);
+                       return tile;
+                   },
+                   {}});
     return s;
 }
 
@@ -528,7 +542,12 @@ Sheet overlays() {
     auto focusButton = [](Cell& c) {
         for (ModalLayer* layer : OverlayHost::of(c.stage).modalLayers()) {
             const QList<TvlButton*> found = layer->findChildren<TvlButton*>();
-            if (!found.isEmpty()) c.target = found.last();
+            const QList<ListTile*> rows = layer->findChildren<ListTile*>();
+            if (!found.isEmpty()) {
+                c.target = found.last();
+            } else if (!rows.isEmpty()) {
+                c.target = rows.first();  // a menu's first row
+            }
         }
         if (QWidget* bar = OverlayHost::of(c.stage).currentSnackBar()) c.target = bar->findChild<TvlButton*>();
         kFocus.apply(c);
@@ -556,6 +575,37 @@ Sheet overlays() {
                        return OverlayHost::of(stage).showBottomSheet(content);
                    },
                    {}});
+    s.rows.append({QStringLiteral("menu at its button"),
+                   [](QWidget* stage) {
+                       auto* button = new IconButton(icon(u"more_vert"), QStringLiteral("Options"), stage);
+                       button->move(stage->width() - 64, 8);
+                       button->show();
+                       auto* content = new QWidget();
+                       auto* column = new QVBoxLayout(content);
+                       column->setContentsMargins(0, 0, 0, 0);
+                       column->setSpacing(0);
+                       column->addWidget(new ListTile(icon(u"trending_up"), QStringLiteral("How this progresses"), {},
+                                                      content));
+                       column->addWidget(new ListTile(icon(u"close"), QStringLiteral("Remove from this day"), {},
+                                                      content));
+                       return OverlayHost::of(stage).showMenu(content, button);
+                   },
+                   {}});
+    s.rows.append({QStringLiteral("sheet taller than the window"),
+                   [](QWidget* stage) {
+                       auto* content = new QWidget();
+                       auto* column = new QVBoxLayout(content);
+                       column->setContentsMargins(0, 0, 0, 0);
+                       for (int i = 1; i <= 12; ++i) {
+                           auto* field = new NumberField(NumberField::Mode::integer, content);
+                           field->setPlaceholderText(QStringLiteral("Set %1").arg(i));
+                           column->addWidget(field);
+                       }
+                       column->addWidget(new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled,
+                                                       content));
+                       return OverlayHost::of(stage).showBottomSheet(content);
+                   },
+                   {}});
     s.rows.append(
         {QStringLiteral("snack bar"),
          [](QWidget* stage) {
@@ -563,6 +613,49 @@ Sheet overlays() {
              return OverlayHost::of(stage).currentSnackBar();
          },
          {}});
+    return s;
+}
+
+// What a page shows while it has nothing to show.
+Sheet emptyStates() {
+    Sheet s{QStringLiteral("empty_state"), {}, {kNormal}, {520, 240}};
+    s.fill = true;
+    s.rows.append({QStringLiteral("empty state"),
+                   [](QWidget* stage) {
+                       auto* empty = new EmptyState(
+                           QStringLiteral("storefront"), QStringLiteral("No gyms yet"),
+                           QStringLiteral("Add the places you train and what they have, so workouts only suggest "
+                                          "exercises you can do there."),
+                           stage);
+                       empty->setNote(QStringLiteral("Nothing here leaves this device."));
+                       return empty;
+                   },
+                   {}});
+    return s;
+}
+
+// The date picker, and its year typed into the kit's field.
+Sheet datePicker() {
+    Sheet s{QStringLiteral("date_picker"), {}, {kNormal}, {520, 600}};
+    s.fill = true;
+    s.states.append(custom("typing the year", [](Cell& c) {
+        auto* year = c.stage->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        if (!year) return;
+        QTest::mouseClick(year, Qt::LeftButton);
+        if (auto* edit = c.stage->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))) {
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("1990"));
+        }
+        QCoreApplication::processEvents();
+    }));
+    s.rows.append({QStringLiteral("date picker"),
+                   [](QWidget* stage) {
+                       return showDatePicker(stage,
+                                             {QStringLiteral("Date of birth (optional)"), QDate(1906, 1, 1),
+                                              QDate(2026, 12, 19), QDate(1996, 4, 7)},
+                                             [](QDate) {});
+                   },
+                   {}});
     return s;
 }
 
@@ -596,6 +689,17 @@ Sheet standardControls() {
         combo->setMinimumWidth(240);
         return combo;
     });
+    s.rows.append({QStringLiteral("drop-down, opened by a click"),
+                   [](QWidget* stage) {
+                       auto* combo = new QComboBox(stage);
+                       combo->addItems({QStringLiteral("Linear"), QStringLiteral("Double progression"),
+                                        QStringLiteral("Wave loading"), QStringLiteral("Top set and back-off")});
+                       combo->setMinimumWidth(240);
+                       // Opened once the cell is shown: the list places itself under the box.
+                       QTimer::singleShot(0, combo, [combo] { QTest::mouseClick(combo, Qt::LeftButton); });
+                       return combo;
+                   },
+                   {}});
     add("plain text edit", [](QWidget* stage) {
         auto* edit = new QPlainTextEdit(QStringLiteral("Felt strong today; the last set was slow."), stage);
         edit->setFixedSize(260, 88);
@@ -712,7 +816,23 @@ QImage renderCell(const Sheet& sheet, const Row& row, const State& state, const 
     fit(*stage, stage->size());
     QCoreApplication::processEvents();
     checkLabels(stage.get(), where, problems);
-    const QImage image = stage->grab().toImage();
+    QImage image = stage->grab().toImage();
+    // A popup the state opened (a drop-down's list) is a window of its own: it is drawn into the picture where it
+    // lies over the cell, the picture growing to hold it.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - stage->mapToGlobal(QPoint(0, 0));
+        const QRect both = QRect(QPoint(0, 0), stage->size()).united(QRect(at, popup->size()));
+        const qreal dpr = image.devicePixelRatio();
+        QImage grown((QSizeF(both.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        grown.setDevicePixelRatio(dpr);
+        grown.fill(stage->palette().color(QPalette::Window));
+        QPainter painter(&grown);
+        painter.drawImage(-both.topLeft(), image);
+        painter.drawPixmap(at - both.topLeft(), popup->grab());
+        painter.end();
+        image = grown;
+        popup->hide();
+    }
     // Let go of a press outside the widget, so nothing is clicked, and take the mouse out of the window: the next
     // cell's window opens in the same place and must not open under it.
     if (cell.target && cell.target->isVisible() && QApplication::mouseButtons() != Qt::NoButton) {
@@ -784,7 +904,8 @@ QImage drawSheet(const Sheet& sheet, const QList<QList<QImage>>& cells, const QS
 
 QList<Sheet> allSheets() {
     return {buttons(),  smallButtons(),      chips(),  switches(),   segmented(), fields(), tilesAndCards(),
-            rowLists(), progressAndStatus(), labels(), navigation(), overlays(), standardControls()};
+            rowLists(), progressAndStatus(), labels(), navigation(), overlays(), emptyStates(), datePicker(),
+            standardControls()};
 }
 
 struct Look {

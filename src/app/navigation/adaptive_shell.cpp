@@ -18,6 +18,7 @@
 #include "state/settings/settings_providers.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -133,7 +134,12 @@ AdaptiveShell::AdaptiveShell(QWidget* parent) : QWidget(parent) {
         }
     });
     connect(bottomBar_, &BottomNavigationBar::selected, this, &AdaptiveShell::onBottomPicked);
+
     relayout();
+}
+
+QList<QWidget*> AdaptiveShell::regions() const {
+    return usesRail_ ? QList<QWidget*>{rail_, appBar_, bodyHolder_} : QList<QWidget*>{appBar_, bodyHolder_, bottomBar_};
 }
 
 void AdaptiveShell::setConfig(Config config) {
@@ -161,10 +167,20 @@ void AdaptiveShell::showEvent(QShowEvent* event) {
     relayout();
 }
 
+void AdaptiveShell::keyPressEvent(QKeyEvent* event) {
+    // F6 and Ctrl+F6 move between the regions of the frame (with Shift, backwards). Keys reach the frame when no
+    // control in it took them; a dialog or sheet over the frame keeps every key for itself.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F6 && (mods & ~(Qt::ControlModifier | Qt::ShiftModifier)) == Qt::NoModifier) {
+        moveFocusToRegion(regions(), !(mods & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool AdaptiveShell::focusNextPrevChild(bool next) {
-    const QList<QWidget*> regions = usesRail_ ? QList<QWidget*>{rail_, appBar_, bodyHolder_}
-                                              : QList<QWidget*>{appBar_, bodyHolder_, bottomBar_};
-    return moveFocusThrough(regions, next) || QWidget::focusNextPrevChild(next);
+    return moveFocusThrough(regions(), next) || QWidget::focusNextPrevChild(next);
 }
 
 void AdaptiveShell::relayout() {

@@ -64,8 +64,12 @@ protected:
     // Tab reads the frame in order: the rail, the app bar, then the screen (a narrow window: the app bar, the
     // screen, then the bottom bar), whichever order the widgets were made in.
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The frame's regions in reading order: the rail, the app bar, the screen (narrow: the app bar, the screen, the
+    // bottom bar).
+    QList<QWidget*> regions() const;
     void relayout();
     void refresh();
     void buildAppBar();

@@ -9,7 +9,6 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 
-#include <QCalendarWidget>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -114,26 +113,13 @@ QString heightRangeText(UnitSystemValue system) {
 
 void pickBirthDate(QWidget* from, const QDate& today, std::optional<QDate> current,
                    std::function<void(const QDate&)> picked) {
-    auto* content = new QWidget();
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* calendar = new TvlCalendar(content);
-    calendar->setObjectName(QStringLiteral("birthDateCalendar"));
-    calendar->setMinimumDate(QDate(today.year() - 120, 1, 1));
-    calendar->setMaximumDate(today);
-    calendar->setSelectedDate(current ? *current : QDate(today.year() - 30, 1, 1));
-    layout->addWidget(calendar);
-    TvlDialog* dialog = OverlayHost::of(from).showDialog(content, QStringLiteral("Date of birth (optional)"));
-    dialog->setObjectName(QStringLiteral("birthDateDialog"));
-    dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text);
     QPointer<QWidget> guard(from);
-    TvlButton* ok = dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary,
-                                      [guard, dialog, calendar, picked = std::move(picked)] {
-                                          if (guard) picked(calendar->selectedDate());
-                                          dialog->close(QVariant(true));
-                                      });
-    // The calendar keeps Enter for itself and reports it, like a double click on a day, as "activated": that is OK.
-    QObject::connect(calendar, &QCalendarWidget::activated, ok, [ok] { ok->click(); });
+    showDatePicker(from,
+                   {QStringLiteral("Date of birth (optional)"), QDate(today.year() - 120, 1, 1), today,
+                    current ? *current : QDate(today.year() - 30, 1, 1), QStringLiteral("birthDate")},
+                   [guard, picked = std::move(picked)](QDate day) {
+                       if (guard) picked(day);
+                   });
 }
 
 }  // namespace tvl

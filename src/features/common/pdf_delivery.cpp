@@ -104,7 +104,8 @@ QFuture<bool> deliverPdf(PlatformServices& services, const QByteArray& bytes, QW
         } else {
             const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             const std::optional<QString> path = services.saveFileName(
-                context, {QStringLiteral("Save PDF"), QDir(documents).filePath(name), QStringLiteral("PDF (*.pdf)")});
+                context, {QStringLiteral("Save PDF"), QDir(documents).filePath(name), QStringLiteral("PDF (*.pdf)"), {},
+                          QStringLiteral("pdf")});
             if (!path) {
                 promise.addResult(false);
             } else {

@@ -17,12 +17,19 @@ constexpr int kPadding = 16;
 constexpr int kMessagePadding = 24;
 constexpr int kFabMargin = 16;
 
-QWidget* centred(QWidget* inner, QWidget* parent, int padding) {
+// `inner` in the middle of a page. A widget that wraps text takes the page's whole width (and centres its lines
+// itself): one centred by alignment would get only its preferred width while the page reserved the height of the
+// full width, and its last lines would be cut off.
+QWidget* centred(QWidget* inner, QWidget* parent, int padding, bool fullWidth) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->addStretch(1);
-    layout->addWidget(inner, 0, Qt::AlignHCenter);
+    if (fullWidth) {
+        layout->addWidget(inner);
+    } else {
+        layout->addWidget(inner, 0, Qt::AlignHCenter);
+    }
     layout->addStretch(1);
     inner->setParent(page);
     return page;
@@ -47,13 +54,14 @@ StatePage::StatePage(ProviderScope& scope, const QString& name, QWidget* topBar,
 
     auto* progress = new CircularProgress(32);
     progress->setObjectName(name + QStringLiteral("Loading"));
-    loadingPage_ = centred(progress, body, kPadding);
+    loadingPage_ = centred(progress, body, kPadding, false);
     states_->addWidget(loadingPage_);
 
     message_ = new StyledLabel(QString(), messageStyle, &TvlPalette::textMuted);
     message_->setObjectName(name + QStringLiteral("Message"));
     message_->setAlignment(Qt::AlignCenter);
-    messagePage_ = centred(message_, body, kMessagePadding);
+    message_->setWordWrap(true);
+    messagePage_ = centred(message_, body, kMessagePadding, true);
     states_->addWidget(messagePage_);
 
     scroll_ = new QScrollArea(body);
@@ -108,7 +116,7 @@ void StatePage::setEmptyPage(QWidget* empty) {
         states_->removeWidget(emptyPage_);
         emptyPage_->deleteLater();
     }
-    emptyPage_ = centred(empty, states_->parentWidget(), kMessagePadding);
+    emptyPage_ = centred(empty, states_->parentWidget(), kMessagePadding, true);
     states_->addWidget(emptyPage_);
     if (shown) states_->setCurrentWidget(emptyPage_);
 }

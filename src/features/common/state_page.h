@@ -46,7 +46,8 @@ protected:
     QVBoxLayout* column() const { return column_; }
     void setColumnSpacing(const QMargins& margins, int spacing);
     void setBottomSpace(int px);
-    // The empty state, centred with 24 around it.
+    // The empty state with 24 around it, centred up and down and given the page's whole width: an EmptyState, which
+    // centres its own column.
     void setEmptyPage(QWidget* empty);
     void addFab(TvlIcon glyph, const QString& label, const QString& name);
 

@@ -45,28 +45,7 @@ bool closeLayerOf(QWidget* widget, const QVariant& result) {
 
 TvlDialog* pickDate(QWidget* from, const QString& title, const QDate& first, const QDate& last, const QDate& initial,
                     std::function<void(QDate)> picked) {
-    auto* content = new QWidget();
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* calendar = new TvlCalendar(content);
-    calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    calendar->setMinimumDate(first);
-    calendar->setMaximumDate(last);
-    calendar->setSelectedDate(initial);
-    layout->addWidget(calendar);
-    TvlDialog* dialog = OverlayHost::of(from).showDialog(content, title);
-    dialog->setObjectName(QStringLiteral("datePickerDialog"));
-    dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text);
-    TvlButton* ok = dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary,
-                                      [dialog, calendar, picked = std::move(picked)] {
-                                          const QDate day = calendar->selectedDate();
-                                          dialog->close(QVariant(true));
-                                          if (picked) picked(day);
-                                      });
-    ok->setObjectName(QStringLiteral("datePickerOk"));
-    // The calendar keeps Enter for itself and reports it, like a double click on a day, as "activated": that is OK.
-    QObject::connect(calendar, &QCalendarWidget::activated, ok, [ok] { ok->click(); });
-    return dialog;
+    return showDatePicker(from, {title, first, last, initial}, std::move(picked));
 }
 
 TvlDialog* pickTime(QWidget* from, const QString& title, int initialMinutes, std::function<void(int)> picked) {

@@ -174,24 +174,13 @@ void LogMeasurementSheet::setDate(QDate day) {
 }
 
 void LogMeasurementSheet::changeDate() {
-    auto* calendar = new TvlCalendar;
-    calendar->setObjectName(QStringLiteral("logDatePicker"));
-    calendar->setMinimumDate(QDate(kFirstYear, 1, 1));
-    calendar->setMaximumDate(scope_.read(clockProvider)->today());
-    calendar->setSelectedDate(date_.date());
-    TvlDialog* dialog = OverlayHost::of(this).showDialog(calendar, QStringLiteral("Date of the reading"));
     QPointer<LogMeasurementSheet> self(this);
-    QPointer<TvlDialog> guard(dialog);
-    dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text);
-    dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary, [self, guard, calendar] {
-        if (self) self->setDate(calendar->selectedDate());
-        if (guard) guard->close(true);
-    });
-    connect(calendar, &QCalendarWidget::activated, dialog, [self, guard](QDate day) {
-        if (self) self->setDate(day);
-        if (guard) guard->close(true);
-    });
-    calendar->setFocus(Qt::OtherFocusReason);
+    showDatePicker(this,
+                   {QStringLiteral("Date of the reading"), QDate(kFirstYear, 1, 1), scope_.read(clockProvider)->today(),
+                    date_.date(), QStringLiteral("logDate")},
+                   [self](QDate day) {
+                       if (self) self->setDate(day);
+                   });
 }
 
 void LogMeasurementSheet::showError(const QString& text) {

@@ -245,7 +245,7 @@ void BackupCard::backUp() {
     }
     const std::shared_ptr<PlatformServices> platform = read(platformServicesProvider);
     FileDialogRequest request{QStringLiteral("Choose a folder for the backup"), documentsFolder(), {},
-                              QStringLiteral("Back up here")};
+                              QStringLiteral("Back up here"), QStringLiteral("backup")};
     const QString folder = platform->existingDirectory(this, request).value_or(documentsFolder());
     auto stop = std::make_shared<std::atomic<bool>>(false);
     QFuture<QString> future = service->create(folder, stop);
@@ -278,8 +278,11 @@ void BackupCard::backUp() {
 void BackupCard::restore() {
     if (busy_) return;
     const std::shared_ptr<PlatformServices> platform = read(platformServicesProvider);
+    // The dialog starts where the last backup of this run was written.
+    const QStringList used = read(backupFoldersProvider);
     const std::optional<QString> file = platform->openFileName(
-        this, {QStringLiteral("Choose a backup"), documentsFolder(), QStringLiteral("Tarvolin backup (*.tvlbackup)")});
+        this, {QStringLiteral("Choose a backup"), used.isEmpty() ? documentsFolder() : used.front(), QStringLiteral("Tarvolin backup (*.tvlbackup)"),
+               {}, QStringLiteral("backup")});
     if (!file) return;
     clearResults();
     setBusy(true);

@@ -158,7 +158,8 @@ void DataExportCard::exportSheets() {
     const std::optional<QString> path = read(platformServicesProvider)
                                             ->saveFileName(this, {QStringLiteral("Export your data"),
                                                                   QDir(documents).filePath(suggestedName(today)),
-                                                                  QStringLiteral("ZIP archive (*.zip)")});
+                                                                  QStringLiteral("ZIP archive (*.zip)"), {},
+                                                                  QStringLiteral("export")});
     if (!path) {
         busy_ = false;
         finish();

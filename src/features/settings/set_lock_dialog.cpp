@@ -2,6 +2,7 @@
 
 #include "features/settings/settings_widgets.h"
 #include "platform/ui/enter_filter.h"
+#include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
 
 #include <QLineEdit>
@@ -31,6 +32,7 @@ void openSetLockDialog(QWidget* anchor, const QString& notice, std::function<voi
     column->addWidget(second);
     QLabel* error = styledLabel(notice, content, "setLockError", &TvlTextTheme::bodySmall, &TvlPalette::danger);
     error->setVisible(!notice.isEmpty());
+    reserveMessageLine(*error);  // a refusal appears without moving the warning and the buttons
     column->addWidget(error);
     column->addSpacing(8);
     column->addWidget(styledLabel(

@@ -26,6 +26,10 @@ RestTimerScreen::RestTimerScreen(ProviderScope& scope, QWidget* parent)
     c->addWidget(time_);
     progress_ = new ShareBar(3, QStringLiteral("restProgress"), this);
     progress_->setAccessibleName(QStringLiteral("Rest progress"));
+    // The bar keeps its room while the timer is idle, so starting a rest moves no preset under the pointer.
+    QSizePolicy keep = progress_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keep);
     c->addWidget(progress_);
 
     c->addSpacing(8);

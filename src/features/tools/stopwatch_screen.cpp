@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -134,12 +135,28 @@ StopwatchScreen::StopwatchScreen(ProviderScope& scope, QWidget* parent)
     connect(resetButton_, &QPushButton::clicked, this, [this] { reset(); });
     connect(mainButton_, &QPushButton::clicked, this, [this] { toggle(); });
     connect(lapButton_, &QPushButton::clicked, this, [this] { lap(); });
+    // Start and Stop take the same room, so the buttons beside the main one stay where the pointer is.
+    const auto holdMainWidth = [this] {
+        int widest = 0;
+        for (const auto& [text, glyph] : {std::pair{QStringLiteral("Start"), u"play_arrow"},
+                                          std::pair{QStringLiteral("Stop"), u"pause"}}) {
+            TvlButton probe(text, TvlButton::Variant::filled);
+            probe.setGlyph(icon(glyph));
+            widest = std::max(widest, probe.sizeHint().width());
+        }
+        mainButton_->setMinimumWidth(widest);
+    };
+    holdMainWidth();
+    connect(&ThemeHost::instance(), &ThemeHost::changed, mainButton_, holdMainWidth);
 
     empty_ = toolText(QStringLiteral("Laps appear here."), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle,
                       QStringLiteral("stopwatchNoLaps"), this);
     empty_->setAlignment(Qt::AlignCenter);
     c->addSpacing(16);
-    c->addWidget(empty_);
+    // The note and the laps share one place of one size, so the first lap moves neither the time nor the buttons.
+    auto* laps = new QWidget(this);
+    auto* lapsStack = new QStackedLayout(laps);
+    lapsStack->addWidget(empty_);
     lapModel_ = new LapListModel(this);
     lapList_ = new QListView(this);
     lapList_->setObjectName(QStringLiteral("stopwatchLaps"));
@@ -151,7 +168,8 @@ StopwatchScreen::StopwatchScreen(ProviderScope& scope, QWidget* parent)
     lapList_->setMinimumHeight(240);
     lapList_->viewport()->setAutoFillBackground(false);
     lapList_->setAccessibleName(QStringLiteral("Laps"));
-    c->addWidget(lapList_, 1);
+    lapsStack->addWidget(lapList_);
+    c->addWidget(laps, 1);
     rebuild();
 }
 
@@ -196,8 +214,8 @@ void StopwatchScreen::rebuild() {
     lapButton_->setEnabled(isRunning);
     const QList<LapRow> rows = lapRows(laps_);
     if (rows != lapModel_->rows()) lapModel_->setRows(rows);
-    empty_->setVisible(laps_.isEmpty());
-    lapList_->setVisible(!laps_.isEmpty());
+    auto* lapsStack = static_cast<QStackedLayout*>(lapList_->parentWidget()->layout());
+    lapsStack->setCurrentWidget(laps_.isEmpty() ? static_cast<QWidget*>(empty_) : lapList_);
 }
 
 }  // namespace tvl

@@ -1,5 +1,6 @@
 #include "features/training/options_sheet.h"
 
+#include "platform/ui/breakpoint.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 
@@ -8,7 +9,8 @@
 
 namespace tvl {
 
-BottomSheet* showOptionsSheet(QWidget* from, const QString& sheetName, const QList<OptionItem>& items) {
+ModalLayer* showOptionsSheet(QWidget* from, const QString& sheetName, const QList<OptionItem>& items,
+                             QWidget* button) {
     auto* content = new QWidget;
     content->setObjectName(sheetName);
     auto* column = new QVBoxLayout(content);
@@ -21,8 +23,12 @@ BottomSheet* showOptionsSheet(QWidget* from, const QString& sheetName, const QLi
         column->addWidget(tile);
         tiles.append(tile);
     }
-    BottomSheet* sheet = OverlayHost::of(from).showBottomSheet(content, {.dragHandle = true, .scrollable = false});
-    QPointer<BottomSheet> guard(sheet);
+    // A desktop menu opens at its button; a narrow window keeps the sheet along its bottom edge.
+    OverlayHost& host = OverlayHost::of(from);
+    const bool atButton = button && button->isVisible() && TvlBreakpoints::of(from) != TvlBreakpoint::compact;
+    ModalLayer* sheet = atButton ? static_cast<ModalLayer*>(host.showMenu(content, button))
+                                 : host.showBottomSheet(content, {.dragHandle = true, .scrollable = false});
+    QPointer<ModalLayer> guard(sheet);
     for (qsizetype i = 0; i < items.size(); ++i) {
         QObject::connect(tiles.at(i), &ListTile::clicked, sheet, [guard, run = items.at(i).run] {
             // Closed first, so what the choice opens comes up over the page, not under the closing sheet.

@@ -1,7 +1,8 @@
 #pragma once
 
-// The menu of a row or a page on the training screens: a bottom sheet of icon tiles, closed by the choice (which
-// then runs), Escape or a click beside it.
+// The menu of a row or a page on the training screens: icon tiles in a menu at the button that opened it, or in a
+// bottom sheet in a narrow window (or without the button), closed by the choice (which then runs), Escape or a
+// click beside it.
 
 #include "platform/ui/icons.h"
 
@@ -14,7 +15,7 @@ class QWidget;
 
 namespace tvl {
 
-class BottomSheet;
+class ModalLayer;
 
 struct OptionItem {
     QString name;  // the tile's object name, for tests
@@ -23,7 +24,8 @@ struct OptionItem {
     std::function<void()> run;
 };
 
-// Opens the sheet over `from`'s window; `sheetName` names its content.
-BottomSheet* showOptionsSheet(QWidget* from, const QString& sheetName, const QList<OptionItem>& items);
+// Opens the menu over `from`'s window at `button`; `sheetName` names its content.
+ModalLayer* showOptionsSheet(QWidget* from, const QString& sheetName, const QList<OptionItem>& items,
+                             QWidget* button = nullptr);
 
 }  // namespace tvl

@@ -16,6 +16,7 @@ class QLabel;
 namespace tvl {
 
 class AppBar;
+class EmptyState;
 
 class TrainingPage : public StatePage {
     Q_OBJECT
@@ -37,9 +38,7 @@ protected:
 
 private:
     AppBar* appBar_ = nullptr;
-    QLabel* emptyIcon_ = nullptr;
-    QLabel* emptyTitle_ = nullptr;
-    QLabel* emptyText_ = nullptr;
+    EmptyState* empty_ = nullptr;
 };
 
 }  // namespace tvl

@@ -5,43 +5,104 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tvl {
 
 namespace {
 
-std::optional<QString> chosen(const QString& path) {
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+constexpr int kFileDialogWidth = 960;
+constexpr int kFileDialogHeight = 600;
+constexpr int kFileDialogMargin = 48;
+
+// A file dialog in the program's window: as large as fits in it, its columns wide enough for their headings.
+void fitFileDialog(QFileDialog& dialog, QWidget* parent) {
+    const QSize room = parent ? parent->window()->size() - QSize(kFileDialogMargin, kFileDialogMargin)
+                              : QSize(kFileDialogWidth, kFileDialogHeight);
+    dialog.resize(std::min(kFileDialogWidth, room.width()), std::min(kFileDialogHeight, room.height()));
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
 }
 
 }  // namespace
+
+FileDialogStart fileDialogStart(const FileDialogRequest& request, FileDialogMode mode, const QString& remembered,
+                                const QStringList& fallbacks) {
+    const auto isFolder = [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); };
+    FileDialogStart start;
+    QString given = request.startPath;
+    if (mode == FileDialogMode::save && !given.isEmpty() && !isFolder(given)) {
+        const QFileInfo file(given);
+        start.fileName = file.fileName();
+        given = file.path() == QLatin1String(".") && !given.contains(u'/') ? QString() : file.path();
+    }
+    for (const QString& folder : QStringList{remembered, given} + fallbacks) {
+        if (isFolder(folder)) {
+            start.folder = QDir(folder).absolutePath();
+            break;
+        }
+    }
+    return start;
+}
 
 SystemPlatformServices::SystemPlatformServices() : storage_(std::make_shared<KeychainSecureStorage>()) {}
 
 bool SystemPlatformServices::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
+std::optional<QString> SystemPlatformServices::ask(QWidget* parent, const FileDialogRequest& request,
+                                                   FileDialogMode mode) {
+    const QStringList fallbacks{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()};
+    const FileDialogStart start = fileDialogStart(request, mode, lastFolders_.value(request.kind), fallbacks);
+    QFileDialog dialog(parent, request.title, start.folder, request.filter);
+    dialog.setAcceptMode(mode == FileDialogMode::save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(mode == FileDialogMode::folder ? QFileDialog::Directory
+                       : mode == FileDialogMode::open ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
+    if (mode == FileDialogMode::folder) dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!start.fileName.isEmpty()) {
+        dialog.selectFile(start.fileName);
+        const QString suffix = QFileInfo(start.fileName).suffix();
+        if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+    }
+    if (!request.confirmLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.confirmLabel);
+    fitFileDialog(dialog, parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (path.isEmpty()) return std::nullopt;
+    if (!request.kind.isEmpty()) {
+        lastFolders_.insert(request.kind, mode == FileDialogMode::folder ? path : QFileInfo(path).absolutePath());
+    }
+    return path;
+}
+
 std::optional<QString> SystemPlatformServices::openFileName(QWidget* parent, const FileDialogRequest& request) {
-    return chosen(QFileDialog::getOpenFileName(parent, request.title, request.startPath, request.filter));
+    return ask(parent, request, FileDialogMode::open);
 }
 
 std::optional<QString> SystemPlatformServices::saveFileName(QWidget* parent, const FileDialogRequest& request) {
-    return chosen(QFileDialog::getSaveFileName(parent, request.title, request.startPath, request.filter));
+    return ask(parent, request, FileDialogMode::save);
 }
 
 std::optional<QString> SystemPlatformServices::existingDirectory(QWidget* parent, const FileDialogRequest& request) {
-    QFileDialog dialog(parent, request.title, request.startPath);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (!request.confirmLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.confirmLabel);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return chosen(dialog.selectedFiles().constFirst());
+    return ask(parent, request, FileDialogMode::folder);
 }
 
 bool SystemPlatformServices::print(QWidget* parent, const PrintRequest& request) {
@@ -69,9 +130,11 @@ void showConfirmationDialog(QWidget* parent, const ConfirmationRequest& request,
     TvlDialog* dialog = OverlayHost::of(parent).showDialog(content, request.title);
     dialog->setObjectName(QStringLiteral("confirmationDialog"));
     // Without onClick each button closes the dialog with its index; the confirm button is the second.
-    dialog->addButton(request.cancelLabel, TvlDialog::Role::text)->setObjectName(QStringLiteral("confirmationCancel"));
-    dialog->addButton(request.confirmLabel, TvlDialog::Role::primary)
+    TvlButton* cancel = dialog->addButton(request.cancelLabel, TvlDialog::Role::text);
+    cancel->setObjectName(QStringLiteral("confirmationCancel"));
+    dialog->addButton(request.confirmLabel, request.destructive ? TvlDialog::Role::danger : TvlDialog::Role::primary)
         ->setObjectName(QStringLiteral("confirmationConfirm"));
+    if (request.destructive) dialog->setDefaultButton(cancel);
     QObject::connect(dialog, &ModalLayer::finished, dialog, [answer = std::move(answer)](const QVariant& result) {
         if (answer) answer(result.isValid() && result.toInt() == 1);
     });

@@ -9,8 +9,10 @@
 
 #include "platform/secure_storage/secure_storage.h"
 
+#include <QHash>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -22,17 +24,34 @@ class QWidget;
 
 namespace tvl {
 
-// What a file dialog shows: its title, where it starts (a folder, or a folder with a suggested file name) and the
-// filter ("PDF (*.pdf)"; empty for every file).
+// What a file dialog shows: its title, where it starts (a folder, or for saving a folder with a suggested file
+// name) and the filter ("PDF (*.pdf)"; empty for every file).
 struct FileDialogRequest {
     QString title;
     QString startPath;
     QString filter;
     // The confirm button's text, when it should say more than the platform's "Open" or "Save".
     QString confirmLabel = {};
+    // The kind of file ("backup", "pdf"): dialogs of one kind start in the folder the last of them was answered in.
+    QString kind = {};
 
     bool operator==(const FileDialogRequest&) const = default;
 };
+
+enum class FileDialogMode { open, save, folder };
+
+// Where a file dialog opens: an existing folder and, for saving only, the suggested file name.
+struct FileDialogStart {
+    QString folder;
+    QString fileName;
+    bool operator==(const FileDialogStart&) const = default;
+};
+
+// The start of a dialog for `request`: the folder `remembered` for its kind when it still exists, else the request's
+// start folder when it exists, else the first of `fallbacks` that exists (the documents folder, then home). Only a
+// save dialog suggests a name: the last part of a start path that is not an existing folder.
+FileDialogStart fileDialogStart(const FileDialogRequest& request, FileDialogMode mode, const QString& remembered,
+                                const QStringList& fallbacks);
 
 // A document for the print dialog. `print` runs once the user confirmed the dialog, with the printer as the user
 // set it up; it answers whether the document was printed and may throw when the printer fails.
@@ -48,6 +67,9 @@ struct ConfirmationRequest {
     QString message;
     QString confirmLabel = QStringLiteral("OK");
     QString cancelLabel = QStringLiteral("Cancel");
+    // Whether yes does something that cannot be undone (deletes, discards, replaces): then the confirm button is
+    // drawn in the danger colour and no is the default, pressed by Enter. Only a harmless question sets it false.
+    bool destructive = true;
 
     bool operator==(const ConfirmationRequest&) const = default;
 };
@@ -92,11 +114,17 @@ public:
     void alert(AlertStrength strength) override;
 
 private:
+    // Shows the dialog, in the platform's own form where it has one, and remembers the folder of the answer.
+    std::optional<QString> ask(QWidget* parent, const FileDialogRequest& request, FileDialogMode mode);
+
     std::shared_ptr<SecureStorage> storage_;
+    // The folder each kind of file was last chosen in, for this run.
+    QHash<QString, QString> lastFolders_;
 };
 
 // Shows the confirmation dialog the system services use: the message as plain text, a text button for cancel and
-// a filled one for confirm. Escape and a click on the scrim cancel.
+// a filled one for confirm (in the danger colour when destructive). Escape and a click on the scrim cancel; Enter
+// cancels a destructive question and confirms a harmless one, unless the focus is on the other button.
 void showConfirmationDialog(QWidget* parent, const ConfirmationRequest& request, std::function<void(bool)> answer);
 
 }  // namespace tvl

@@ -138,12 +138,12 @@ int AppBar::barHeight() {
 }
 
 QSize AppBar::sizeHint() const {
-    const int actionsWidth = static_cast<int>(actions_.size() + (back_ ? 1 : 0)) * IconButton::minSidePx;
+    const int actionsWidth = static_cast<int>(actions_.size() + (back_ ? 1 : 0)) * IconButton::sidePx();
     return {kLeftPad + titleLabel_->sizeHint().width() + 8 + actionsWidth + kTrailingGap, barHeight()};
 }
 
 QSize AppBar::minimumSizeHint() const {
-    const int actionsWidth = static_cast<int>(actions_.size() + (back_ ? 1 : 0)) * IconButton::minSidePx;
+    const int actionsWidth = static_cast<int>(actions_.size() + (back_ ? 1 : 0)) * IconButton::sidePx();
     return {kLeftPad + actionsWidth + kTrailingGap, barHeight()};
 }
 

@@ -2,10 +2,17 @@
 
 #include "core/theme/tvl_theme.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/theme_host.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
 #include <QTextCharFormat>
 #include <QToolButton>
 
@@ -16,15 +23,54 @@ namespace {
 constexpr int kArrowPx = 24;
 constexpr int kNavButtonPx = 36;
 constexpr int kYearEditMinPx = 24;
+constexpr double kShortNamesUpToScale = 1.5;
+
+QSpinBox* yearEditOf(const QCalendarWidget& calendar) {
+    return calendar.findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+}
 
 }  // namespace
 
 TvlCalendar::TvlCalendar(QWidget* parent) : QCalendarWidget(parent) {
     setGridVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    if (QSpinBox* year = yearEditOf(*this)) {
+        // A plain field for the four digits, outlined by the style like every input.
+        year->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        year->setAccessibleName(QStringLiteral("Year"));
+        year->installEventFilter(this);
+    }
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, &TvlCalendar::restyle);
     restyle();
+}
+
+void TvlCalendar::setYear(int year) {
+    const QDate from = selectedDate().isValid() ? selectedDate() : QDate(yearShown(), monthShown(), 1);
+    const QDate firstOfMonth(year, from.month(), 1);
+    if (!firstOfMonth.isValid()) return;
+    const QDate day = std::clamp(firstOfMonth.addDays(std::min(from.day(), firstOfMonth.daysInMonth()) - 1),
+                                 minimumDate(), maximumDate());
+    setSelectedDate(day);
+    setCurrentPage(day.year(), day.month());
+}
+
+bool TvlCalendar::eventFilter(QObject* watched, QEvent* event) {
+    // The calendar also watches the whole application while the year field is open.
+    QSpinBox* year = yearEditOf(*this);
+    if (year && watched == year && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The typed year counts, and the key stops here: it must not also press the dialog's OK with the
+            // day from before.
+            year->interpretText();
+            setYear(year->value());
+            year->setValue(yearShown());
+            Q_EMIT year->editingFinished();  // closes the field, as a click outside it does
+            if (auto* days = findChild<QTableView*>()) days->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QCalendarWidget::eventFilter(watched, event);
 }
 
 TvlCalendar::DayLook TvlCalendar::dayLook(QDate date) const {
@@ -64,6 +110,9 @@ void TvlCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) co
 void TvlCalendar::restyle() {
     const TvlPalette& p = tvlPalette();
     const ThemeHost& host = ThemeHost::instance();
+    // Large text writes the weekdays as single letters, so seven columns still fit a narrow dialog.
+    setHorizontalHeaderFormat(host.textScale() > kShortNamesUpToScale ? QCalendarWidget::SingleLetterDayNames
+                                                                      : QCalendarWidget::ShortDayNames);
     // Weekday names in the muted label style; Saturday and Sunday like every other day.
     QTextCharFormat header;
     header.setForeground(p.textMuted);
@@ -106,6 +155,34 @@ void TvlCalendar::restyle() {
         }
     }
     update();
+}
+
+TvlDialog* showDatePicker(QWidget* from, const DatePickerRequest& request, std::function<void(QDate)> picked) {
+    auto* content = new QWidget();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* calendar = new TvlCalendar(content);
+    calendar->setObjectName(request.name + QStringLiteral("Calendar"));
+    calendar->setMinimumDate(request.first);
+    calendar->setMaximumDate(request.last);
+    calendar->setSelectedDate(std::clamp(request.initial, request.first, request.last));
+    layout->addWidget(calendar);
+    TvlDialog* dialog = OverlayHost::of(from).showDialog(content, request.title);
+    dialog->setObjectName(request.name + QStringLiteral("Dialog"));
+    dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text)
+        ->setObjectName(request.name + QStringLiteral("Cancel"));
+    QPointer<TvlDialog> guard(dialog);
+    TvlButton* ok = dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary,
+                                      [guard, calendar, picked = std::move(picked)] {
+                                          const QDate day = calendar->selectedDate();
+                                          if (guard) guard->close(QVariant(true));
+                                          if (picked) picked(day);
+                                      });
+    ok->setObjectName(request.name + QStringLiteral("Ok"));
+    // The days keep Enter for themselves and report it, like a double click on a day, as "activated": that is OK.
+    QObject::connect(calendar, &QCalendarWidget::activated, ok, [ok] { ok->click(); });
+    calendar->setFocus(Qt::OtherFocusReason);
+    return dialog;
 }
 
 }  // namespace tvl

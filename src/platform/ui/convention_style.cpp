@@ -2,6 +2,7 @@
 
 #include "core/theme/tvl_theme.h"
 #include "platform/ui/app_conventions.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +22,8 @@
 #include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QWheelEvent>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -34,7 +38,8 @@ namespace {
 // a combo box keeps room for its drop-down on the right.
 constexpr int kInputRadius = 6;
 constexpr int kInputInset = 12;
-constexpr int kComboArrowWidth = 24;
+constexpr int kComboArrowWidth = 24;  // at the normal text size; the arrow grows with the text
+constexpr int kComboArrowGlyph = 20;
 constexpr int kRadioSide = 20;
 constexpr int kIndicatorSpacing = 10;
 constexpr int kScrollBarExtent = 8;
@@ -79,6 +84,20 @@ bool isDialogButton(const QWidget* w) { return w && w->metaObject() == &QPushBut
 
 bool inComboPopup(const QWidget* w) {
     return w && w->parentWidget() && w->parentWidget()->inherits("QComboBoxPrivateContainer");
+}
+
+// Inside one of Qt's own dialog windows (the file and print dialogs): its lists keep their own fill.
+bool inStandardDialog(const QWidget* w) {
+    for (const QWidget* up = w; up; up = up->parentWidget()) {
+        if (qobject_cast<const QDialog*>(up)) return true;
+    }
+    return false;
+}
+
+// Whether a push button of Qt's dialogs is the dialog's default (its accept button): filled; the others outlined.
+bool isDefaultDialogButton(const QStyleOption* option) {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    return button && (button->features & QStyleOptionButton::DefaultButton);
 }
 
 // A line edit of its own, outlined whether or not it asks for a frame; the editors inside combo boxes and spin boxes
@@ -229,6 +248,43 @@ private:
     using QObject::QObject;
 };
 
+// A drop-down list or a spin box that does not have the keyboard focus leaves the wheel to the page around it, as
+// desktop programs do: scrolling a page past a box must not change its value. The wheel goes up the parents the way
+// Qt hands on an event nobody took, so the nearest scroll area that can still move takes it.
+class WheelFocusGuard final : public QObject {
+public:
+    static WheelFocusGuard* instance() {
+        static auto* guard = new WheelFocusGuard(QCoreApplication::instance());
+        return guard;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (!box || box->hasFocus()) return false;
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        QPointF at = wheel->position();
+        for (QWidget* from = box; !from->isWindow() && from->parentWidget(); from = from->parentWidget()) {
+            at += from->pos();
+            QWidget* up = from->parentWidget();
+            QWheelEvent passed(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                               wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+            passed.setAccepted(false);
+            QCoreApplication::sendEvent(up, &passed);
+            if (passed.isAccepted()) break;
+        }
+        event->accept();
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+// The drop-down arrow's width at the current text size.
+int comboArrowWidth() { return ThemeHost::instance().scaled(kComboArrowWidth); }
+
 }  // namespace
 
 ConventionStyle::ConventionStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {
@@ -245,7 +301,8 @@ void ConventionStyle::polish(QWidget* w) {
         if (isTextArea(w)) {
             // The frame widths were taken while the widget was still being built, before it was a text edit.
             area->setFrameStyle(area->frameStyle());
-        } else if ((qobject_cast<QScrollArea*>(w) || qobject_cast<QAbstractItemView*>(w)) && !inComboPopup(w)) {
+        } else if ((qobject_cast<QScrollArea*>(w) || qobject_cast<QAbstractItemView*>(w)) && !inComboPopup(w) &&
+                   !inStandardDialog(w)) {
             // Scroll areas and views are borderless and show what lies behind them.
             area->setFrameShape(QFrame::NoFrame);
             area->viewport()->setAutoFillBackground(false);
@@ -255,6 +312,18 @@ void ConventionStyle::polish(QWidget* w) {
             // Item views draw their current row for focus and keep their own focus handling.
             if (w->metaObject() == &QScrollArea::staticMetaObject) w->installEventFilter(FocusRepaintGuard::instance());
         }
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // Rows of the popup are drawn and measured by the style like every item view (the combo's own delegate
+        // takes its row height from the box's size).
+        if (!qobject_cast<QStyledItemDelegate*>(combo->itemDelegate())) {
+            combo->setItemDelegate(new QStyledItemDelegate(combo));
+        }
+    }
+    if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
+        // Focus by click or Tab, never by the wheel; the wheel changes the value only once the box has the focus.
+        if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(WheelFocusGuard::instance());
     }
     if (QWidget* viewport = w->parentWidget()) {
         auto* scroll = qobject_cast<QScrollArea*>(viewport->parentWidget());
@@ -290,6 +359,9 @@ int ConventionStyle::styleHint(StyleHint hint, const QStyleOption* option, const
         case SH_ToolTip_WakeUpDelay: return kToolTipDelayMs;
         case SH_LineEdit_PasswordCharacter: return kPasswordBullet;
         case SH_Table_GridLineColor: return static_cast<int>(tvlPalette().border.rgba());
+        // A drop-down opens a list under the box (not a menu laid over it), whose rows follow the mouse.
+        case SH_ComboBox_Popup: return 0;
+        case SH_ComboBox_ListMouseTracking: return 1;
         default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
@@ -323,7 +395,14 @@ QSize ConventionStyle::sizeFromContents(ContentsType type, const QStyleOption* o
             break;
         case CT_ComboBox:
             if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option); combo && combo->frame) {
-                return size + QSize(2 * kInputInset + kComboArrowWidth, 2 * kInputInset);
+                return size + QSize(2 * kInputInset + comboArrowWidth(), 2 * kInputInset);
+            }
+            break;
+        case CT_ItemViewItem:
+            if (inComboPopup(widget)) {
+                // A drop-down's rows: a line of text with the padding of a menu item.
+                const QSize out = QProxyStyle::sizeFromContents(type, option, size, widget);
+                return out + QSize(2 * kMenuItemPadX, 2 * kMenuItemPadY);
             }
             break;
         case CT_RadioButton: {
@@ -372,6 +451,11 @@ QRect ConventionStyle::subElementRect(SubElement element, const QStyleOption* op
         case SE_RadioButtonClickRect:
             // The whole box takes the click, not only its indicator and text.
             return option->rect;
+        case SE_ItemViewItemText:
+            if (inComboPopup(widget)) {
+                return QProxyStyle::subElementRect(element, option, widget).adjusted(kMenuItemPadX, 0, -kMenuItemPadX, 0);
+            }
+            break;
         case SE_ShapedFrameContents:
             if (isTextArea(widget)) return option->rect.adjusted(kInputInset, kInputInset, -kInputInset, -kInputInset);
             break;
@@ -386,7 +470,8 @@ QRect ConventionStyle::subControlRect(ComplexControl control, const QStyleOption
         const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
         if (combo && combo->frame) {
             const QRect r = combo->rect;
-            const QRect arrow(r.right() - kComboArrowWidth, r.top() + 1, kComboArrowWidth, r.height() - 2);
+            const int arrowWidth = comboArrowWidth();
+            const QRect arrow(r.right() - arrowWidth - kInputInset / 2, r.top() + 1, arrowWidth, r.height() - 2);
             switch (sub) {
                 case SC_ComboBoxFrame: return r;
                 case SC_ComboBoxArrow: return visualRect(combo->direction, r, arrow);
@@ -575,8 +660,27 @@ void ConventionStyle::drawControl(ControlElement element, const QStyleOption* op
         case CE_PushButtonBevel:
             if (isDialogButton(widget)) {
                 const bool enabled = option->state & State_Enabled;
-                const QColor fill = !enabled ? p.border : (option->state & State_MouseOver) ? p.accentStrong : p.accent;
-                fillRounded(*painter, option->rect, kDialogButtonRadius, fill);
+                const bool hovered = option->state & State_MouseOver;
+                if (isDefaultDialogButton(option)) {
+                    const QColor fill = !enabled ? p.border : hovered ? p.accentStrong : p.accent;
+                    fillRounded(*painter, option->rect, kDialogButtonRadius, fill);
+                } else {
+                    // The other answers are outlined, so only one button of a dialog is the strong one.
+                    if (enabled && hovered) fillRounded(*painter, option->rect, kDialogButtonRadius, withAlpha(p.text, 0.08));
+                    painter->save();
+                    painter->setRenderHint(QPainter::Antialiasing);
+                    painter->setPen(QPen(enabled ? p.borderStrong : p.border, 1));
+                    painter->setBrush(Qt::NoBrush);
+                    painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), kDialogButtonRadius,
+                                             kDialogButtonRadius);
+                    painter->restore();
+                }
+                if (option->state & State_HasFocus && option->state & State_KeyboardFocusChange) {
+                    painter->save();
+                    painter->setRenderHint(QPainter::Antialiasing);
+                    paintFocusRing(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), kDialogButtonRadius, p.text);
+                    painter->restore();
+                }
                 return;
             }
             break;
@@ -584,7 +688,8 @@ void ConventionStyle::drawControl(ControlElement element, const QStyleOption* op
             if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option); button && isDialogButton(widget)) {
                 QStyleOptionButton label = *button;
                 const bool enabled = option->state & State_Enabled;
-                label.palette.setColor(QPalette::ButtonText, enabled ? p.onAccent : p.textSubtle);
+                label.palette.setColor(QPalette::ButtonText,
+                                       !enabled ? p.textSubtle : isDefaultDialogButton(option) ? p.onAccent : p.text);
                 QProxyStyle::drawControl(element, &label, painter, widget);
                 return;
             }
@@ -600,8 +705,20 @@ void ConventionStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     switch (control) {
         case CC_ComboBox:
             if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option); combo && combo->frame) {
-                // The outline only: the drop-down part keeps its room but shows no arrow.
+                // The outline and a downward chevron at the right end, in the muted text colour.
                 paintInputFrame(*painter, combo->rect, combo->state, widget);
+                const QRect arrow = subControlRect(control, combo, SC_ComboBoxArrow, widget);
+                const bool enabled = combo->state & State_Enabled;
+                paintIcon(*painter, arrow, icon(u"expand_more"), enabled ? p.textMuted : p.textSubtle,
+                          ThemeHost::instance().scaled(kComboArrowGlyph));
+                return;
+            }
+            break;
+        case CC_SpinBox:
+            if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+                spin && spin->buttonSymbols == QAbstractSpinBox::NoButtons) {
+                // A number typed without steppers (the calendar's year) is outlined like every input.
+                paintInputFrame(*painter, spin->rect, spin->state, widget);
                 return;
             }
             break;

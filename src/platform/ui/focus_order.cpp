@@ -43,4 +43,26 @@ bool moveFocusThrough(const QList<QWidget*>& regions, bool next) {
     return true;
 }
 
+bool moveFocusToRegion(const QList<QWidget*>& regions, bool next) {
+    QList<QWidget*> shown;
+    for (QWidget* region : regions) {
+        if (region && region->isVisible() && !tabStops(*region).isEmpty()) shown.append(region);
+    }
+    if (shown.isEmpty()) return false;
+    const int n = static_cast<int>(shown.size());
+    QWidget* current = shown.front()->window()->focusWidget();
+    int at = -1;
+    for (int i = 0; i < n && at < 0; ++i) {
+        if (current && (shown.at(i) == current || shown.at(i)->isAncestorOf(current))) at = i;
+    }
+    const int to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : -1) + n) % n;
+    QWidget* region = shown.at(to);
+    // Back onto the control the focus last left in that region, while it can still take it.
+    QWidget* target = region->focusWidget();
+    const QList<QWidget*> stops = tabStops(*region);
+    if (!target || !stops.contains(target)) target = stops.front();
+    target->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 }  // namespace tvl

@@ -16,4 +16,9 @@ QList<QWidget*> tabStops(const QWidget& root);
 // False when the focused control is in none of them, so the caller can leave Tab to Qt.
 bool moveFocusThrough(const QList<QWidget*>& regions, bool next);
 
+// F6 and Ctrl+F6: moves the focus to the next (or previous) of `regions` that is shown and has a stop, wrapping at
+// the ends, onto the stop it last left there or else its first one. From outside every region it goes to the first
+// (or last). False when no region has a stop.
+bool moveFocusToRegion(const QList<QWidget*>& regions, bool next);
+
 }  // namespace tvl

@@ -23,9 +23,11 @@ void IconButton::init() {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setMinimumSize(minSidePx, minSidePx);
+    setMinimumSize(sidePx(), sidePx());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] {
+        // A button given a fixed size by its screen keeps it; the others grow and shrink with the text.
+        if (maximumWidth() == QWIDGETSIZE_MAX && maximumHeight() == QWIDGETSIZE_MAX) setMinimumSize(sidePx(), sidePx());
         updateGeometry();
         update();
     });
@@ -56,9 +58,13 @@ QColor IconButton::glyphColor() const {
     return c;
 }
 
-QSize IconButton::sizeHint() const { return {minSidePx, minSidePx}; }
+int IconButton::glyphPx() { return ThemeHost::instance().scaled(iconPx); }
 
-QSize IconButton::minimumSizeHint() const { return {minSidePx, minSidePx}; }
+int IconButton::sidePx() { return std::max(minSidePx, glyphPx() + minSidePx - iconPx); }
+
+QSize IconButton::sizeHint() const { return {sidePx(), sidePx()}; }
+
+QSize IconButton::minimumSizeHint() const { return {sidePx(), sidePx()}; }
 
 bool IconButton::event(QEvent* event) {
     // Kept in step here rather than in a setter, so a plain setToolTip() from a caller names the button too.
@@ -75,7 +81,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The state layer is a 40-px circle, the hit area the whole (at least 48-px) button.
-    const qreal d = std::min({40.0, static_cast<qreal>(width()), static_cast<qreal>(height())});
+    const qreal d = std::min({static_cast<qreal>(sidePx() - 8), static_cast<qreal>(width()), static_cast<qreal>(height())});
     const QRectF circle(QPointF((width() - d) / 2.0, (height() - d) / 2.0), QSizeF(d, d));
     if (isEnabled()) {
         double overlay = 0;
@@ -94,7 +100,8 @@ void IconButton::paintEvent(QPaintEvent*) {
             painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
         }
     }
-    paintIcon(painter, rect(), glyph_, glyphColor(), iconPx);
+    // The glyph follows the text size, within what a button of a fixed size has room for.
+    paintIcon(painter, rect(), glyph_, glyphColor(), std::min(glyphPx(), std::max(iconPx, std::min(width(), height()) - 12)));
 }
 
 }  // namespace tvl

@@ -16,6 +16,9 @@ public:
 
     static constexpr int iconPx = 24;
     static constexpr int minSidePx = 48;
+    // At the current text size: the glyph grows with the text, the button keeps 12 around it and at least 48.
+    static int glyphPx();
+    static int sidePx();
 
     explicit IconButton(QWidget* parent = nullptr);
     IconButton(TvlIcon glyph, const QString& tooltip, QWidget* parent = nullptr);

@@ -29,6 +29,17 @@ void setFieldError(QWidget& field, bool error) {
     field.update();
 }
 
+void reserveMessageLine(QLabel& message) {
+    QSizePolicy policy = message.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    message.setSizePolicy(policy);
+    const auto hold = [&message] {
+        message.setMinimumHeight(ThemeHost::instance().lineHeight(tvlText().bodySmall));
+    };
+    hold();
+    QObject::connect(&ThemeHost::instance(), &ThemeHost::changed, &message, hold);
+}
+
 QLabel* glyphLabel(const QString& glyph, const QColor& colour, int px, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setFixedSize(px, px);

@@ -23,6 +23,11 @@ void setTextColour(QWidget& widget, const QColor& colour);
 // mark; the message that says why goes beside the field.
 void setFieldError(QWidget& field, bool error);
 
+// Keeps the line of a message under or beside a field (an error, a hint) whether or not it is shown, so showing
+// or hiding the message never moves the field's neighbours: hidden, it still holds at least one line of the small
+// body style.
+void reserveMessageLine(QLabel& message);
+
 // A px by px label showing the icon glyph named `glyph` in `colour`, at the parent's device pixel ratio.
 QLabel* glyphLabel(const QString& glyph, const QColor& colour, int px, QWidget* parent);
 // The same in a colour of the applied palette at `px` times the text scale, painted again (and resized) whenever

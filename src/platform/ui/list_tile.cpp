@@ -8,8 +8,10 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 
 namespace tvl {
@@ -39,6 +41,8 @@ private:
     std::function<TvlIcon()> glyph_;
     std::function<QColor()> colour_;
 };
+
+constexpr int kChoiceFocusGap = 4;
 
 }  // namespace
 
@@ -166,17 +170,50 @@ void ListTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
     const int r = choice_ ? choiceRadius : radius;
+    // A choice's frame leaves room around it for the focus ring, so the ring never reads as the selected frame.
+    const QRectF inner = choice_ ? box.adjusted(kChoiceFocusGap, kChoiceFocusGap, -kChoiceFocusGap, -kChoiceFocusGap)
+                                 : box;
     if (choice_) {
         const qreal width = selected_ ? 2.0 : 1.0;
-        const QRectF frame = box.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        const QRectF frame = inner.adjusted(width / 2, width / 2, -width / 2, -width / 2);
         painter.setPen(QPen(selected_ ? p.accent : p.border, width));
         painter.setBrush(selected_ ? p.surfaceRaised : p.surface);
         painter.drawRoundedRect(frame, r, r);
     }
     if (isEnabled() && (clicks_->isHovered() || clicks_->isPressed())) {
-        paintStateLayer(painter, box, r, p.text, clicks_->isPressed() ? 0.10 : 0.05);
+        paintStateLayer(painter, inner, r, p.text, clicks_->isPressed() ? 0.10 : 0.05);
     }
-    if (showsFocus(*this)) paintFocusRing(painter, box.adjusted(1, 1, -1, -1), r - 1, p.accent);
+    if (!showsFocus(*this)) return;
+    if (choice_) {
+        paintFocusRing(painter, box.adjusted(1, 1, -1, -1), r + kChoiceFocusGap - 1, p.text);
+    } else {
+        paintFocusRing(painter, box.adjusted(1, 1, -1, -1), r - 1, p.accent);
+    }
+}
+
+void ListTile::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+    const bool on = key == Qt::Key_Down || key == Qt::Key_Right;
+    if (!choice_ || (!back && !on) || !parentWidget() || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The choice tiles beside this one, top to bottom.
+    QList<ListTile*> choices;
+    for (ListTile* tile : parentWidget()->findChildren<ListTile*>(Qt::FindDirectChildrenOnly)) {
+        if (tile->choice_ && tile->isVisible() && tile->isEnabled()) choices.append(tile);
+    }
+    std::stable_sort(choices.begin(), choices.end(), [](const ListTile* a, const ListTile* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    const qsizetype at = choices.indexOf(this);
+    const qsizetype to = at + (back ? -1 : 1);
+    event->accept();  // the keys move the choice, never the page around it
+    if (at < 0 || to < 0 || to >= choices.size()) return;
+    ListTile* target = choices.at(to);
+    target->setFocus(Qt::TabFocusReason);
+    Q_EMIT target->clicked();
 }
 
 }  // namespace tvl

@@ -39,7 +39,9 @@ public:
     QString detail() const;
     // A choice among tiles: a rounded frame, 2 px in the accent colour on the raised surface while selected and
     // 1 px in the border colour on the surface otherwise; the leading icon is accent-coloured while selected and
-    // faint otherwise.
+    // faint otherwise. The keyboard focus is a ring in the text colour around the frame, apart from it, so focus
+    // and choice are told apart; Up and Down (Left and Right too) move the choice to the tile before or after among
+    // the choice tiles beside it, as radio buttons do.
     void setChoice(bool choice);
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
@@ -52,6 +54,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void restyle();

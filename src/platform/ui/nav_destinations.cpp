@@ -56,7 +56,10 @@ void NavDestinations::setItems(const QList<NavItem>& items) {
     // Other destinations (the workspace or the mode changed): the focus goes to the entry in the same place rather
     // than out of the bar.
     if (focused >= 0 && !entries_.isEmpty()) {
-        entries_.at(std::min(focused, static_cast<int>(entries_.size()) - 1))->setFocus(Qt::OtherFocusReason);
+        NavEntry* entry = entries_.at(std::min(focused, static_cast<int>(entries_.size()) - 1));
+        entry->setFocusPolicy(Qt::TabFocus);
+        entry->setFocus(Qt::OtherFocusReason);
+        refreshEntries();
     }
 }
 
@@ -72,7 +75,15 @@ QWidget* NavDestinations::itemWidget(int index) const {
 }
 
 void NavDestinations::refreshEntries() {
+    // The entries are one Tab stop, the arrow keys move within them: the stop is the entry with the focus, else the
+    // selected one, else the first.
+    int stop = -1;
+    for (int i = 0; i < entries_.size() && stop < 0; ++i) {
+        if (entries_.at(i)->hasFocus()) stop = i;
+    }
+    if (stop < 0) stop = std::max(selected_, 0);
     for (int i = 0; i < entries_.size(); ++i) {
+        entries_.at(i)->setFocusPolicy(i == stop ? Qt::TabFocus : Qt::NoFocus);
         entries_.at(i)->setToolTip(entryToolTip(i));
         entries_.at(i)->update();
     }
@@ -93,7 +104,9 @@ void NavDestinations::moveFocus(int from, int delta) {
     const int to = std::clamp(from + delta, 0, count() - 1);
     if (to == from || to < 0) return;
     NavEntry* entry = entries_.at(to);
+    entry->setFocusPolicy(Qt::TabFocus);
     entry->setFocus(Qt::TabFocusReason);
+    refreshEntries();
     entryFocused(entry);
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -32,12 +33,21 @@ public:
     static int compactHeight() {
         return kPillH + labelGap + ThemeHost::instance().lineHeight(tvlText().labelMedium) + 4;
     }
-    static int extendedHeight() {
-        return std::max(56, ThemeHost::instance().lineHeight(tvlText().labelMedium) + 32);
+    // The label's box beside the icon in an extended entry `width` wide.
+    static qreal extendedTextWidth(int width) {
+        return std::max(0, width - 2 * kExtendedInset - kExtendedIconLeft - iconPx - kExtendedLabelGap - 16);
+    }
+    // As tall as its label needs at the rail's width: one line, or two when large text wraps it.
+    int extendedHeight() const {
+        const ThemeHost& host = ThemeHost::instance();
+        const QFontMetrics metrics(host.font(tvlText().labelMedium));
+        const int textWidth = static_cast<int>(extendedTextWidth(rail().width()));
+        const int lines = metrics.horizontalAdvance(item().label) > textWidth ? 2 : 1;
+        return std::max(56, lines * host.lineHeight(tvlText().labelMedium) + 32);
     }
 
     QSize sizeHint() const override {
-        return rail().isExtended() ? QSize(NavigationRail::extendedWidth, extendedHeight())
+        return rail().isExtended() ? QSize(rail().width(), extendedHeight())
                                    : QSize(NavigationRail::compactWidth, compactHeight());
     }
     // Narrower than the rail, so the entries fit beside the vertical scroll bar of a short rail.
@@ -60,9 +70,21 @@ protected:
         paintIcon(painter, iconRect, glyph, color, iconPx);
         const qreal textLeft = iconRect.right() + kExtendedLabelGap;
         const QRectF textRect(textLeft, pill.top(), std::max<qreal>(0, pill.right() - 16 - textLeft), pill.height());
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(painter.font())
-                             .elidedText(item().label, Qt::ElideRight, static_cast<int>(textRect.width())));
+        const QFontMetrics metrics(painter.font());
+        if (metrics.horizontalAdvance(item().label) <= textRect.width()) {
+            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, item().label);
+            return;
+        }
+        // Too long for one line even in the widest rail: two lines, the second cut short only if it must be.
+        QTextLayout layout(item().label, painter.font());
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(textRect.width());
+        layout.endLayout();
+        const QString head = item().label.left(first.textLength()).trimmed();
+        const QString tail = metrics.elidedText(item().label.mid(first.textLength()).trimmed(), Qt::ElideRight,
+                                                static_cast<int>(textRect.width()));
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, head + QLatin1Char('\n') + tail);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -125,12 +147,17 @@ NavigationRail::NavigationRail(QWidget* parent) : NavDestinations(parent) {
     // setWidget() turns background filling on; the rail paints its own surface behind everything.
     content_->setAutoFillBackground(false);
 
+    // Large text may need a wider extended rail.
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, &NavigationRail::relayout);
     relayout();
 }
 
 NavEntry* NavigationRail::createEntry(int index) { return new RailEntry(this, index, content_); }
 
-void NavigationRail::entriesReplaced() { fixTabOrder(); }
+void NavigationRail::entriesReplaced() {
+    fixTabOrder();
+    relayout();  // new labels may need another width
+}
 
 void NavigationRail::setExtended(bool extended) {
     if (extended_ == extended) return;
@@ -169,7 +196,11 @@ void NavigationRail::fixTabOrder() {
     if (leading_) chain.append(leading_);
     for (NavEntry* e : entries()) chain.append(e);
     if (trailing_) chain.append(trailing_);
+    // Qt orders only widgets that take the focus: every entry does while the chain is made, then the one Tab stop
+    // among them is picked again.
+    for (NavEntry* e : entries()) e->setFocusPolicy(Qt::TabFocus);
     for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain.at(i - 1), chain.at(i));
+    refreshEntries();
 }
 
 bool NavigationRail::labelShown(int index) const {
@@ -178,15 +209,23 @@ bool NavigationRail::labelShown(int index) const {
 }
 
 QSize NavigationRail::sizeHint() const {
-    return {extended_ ? extendedWidth : compactWidth, content_->sizeHint().height()};
+    return {extended_ ? extendedWidthNow() : compactWidth, content_->sizeHint().height()};
 }
 
-QSize NavigationRail::minimumSizeHint() const { return {extended_ ? extendedWidth : compactWidth, 0}; }
+QSize NavigationRail::minimumSizeHint() const { return {extended_ ? extendedWidthNow() : compactWidth, 0}; }
 
 void NavigationRail::entryFocused(NavEntry* entry) { scroll_->ensureWidgetVisible(entry, 0, kEdgeMargin); }
 
+int NavigationRail::extendedWidthNow() const {
+    const QFontMetrics metrics(ThemeHost::instance().font(tvlText().labelMedium));
+    int longest = 0;
+    for (const NavItem& item : items()) longest = std::max(longest, metrics.horizontalAdvance(item.label));
+    const int needed = 2 * kExtendedInset + kExtendedIconLeft + NavEntry::iconPx + kExtendedLabelGap + 16 + longest;
+    return std::clamp(needed, extendedWidth, maxExtendedWidth);
+}
+
 void NavigationRail::relayout() {
-    setFixedWidth(extended_ ? extendedWidth : compactWidth);
+    setFixedWidth(extended_ ? extendedWidthNow() : compactWidth);
     // Extended, the header and the trailing widget line up with the destinations' icons; compact, they centre.
     const Qt::Alignment align = extended_ ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
     const int side = extended_ ? 16 : 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The vertical navigation of wide windows. Compact it is 80 wide and names only the selected destination; extended
-// it is 240 wide and names every one. A header (a menu button, a primary action) sits above the destinations and a
+// it is 240 wide and names every one, growing up to 340 when large text needs the room and wrapping a label that
+// still does not fit onto a second line. A header (a menu button, a primary action) sits above the destinations and a
 // trailing widget (settings, the profile) at the bottom edge; when the window is too short for all of it, the whole
 // rail scrolls.
 
@@ -16,12 +17,13 @@ class QVBoxLayout;
 namespace tvl {
 
 // The entry of destination `index` is named "railItem_<index>"; Up, Down, Home and End move the focus between
-// entries.
+// entries. The entries are one Tab stop: the one last focused, else the selected one.
 class NavigationRail : public NavDestinations {
     Q_OBJECT
 public:
     static constexpr int compactWidth = 80;
     static constexpr int extendedWidth = 240;
+    static constexpr int maxExtendedWidth = 340;
     static constexpr int bottomGap = 12;
 
     explicit NavigationRail(QWidget* parent = nullptr);
@@ -51,6 +53,8 @@ protected:
 
 private:
     void relayout();
+    // The extended rail's width: room for the longest label at the current text size, within the limits.
+    int extendedWidthNow() const;
     void fixTabOrder();
     void setSlotWidget(QPointer<QWidget>& current, QWidget* widget, QHBoxLayout* slotLayout, QWidget* slot);
 

@@ -34,7 +34,15 @@ constexpr int kDialogMinWidth = 280;
 constexpr int kWindowMargin = 24;  // the dialog keeps this much of the window visible on each side
 constexpr int kSheetPadding = 24;
 constexpr int kHandleArea = 28;    // the handle sits 12 from the top with 12 below it
+constexpr int kFooterGap = 12;     // between a sheet's scrolled part and the actions kept under it
+constexpr int kFooterHysteresis = 48;
 constexpr int kSnackMinWidth = 344;
+constexpr int kAnchoredMenuRadius = 10;
+constexpr int kAnchoredMenuPadding = 6;
+constexpr int kAnchoredMenuMinWidth = 200;
+constexpr int kAnchoredMenuMaxWidth = 360;
+constexpr int kAnchoredMenuMargin = 8;
+constexpr int kAnchoredMenuGap = 4;
 
 TvlButton::Variant variantOf(TvlDialog::Role role) {
     switch (role) {
@@ -55,6 +63,25 @@ void runGuarded(const std::function<void()>& f) {
     } catch (...) {
         logFailure("Overlay action");
     }
+}
+
+// Whether a layout item is a sheet's row of actions: one of the kit's buttons, or a row holding only such buttons
+// and space.
+bool isActionRow(QLayoutItem* item) {
+    if (!item) return false;
+    if (QWidget* w = item->widget()) return qobject_cast<TvlButton*>(w) != nullptr;
+    auto* row = qobject_cast<QBoxLayout*>(item->layout());
+    if (!row || row->direction() == QBoxLayout::TopToBottom || row->direction() == QBoxLayout::BottomToTop) {
+        return false;
+    }
+    bool anyButton = false;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem* part = row->itemAt(i);
+        if (part->spacerItem()) continue;
+        if (!part->widget() || !qobject_cast<TvlButton*>(part->widget())) return false;
+        anyButton = true;
+    }
+    return anyButton;
 }
 
 // The box a dialog or sheet shows its content in.
@@ -353,18 +380,26 @@ void TvlDialog::keyPressEvent(QKeyEvent* event) {
         auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
         if (focused && isAncestorOf(focused)) {
             focused->click();
-        } else {
-            for (TvlButton* b : buttons_) {
-                if (b->variant() == variantOf(Role::primary) && b->isEnabled()) {
-                    b->click();
-                    break;
-                }
-            }
+        } else if (TvlButton* pressed = enterButton()) {
+            pressed->click();
         }
         event->accept();
         return;
     }
     ModalLayer::keyPressEvent(event);
+}
+
+TvlButton* TvlDialog::enterButton() const {
+    if (default_) return default_->isEnabled() ? default_.data() : nullptr;
+    for (TvlButton* b : buttons_) {
+        if (b->variant() == variantOf(Role::primary) && b->isEnabled()) return b;
+    }
+    return nullptr;
+}
+
+void TvlDialog::setDefaultButton(TvlButton* button) {
+    default_ = button;
+    if (button && isVisible() && !isClosing()) button->setFocus(Qt::OtherFocusReason);
 }
 
 bool TvlDialog::event(QEvent* event) {
@@ -410,11 +445,20 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content, const BottomSheetOpt
         scroll->setFocusPolicy(Qt::NoFocus);
         if (content_) scroll->setWidget(content_);
         bodyLayout->addWidget(scroll);
+        footer_ = new QWidget(panel());
+        footer_->setObjectName(QStringLiteral("bottomSheetActions"));
+        auto* row = new QVBoxLayout(footer_);
+        const QMargins inner = content_ && content_->layout() ? content_->layout()->contentsMargins() : QMargins();
+        row->setContentsMargins(kSheetPadding + inner.left(), kFooterGap, kSheetPadding + inner.right(),
+                                kSheetPadding + inner.bottom());
+        row->setSpacing(0);
+        footer_->hide();
     } else if (content_) {
         content_->setParent(body_);
         bodyLayout->addWidget(content_);
     }
     column->addWidget(body_, 1);
+    if (footer_) column->addWidget(footer_);
 
     slider_ = new QVariantAnimation(this);
     slider_->setEasingCurve(QEasingCurve::OutCubic);
@@ -422,6 +466,52 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content, const BottomSheetOpt
         slide_ = v.toDouble();
         layoutPanel();
     });
+}
+
+void BottomSheet::fitActions(int width, int limit) {
+    auto* column = content_ ? qobject_cast<QBoxLayout*>(content_->layout()) : nullptr;
+    if (!footer_ || !column || column->direction() != QBoxLayout::TopToBottom) return;
+    auto* bodyLayout = static_cast<QVBoxLayout*>(body_->layout());
+    const int top = options_.dragHandle ? 4 : kSheetPadding;
+    QWidget* focused = QApplication::focusWidget();
+    if (movedAt_ < 0) {
+        if (naturalHeight(width) <= limit) return;
+        int last = column->count() - 1;
+        while (last >= 0 && column->itemAt(last)->spacerItem()) --last;
+        if (last < 0 || !isActionRow(column->itemAt(last))) return;
+        QLayoutItem* item = column->takeAt(last);
+        movedAt_ = last;
+        movedAlignment_ = item->alignment();
+        auto* row = static_cast<QVBoxLayout*>(footer_->layout());
+        if (QWidget* button = item->widget()) {
+            row->addWidget(button, 0, movedAlignment_);
+            delete item;
+        } else {
+            QLayout* buttons = item->layout();
+            buttons->setParent(nullptr);
+            row->addLayout(buttons);
+        }
+        bodyLayout->setContentsMargins(kSheetPadding, top, kSheetPadding, 0);
+        footer_->show();
+    } else {
+        // Back in the content only with room to spare, so a sheet at the edge of fitting does not flip to and fro.
+        if (naturalHeight(width) + kFooterHysteresis > limit) return;
+        auto* row = static_cast<QVBoxLayout*>(footer_->layout());
+        QLayoutItem* item = row->takeAt(0);
+        const int at = std::min(movedAt_, column->count());
+        if (QWidget* button = item ? item->widget() : nullptr) {
+            column->insertWidget(at, button, 0, movedAlignment_);
+        } else if (QLayout* buttons = item ? item->layout() : nullptr) {
+            buttons->setParent(nullptr);
+            column->insertLayout(at, buttons);
+        }
+        delete item;
+        movedAt_ = -1;
+        footer_->hide();
+        bodyLayout->setContentsMargins(kSheetPadding, top, kSheetPadding, kSheetPadding);
+    }
+    // Moving a button between parents takes the focus from it; it keeps it.
+    if (focused && !focused->hasFocus() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
 }
 
 int BottomSheet::naturalHeight(int width) const {
@@ -432,12 +522,18 @@ int BottomSheet::naturalHeight(int width) const {
         contentH = std::max(contentH, content_->minimumSizeHint().height());
     }
     const int top = options_.dragHandle ? kHandleArea + 4 : kSheetPadding;
+    if (actions()) {
+        const int footerH = footer_->hasHeightForWidth() ? footer_->heightForWidth(width) : footer_->sizeHint().height();
+        return top + contentH + footerH;
+    }
     return top + contentH + kSheetPadding;
 }
 
 void BottomSheet::layoutPanel() {
     const int w = std::min(options_.maxWidth, width());
-    const int h = std::min(naturalHeight(w), static_cast<int>(height() * 0.9));
+    const int limit = static_cast<int>(height() * 0.9);
+    fitActions(w, limit);
+    const int h = std::min(naturalHeight(w), limit);
     const int y = height() - static_cast<int>(std::lround(h * slide_)) + drag_;
     panel()->setGeometry((width() - w) / 2, y, w, h);
 }
@@ -491,6 +587,40 @@ void TopPanel::layoutPanel() {
     box->setGeometry((width() - w) / 2, std::min(options_.verticalInset, height() - h), w, h);
 }
 
+// --- AnchoredMenu -------------------------------------------------------------------------------------------------
+
+AnchoredMenu::AnchoredMenu(QWidget* window, QWidget* content, QWidget* anchor)
+    : ModalLayer(window, kAnchoredMenuRadius, false), content_(content), anchor_(anchor) {
+    setObjectName(QStringLiteral("anchoredMenu"));
+    panel()->setObjectName(QStringLiteral("anchoredMenuBox"));
+    auto* column = new QVBoxLayout(panel());
+    column->setContentsMargins(0, kAnchoredMenuPadding, 0, kAnchoredMenuPadding);
+    column->setSpacing(0);
+    if (content_) {
+        content_->setParent(panel());
+        column->addWidget(content_);
+    }
+}
+
+void AnchoredMenu::paintEvent(QPaintEvent*) {
+    // No scrim: the page stays as it is around a menu.
+}
+
+void AnchoredMenu::layoutPanel() {
+    QWidget* box = panel();
+    const int maxW = std::max(0, std::min(kAnchoredMenuMaxWidth, width() - 2 * kAnchoredMenuMargin));
+    const int w = std::clamp(box->sizeHint().width(), std::min(kAnchoredMenuMinWidth, maxW), maxW);
+    int h = box->hasHeightForWidth() ? box->heightForWidth(w) : box->sizeHint().height();
+    h = std::min(h, std::max(0, height() - 2 * kAnchoredMenuMargin));
+    QRect at(QPoint(width() - kAnchoredMenuMargin, kAnchoredMenuMargin), QSize(0, 0));
+    if (anchor_ && anchor_->isVisible()) at = QRect(mapFromGlobal(anchor_->mapToGlobal(QPoint(0, 0))), anchor_->size());
+    // Under the control with their right edges in line; above it when the window has no room below.
+    int x = std::clamp(at.right() + 1 - w, kAnchoredMenuMargin, std::max(kAnchoredMenuMargin, width() - kAnchoredMenuMargin - w));
+    int y = at.bottom() + 1 + kAnchoredMenuGap;
+    if (y + h > height() - kAnchoredMenuMargin) y = std::max(kAnchoredMenuMargin, at.top() - kAnchoredMenuGap - h);
+    box->setGeometry(x, y, w, h);
+}
+
 // --- OverlayHost --------------------------------------------------------------------------------------------------
 
 OverlayHost::OverlayHost(QWidget* window) : QObject(window), window_(window) {
@@ -527,6 +657,12 @@ BottomSheet* OverlayHost::showBottomSheet(QWidget* content, const BottomSheetOpt
     addModal(sheet);
     sheet->animateSlide(1.0);
     return sheet;
+}
+
+AnchoredMenu* OverlayHost::showMenu(QWidget* content, QWidget* anchor) {
+    auto* menu = new AnchoredMenu(window_, content, anchor);
+    addModal(menu);
+    return menu;
 }
 
 TopPanel* OverlayHost::showTopPanel(QWidget* content, const TopPanelOptions& options) {

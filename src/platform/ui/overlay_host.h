@@ -88,6 +88,10 @@ public:
     // result; with it, `onClick` decides and calls close() itself.
     TvlButton* addButton(const QString& text, Role role, std::function<void()> onClick = {});
     QList<TvlButton*> buttons() const { return buttons_; }
+    // The button Enter presses when the focus is on no button of the dialog (the first enabled primary one when
+    // none is set), which also takes the focus: a question whose yes cannot be undone makes its no the default.
+    void setDefaultButton(TvlButton* button);
+    TvlButton* defaultButton() const { return default_; }
     QWidget* content() const { return content_; }
 
     static constexpr int maxWidth = 560;
@@ -100,11 +104,14 @@ protected:
 private:
     friend class OverlayHost;
     TvlDialog(QWidget* window, QWidget* content, const QString& title);
+    // What Enter presses when the focus is on no button of the dialog, or nullptr.
+    TvlButton* enterButton() const;
 
     QWidget* content_;
     QLabel* title_ = nullptr;
     QHBoxLayout* actions_ = nullptr;
     QList<TvlButton*> buttons_;
+    QPointer<TvlButton> default_;
 };
 
 struct BottomSheetOptions {
@@ -113,11 +120,16 @@ struct BottomSheetOptions {
     int maxWidth = 640;
 };
 
-// A sheet anchored to the bottom edge that slides up over the scrim.
+// A sheet anchored to the bottom edge that slides up over the scrim. A scrollable sheet keeps its actions in view:
+// when it is taller than it may be and its content's column ends in a row of the kit's buttons (a lone button, or a
+// row of buttons and space), that row moves under the scrolled part, so the sheet still shows its Save; once the
+// whole content fits again, the row goes back to its place in the content.
 class BottomSheet final : public ModalLayer {
     Q_OBJECT
 public:
     QWidget* content() const { return content_; }
+    // The row of actions kept under the scrolled part, or nullptr while it is in the content (or there is none).
+    QWidget* actions() const { return movedAt_ >= 0 ? footer_ : nullptr; }
     // How far the sheet has come up, 0 (hidden below the edge) to 1 (fully shown).
     double slide() const { return slide_; }
 
@@ -130,6 +142,9 @@ private:
     friend class OverlayHost;
     BottomSheet(QWidget* window, QWidget* content, const BottomSheetOptions& options);
     int naturalHeight(int width) const;
+    // Moves the content's closing row of buttons into the footer while the sheet is taller than `limit` at `width`,
+    // and back once it fits.
+    void fitActions(int width, int limit);
     void dragBy(int dy);
     void endDrag();
     void animateSlide(double to);
@@ -138,6 +153,10 @@ private:
     BottomSheetOptions options_;
     QWidget* handle_ = nullptr;
     QWidget* body_ = nullptr;
+    QWidget* footer_ = nullptr;
+    // Where the moved row stood in the content's column, and how it was aligned; -1 while it is there.
+    int movedAt_ = -1;
+    Qt::Alignment movedAlignment_;
     QVariantAnimation* slider_ = nullptr;
     double slide_ = 0.0;
     int drag_ = 0;
@@ -171,6 +190,27 @@ private:
     TopPanelOptions options_;
 };
 
+// A menu opened at the control that asked for it: a raised box under the control (above it when there is no room
+// below), its right edge on the control's, over the page without dimming it. Escape, a click beside it or a choice
+// close it.
+class AnchoredMenu final : public ModalLayer {
+    Q_OBJECT
+public:
+    QWidget* content() const { return content_; }
+    QWidget* anchor() const { return anchor_; }
+
+protected:
+    void layoutPanel() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    friend class OverlayHost;
+    AnchoredMenu(QWidget* window, QWidget* content, QWidget* anchor);
+
+    QWidget* content_;
+    QPointer<QWidget> anchor_;
+};
+
 struct SnackBarOptions {
     QString actionLabel;
     std::function<void()> action;
@@ -187,6 +227,7 @@ public:
     TvlDialog* showDialog(QWidget* content, const QString& title = {});
     BottomSheet* showBottomSheet(QWidget* content, const BottomSheetOptions& options = {});
     TopPanel* showTopPanel(QWidget* content, const TopPanelOptions& options = {});
+    AnchoredMenu* showMenu(QWidget* content, QWidget* anchor);
     // A short message near the bottom edge; replaces the one shown. Not modal.
     void showSnackBar(const QString& message, const SnackBarOptions& options = {});
 

@@ -271,6 +271,31 @@ TEST_F(StopwatchTest, RunsLapsStopsAndResumes) {
     EXPECT_EQ(screen_->laps().back(), std::chrono::milliseconds(32500));
 }
 
+// The controls the user presses again stay under the pointer: starting, the first lap and stopping move neither the
+// time nor any of the three buttons.
+TEST_F(StopwatchTest, TheFirstLapAndStartOrStopMoveNoControl) {
+    const QStringList names{QStringLiteral("stopwatchTime"), QStringLiteral("stopwatchReset"),
+                            QStringLiteral("stopwatchMain"), QStringLiteral("stopwatchLap")};
+    auto places = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QRect> out;
+        for (const QString& name : names) {
+            QWidget* w = byName<QWidget>(page_, name);
+            out.append(QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()));
+        }
+        return out;
+    };
+    const QList<QRect> before = places();
+    click(button("stopwatchMain"));
+    EXPECT_EQ(places(), before) << "after Start";
+    advance(10000);
+    click(button("stopwatchLap"));
+    ASSERT_FALSE(shown(QStringLiteral("stopwatchNoLaps")));
+    EXPECT_EQ(places(), before) << "after the first lap";
+    click(button("stopwatchMain"));
+    EXPECT_EQ(places(), before) << "after Stop";
+}
+
 TEST_F(StopwatchTest, ResetWhileRunningClearsTheLaps) {
     click(button("stopwatchMain"));
     advance(3000);
@@ -335,6 +360,17 @@ TEST_F(RestTimerTest, StartsAddsAndStopsTheSharedCountdown) {
     ASSERT_TRUE(showsTime(QStringLiteral("\u2014")));
     EXPECT_FALSE(shown(QStringLiteral("restControls")));
     EXPECT_FALSE(shown(QStringLiteral("restProgress")));
+}
+
+// Starting a rest shows the progress bar and the controls without pushing the presets from under the pointer.
+TEST_F(RestTimerTest, StartingARestMovesNoPreset) {
+    QWidget* preset = byName<QWidget>(page_, QStringLiteral("restPreset_60"));
+    const QPoint before = preset->mapTo(window_.get(), QPoint(0, 0));
+    click(byName<TvlButton>(page_, QStringLiteral("restPreset_90")));
+    ASSERT_TRUE(showsTime(QStringLiteral("1:30")));
+    ASSERT_TRUE(shown(QStringLiteral("restProgress")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(preset->mapTo(window_.get(), QPoint(0, 0)), before);
 }
 
 TEST_F(RestTimerTest, TheCountdownOutlivesThePage) {

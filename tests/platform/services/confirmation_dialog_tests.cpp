@@ -3,6 +3,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,12 @@
 
 namespace tvl {
 namespace {
+
+// Where a key goes: the focused control when the dialog holds the focus, else the dialog.
+QWidget* keyTarget(TvlDialog* d) {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && d->isAncestorOf(focused) ? focused : d;
+}
 
 class ConfirmationDialog : public ::testing::Test {
 protected:
@@ -74,11 +81,41 @@ TEST_F(ConfirmationDialog, AnswersOnceForEveryWayOfClosingIt) {
         {"the confirm button", clickOn("confirmationConfirm"), true},
         {"the cancel button", clickOn("confirmationCancel"), false},
         {"Escape", [](TvlDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
+        // Nothing here can be undone: Enter gives the safe answer, wherever the focus was put or moved to in the
+        // dialog short of the confirm button itself.
+        {"Enter", [](TvlDialog* d) { QTest::keyClick(keyTarget(d), Qt::Key_Return); }, false},
+        {"Enter on the message",
+         [](TvlDialog* d) { QTest::keyClick(d->findChild<QLabel*>(QStringLiteral("confirmationMessage")), Qt::Key_Enter); },
+         false},
+        {"Enter on the confirm button",
+         [](TvlDialog* d) {
+             auto* confirm = d->findChild<QPushButton*>(QStringLiteral("confirmationConfirm"));
+             confirm->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(confirm, Qt::Key_Return);
+         },
+         true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ask(c.respond), c.confirmed) << c.what;
         EXPECT_EQ(dialog(), nullptr) << c.what;
     }
+}
+
+// A harmless question (nothing is lost by yes) confirms with Enter and shows its confirm button as the usual filled one.
+TEST_F(ConfirmationDialog, EnterConfirmsAHarmlessQuestion) {
+    request_ = {QStringLiteral("Add to the diary?"), QStringLiteral("Every food of the day is added."),
+                QStringLiteral("Add"), QStringLiteral("Cancel"), false};
+    EXPECT_EQ(ask([](TvlDialog* d) { QTest::keyClick(keyTarget(d), Qt::Key_Return); }), true);
+    showConfirmationDialog(&window_, request_, [](bool) {});
+    ASSERT_NE(dialog(), nullptr);
+    auto* confirm = dialog()->findChild<TvlButton*>(QStringLiteral("confirmationConfirm"));
+    EXPECT_EQ(confirm->variant(), TvlButton::Variant::filled);
+    dialog()->close();
+    request_.destructive = true;
+    showConfirmationDialog(&window_, request_, [](bool) {});
+    EXPECT_EQ(dialog()->findChild<TvlButton*>(QStringLiteral("confirmationConfirm"))->variant(),
+              TvlButton::Variant::danger);
+    dialog()->close();
 }
 
 TEST(ScriptedPlatformServices, AnswersInTheOrderScriptedAndBacksOutWhenNotTold) {

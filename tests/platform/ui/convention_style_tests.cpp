@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QAbstractItemView>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,92 @@ TEST_F(ConventionStyleTest, FocusEnteringOrLeavingAPageScrollAreaRepaintsNothing
     EXPECT_TRUE(outside->hasFocus());
     inside->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(waitUntil([&] { return inside->hasFocus(); })) << "the controls in the page still take the focus";
+}
+
+// A drop-down list opens with a click into a popup of normal rows beside the box, and a click on a row picks it.
+TEST_F(ConventionStyleTest, ADropDownOpensWithTheMouseAndAClickPicksARow) {
+    auto* column = new QVBoxLayout(window_.get());
+    auto* combo = new QComboBox(window_.get());
+    combo->setObjectName(QStringLiteral("scheme"));
+    for (const char* text : {"Linear", "Double progression", "Wave loading", "Top set and back-off"}) {
+        combo->addItem(QString::fromLatin1(text));
+    }
+    column->addWidget(combo);
+    column->addStretch(1);
+    ASSERT_TRUE(showWindow(480, 700, true));
+    const QImage closed = shown(combo);
+    // The closed box shows an arrow: its right end differs from the plain fill.
+    bool arrow = false;
+    for (int x = combo->width() - 24; x < combo->width() - 4 && !arrow; ++x) {
+        for (int y = combo->height() / 2 - 4; y <= combo->height() / 2 + 4; ++y) {
+            if (closed.pixelColor(x, y) != tvlPalette().surfaceSunken) arrow = true;
+        }
+    }
+    EXPECT_TRUE(arrow) << "the box shows its drop-down arrow";
+
+    test::click(combo);
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(waitUntil([view] { return view->isVisible(); })) << "the click opens the list";
+    QWidget* popup = view->window();
+    const int rowHeight = view->visualRect(view->model()->index(2, 0)).height();
+    const int textHeight = QFontMetrics(view->font()).height();
+    EXPECT_GE(rowHeight, textHeight);
+    EXPECT_LE(rowHeight, 3 * textHeight) << "rows are as tall as a line of text with its padding";
+    EXPECT_LT(popup->height(), 4 * (rowHeight + 8) + 40) << "the popup is as tall as its rows";
+    const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+    const QRect placed(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    EXPECT_LE(std::abs(placed.left() - box.left()), 8) << "the popup lines up with the box";
+    EXPECT_TRUE(placed.intersects(box.adjusted(0, -box.height(), 0, box.height()))) << "and opens beside it";
+
+    // The list ignores a release that could still be the second half of a double click on the box; the user's next
+    // click comes later than that.
+    const int doubleClick = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(0);
+    const QRect third = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseMove(view->viewport(), third.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    QApplication::setDoubleClickInterval(doubleClick);
+    EXPECT_TRUE(waitUntil([view] { return !view->isVisible(); })) << "picking a row closes the list";
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Wave loading"));
+}
+
+// The wheel over a drop-down that does not have the focus scrolls the page and leaves the value; once the box has
+// the focus, the wheel changes the value.
+TEST_F(ConventionStyleTest, TheWheelOverAnUnfocusedDropDownScrollsThePage) {
+    auto* column = new QVBoxLayout(window_.get());
+    auto* scroll = new QScrollArea(window_.get());
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* rows = new QVBoxLayout(page);
+    rows->addSpacing(200);
+    auto* combo = new QComboBox(page);
+    for (const char* text : {"Mifflin-St Jeor", "Harris-Benedict", "Katch-McArdle"}) combo->addItem(QString::fromLatin1(text));
+    rows->addWidget(combo);
+    rows->addSpacing(1600);
+    scroll->setWidget(page);
+    column->addWidget(scroll);
+    ASSERT_TRUE(showWindow(400, 400, true));
+    QCoreApplication::processEvents();
+    auto roll = [combo] {
+        const QPointF at = QRectF(combo->rect()).center();
+        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+    };
+    ASSERT_FALSE(combo->hasFocus());
+    roll();
+    EXPECT_TRUE(waitUntil([scroll] { return scroll->verticalScrollBar()->value() > 0; })) << "the page scrolls";
+    EXPECT_EQ(combo->currentIndex(), 0) << "the value stays";
+    EXPECT_FALSE(combo->hasFocus()) << "the wheel gives no focus";
+
+    scroll->verticalScrollBar()->setValue(0);
+    combo->setCurrentIndex(0);
+    combo->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([combo] { return combo->hasFocus(); }));
+    roll();
+    EXPECT_TRUE(waitUntil([combo] { return combo->currentIndex() == 1; })) << "a focused box takes the wheel";
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "support/widget_fixture.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -75,6 +76,25 @@ TEST_F(FocusOrderTest, FocusOutsideEveryRegionIsLeftToQt) {
     barButtons_[0]->setFocus(Qt::OtherFocusReason);
     EXPECT_FALSE(moveFocusThrough({page_}, true));
     EXPECT_EQ(window_->focusWidget(), barButtons_[0]);
+}
+
+// F6 goes from region to region, back onto the control last focused in each; from outside every region it goes to
+// the first (or, backwards, the last).
+TEST_F(FocusOrderTest, RegionKeysJumpBetweenRegionsAndReturnWhereTheFocusWas) {
+    const QList<QWidget*> regions{bar_, page_};
+    pageButtons_.at(4)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(moveFocusToRegion(regions, true));
+    EXPECT_EQ(QApplication::focusWidget(), barButtons_.at(0)) << "the bar's first control";
+    barButtons_.at(1)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(moveFocusToRegion(regions, true));
+    EXPECT_EQ(QApplication::focusWidget(), pageButtons_.at(4)) << "back where the focus was in the page";
+    ASSERT_TRUE(moveFocusToRegion(regions, false));
+    EXPECT_EQ(QApplication::focusWidget(), barButtons_.at(1)) << "backwards, and where it was in the bar";
+    pageButtons_.at(4)->setFocus(Qt::TabFocusReason);
+    bar_->hide();
+    ASSERT_TRUE(moveFocusToRegion(regions, true));
+    EXPECT_EQ(QApplication::focusWidget(), pageButtons_.at(4)) << "a hidden region is passed over";
+    EXPECT_FALSE(moveFocusToRegion({}, true));
 }
 
 }  // namespace

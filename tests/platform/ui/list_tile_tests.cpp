@@ -1,5 +1,6 @@
 #include "platform/ui/list_tile.h"
 
+#include "core/theme/tvl_theme.h"
 #include "platform/ui/icon_button.h"
 #include "support/widget_fixture.h"
 
@@ -126,6 +127,46 @@ TEST_F(ListTileTest, TextChangesReachTheLabels) {
     EXPECT_EQ(titleOf(tile)->x(), 16) << "no icon, the text starts at the padding";
     tile->setSubtitle({});
     EXPECT_FALSE(subtitleOf(tile)->isVisible());
+}
+
+// Choice tiles: the focus ring is drawn apart from the selected frame and in another colour, and the arrow keys move
+// the choice (and the focus) from tile to tile instead of scrolling what is around them.
+TEST_F(ListTileTest, ChoiceTilesShowFocusApartFromTheChoiceAndArrowsMoveIt) {
+    QList<ListTile*> tiles;
+    int chosen = 0;
+    for (int i = 0; i < 3; ++i) {
+        ListTile* tile = add(new ListTile(icon(u"radio_button_unchecked"), QStringLiteral("Template %1").arg(i)));
+        tile->setChoice(true);
+        QObject::connect(tile, &ListTile::clicked, tile, [&tiles, &chosen, tile] {
+            chosen = static_cast<int>(tiles.indexOf(tile));
+            for (ListTile* t : tiles) t->setSelected(t == tile);
+        });
+        tiles.append(tile);
+    }
+    tiles.at(0)->setSelected(true);
+    showAt(400);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    tiles.at(1)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const TvlPalette& p = tvlPalette();
+    const QImage focused = tiles.at(1)->grab().toImage();
+    const QImage selected = tiles.at(0)->grab().toImage();
+    const int mid = focused.height() / 2;
+    EXPECT_EQ(focused.pixelColor(1, mid), p.text) << "the focus ring, in the text colour";
+    const QColor frame = selected.pixelColor(5, mid);
+    EXPECT_NE(focused.pixelColor(1, mid), frame) << "unlike the selected frame";
+    EXPECT_GT(frame.red(), 2 * frame.green()) << "the selected frame, in the accent, sits inside the ring's room";
+
+    const struct {
+        Qt::Key key;
+        int chosen;
+    } steps[] = {{Qt::Key_Down, 2}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_Left, 0}, {Qt::Key_Right, 1}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(chosen, step.chosen);
+        EXPECT_EQ(QApplication::focusWidget(), tiles.at(step.chosen));
+    }
 }
 
 }  // namespace

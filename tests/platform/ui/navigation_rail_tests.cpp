@@ -256,17 +256,60 @@ TEST_F(NavigationRailTest, KeyboardMovesBetweenEntriesAndPicks) {
     EXPECT_TRUE(rail_->scrollArea()->viewport()->rect().contains(inViewport));
 }
 
-TEST_F(NavigationRailTest, TabReachesTheEntriesInOrder) {
+// The entries are one Tab stop: Tab comes to the selected entry and goes on past the others, the arrows move
+// between them, and Tab back returns to the entry the arrows left the focus on.
+TEST_F(NavigationRailTest, TheEntriesAreOneTabStopAndTheArrowsMoveInThem) {
     auto* menu = new IconButton(icon(u"menu"), QStringLiteral("Menu"));
     rail_->setLeading(menu);
+    auto* settings = new IconButton(icon(u"settings"), QStringLiteral("Settings"));
+    rail_->setTrailing(settings);
+    rail_->setSelectedIndex(2);
     showAt(700);
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     menu->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), rail_->itemWidget(i));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), rail_->itemWidget(2)) << "Tab comes to the selected entry";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), rail_->itemWidget(3)) << "Down moves within the rail";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), settings) << "the next Tab leaves the entries";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), rail_->itemWidget(3)) << "back onto the entry the arrows left";
+    int stops = 0;
+    for (int i = 0; i < rail_->count(); ++i) {
+        if (rail_->itemWidget(i)->focusPolicy() & Qt::TabFocus) ++stops;
     }
+    EXPECT_EQ(stops, 1);
+}
+
+// With large text the extended rail widens for its longest label, up to its limit, and a label longer than that
+// takes a second line in a taller entry rather than being cut.
+TEST_F(NavigationRailTest, LargeTextWidensTheExtendedRailOrWrapsItsLabels) {
+    rail_->setItems({
+        {icon(u"today"), {}, QStringLiteral("Today"), {}},
+        {icon(u"storefront"), {}, QStringLiteral("Gyms & Equipment"), {}},
+        {icon(u"forum"), {}, QStringLiteral("Coach Feedback"), {}},
+    });
+    rail_->setExtended(true);
+    showAt(800);
+    EXPECT_EQ(rail_->width(), NavigationRail::extendedWidth) << "normal text fits the usual width";
+    ThemeHost::instance().setTextScaleOverride(2.0);
+    settle();
+    EXPECT_GT(rail_->width(), NavigationRail::extendedWidth);
+    EXPECT_LE(rail_->width(), NavigationRail::maxExtendedWidth);
+    const int oneLine = rail_->itemWidget(0)->height();
+    EXPECT_EQ(rail_->itemWidget(1)->height(), oneLine) << "a wider rail holds the label on one line";
+    QList<NavItem> longer = rail_->items();
+    longer.append({icon(u"inventory"), {}, QStringLiteral("Documents, Forms and Signed Agreements"), {}});
+    rail_->setItems(longer);
+    settle();
+    EXPECT_EQ(rail_->width(), NavigationRail::maxExtendedWidth);
+    EXPECT_GT(rail_->itemWidget(3)->height(), oneLine) << "a label longer than the widest rail takes two lines";
+    rail_->setItems(longer.mid(0, 3));
+    ThemeHost::instance().setTextScaleOverride(std::nullopt);
+    settle();
+    EXPECT_EQ(rail_->width(), NavigationRail::extendedWidth);
 }
 
 }  // namespace

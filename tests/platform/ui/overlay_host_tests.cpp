@@ -1,9 +1,11 @@
 #include "platform/ui/overlay_host.h"
 
+#include "platform/ui/button.h"
 #include "support/log_capture.h"
 #include "support/temp_database.h"
 #include "support/widget_fixture.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -303,7 +305,91 @@ TEST_F(OverlayHostTest, TallSheetStopsAtNinetyPercentAndScrolls) {
     auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("bottomSheetScroll"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(sheet->actions(), nullptr) << "a column of plain rows keeps its last row in the scrolled part";
     sheet->close();
+}
+
+// A menu opens at its button: under it, right edges in line, or above it when the window has no room below; the
+// page is not dimmed, and a click beside the menu closes it.
+TEST_F(OverlayHostTest, AMenuOpensAtItsButton) {
+    auto* button = new QPushButton(QStringLiteral("\u22ee"), window_.get());
+    button->setFixedSize(40, 40);
+    const auto page = [this] {
+        QCoreApplication::processEvents();
+        return window_->grab().toImage();
+    };
+    const struct {
+        const char* name;
+        QPoint at;
+        bool below;
+    } cases[] = {{"room below", {600, 100}, true}, {"at the bottom edge", {600, 540}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        button->move(c.at);
+        button->show();
+        const QImage before = page();
+        AnchoredMenu* menu = host().showMenu(twoFields(), button);
+        QSignalSpy finished(menu, &ModalLayer::finished);
+        const QRect box = menu->panel()->geometry();
+        const QRect anchor(button->mapTo(window_.get(), QPoint(0, 0)), button->size());
+        EXPECT_EQ(box.right(), anchor.right()) << "right edges in line";
+        if (c.below) {
+            EXPECT_GT(box.top(), anchor.bottom());
+        } else {
+            EXPECT_LT(box.bottom(), anchor.top());
+        }
+        EXPECT_TRUE(window_->rect().contains(box));
+        EXPECT_EQ(page().pixelColor(5, 5), before.pixelColor(5, 5)) << "no scrim over the page";
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_EQ(finished.size(), 1) << "a click beside it closes it";
+    }
+}
+
+// A sheet taller than the window scrolls its fields and keeps its closing row of buttons in view, in a wide and in a
+// narrow window; a lone Save at the end stays in view the same way.
+TEST_F(OverlayHostTest, ATallSheetKeepsItsButtonsInView) {
+    const struct {
+        const char* name;
+        QSize window;
+        bool row;
+    } cases[] = {
+        {"a row of buttons, 1440 x 900", {1440, 900}, true},
+        {"a row of buttons, 500 x 800", {500, 800}, true},
+        {"a lone button, 500 x 800", {500, 800}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_->resize(c.window);
+        auto* content = new QWidget();
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(16, 0, 16, 16);
+        for (int i = 0; i < 30; ++i) column->addWidget(new QLineEdit(content));
+        auto* save = new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled, content);
+        if (c.row) {
+            auto* buttons = new QHBoxLayout;
+            buttons->addStretch(1);
+            buttons->addWidget(new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, content));
+            buttons->addWidget(save);
+            column->addLayout(buttons);
+        } else {
+            column->addWidget(save);
+        }
+        column->addStretch(1);
+        BottomSheet* sheet = host().showBottomSheet(content);
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->slide(), 1.0, 2000);
+        QCoreApplication::processEvents();
+        auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("bottomSheetScroll"));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the fields scroll";
+        ASSERT_NE(sheet->actions(), nullptr);
+        EXPECT_TRUE(sheet->actions()->isAncestorOf(save));
+        const QRect shown(save->mapTo(window_.get(), QPoint(0, 0)), save->size());
+        EXPECT_TRUE(window_->rect().contains(shown)) << "Save is on screen";
+        EXPECT_TRUE(save->isVisible());
+        const QRect fields(scroll->mapTo(window_.get(), QPoint(0, 0)), scroll->size());
+        EXPECT_LE(fields.bottom(), shown.top()) << "under the scrolled part, not over it";
+        closeModalLayers();
+    }
 }
 
 TEST_F(OverlayHostTest, DraggingTheHandleFarEnoughClosesTheSheet) {

@@ -8,6 +8,7 @@
 #include "platform/text/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
+#include "platform/ui/empty_state.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/focus_visibility.h"
 #include "platform/ui/labels.h"
@@ -145,28 +146,14 @@ void LabPanelCard::rebuild() {
 
 LabsScreen::LabsScreen(ProviderScope& scope, QWidget* parent)
     : HealthPage(scope, QStringLiteral("labsScreen"), nullptr, parent) {
-    auto* empty = new QWidget;
+    auto* empty = new EmptyState(QStringLiteral("science"), QStringLiteral("No lab results recorded"),
+                                 QStringLiteral("Type in a panel from a report and the app will keep it, show it "
+                                                "against your own earlier results, and include it in an export. It "
+                                                "stays on this device."));
     empty->setObjectName(QStringLiteral("labsEmpty"));
-    empty->setMaximumWidth(520);
-    auto* emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->setSpacing(8);
-    emptyColumn->addWidget(glyphLabel(QStringLiteral("science"), &TvlPalette::textSubtle, 48, empty), 0,
-                           Qt::AlignHCenter);
-    auto* title = healthLabel(QStringLiteral("No lab results recorded"), &TvlTextTheme::titleLarge, &TvlPalette::text,
-                              empty, QStringLiteral("labsEmptyTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(title);
-    auto* text = healthLabel(QStringLiteral("Type in a panel from a report and the app will keep it, show it against "
-                                            "your own earlier results, and include it in an export. It stays on "
-                                            "this device."),
-                             &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty);
-    text->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(text);
-    auto* note = healthLabel(QStringLiteral("Tarvolin does not supply reference ranges and does not interpret "
-                                            "results. It records what your report says."),
-                             &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, empty);
-    note->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(note);
+    empty->setPartNames(QStringLiteral("labsEmpty"));
+    empty->setNote(QStringLiteral("Tarvolin does not supply reference ranges and does not interpret results. It "
+                                  "records what your report says."));
     setEmpty(empty);
     addFab(QStringLiteral("Add a panel"), QStringLiteral("labsAddPanel"));
     connect(fab(), &QAbstractButton::clicked, this, [this] { showAddPanelSheet(this, this->scope()); });
@@ -452,7 +439,9 @@ void LabPanelScreen::confirmDelete() {
                              QStringLiteral("labDeleteText"));
     TvlDialog* dialog = OverlayHost::of(this).showDialog(text, QStringLiteral("Delete this panel?"));
     dialog->setObjectName(QStringLiteral("labDeleteDialog"));
-    dialog->addButton(QStringLiteral("Keep"), TvlDialog::Role::text)->setObjectName(QStringLiteral("labDeleteKeep"));
+    TvlButton* keep = dialog->addButton(QStringLiteral("Keep"), TvlDialog::Role::text);
+    keep->setObjectName(QStringLiteral("labDeleteKeep"));
+    dialog->setDefaultButton(keep);
     dialog->addButton(QStringLiteral("Delete"), TvlDialog::Role::danger)
         ->setObjectName(QStringLiteral("labDeleteConfirm"));
     QPointer<LabPanelScreen> self(this);

@@ -60,6 +60,7 @@ FigureField::FigureField(const QString& caption, const QString& unit, double lar
     note_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::danger, this);
     note_->setObjectName(objectName + QStringLiteral("Note"));
     note_->hide();
+    reserveMessageLine(*note_);  // a refused text never moves the fields beside or under this one
     column->addWidget(note_);
     connect(edit_, &QLineEdit::textEdited, this, [this] {
         check();

@@ -7,6 +7,7 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
 #include "platform/ui/chips.h"
+#include "platform/ui/empty_state.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/labels.h"
@@ -418,24 +419,16 @@ void FoodPickerScreen::rebuild() {
     shown_ = list.value();
     shownKey_ = key;
     if (shown_.isEmpty()) {
-        auto* empty = new QWidget(listArea_);
+        auto* empty = new EmptyState(searching ? QStringLiteral("search_off") : QStringLiteral("restaurant"),
+                                     searching ? QStringLiteral("Nothing matches \"") + query_ + QLatin1Char('"')
+                                               : QStringLiteral("Nothing logged yet"),
+                                     searching ? QStringLiteral("Try a simpler word \u2014 \"chicken\" rather than "
+                                                                "\"chicken breast grilled\".")
+                                               : QStringLiteral("Search above. Foods you log often will appear here."),
+                                     listArea_);
         empty->setObjectName(QStringLiteral("foodEmpty"));
-        auto* col = new QVBoxLayout(empty);
-        col->setAlignment(Qt::AlignCenter);
-        col->addWidget(glyphLabel(searching ? QStringLiteral("search_off") : QStringLiteral("restaurant"),
-                                  &TvlPalette::textSubtle, 40, empty),
-                       0, Qt::AlignHCenter);
-        auto* title = diaryText(searching ? QStringLiteral("Nothing matches \"") + query_ + QLatin1Char('"')
-                                          : QStringLiteral("Nothing logged yet"),
-                                &TvlTextTheme::titleMedium, &TvlPalette::text, QStringLiteral("emptyTitle"), empty);
-        title->setAlignment(Qt::AlignCenter);
-        col->addWidget(title);
-        auto* line = diaryText(searching ? QStringLiteral("Try a simpler word \u2014 \"chicken\" rather than "
-                                                          "\"chicken breast grilled\".")
-                                         : QStringLiteral("Search above. Foods you log often will appear here."),
-                               &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("emptyLine"), empty);
-        line->setAlignment(Qt::AlignCenter);
-        col->addWidget(line);
+        empty->setPartNames(QStringLiteral("empty"));
+        empty->textLabel()->setObjectName(QStringLiteral("emptyLine"));
         listLayout_->addWidget(empty);
         listLayout_->addStretch(1);
         return;

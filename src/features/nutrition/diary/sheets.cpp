@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvl {
@@ -472,7 +473,12 @@ public:
                                   this);
         addRow->addWidget(amount_, 1);
         add_ = diaryButton(QStringLiteral("Add"), TvlButton::Variant::filled, QStringLiteral("waterAdd"), this);
-        addRow->addWidget(add_, 0, Qt::AlignBottom);
+        // The button lines up with the entry box, above the line the field keeps for its note.
+        auto* addCell = new QVBoxLayout;
+        addCell->addStretch(1);
+        addCell->addWidget(add_);
+        addCell->addSpacing(amount_->noteLabel()->minimumHeight() + std::max(0, amount_->layout()->spacing()));
+        addRow->addLayout(addCell);
         connect(add_, &QAbstractButton::clicked, this, [this] { addTyped(); });
         enterPresses({amount_->edit()}, add_);
         column_->addLayout(addRow);

@@ -407,29 +407,13 @@ void AddInventoryItemSheet::fail(const QString& message) {
 
 void AddInventoryItemSheet::pickExpiry() {
     const QDate today = read(currentDayProvider);
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* calendar = new TvlCalendar(content);
-    calendar->setObjectName(QStringLiteral("expiryCalendar"));
-    calendar->setMinimumDate(earliestExpiry(today));
-    calendar->setMaximumDate(latestExpiry(today));
-    calendar->setSelectedDate(expiry_.value_or(initialExpiry(today)));
-    layout->addWidget(calendar);
-    TvlDialog* dialog = OverlayHost::of(this).showDialog(content, QStringLiteral("Expiry date"));
-    dialog->setObjectName(QStringLiteral("expiryDialog"));
-    QPointer<TvlDialog> guard(dialog);
-    dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [guard] {
-        if (guard) guard->close();
-    })->setObjectName(QStringLiteral("expiryCancel"));
     QPointer<AddInventoryItemSheet> self(this);
-    TvlButton* ok = dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary, [self, guard, calendar] {
-        if (self) self->setExpiry(calendar->selectedDate());
-        if (guard) guard->close(QVariant(true));
-    });
-    ok->setObjectName(QStringLiteral("expiryOk"));
-    // The calendar keeps Enter for itself and reports it, like a double click on a day, as "activated": that is OK.
-    connect(calendar, &QCalendarWidget::activated, ok, [ok] { ok->click(); });
+    showDatePicker(this,
+                   {QStringLiteral("Expiry date"), earliestExpiry(today), latestExpiry(today),
+                    expiry_.value_or(initialExpiry(today)), QStringLiteral("expiry")},
+                   [self](QDate day) {
+                       if (self) self->setExpiry(day);
+                   });
 }
 
 void AddInventoryItemSheet::save() {

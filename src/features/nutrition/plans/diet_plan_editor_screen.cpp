@@ -352,6 +352,7 @@ void DietPlanEditorScreen::applyToDiary(const QString& dayUuid) {
                                      "duplicates.");
     request.confirmLabel = QStringLiteral("Add");
     request.cancelLabel = QStringLiteral("Cancel");
+    request.destructive = false;  // adds to the diary, removes nothing
     QPointer<DietPlanEditorScreen> self(this);
     read(platformServicesProvider)->confirm(this, request, [self, dayUuid, date](bool yes) {
         if (!self || !yes) return;

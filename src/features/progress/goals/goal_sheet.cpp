@@ -395,25 +395,14 @@ void GoalSheet::refresh() {
 
 void GoalSheet::pickDate() {
     const QDate today = read(clockProvider)->today();
-    auto* content = new QWidget();
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* calendar = new TvlCalendar(content);
-    calendar->setObjectName(QStringLiteral("goalDateCalendar"));
-    calendar->setMinimumDate(today);
-    calendar->setMaximumDate(QDate(today.year() + 10, 1, 1));
-    // A date already past opens on today, the earliest day that can be picked.
-    calendar->setSelectedDate(std::max(date_.value_or(today.addDays(84)), today));
-    layout->addWidget(calendar);
-    TvlDialog* dialog = OverlayHost::of(this).showDialog(content, QStringLiteral("Reach it by"));
-    dialog->setObjectName(QStringLiteral("goalDateDialog"));
-    dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text);
     QPointer<GoalSheet> self(this);
-    TvlButton* ok = dialog->addButton(QStringLiteral("OK"), TvlDialog::Role::primary, [self, dialog, calendar] {
-        if (self) self->setDate(calendar->selectedDate());
-        dialog->close(QVariant(true));
-    });
-    connect(calendar, &QCalendarWidget::activated, ok, [ok] { ok->click(); });
+    // A date already past opens on today, the earliest day that can be picked.
+    showDatePicker(this,
+                   {QStringLiteral("Reach it by"), today, QDate(today.year() + 10, 1, 1),
+                    std::max(date_.value_or(today.addDays(84)), today), QStringLiteral("goalDate")},
+                   [self](QDate day) {
+                       if (self) self->setDate(day);
+                   });
 }
 
 void GoalSheet::save() {

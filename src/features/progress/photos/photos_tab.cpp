@@ -285,7 +285,8 @@ void addProgressPhoto(QWidget* from, ProviderScope& scope) {
 
 void addProgressPhotoWithPose(QWidget* from, ProviderScope& scope, const QString& pose) {
     const FileDialogRequest request{QStringLiteral("Add a photo"), QString(),
-                                    QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.heic)")};
+                                    QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.heic)"), {},
+                                    QStringLiteral("picture")};
     const std::optional<QString> path = scope.read(platformServicesProvider)->openFileName(from, request);
     if (!path) return;
     const ProgressActions actions = scope.read(progressActionsProvider);

@@ -177,7 +177,7 @@ void GymDetailScreen::openMenu() {
     items.append({QStringLiteral("gymArchive"), icon(gym->gym.archived ? u"unarchive" : u"archive"),
                   gym->gym.archived ? QStringLiteral("Bring back") : QStringLiteral("Archive this gym"),
                   run(&GymDetailScreen::archive)});
-    showOptionsSheet(this, QStringLiteral("gymOptions"), items);
+    showOptionsSheet(this, QStringLiteral("gymOptions"), items, menu_);
 }
 
 void GymDetailScreen::rename() {
@@ -223,7 +223,8 @@ void GymDetailScreen::share() {
                                                           ->saveFileName(self, {QStringLiteral("Share this gym"),
                                                                                 gymFileStem(payload.name) +
                                                                                     QStringLiteral(".tvlgym"),
-                                                                                QStringLiteral("Gym package (*.tvlgym)")});
+                                                                                QStringLiteral("Gym package (*.tvlgym)"),
+                                                                                {}, QStringLiteral("gym")});
                   if (!path || !self) return;
                   const int pieces = static_cast<int>(payload.equipment.size());
                   // Written off the UI thread; a file that cannot be written is reported, never taken for saved.

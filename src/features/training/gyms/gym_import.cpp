@@ -78,7 +78,8 @@ void openSharedGym(QWidget* context, ProviderScope& scope) {
     QPointer<QWidget> screen(context);
     const std::optional<QString> path = scope.read(platformServicesProvider)
                                             ->openFileName(context, {QStringLiteral("Open a shared gym"), QString(),
-                                                                     QStringLiteral("Gym package (*.tvlgym)")});
+                                                                     QStringLiteral("Gym package (*.tvlgym)"), {},
+                                                                     QStringLiteral("gym")});
     if (!path) return;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(scope.read(clockProvider)->nowMs(), Qt::UTC);
     // Reading and checking the file happens off the UI thread; the package's size is checked on the file's length

@@ -159,7 +159,7 @@ void PlanExerciseRow::openMenu() {
                           return plans.removeExercise(uuid);
                       });
                   }});
-    showOptionsSheet(this, QStringLiteral("exerciseOptions"), items);
+    showOptionsSheet(this, QStringLiteral("exerciseOptions"), items, menu_);
 }
 
 // --- group block ----------------------------------------------------------------------------------------------------
@@ -343,7 +343,8 @@ void PlanDayCard::openMenu() {
                        [editor, menu, uuid = day.day.uuid] {
                            if (!editor) return;
                            editor->write({menu}, [uuid](PlanRepository& plans) { return plans.deleteDay(uuid); });
-                       }}});
+                       }}},
+                     menu_);
 }
 
 void PlanDayCard::addExercise() {

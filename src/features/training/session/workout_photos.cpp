@@ -209,7 +209,8 @@ void WorkoutPhotosSection::showPhotos(const QList<WorkoutPhoto>& photos) {
 
 void WorkoutPhotosSection::add() {
     const FileDialogRequest request{QStringLiteral("Add a photo"), QString(),
-                                    QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.heic)")};
+                                    QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.heic)"), {},
+                                    QStringLiteral("picture")};
     const std::optional<QString> path = read(platformServicesProvider)->openFileName(this, request);
     if (!path) return;
     std::shared_ptr<WorkoutMediaRepository> repo = read(workoutMediaRepositoryProvider);
