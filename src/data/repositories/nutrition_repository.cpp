@@ -35,9 +35,13 @@ const QString kOwnFoodsTail = QStringLiteral(
 const QString kOwnFoodsMatching =
     kOwnFoodsHead + QStringLiteral("f.rowid IN (SELECT rowid FROM foods_fts WHERE foods_fts MATCH ?)") + kOwnFoodsTail;
 
-// The first 50 full-text matches of the library, in the order the full-text table yields them.
-const QString kLibraryMatches =
-    QStringLiteral("SELECT rowid FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT ?");
+// The library's first 50 of all its full-text matches in the order the list shows foods (shorter names first, then
+// names without regard to case), so that no food the list would show is left out for one the index yielded first.
+const QString kLibraryMatches = QStringLiteral(
+    "SELECT f.fdc_id AS rowid FROM library.foods f\n"
+    " WHERE f.fdc_id IN (SELECT rowid FROM library.foods_fts WHERE foods_fts MATCH ?)\n"
+    " ORDER BY length(f.name), f.name COLLATE NOCASE\n"
+    " LIMIT ?");
 
 // The library foods of a JSON array of numbers, each with its four figures. The library keeps those figures on the
 // food row itself, so no nutrient rows are read.
@@ -159,7 +163,7 @@ QList<FoodSummary> ownFoodsOn(Connection& c, const QString& text, const QString&
     return out;
 }
 
-// The library foods of the first 50 full-text matches, in match order. Foods listed before come from the cache;
+// The library foods of the first 50 full-text matches in display order. Foods listed before come from the cache;
 // the rest are read in one statement and kept. A match without its food row is left out.
 QList<FoodSummary> libraryFoodsOn(Connection& c, FoodSearchCache& cache, const QString& match) {
     const QList<ResultRow> matches =
