@@ -127,6 +127,32 @@ TEST_F(FoodPickerTest, TheHintCountsTheFoodsThatCanBeFound) {
     EXPECT_TRUE(waitUntil([&] { return field()->placeholderText() == QStringLiteral("Search 1 foods"); }));
 }
 
+TEST_F(FoodPickerTest, DownAndUpMoveBetweenTheFieldAndTheRowsAndEnterPicksARow) {
+    app.searchableFood(QStringLiteral("Oat flakes"), {{kcal, 370}});
+    app.searchableFood(QStringLiteral("Oat bran"), {{kcal, 246}});
+    openPicker();
+    search(QStringLiteral("oat"));
+    ASSERT_TRUE(showsNames({QStringLiteral("Oat bran"), QStringLiteral("Oat flakes")}));
+    // Only the field and the rows are stops of the page's own: the scrolling area around the rows shows no focus.
+    EXPECT_EQ(byName(picker, QStringLiteral("foodScroll"))->focusPolicy(), Qt::NoFocus);
+
+    pressKey(field(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), byName(picker, QStringLiteral("food_0")));
+    pressKey(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), byName(picker, QStringLiteral("food_1")));
+    pressKey(QApplication::focusWidget(), Qt::Key_Down);  // the last row keeps the focus
+    EXPECT_EQ(QApplication::focusWidget(), byName(picker, QStringLiteral("food_1")));
+    pressKey(QApplication::focusWidget(), Qt::Key_Up);
+    pressKey(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), field());
+
+    pressKey(field(), Qt::Key_Down);
+    pressKey(QApplication::focusWidget(), Qt::Key_Down);
+    pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return amount()->caption() == QStringLiteral("Grams"); }));
+    EXPECT_EQ(byName<QLabel>(sheet(), QStringLiteral("sheetTitle"))->text(), QStringLiteral("Oat flakes"));
+}
+
 // A food without servings opens in weight mode at "100" in the user's unit; Enter logs what is typed.
 class WeightPickTest : public FoodPickerTest, public ::testing::WithParamInterface<std::tuple<UnitSystemValue, const char*, double, const char*>> {};
 

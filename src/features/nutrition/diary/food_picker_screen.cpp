@@ -314,6 +314,9 @@ FoodPickerScreen::FoodPickerScreen(ProviderScope& scope, MealSlot slot, bool pic
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows take the focus, not the area around them, which shows none.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll_ = scroll;
     listArea_ = new QWidget(scroll);
     listArea_->setObjectName(QStringLiteral("foodList"));
     listLayout_ = new QVBoxLayout(listArea_);
@@ -327,7 +330,44 @@ FoodPickerScreen::FoodPickerScreen(ProviderScope& scope, MealSlot slot, bool pic
     debounce_.setInterval(debounceMs);
     connect(&debounce_, &QTimer::timeout, this, &FoodPickerScreen::applyQuery);
     connect(field_, &QLineEdit::textEdited, this, &FoodPickerScreen::onEdited);
+    field_->installEventFilter(this);
     rebuild();
+}
+
+bool FoodPickerScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return ConsumerWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == field_) {
+        // Down leaves the field for the first result, where Enter picks it.
+        if (key == Qt::Key_Down && focusRow(0)) return true;
+        return ConsumerWidget::eventFilter(watched, event);
+    }
+    const int index = rowIndexOf(watched);
+    if (index >= 0 && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+        if (key == Qt::Key_Up && index == 0) {
+            field_->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        focusRow(key == Qt::Key_Down ? index + 1 : index - 1);
+        return true;
+    }
+    return ConsumerWidget::eventFilter(watched, event);
+}
+
+int FoodPickerScreen::rowIndexOf(QObject* object) const {
+    bool ok = false;
+    const int index = object->objectName().startsWith(QStringLiteral("food_"))
+                          ? object->objectName().mid(5).toInt(&ok)
+                          : -1;
+    return ok && object->parent() == listArea_ ? index : -1;
+}
+
+bool FoodPickerScreen::focusRow(int index) {
+    auto* row = listArea_->findChild<QWidget*>(QStringLiteral("food_%1").arg(index), Qt::FindDirectChildrenOnly);
+    if (!row || !row->isVisible()) return false;
+    row->setFocus(Qt::TabFocusReason);
+    scroll_->ensureWidgetVisible(row);
+    return true;
 }
 
 FoodPickerScreen::~FoodPickerScreen() { debounce_.stop(); }
@@ -471,6 +511,7 @@ void FoodPickerScreen::addRow(int i) {
     line->addWidget(chip);
     row->contentLayout()->addLayout(line);
     connect(row, &TvlCard::clicked, this, [this, food] { openQuantity(food); });
+    row->installEventFilter(this);
     listLayout_->addWidget(row);
 }
 
