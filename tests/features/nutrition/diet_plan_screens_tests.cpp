@@ -147,6 +147,29 @@ TEST_F(DietPlanScreensTest, TemplateTilesFillTheNameUntilTheUserTypesOne) {
     EXPECT_EQ(name->text(), QStringLiteral("Vegan"));
 }
 
+TEST_F(DietPlanScreensTest, ATemplateDescriptionShowsItsEmphasisInBoldWithoutTheMarkers) {
+    auto* page = openList();
+    click(byName<ExtendedFab>(page, QStringLiteral("newPlan")));
+    auto* tile = inTopLayer<DietTemplateTile>(QStringLiteral("template_kosher_style"));
+    auto* description = byName<QLabel>(tile, QStringLiteral("templateDescription"));
+    EXPECT_EQ(description->textFormat(), Qt::RichText);
+    EXPECT_TRUE(description->text().contains(QStringLiteral("<b>This application certifies nothing.</b>")));
+    EXPECT_FALSE(description->text().contains(QStringLiteral("**")));
+
+    const struct {
+        const char* description;
+        const char* markup;
+    } cases[] = {
+        {"Plain words & <signs>", "Plain words &amp; &lt;signs&gt;"},
+        {"One **bold** and **another**.", "One <b>bold</b> and <b>another</b>."},
+        {"A lone ** marker", "A lone ** marker"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DietTemplateTile::descriptionMarkup(QString::fromUtf8(c.description)), QString::fromUtf8(c.markup))
+            << c.description;
+    }
+}
+
 TEST_F(DietPlanScreensTest, CreateRefusesAMissingNameAndAnUnreadableTarget) {
     auto* page = openList();
     click(byName<ExtendedFab>(page, QStringLiteral("newPlan")));
