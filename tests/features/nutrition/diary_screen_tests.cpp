@@ -202,6 +202,30 @@ TEST_F(DiaryScreenTest, AnEntryRowDescribesItsAmountAndFigures) {
     }
 }
 
+// A name of 120 characters takes at most two lines and is cut there; the controls beside it stay in the window.
+TEST_F(DiaryScreenTest, ALongNameIsCutAndLeavesTheRowsControlsInTheWindow) {
+    profile = app.createProfile();
+    ASSERT_TRUE(open(500, 800));
+    const QList<QString> names{
+        QStringLiteral("Grilled chicken breast with roasted sweet potatoes, steamed broccoli, brown rice and a "
+                       "lemon and herb dressing, large"),
+        QString(120, QLatin1Char('W')),
+    };
+    for (const QString& name : names) quick(MealSlot::lunch, 640, std::nullopt, name);
+    for (int i = 0; i < names.size(); ++i) {
+        DiaryRow* entry = row(i);
+        auto* label = byName<QLabel>(entry, QStringLiteral("entryName"));
+        EXPECT_LE(label->height(), 2 * label->fontMetrics().lineSpacing() + 2) << i;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << i;
+        EXPECT_EQ(label->toolTip(), names[i]);
+        for (const char* control : {"entryEnergy", "entryMenu", "more"}) {
+            QWidget* w = byName(entry, QLatin1String(control));
+            const QRect inWindow(w->mapTo(window_.get(), QPoint(0, 0)), w->size());
+            EXPECT_LE(inWindow.right(), window_->width()) << control << " of row " << i;
+        }
+    }
+}
+
 TEST_F(DiaryScreenTest, QuantityStepsRescaleAndAskBeforeGoingBelowOne) {
     start();
     quick(MealSlot::lunch, 300);

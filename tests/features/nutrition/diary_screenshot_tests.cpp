@@ -42,6 +42,11 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
     await(app.actions().log(bread, MealSlot::breakfast, 2, test::await(app.repo().servingsFor(bread))[0].uuid, std::nullopt));
     await(app.actions().logQuickMacros(MealSlot::lunch, QStringLiteral("Lunch out with colleagues"), 780, 35, 80, 30));
     await(app.actions().logQuickMacros(MealSlot::preWorkout, QStringLiteral("Banana"), 105, {}, 27, {}));
+    // A name far longer than a row: it is cut at two lines and leaves the row's controls where they are.
+    await(app.actions().logQuickMacros(MealSlot::snack, QStringLiteral("Trail mix with roasted almonds, cashews, "
+                                                                      "dried cranberries, dark chocolate chips, "
+                                                                      "pumpkin seeds and a pinch of sea salt"),
+                                       320, 9, 28, 20));
     await(app.actions().logQuickMacros(MealSlot::other, QStringLiteral("Leftovers"), 240, {}, {}, {}));
     await(app.repo().setGoal(profile, 2200, 150, 250, 70, std::nullopt, QStringLiteral("dietPlan:x")));
     WaterRepository& water = *app.scope().read(waterRepositoryProvider);
@@ -55,7 +60,7 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
     await(plans.addItem(dinner, oats, std::nullopt, 80));
     app.scope().override(diaryPlanProvider.overrideWithValue(std::make_shared<const DietPlanDetail>(*await(plans.detail(plan)))));
     ASSERT_TRUE(open());
-    app.dayWith(5);
+    app.dayWith(6);
 
     struct Size {
         int w, h;
@@ -94,7 +99,7 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
             save(QStringLiteral("targets-") + tag);
             closeModalLayers();
 
-            showEditDiaryItemSheet(window_.get(), app.scope(), app.dayWith(5).items[0]);
+            showEditDiaryItemSheet(window_.get(), app.scope(), app.dayWith(6).items[0]);
             awaitIn(window_.get(), QStringLiteral("editDiaryItemSheet"));
             save(QStringLiteral("edit-entry-") + tag);
             closeModalLayers();

@@ -4,6 +4,7 @@
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary/food_picker_screen.h"
 #include "features/nutrition/diary/sheets.h"
+#include "platform/ui/clamped_label.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
@@ -145,7 +146,9 @@ DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidg
     row->setSpacing(2);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* name = diaryText(item_.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("entryName"), this);
+    // At most two lines, cut after that, so a long name never pushes the controls beside it out of the window.
+    auto* name = new ClampedLabel(item_.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
+    name->setObjectName(QStringLiteral("entryName"));
     texts->addWidget(name);
     texts->addWidget(diaryText(detailText(item_, units), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
                                QStringLiteral("entryDetail"), this));
