@@ -1,6 +1,6 @@
 #include "features/common/height_entry.h"
 
-#include "domain/body/body_ranges.h"
+#include "domain/units/plausible_ranges.h"
 #include "domain/units/units.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/button.h"

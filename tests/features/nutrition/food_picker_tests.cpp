@@ -236,7 +236,9 @@ TEST_F(FoodPickerTest, TheAmountDecidesWhetherAddIsPossible) {
         const char* kcal;
     } cases[] = {
         {"1.5", true, "113"}, {"0", false, "0"}, {"", false, "0"}, {".", false, "0"},
-        {"999999999", false, "0"},  // beyond the field's largest: refused with a note
+        {"100", true, "7500"},  // the most servings one entry takes
+        {"99999", false, "0"},  // more: refused with the reason beside the field
+        {"999999999", false, "0"},
     };
     for (const auto& c : cases) {
         typeText(amount()->edit(), QLatin1String(c.typed));
@@ -245,12 +247,19 @@ TEST_F(FoodPickerTest, TheAmountDecidesWhetherAddIsPossible) {
             EXPECT_EQ(cell(QStringLiteral("kcal")), QLatin1String(c.kcal));
         }
     }
-    EXPECT_EQ(amount()->note(), QStringLiteral("At most 100000"));
+    EXPECT_EQ(amount()->note(),
+              QStringLiteral("At most 100 servings in one entry; more is surely a slip of the keyboard."));
     // Switching to the weight and back keeps both texts and the serving.
     typeText(amount()->edit(), QStringLiteral("2"));
     click(byName(sheet(), QStringLiteral("weightChip")));
     EXPECT_EQ(amount()->text(), QStringLiteral("100"));
     EXPECT_EQ(amount()->caption(), QStringLiteral("Ounces"));
+    // By weight the most is 10 kg, here in whole ounces.
+    typeText(amount()->edit(), QStringLiteral("353"));
+    EXPECT_FALSE(add()->isEnabled());
+    EXPECT_EQ(amount()->note(), QStringLiteral("At most 352 oz in one entry; more is surely a slip of the keyboard."));
+    typeText(amount()->edit(), QStringLiteral("352"));
+    EXPECT_TRUE(add()->isEnabled());
     click(byName(sheet(), QStringLiteral("serving0")));
     EXPECT_EQ(amount()->text(), QStringLiteral("2"));
     EXPECT_TRUE(byName<TvlChip>(sheet(), QStringLiteral("serving0"))->isChecked());

@@ -207,6 +207,9 @@ TEST_F(ProgressScreenTest, TheLogSheetChecksWhatWasTyped) {
         {"weight", ".", "", "Enter a number."},
         {"weight", "0", "", "A measurement has to be greater than zero."},
         {"weight", "0.0", "", "A measurement has to be greater than zero."},
+        // A figure outside the plausible range of its kind is a slip of the keyboard.
+        {"weight", "9999", "", "Body weight is expected between 10 kg and 650 kg. Check the number."},
+        {"waist", "812", "", "Waist is expected between 5 cm and 300 cm. Check the number."},
         {"blood_pressure", "120", "", "Enter both numbers."},
         {"blood_pressure", "80", "120", "Systolic is the higher of the two. Check the numbers."},
         {"blood_pressure", "120", "120", "Systolic is the higher of the two. Check the numbers."},

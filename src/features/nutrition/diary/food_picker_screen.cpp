@@ -1,6 +1,7 @@
 #include "features/nutrition/diary/food_picker_screen.h"
 
 #include "domain/units/measurement_display.h"
+#include "domain/units/plausible_ranges.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "platform/text/number_format.h"
@@ -26,6 +27,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace tvl {
 
@@ -78,7 +81,8 @@ public:
         chips_->setObjectName(QStringLiteral("servingChips"));
         new FlowLayout(chips_, 8, 8);
         column->addWidget(chips_);
-        amount_ = new FigureField(QStringLiteral("Servings"), QString(), 100000, QStringLiteral("amount"), this);
+        amount_ = new FigureField(QStringLiteral("Servings"), QString(), kServingsRange.max, QStringLiteral("amount"),
+                                  this);
         amount_->setText(quantityText_);
         connect(amount_, &FigureField::edited, this, [this] {
             (weightMode_ ? weightText_ : quantityText_) = amount_->text();
@@ -197,6 +201,14 @@ private:
         amount_->setCaption(weightMode_ ? (units == UnitSystem::metric ? QStringLiteral("Grams")
                                                                       : QStringLiteral("Ounces"))
                                         : QStringLiteral("Servings"));
+        if (!weightMode_) {
+            amount_->setLargest(kServingsRange.max, perEntryLimitText(kServingsRange.max, QStringLiteral("servings")));
+        } else if (units == UnitSystem::metric) {
+            amount_->setLargest(kEntryGramsRange.max, perEntryLimitText(kEntryGramsRange.max, QStringLiteral("g")));
+        } else {
+            const double ounces = std::floor(kEntryGramsRange.max / kGramsPerOunce);
+            amount_->setLargest(ounces, perEntryLimitText(ounces, QStringLiteral("oz")));
+        }
         const bool showLine = !weightMode_ && selected_;
         servingLine_->setVisible(showLine);
         if (showLine) {

@@ -1,5 +1,6 @@
 #include "features/nutrition/plans/new_diet_plan_sheet.h"
 
+#include "domain/units/plausible_ranges.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/nutrition_page.h"
@@ -22,7 +23,7 @@ namespace tvl {
 
 namespace {
 
-constexpr double kLargestTargetKcal = 20000;
+constexpr double kLargestTargetKcal = kDailyEnergyKcalRange.max;
 
 struct Created {
     TemplatePlanResult result;
