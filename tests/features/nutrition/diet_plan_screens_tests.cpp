@@ -16,6 +16,7 @@
 #include "platform/ui/chips.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
+#include "platform/ui/list_tile.h"
 #include "platform/ui/number_field.h"
 #include "platform/ui/segmented_button.h"
 #include "support/pdf_text.h"
@@ -490,6 +491,22 @@ TEST_F(DietPlanScreensTest, PrintingWithNothingActiveSaysSoAndGivesTheButtonsBac
     EXPECT_EQ(*snack(), QStringLiteral("There is nothing in those plans to print yet."));
     EXPECT_FALSE(sheet->isBusy());
     EXPECT_TRUE(inTopLayer<TvlButton>(QStringLiteral("printPlans"))->isVisible());
+}
+
+// The layouts are a choice among rows like every other choice: the chosen one is marked as selected, and so drawn
+// in the accent colour, and choosing another moves the mark.
+TEST_F(DietPlanScreensTest, ThePrintLayoutsAreAChoiceWithTheChosenOneSelected) {
+    auto* page = openList();
+    click(appBarAction(page, QStringLiteral("Print active plans")));
+    inTopLayer<DietPlanPrintSheet>(QStringLiteral("dietPlanPrintSheet"));
+    const auto selected = [this] {
+        QList<bool> out;
+        for (int i = 0; i < 4; ++i) out << inTopLayer<ListTile>(QStringLiteral("layout_%1").arg(i))->isSelected();
+        return out;
+    };
+    EXPECT_EQ(selected(), (QList<bool>{true, false, false, false}));
+    click(inTopLayer<ListTile>(QStringLiteral("layout_2")));
+    EXPECT_TRUE(waitUntil([&] { return selected() == QList<bool>{false, false, true, false}; }));
 }
 
 TEST_F(DietPlanScreensTest, SavingNamesTheFileAfterThePlanOrAfterSeveral) {
