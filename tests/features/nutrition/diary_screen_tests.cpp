@@ -200,6 +200,19 @@ TEST_F(DiaryScreenTest, AnEntryRowDescribesItsAmountAndFigures) {
     for (const auto& c : cases) {
         EXPECT_EQ(DiaryRow::detailText(c.item, c.units), QString::fromUtf8(c.text));
     }
+    // The row breaks a narrow line only between the parts, so no figure is left alone on a line.
+    const struct {
+        const char* detail;
+        const char* shown;
+    } unbroken[] = {
+        {"1.5 \u00D7 slice \u00B7 P 4  C 21  F 1", "1.5\u00A0\u00D7\u00A0slice \u00B7 P\u00A04  C\u00A021  F\u00A01"},
+        {"150 g \u00B7 P 31", "150\u00A0g \u00B7 P\u00A031"},
+        {"5.3 oz", "5.3\u00A0oz"},
+        {"Quick entry", "Quick entry"},
+    };
+    for (const auto& u : unbroken) {
+        EXPECT_EQ(DiaryRow::unbrokenDetail(QString::fromUtf8(u.detail)), QString::fromUtf8(u.shown)) << u.detail;
+    }
 }
 
 // A name of 120 characters takes at most two lines and is cut there; the controls beside it stay in the window.
@@ -260,7 +273,7 @@ TEST_F(DiaryScreenTest, TheRowMenuOffersSavingOnlyForQuickEntries) {
     ASSERT_TRUE(waitUntil([&] { return diary()->findChildren<DiaryRow*>().size() == 2; }));
     DiaryRow* oats = row(0);
     EXPECT_TRUE(shows(QStringLiteral("entryEnergy"), QStringLiteral("\u2014"), oats));
-    EXPECT_TRUE(shows(QStringLiteral("entryDetail"), QStringLiteral("40 g"), oats));
+    EXPECT_TRUE(shows(QStringLiteral("entryDetail"), QStringLiteral("40\u00A0g"), oats));
     using Items = QList<std::pair<QString, QString>>;
     EXPECT_EQ(oats->menuItems(), (Items{{QStringLiteral("Edit"), QStringLiteral("edit")},
                                         {QStringLiteral("Remove"), QStringLiteral("delete")}}));

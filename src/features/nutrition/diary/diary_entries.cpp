@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -136,6 +137,17 @@ QString DiaryRow::detailText(const DiaryItem& item, UnitSystem units) {
     return amount + QStringLiteral(" \u00B7 ") + macros.join(QStringLiteral("  "));
 }
 
+QString DiaryRow::unbrokenDetail(const QString& detail) {
+    // A narrow row breaks the line between the parts, never inside "1.5 × slice" or "P 4", which would leave a lone
+    // figure on a line of its own.
+    static const QRegularExpression macro(QStringLiteral("\\b([PCF]) (\\d)"));
+    static const QRegularExpression weight(QStringLiteral("(\\d) (g|oz)\\b"));
+    return QString(detail)
+        .replace(QStringLiteral(" \u00D7 "), QStringLiteral("\u00A0\u00D7\u00A0"))
+        .replace(macro, QStringLiteral("\\1\u00A0\\2"))
+        .replace(weight, QStringLiteral("\\1\u00A0\\2"));
+}
+
 DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidget* parent)
     : QWidget(parent), scope_(scope), item_(std::move(item)) {
     setObjectName(QStringLiteral("entry_") + item_.item.uuid);
@@ -150,8 +162,8 @@ DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidg
     auto* name = new ClampedLabel(item_.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
     name->setObjectName(QStringLiteral("entryName"));
     texts->addWidget(name);
-    texts->addWidget(diaryText(detailText(item_, units), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
-                               QStringLiteral("entryDetail"), this));
+    texts->addWidget(diaryText(unbrokenDetail(detailText(item_, units)), &TvlTextTheme::labelSmall,
+                               &TvlPalette::textSubtle, QStringLiteral("entryDetail"), this));
     row->addLayout(texts, 1);
     fewer_ = new IconButton(icon(u"remove_circle_outline"), QStringLiteral("One fewer"), this);
     fewer_->setObjectName(QStringLiteral("fewer"));
