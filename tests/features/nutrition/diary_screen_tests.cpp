@@ -200,6 +200,10 @@ TEST_F(DiaryScreenTest, AnEntryRowDescribesItsAmountAndFigures) {
     for (const auto& c : cases) {
         EXPECT_EQ(DiaryRow::detailText(c.item, c.units), QString::fromUtf8(c.text));
     }
+    // The removal question names the entry, a long name cut so the title stays whole.
+    EXPECT_EQ(DiaryRow::removalTitle(QStringLiteral("Shake")), QStringLiteral("Remove Shake?"));
+    EXPECT_EQ(DiaryRow::removalTitle(QString(120, QLatin1Char('W'))),
+              QStringLiteral("Remove ") + QString(31, QLatin1Char('W')) + QChar(0x2026) + QLatin1Char('?'));
     // The row breaks a narrow line only between the parts, so no figure is left alone on a line.
     const struct {
         const char* detail;

@@ -137,6 +137,12 @@ QString DiaryRow::detailText(const DiaryItem& item, UnitSystem units) {
     return amount + QStringLiteral(" \u00B7 ") + macros.join(QStringLiteral("  "));
 }
 
+QString DiaryRow::removalTitle(const QString& name) {
+    // A dialog's title wraps at spaces only: a long name is cut, so the question stays whole on any window.
+    const QString shown = name.size() > maxTitleNameChars ? name.left(maxTitleNameChars - 1) + QChar(0x2026) : name;
+    return QStringLiteral("Remove ") + shown + QLatin1Char('?');
+}
+
 QString DiaryRow::unbrokenDetail(const QString& detail) {
     // A narrow row breaks the line between the parts, never inside "1.5 × slice" or "P 4", which would leave a lone
     // figure on a line of its own.
@@ -247,7 +253,7 @@ void DiaryRow::step(int by) {
         return;
     }
     ConfirmationRequest request;
-    request.title = QStringLiteral("Remove ") + item_.name + QLatin1Char('?');
+    request.title = removalTitle(item_.name);
     request.confirmLabel = QStringLiteral("Remove");
     request.cancelLabel = QStringLiteral("Keep it");
     QPointer<DiaryRow> self(this);
