@@ -4,6 +4,7 @@
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/chips.h"
+#include "platform/ui/clamped_label.h"
 #include "platform/ui/number_field.h"
 
 #include <QApplication>
@@ -69,8 +70,8 @@ protected:
     }
     QStringList shownNames() {
         QStringList names;
-        for (QLabel* l : picker->findChildren<QLabel*>(QStringLiteral("foodName"))) {
-            if (l->isVisible()) names << l->text();
+        for (ClampedLabel* l : picker->findChildren<ClampedLabel*>(QStringLiteral("foodName"))) {
+            if (l->isVisible()) names << l->fullText();
         }
         return names;
     }

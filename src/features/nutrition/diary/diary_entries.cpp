@@ -5,6 +5,7 @@
 #include "features/nutrition/diary/food_picker_screen.h"
 #include "features/nutrition/diary/sheets.h"
 #include "platform/ui/clamped_label.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
@@ -317,8 +318,9 @@ PlannedForSlot::PlannedForSlot(ProviderScope& scope, MealSlotChoice choice, QDat
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto* name = diaryText(item.name, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                               QStringLiteral("plannedName"), box);
+        // One line, cut with an ellipsis.
+        auto* name = new ElidedLabel(item.name, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, box);
+        name->setObjectName(QStringLiteral("plannedName"));
         texts->addWidget(name);
         QString detail = roundedText(item.item.gramsResolved) + QStringLiteral(" g");
         if (const auto kcal = nutrientAt(item.nutrients, nutrient::energyKcal)) {

@@ -8,6 +8,7 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
 #include "platform/ui/chips.h"
+#include "platform/ui/clamped_label.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/labels.h"
@@ -511,8 +512,10 @@ void FoodPickerScreen::addRow(int i) {
     auto* line = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(diaryText(food.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("foodName"),
-                               row));
+    // At most two lines, cut with an ellipsis.
+    auto* name = new ClampedLabel(food.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, row);
+    name->setObjectName(QStringLiteral("foodName"));
+    texts->addWidget(name);
     texts->addWidget(diaryText(rowSubtitle(food), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
                                QStringLiteral("foodSubtitle"), row));
     line->addLayout(texts, 1);
