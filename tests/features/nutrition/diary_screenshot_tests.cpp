@@ -78,6 +78,13 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
             picker->showQuery(QStringLiteral("oat"));
             ASSERT_TRUE(waitUntil([&] { return picker->findChild<QWidget*>(QStringLiteral("food_1")); }));
             save(QStringLiteral("picker-") + tag);
+            // Down from the field puts the keyboard's focus, and its ring, on the first result.
+            test::pressKey(picker->findChild<QWidget*>(QStringLiteral("foodSearch")), Qt::Key_Down);
+            ASSERT_TRUE(waitUntil([&] {
+                const QWidget* focused = picker->window()->focusWidget();
+                return focused && focused->objectName() == QStringLiteral("food_0") && focused->isVisible();
+            }));
+            save(QStringLiteral("picker-keyboard-") + tag);
             picker->showQuery(QStringLiteral("bread"));
             ASSERT_TRUE(waitUntil([&] { return picker->shownFoods().size() == 1; }));
             picker->openQuantity(picker->shownFoods()[0]);

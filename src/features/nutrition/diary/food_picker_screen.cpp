@@ -376,8 +376,12 @@ int FoodPickerScreen::rowIndexOf(QObject* object) const {
 }
 
 bool FoodPickerScreen::focusRow(int index) {
-    auto* row = listArea_->findChild<QWidget*>(QStringLiteral("food_%1").arg(index), Qt::FindDirectChildrenOnly);
-    if (!row || !row->isVisible()) return false;
+    // Rows of an earlier answer may still wait for their deletion, hidden, under the same names.
+    QWidget* row = nullptr;
+    for (QWidget* w : listArea_->findChildren<QWidget*>(QStringLiteral("food_%1").arg(index), Qt::FindDirectChildrenOnly)) {
+        if (!w->isHidden()) row = w;
+    }
+    if (!row) return false;
     row->setFocus(Qt::TabFocusReason);
     scroll_->ensureWidgetVisible(row);
     return true;
