@@ -2,6 +2,7 @@
 #include "features/nutrition/diary/diary_entries.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/card.h"
+#include "platform/ui/theme_host.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -241,6 +242,20 @@ TEST_F(DiaryScreenTest, ALongNameIsCutAndLeavesTheRowsControlsInTheWindow) {
             EXPECT_LE(inWindow.right(), window_->width()) << control << " of row " << i;
         }
     }
+}
+
+// At twice the text size in a narrow window a slot's two buttons wrap onto two lines instead of widening the page.
+TEST_F(DiaryScreenTest, AtTwiceTheTextSizeTheSlotButtonsWrapInsteadOfWideningThePage) {
+    profile = app.createProfile();
+    ThemeHost::instance().setTextScaleOverride(2.0);
+    ASSERT_TRUE(open(500, 800));
+    quick(MealSlot::breakfast, 410);
+    QWidget* breakfast = slot(QStringLiteral("breakfast"));
+    ASSERT_TRUE(waitUntil([&] { return breakfast->findChild<DiaryRow*>() != nullptr; }));
+    const auto right = [this](QWidget* w) { return w->mapTo(window_.get(), QPoint(w->width(), 0)).x(); };
+    EXPECT_LE(right(byName(breakfast, QStringLiteral("quickMacros"))), window_->width());
+    EXPECT_LE(right(byName(row(), QStringLiteral("entryMenu"))), window_->width());
+    EXPECT_GT(byName(breakfast, QStringLiteral("quickMacros"))->y(), byName(breakfast, QStringLiteral("addFood"))->y());
 }
 
 TEST_F(DiaryScreenTest, QuantityStepsRescaleAndAskBeforeGoingBelowOne) {

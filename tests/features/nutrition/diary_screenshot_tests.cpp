@@ -9,8 +9,10 @@
 #include "features/nutrition/diary/meal_search_screen.h"
 #include "features/nutrition/diary/sheets.h"
 #include "features/nutrition/diary_window.h"
+#include "platform/ui/theme_host.h"
 #include "state/nutrition/water_providers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 
@@ -124,6 +126,24 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
             save(QStringLiteral("what-fits-") + tag);
             stack()->pop();
         }
+    }
+}
+
+// The diary at twice the text size in a narrow window, with a long name: the name is cut, the row's controls stay.
+TEST_F(DiaryScreenshots, TwiceTheTextSize) {
+    app.createProfile();
+    await(app.actions().logQuickMacros(MealSlot::breakfast, QStringLiteral("Overnight oats with chia seeds, almond "
+                                                                          "milk, blueberries and a spoon of honey"),
+                                       410, 12, 60, 14));
+    await(app.actions().logQuickMacros(MealSlot::lunch, QStringLiteral("Soup"), 180, 6, {}, {}));
+    ThemeHost::instance().setTextScaleOverride(2.0);
+    ASSERT_TRUE(open(500, 800));
+    app.dayWith(2);
+    for (const bool dark : {true, false}) {
+        applyTheme(dark);
+        ASSERT_TRUE(awaitIn(window_.get(), QStringLiteral("slot_lunch")));
+        QCoreApplication::processEvents();
+        save(QStringLiteral("diary-200-500x800-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
 }
 

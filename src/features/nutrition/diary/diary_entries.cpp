@@ -6,6 +6,7 @@
 #include "features/nutrition/diary/sheets.h"
 #include "platform/ui/clamped_label.h"
 #include "platform/ui/elided_label.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
@@ -382,10 +383,13 @@ SlotBlock::SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<Di
     column->addLayout(headingRow(label.toUpper(), items, this));
     addRows(column, scope, items, units, this);
     if (plan) column->addWidget(new PlannedForSlot(scope, choice, date, *plan, planDay, this));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // A row that wraps, so large text or a narrow window moves "Quick macros" under the add button rather than
+    // widening the page.
+    auto* buttonRow = new QWidget(this);
+    buttonRow->setObjectName(QStringLiteral("slotButtons"));
+    auto* buttons = new FlowLayout(buttonRow, 8, 4);
     auto* add = diaryButton(QStringLiteral("Add to ") + label.toLower(), TvlButton::Variant::text,
-                            QStringLiteral("addFood"), this, QStringLiteral("add"));
+                            QStringLiteral("addFood"), buttonRow, QStringLiteral("add"));
     add->setCompact(true);
     const MealSlot slot = mealSlotOf(choice);
     ProviderScope* s = &scope;
@@ -394,12 +398,11 @@ SlotBlock::SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<Di
     });
     buttons->addWidget(add);
     auto* quick = diaryButton(QStringLiteral("Quick macros"), TvlButton::Variant::text, QStringLiteral("quickMacros"),
-                              this);
+                              buttonRow);
     quick->setCompact(true);
     connect(quick, &QAbstractButton::clicked, this, [this, s, choice] { showQuickMacroSheet(this, *s, choice); });
     buttons->addWidget(quick);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
 }
 
 OtherBlock::OtherBlock(ProviderScope& scope, const QList<DiaryItem>& items, UnitSystem units, QWidget* parent)
