@@ -250,11 +250,12 @@ TEST_F(DiaryScreenTest, AtTwiceTheTextSizeTheSlotButtonsWrapInsteadOfWideningThe
     ThemeHost::instance().setTextScaleOverride(2.0);
     ASSERT_TRUE(open(500, 800));
     quick(MealSlot::breakfast, 410);
-    QWidget* breakfast = slot(QStringLiteral("breakfast"));
-    ASSERT_TRUE(waitUntil([&] { return breakfast->findChild<DiaryRow*>() != nullptr; }));
+    DiaryRow* entry = row();  // the day is built again with the entry, blocks and all
+    QWidget* breakfast = entry->parentWidget();
+    ASSERT_EQ(breakfast->objectName(), QStringLiteral("slot_breakfast"));
     const auto right = [this](QWidget* w) { return w->mapTo(window_.get(), QPoint(w->width(), 0)).x(); };
     EXPECT_LE(right(byName(breakfast, QStringLiteral("quickMacros"))), window_->width());
-    EXPECT_LE(right(byName(row(), QStringLiteral("entryMenu"))), window_->width());
+    EXPECT_LE(right(byName(entry, QStringLiteral("entryMenu"))), window_->width());
     EXPECT_GT(byName(breakfast, QStringLiteral("quickMacros"))->y(), byName(breakfast, QStringLiteral("addFood"))->y());
 }
 
