@@ -230,6 +230,7 @@ TEST_F(DiaryScreenTest, ALongNameIsCutAndLeavesTheRowsControlsInTheWindow) {
         QString(120, QLatin1Char('W')),
     };
     for (const QString& name : names) quick(MealSlot::lunch, 640, std::nullopt, name);
+    row(1);  // the day as it is with both entries
     for (int i = 0; i < names.size(); ++i) {
         DiaryRow* entry = row(i);
         auto* label = byName<QLabel>(entry, QStringLiteral("entryName"));
