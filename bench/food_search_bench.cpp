@@ -2,7 +2,8 @@
 // library of 300,000 foods; and what an already assembled library adds to a start.
 //
 // The search (favourites, own foods, library foods with their four figures, merged and sorted) should stay within
-// 1.3 times the bare "SELECT rowid FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT 50" on the same file.
+// 1.3 times the bare statement that picks the same 50 library foods on the same file: the first 50 of all the
+// full-text matches by name length, then name.
 
 #include "bench_support.h"
 #include "data/database/tables/common.h"
@@ -127,16 +128,18 @@ void runSearch(benchmark::State& state, const QString& library, bool afterWrite 
         double(kQueries.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void runBareFts(benchmark::State& state, const QString& library) {
+void runBareSearch(benchmark::State& state, const QString& library) {
     Session session(library);
     qsizetype found = 0;
     for (auto _ : state) {
         for (const QString& q : kQueries) {
             found += session.db
                          ->run([q](Connection& c) {
-                             return c.customSelect(QStringLiteral("SELECT rowid FROM library.foods_fts WHERE "
-                                                                  "foods_fts MATCH ? LIMIT 50"),
-                                                   {SqlValue(fullTextQuery(q))});
+                             return c.customSelect(
+                                 QStringLiteral("SELECT f.fdc_id FROM library.foods f WHERE f.fdc_id IN (SELECT "
+                                                "rowid FROM library.foods_fts WHERE foods_fts MATCH ?) ORDER BY "
+                                                "length(f.name), f.name COLLATE NOCASE LIMIT 50"),
+                                 {SqlValue(fullTextQuery(q))});
                          })
                          .result()
                          .size();
@@ -148,11 +151,11 @@ void runBareFts(benchmark::State& state, const QString& library) {
 }
 
 void BM_SearchShipped(benchmark::State& state) { runSearch(state, bench::shippedFoodLibrary()); }
-void BM_BareFtsShipped(benchmark::State& state) { runBareFts(state, bench::shippedFoodLibrary()); }
+void BM_BareSearchShipped(benchmark::State& state) { runBareSearch(state, bench::shippedFoodLibrary()); }
 void BM_SearchShippedAfterWrite(benchmark::State& state) { runSearch(state, bench::shippedFoodLibrary(), true); }
 void BM_SearchSynthetic300k(benchmark::State& state) { runSearch(state, syntheticLibrary()); }
 void BM_SearchSynthetic300kAfterWrite(benchmark::State& state) { runSearch(state, syntheticLibrary(), true); }
-void BM_BareFtsSynthetic300k(benchmark::State& state) { runBareFts(state, syntheticLibrary()); }
+void BM_BareSearchSynthetic300k(benchmark::State& state) { runBareSearch(state, syntheticLibrary()); }
 
 // What a start with the library already assembled does for it: read the manifest, check the file's length, then
 // open the database with the library attached, against the same open without it.
@@ -182,10 +185,10 @@ void BM_OpenWithLibrary(benchmark::State& state) { openDatabase(state, bench::sh
 void BM_OpenWithoutLibrary(benchmark::State& state) { openDatabase(state, std::nullopt); }
 
 BENCHMARK(BM_SearchShipped)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareFtsShipped)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareSearchShipped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchShippedAfterWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchSynthetic300k)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareFtsSynthetic300k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareSearchSynthetic300k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchSynthetic300kAfterWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartupLibraryCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWithLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,4 +1,5 @@
 #include "app/navigation/destinations.h"
+#include "platform/ui/icons.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,9 @@ TEST(Destinations, TextsIconsAndModesAreTheTablesOwn) {
     EXPECT_EQ(nutrition.description, QStringLiteral("Food log, recipes, meals and diet plans"));
     const TvlDestination& feedback = individual[9];
     EXPECT_EQ(feedback.key, QStringLiteral("coach_feedback"));
-    EXPECT_EQ(feedback.selectedIcon.codepoint, 0xE3D0u);
+    // Selected, it keeps its own envelope, as every destination keeps its picture.
+    EXPECT_EQ(feedback.selectedIcon.codepoint, icon(u"mark_email_unread").codepoint);
+    EXPECT_NE(feedback.selectedIcon.codepoint, 0xE3D0u);
     EXPECT_FALSE(feedback.description.has_value());
     EXPECT_EQ(feedback.minMode, ExperienceMode::advanced);
     for (const auto& list : {individual, TvlDestinations::forWorkspace(Workspace::coach)}) {

@@ -219,8 +219,41 @@ def tidy(text):
     return re.sub(r"\s+", " ", text).strip()
 
 
+FRACTIONS = ((1 / 8, "1/8"), (1 / 4, "1/4"), (1 / 3, "1/3"), (3 / 8, "3/8"), (1 / 2, "1/2"), (5 / 8, "5/8"),
+             (2 / 3, "2/3"), (3 / 4, "3/4"), (7 / 8, "7/8"))
+
+
 def short_number(value):
+    """A portion's amount as a cook writes it: 1/3 for 0.333, 1 1/2 for 1.5, else the number itself."""
+    whole = int(value)
+    for fraction, text in FRACTIONS:
+        if abs(value - whole - fraction) < 0.005:
+            return text if whole == 0 else f"{whole} {text}"
     return ("%.3f" % value).rstrip("0").rstrip(".")
+
+
+# A portion that counts pieces of the food reads better as its default than a measure of volume or weight: a
+# banana is "1 medium", not "1 cup, mashed".
+MEASURE_WORDS = re.compile(r"^(cups?|tbsp|tsp|tablespoons?|teaspoons?|fl oz|fluid ounces?|oz|ounces?|lbs?|pounds?|"
+                           r"g|grams?|ml|milliliters?|millilitres?|l|liters?|litres?|quarts?|pints?|gallons?|"
+                           r"nlea serving)\b")
+SIZE_PREFERENCE = ("medium", "large")
+
+
+# A piece heavier than this is a whole bunch, loaf or pie rather than what one person eats at once.
+LARGEST_DEFAULT_PIECE_GRAMS = 300
+
+
+def default_portion(listed):
+    """Index into `listed` (portions in their order) of the default one: a medium piece, else a large one, else the
+    first piece of a helping's size, else the first portion."""
+    counted = [i for i, portion in enumerate(listed)
+               if not MEASURE_WORDS.match(portion[4].lower()) and portion[5] <= LARGEST_DEFAULT_PIECE_GRAMS]
+    for size in SIZE_PREFERENCE:
+        for i in counted:
+            if re.match(size + r"\b", listed[i][4].lower()):
+                return i
+    return counted[0] if counted else 0
 
 
 def read_inputs(folder):
@@ -350,12 +383,13 @@ def write_database(path, folder, foods, nutrient_units, portions, crosswalk):
             serving_id = 0
             for fdc_id in sorted(foods):
                 listed = sorted(portions.get(fdc_id, []))
+                chosen = default_portion(listed) if listed else -1
                 serving_id += 1
                 yield (serving_id, fdc_id, "100 g", "mass", 100.0, "g", 100.0, 0 if listed else 1, 0)
                 for order, (_, _, label, quantity, unit, grams) in enumerate(listed, start=1):
                     serving_id += 1
-                    yield (serving_id, fdc_id, label, "household", quantity, unit, grams, 1 if order == 1 else 0,
-                           order)
+                    yield (serving_id, fdc_id, label, "household", quantity, unit, grams,
+                           1 if order - 1 == chosen else 0, order)
 
         db.executemany("INSERT INTO servings VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", serving_rows())
         db.execute("INSERT INTO foods_fts(foods_fts) VALUES ('rebuild')")

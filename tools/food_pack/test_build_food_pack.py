@@ -131,6 +131,27 @@ class Builder(unittest.TestCase):
             (14, "1 bar (40 g)", "household", 1.0, "serving", 40.0, 1, 1),
         ])
 
+    def test_portions_count_pieces_by_default_and_read_as_a_cook_writes_them(self):
+        def portion(order, unit):
+            grams = 600.0 if unit == "bunch" else 100.0
+            return (order, order, "1 " + unit, 1.0, unit, grams)
+
+        cases = [
+            (["cup, mashed", "cup, sliced", "small (6\" long)", "medium (7\" long)", "large (8\" long)"], 3),
+            (["cup (4.86 large eggs)", "extra large", "jumbo", "large", "small"], 3),  # no medium: large
+            (["cup", "tbsp", "pat (1\" sq)", "stick"], 2),  # the first that counts pieces
+            (["cup", "fl oz"], 0),  # only measures: the first
+            (["NLEA serving", "slice"], 1),
+            (["cup chopped", "bunch", "spear (about 5\" long)"], 2),  # a bunch is more than a helping
+        ]
+        for units, chosen in cases:
+            with self.subTest(units=units):
+                listed = [portion(i, u) for i, u in enumerate(units)]
+                self.assertEqual(builder.default_portion(listed), chosen)
+        for value, text in [(0.333, "1/3"), (0.5, "1/2"), (1.5, "1 1/2"), (0.667, "2/3"), (2.0, "2"), (0.4, "0.4"),
+                            (1.125, "1 1/8")]:
+            self.assertEqual(builder.short_number(value), text)
+
     def test_manifest_describes_the_chunks(self):
         write_input(self.input)
         self.assertEqual(self.build(), 0)

@@ -43,8 +43,8 @@ const QList<TvlDestination>& individualList() {
              "Training, nutrition and body summaries over any period", M::basic),
         make("knowledge", "Knowledge", "Learn", "menu_book_outlined", named("menu_book"), "/knowledge", w, false,
              "Evidence-based reference material", M::basic),
-        make("coach_feedback", "Coach Feedback", "Coach", "mark_email_unread_outlined",
-             TvlIcon::fromCodepoint(0xE3D0), "/feedback", w, false, nullptr, M::advanced),
+        make("coach_feedback", "Coach Feedback", "Coach", "mark_email_unread_outlined", named("mark_email_unread"),
+             "/feedback", w, false, nullptr, M::advanced),
         make("settings", "Settings", "Settings", "settings_outlined", named("settings"), "/settings", w, false,
              "Units, appearance, privacy, backup and storage", M::lite),
     };

@@ -120,16 +120,50 @@ QFuture<T> onWorker(F work) {
     });
 }
 
-// The reader that decides by the bytes which format they are. Qt asks the ICO reader before the TGA reader, and
-// the ICO reader's look at the first four bytes takes every uncompressed TGA picture (two zero bytes, then type
-// 2), which it then cannot decode; so the TGA reader's own check of the header and the TrueVision footer goes
-// first.
+// The accepted format the bytes are written in, told by their first bytes, or none. Only the reader of that format
+// ever sees them: asking every installed reader instead lets each one that does not know the bytes complain about
+// them on the console (the TGA reader does, on every other picture), and the ICO reader's look at four bytes would
+// take an uncompressed TGA picture (two zero bytes, then type 2) that it then cannot decode.
+std::optional<QByteArray> pictureFormatOf(const QByteArray& bytes) {
+    const auto starts = [&bytes](const char* magic, qsizetype length, qsizetype at = 0) {
+        return bytes.size() >= at + length && bytes.mid(at, length) == QByteArray(magic, length);
+    };
+    if (starts("\xFF\xD8\xFF", 3)) return QByteArrayLiteral("jpeg");
+    if (starts("\x89PNG\r\n\x1A\n", 8)) return QByteArrayLiteral("png");
+    if (starts("GIF87a", 6) || starts("GIF89a", 6)) return QByteArrayLiteral("gif");
+    if (starts("BM", 2)) return QByteArrayLiteral("bmp");
+    if (starts("II*\0", 4) || starts("MM\0*", 4)) return QByteArrayLiteral("tiff");
+    if (starts("RIFF", 4) && starts("WEBP", 4, 8)) return QByteArrayLiteral("webp");
+    // A Netpbm header: P1 to P6, then white space.
+    if (bytes.size() >= 3 && bytes.at(0) == 'P' && bytes.at(1) >= '1' && bytes.at(1) <= '6' &&
+        QChar::fromLatin1(bytes.at(2)).isSpace()) {
+        const char kind = bytes.at(1);
+        if (kind == '1' || kind == '4') return QByteArrayLiteral("pbm");
+        if (kind == '2' || kind == '5') return QByteArrayLiteral("pgm");
+        return QByteArrayLiteral("ppm");
+    }
+    // An icon directory: reserved 0, type 1, then the count. (A TGA picture of type 1 needs a colour map.)
+    if (starts("\0\0\x01\0", 4)) return QByteArrayLiteral("ico");
+    // TGA has no magic at its start: its footer names it, else its header must be that of a picture the TGA
+    // reader decodes (colour-mapped with a map, true-colour or grey; raw or run-length coded).
+    static const QByteArray footer("TRUEVISION-XFILE.", 18);
+    if (bytes.size() >= 18) {
+        if (bytes.endsWith(footer)) return QByteArrayLiteral("tga");
+        const auto map = static_cast<quint8>(bytes.at(1));
+        const auto type = static_cast<quint8>(bytes.at(2));
+        const bool mapped = type == 1 || type == 9;
+        const bool plain = type == 2 || type == 3 || type == 10 || type == 11;
+        if ((mapped && map == 1) || (plain && map <= 1)) return QByteArrayLiteral("tga");
+    }
+    return std::nullopt;
+}
+
+// The reader of the bytes' own format alone, or none when they are of no accepted format.
 void openReader(std::optional<QImageReader>& reader, QBuffer& buffer) {
-    reader.emplace(&buffer, QByteArrayLiteral("tga"));
-    if (reader->canRead()) return;
-    buffer.seek(0);
-    reader.emplace(&buffer);
-    reader->setDecideFormatFromContent(true);
+    const std::optional<QByteArray> format = pictureFormatOf(buffer.data());
+    if (!format) return;
+    reader.emplace(&buffer, *format);
+    reader->setAutoDetectImageFormat(false);
 }
 
 // Everything one import needs, copied so the work owns nothing of the caller.
@@ -194,6 +228,7 @@ EncodedImage encodeForStorage(const EncodeRequest& request) {
     buffer.open(QIODevice::ReadOnly);
     std::optional<QImageReader> chosen;
     openReader(chosen, buffer);
+    if (!chosen) throw ImageFormatError(notAnImage());
     QImageReader& reader = *chosen;
     reader.setAutoTransform(true);
     reader.setAllocationLimit(AttachmentStore::kDecodeAllocationLimitMb);

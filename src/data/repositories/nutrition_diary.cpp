@@ -9,18 +9,22 @@
 #include "data/repositories/recipe_repository.h"
 #include "platform/errors.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace tvl {
 
 namespace {
 
-const QString kDayFoods = QStringLiteral(
+// The names, serving labels and food nutrients of the live entries of the logs in a JSON array of uuids.
+const QString kLogFoods = QStringLiteral(
     "SELECT i.uuid AS item_uuid, f.name AS food_name, s.label AS serving_label,\n"
     "       fn.nutrient_key, fn.amount * i.grams_resolved / ") + foodBasisGrams(QStringLiteral("f")) + QStringLiteral(" AS scaled\n"
     "  FROM food_log_items i\n"
     "  LEFT JOIN foods f          ON f.uuid = i.food_uuid\n"
     "  LEFT JOIN servings s       ON s.uuid = i.serving_uuid\n"
     "  LEFT JOIN food_nutrients fn ON fn.food_uuid = i.food_uuid\n"
-    " WHERE i.food_log_uuid = ? AND i.deleted_at IS NULL\n");
+    " WHERE i.food_log_uuid IN (SELECT value FROM json_each(?)) AND i.deleted_at IS NULL\n");
 
 const QString kOwnServings = QStringLiteral(
     "SELECT uuid, label, gram_equivalent, is_default FROM servings WHERE food_uuid = ? AND deleted_at IS NULL "
@@ -108,32 +112,25 @@ NutrientMap NutritionRepository::quickEntryNutrients(const FoodLogItem& item) {
     return out;
 }
 
-DiaryDay NutritionRepository::dayOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
-                                    const QDateTime& date) {
-    DiaryDay day;
-    day.date = date;
-    const std::optional<FoodLog> log = findLog(c, db, profileUuid, dayKey(date));
-    day.goal = activeGoalOn(c, db, profileUuid);
-    if (!log) return day;
+QList<DiaryItem> NutritionRepository::diaryItemsOn(Connection& c, const TvlDatabase& db,
+                                                  const QStringList& logUuids) {
+    if (logUuids.isEmpty()) return {};
+    // The logs travel as one bound JSON array, so a whole history of days needs no statement of its own length.
+    const QString logs =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(logUuids)).toJson(QJsonDocument::Compact));
     const FoodLogItemsTable& t = db.foodLogItems();
-    const QList<FoodLogItem> rows = c.select(t)
-                                        .where(t.foodLogUuid.equals(log->uuid) && t.deletedAt.isNull())
-                                        .orderBy({t.sortOrder.asc()})
-                                        .get();
-    if (rows.isEmpty()) return day;
+    const Expr ofLogs{t.foodLogUuid.qualified() + QStringLiteral(" IN (SELECT value FROM json_each(?))"),
+                      {SqlValue(logs)}};
+    const QList<FoodLogItem> rows =
+        c.select(t).where(ofLogs && t.deletedAt.isNull()).orderBy({t.sortOrder.asc()}).get();
+    if (rows.isEmpty()) return {};
 
     const FoodFigures foods =
-        foodFiguresFrom(c.customSelect(kDayFoods, {SqlValue(log->uuid)}), QStringLiteral("item_uuid"), true);
-    QHash<QString, QString> recipeNames;
-    QHash<QString, NutrientMap> recipeNutrients;
-    for (const FoodLogItem& row : rows) {
-        if (!row.recipeUuid) continue;
-        const std::optional<RecipeDetail> recipe = RecipeRepository::detailOn(c, db, *row.recipeUuid);
-        if (!recipe) continue;
-        recipeNames.insert(row.uuid, recipe->recipe.name);
-        recipeNutrients.insert(row.uuid, scaledNutrients(recipe->per100g(), row.gramsResolved / 100.0));
-    }
-
+        foodFiguresFrom(c.customSelect(kLogFoods, {SqlValue(logs)}), QStringLiteral("item_uuid"), true);
+    // A recipe is resolved once however many entries name it; a missing or deleted one stays absent.
+    QHash<QString, std::optional<RecipeDetail>> recipes;
+    QList<DiaryItem> out;
+    out.reserve(rows.size());
     for (const FoodLogItem& row : rows) {
         NutrientMap nutrients;
         QString name;
@@ -141,15 +138,34 @@ DiaryDay NutritionRepository::dayOn(Connection& c, const TvlDatabase& db, const 
             nutrients = quickEntryNutrients(row);
             name = *row.adHocLabel;
         } else if (row.recipeUuid) {
-            nutrients = recipeNutrients.value(row.uuid);
-            name = recipeNames.value(row.uuid, unknownFoodName);
+            auto found = recipes.find(*row.recipeUuid);
+            if (found == recipes.end()) {
+                found = recipes.insert(*row.recipeUuid, RecipeRepository::detailOn(c, db, *row.recipeUuid));
+            }
+            if (const std::optional<RecipeDetail>& recipe = *found) {
+                nutrients = scaledNutrients(recipe->per100g(), row.gramsResolved / 100.0);
+                name = recipe->recipe.name;
+            } else {
+                name = unknownFoodName;
+            }
         } else {
             nutrients = foods.nutrients.value(row.uuid);
             name = foods.names.value(row.uuid, unknownFoodName);
         }
-        addNutrients(day.totals, nutrients);
-        day.items.append({row, name, row.gramsResolved, foods.servingLabels.value(row.uuid), std::move(nutrients)});
+        out.append({row, name, row.gramsResolved, foods.servingLabels.value(row.uuid), std::move(nutrients)});
     }
+    return out;
+}
+
+DiaryDay NutritionRepository::dayOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
+                                    const QDateTime& date) {
+    DiaryDay day;
+    day.date = date;
+    const std::optional<FoodLog> log = findLog(c, db, profileUuid, dayKey(date));
+    day.goal = activeGoalOn(c, db, profileUuid);
+    if (!log) return day;
+    day.items = diaryItemsOn(c, db, {log->uuid});
+    for (const DiaryItem& item : day.items) addNutrients(day.totals, item.nutrients);
     return day;
 }
 

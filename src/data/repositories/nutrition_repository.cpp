@@ -35,9 +35,13 @@ const QString kOwnFoodsTail = QStringLiteral(
 const QString kOwnFoodsMatching =
     kOwnFoodsHead + QStringLiteral("f.rowid IN (SELECT rowid FROM foods_fts WHERE foods_fts MATCH ?)") + kOwnFoodsTail;
 
-// The first 50 full-text matches of the library, in the order the full-text table yields them.
-const QString kLibraryMatches =
-    QStringLiteral("SELECT rowid FROM library.foods_fts WHERE foods_fts MATCH ? LIMIT ?");
+// The library's first 50 of all its full-text matches in the order the list shows foods (shorter names first, then
+// names without regard to case), so that no food the list would show is left out for one the index yielded first.
+const QString kLibraryMatches = QStringLiteral(
+    "SELECT f.fdc_id AS rowid FROM library.foods f\n"
+    " WHERE f.fdc_id IN (SELECT rowid FROM library.foods_fts WHERE foods_fts MATCH ?)\n"
+    " ORDER BY length(f.name), f.name COLLATE NOCASE\n"
+    " LIMIT ?");
 
 // The library foods of a JSON array of numbers, each with its four figures. The library keeps those figures on the
 // food row itself, so no nutrient rows are read.
@@ -47,30 +51,9 @@ const QString kLibraryFoods = QStringLiteral(
     "  FROM library.foods f\n"
     " WHERE f.fdc_id IN (SELECT value FROM json_each(?))");
 
-const QString kRollingDays = QStringLiteral(
-    "SELECT l.for_date AS for_date,\n"
-    "       COUNT(DISTINCT i.uuid) AS item_count,\n"
-    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'energy_kcal'\n"
-    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
-    "         + COALESCE(SUM(i.ad_hoc_kcal), 0)      AS kcal,\n"
-    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'protein'\n"
-    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
-    "         + COALESCE(SUM(i.ad_hoc_protein_g), 0) AS protein,\n"
-    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'carbohydrate'\n"
-    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
-    "         + COALESCE(SUM(i.ad_hoc_carb_g), 0)    AS carb,\n"
-    "       COALESCE(SUM(CASE WHEN fn.nutrient_key = 'fat'\n"
-    "                         THEN fn.amount * i.grams_resolved / 100.0 END), 0)\n"
-    "         + COALESCE(SUM(i.ad_hoc_fat_g), 0)     AS fat\n"
-    "  FROM food_logs l\n"
-    "  LEFT JOIN food_log_items i\n"
-    "         ON i.food_log_uuid = l.uuid AND i.deleted_at IS NULL\n"
-    "  LEFT JOIN food_nutrients fn\n"
-    "         ON fn.food_uuid = i.food_uuid\n"
-    "        AND fn.nutrient_key IN ('energy_kcal','protein','carbohydrate','fat')\n"
-    " WHERE l.profile_uuid = ? AND l.deleted_at IS NULL\n"
-    "   AND l.for_date BETWEEN ? AND ?\n"
-    " GROUP BY l.for_date");
+// The live diary rows of a profile in a range of day keys.
+const QString kLogsBetween = QStringLiteral(
+    "SELECT uuid, for_date FROM food_logs WHERE profile_uuid = ? AND deleted_at IS NULL AND for_date BETWEEN ? AND ?");
 
 const QString kRecentFoods = QStringLiteral(
     "SELECT f.uuid AS uuid, f.name AS name, f.verification AS verification,\n"
@@ -159,7 +142,7 @@ QList<FoodSummary> ownFoodsOn(Connection& c, const QString& text, const QString&
     return out;
 }
 
-// The library foods of the first 50 full-text matches, in match order. Foods listed before come from the cache;
+// The library foods of the first 50 full-text matches in display order. Foods listed before come from the cache;
 // the rest are read in one statement and kept. A match without its food row is left out.
 QList<FoodSummary> libraryFoodsOn(Connection& c, FoodSearchCache& cache, const QString& match) {
     const QList<ResultRow> matches =
@@ -351,24 +334,26 @@ QFuture<QList<RollingDay>> NutritionRepository::rollingDays(QString profileUuid)
         const QDate start = today.addDays(-6);
         const std::optional<MacroGoal> goal = activeGoalOn(c, *db, profileUuid);
         const auto key = [](const QDate& d) { return dayKey(QDateTime(d, QTime(0, 0), Qt::LocalTime)); };
-        QHash<qint64, ResultRow> byDay;
+        // Each day's figures are the sums of its entries' figures, computed as the diary day computes them.
+        QHash<QString, qint64> dayOfLog;
         for (const ResultRow& row :
-             c.customSelect(kRollingDays, {SqlValue(profileUuid), SqlValue(key(start)), SqlValue(key(today))})) {
-            byDay.insert(row.readInt(QStringLiteral("for_date")), row);
+             c.customSelect(kLogsBetween, {SqlValue(profileUuid), SqlValue(key(start)), SqlValue(key(today))})) {
+            dayOfLog.insert(row.readText(QStringLiteral("uuid")), row.readInt(QStringLiteral("for_date")));
+        }
+        QHash<qint64, RollingDay> byDay;
+        for (const DiaryItem& item : diaryItemsOn(c, *db, dayOfLog.keys())) {
+            RollingDay& day = byDay[dayOfLog.value(item.item.foodLogUuid)];
+            day.logged = true;
+            day.energyKcal += item.energyKcal().value_or(0);
+            day.proteinG += item.proteinG().value_or(0);
+            day.carbG += item.carbG().value_or(0);
+            day.fatG += item.fatG().value_or(0);
         }
         QList<RollingDay> days;
         for (int i = 0; i < 7; ++i) {
             const QDate date = start.addDays(i);
-            RollingDay day;
+            RollingDay day = byDay.value(key(date));
             day.date = QDateTime(date, QTime(0, 0), Qt::LocalTime);
-            const auto found = byDay.constFind(key(date));
-            if (found != byDay.constEnd()) {
-                day.logged = found->readInt(QStringLiteral("item_count")) > 0;
-                day.energyKcal = found->readReal(QStringLiteral("kcal"));
-                day.proteinG = found->readReal(QStringLiteral("protein"));
-                day.carbG = found->readReal(QStringLiteral("carb"));
-                day.fatG = found->readReal(QStringLiteral("fat"));
-            }
             if (goal) {
                 day.targetKcal = goal->energyKcal;
                 day.targetProteinG = goal->proteinGrams;

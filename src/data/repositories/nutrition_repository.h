@@ -174,6 +174,9 @@ public:
     static qint64 librarySizeOn(Connection& c, const TvlDatabase& db);
     static std::optional<MacroGoal> activeGoalOn(Connection& c, const TvlDatabase& db, const QString& profileUuid);
     static DiaryDay dayOn(Connection& c, const TvlDatabase& db, const QString& profileUuid, const QDateTime& date);
+    // The live entries of the given logs, each log's in its order, with their names, serving labels and nutrients
+    // for the whole entry: the one computation of an entry's figures behind the day, the week and the export.
+    static QList<DiaryItem> diaryItemsOn(Connection& c, const TvlDatabase& db, const QStringList& logUuids);
     static FoodLog logForDayOn(Connection& c, const TvlDatabase& db, const QString& uuid, const QString& profileUuid,
                                qint64 key);
     // The typed figures of a quick entry, as stored: they describe the whole entry.

@@ -1,5 +1,7 @@
 #include "data/transfer/data_export.h"
 
+#include "data/repositories/nutrition_repository.h"
+
 #include "platform/sql/connection.h"
 #include "platform/zip/zip_archive.h"
 
@@ -62,35 +64,34 @@ ExportSheet measurements(Connection& c, const QString& profile) {
     return s;
 }
 
-// One row per diary item, newest day first, items in the diary's order. An item's figures follow the diary's own
-// rule: a quick entry carries its typed values, a food its nutrients per 100 g scaled to the item's grams.
-ExportSheet foodLog(Connection& c, const QString& profile) {
+// One row per diary item, newest day first, items in the diary's order, with the figures the diary shows for it.
+ExportSheet foodLog(Connection& c, const TvlDatabase& db, const QString& profile) {
     ExportSheet s{QStringLiteral("food-log.csv"),
                   {"Date", "Meal", "Item", "Kind", "Quantity", "Grams", "Energy (kcal)", "Protein (g)",
                    "Carbohydrate (g)", "Fat (g)", "Notes"},
                   {}};
+    QStringList logs;
+    for (const ResultRow& r : c.customSelect(
+             QStringLiteral("SELECT uuid FROM food_logs WHERE profile_uuid = ? AND deleted_at IS NULL"), {profile}))
+        logs << r.readText(QStringLiteral("uuid"));
+    QHash<QString, NutrientMap> figures;
+    for (const DiaryItem& item : NutritionRepository::diaryItemsOn(c, db, logs))
+        figures.insert(item.item.uuid, item.nutrients);
+
     const QString sql = QStringLiteral(
-        "SELECT l.for_date AS day, i.slot AS slot, i.ad_hoc_label AS ad_hoc, i.recipe_uuid AS recipe_uuid, "
-        "r.name AS recipe, f.name AS food, i.quantity AS quantity, i.grams_resolved AS grams, "
-        "i.ad_hoc_kcal AS ad_kcal, i.ad_hoc_protein_g AS ad_protein, i.ad_hoc_carb_g AS ad_carb, "
-        "i.ad_hoc_fat_g AS ad_fat, "
-        "(SELECT amount FROM food_nutrients n WHERE n.food_uuid = i.food_uuid AND n.nutrient_key = 'energy_kcal') AS kcal, "
-        "(SELECT amount FROM food_nutrients n WHERE n.food_uuid = i.food_uuid AND n.nutrient_key = 'protein') AS protein, "
-        "(SELECT amount FROM food_nutrients n WHERE n.food_uuid = i.food_uuid AND n.nutrient_key = 'carbohydrate') AS carb, "
-        "(SELECT amount FROM food_nutrients n WHERE n.food_uuid = i.food_uuid AND n.nutrient_key = 'fat') AS fat, "
-        "i.notes AS notes "
+        "SELECT l.for_date AS day, i.uuid AS item_uuid, i.slot AS slot, i.ad_hoc_label AS ad_hoc, "
+        "i.recipe_uuid AS recipe_uuid, r.name AS recipe, f.name AS food, i.quantity AS quantity, "
+        "i.grams_resolved AS grams, i.notes AS notes "
         "FROM food_logs l JOIN food_log_items i ON i.food_log_uuid = l.uuid AND i.deleted_at IS NULL "
         "LEFT JOIN recipes r ON r.uuid = i.recipe_uuid LEFT JOIN foods f ON f.uuid = i.food_uuid "
         "WHERE l.profile_uuid = ? AND l.deleted_at IS NULL ORDER BY l.for_date DESC, i.sort_order, i.logged_at");
     for (const ResultRow& r : c.customSelect(sql, {profile})) {
         const bool quick = !r.at(QStringLiteral("ad_hoc")).isNull();
         const bool recipe = !quick && !r.at(QStringLiteral("recipe_uuid")).isNull();
-        const double grams = r.readOptionalReal(QStringLiteral("grams")).value_or(0);
-        auto figure = [&](const char* adHoc, const char* per100) -> ExportCell {
-            if (quick) return cellOf(r.at(QString::fromLatin1(adHoc)));
-            const SqlValue amount = r.at(QString::fromLatin1(per100));
-            if (recipe || amount.isNull()) return std::monostate{};
-            return amount.toReal() * grams / 100.0;
+        const NutrientMap nutrients = figures.value(r.readText(QStringLiteral("item_uuid")));
+        auto figure = [&nutrients](const QString& key) -> ExportCell {
+            if (const std::optional<double> amount = nutrientAt(nutrients, key)) return *amount;
+            return std::monostate{};
         };
         const QString label = quick    ? r.readText(QStringLiteral("ad_hoc"))
                               : recipe ? r.readOptionalText(QStringLiteral("recipe")).value_or(QString())
@@ -100,8 +101,8 @@ ExportSheet foodLog(Connection& c, const QString& profile) {
                                                                                : QStringLiteral("food")),
                        cellOf(r.at(QStringLiteral("quantity"))),
                        quick ? ExportCell(std::monostate{}) : cellOf(r.at(QStringLiteral("grams"))),
-                       figure("ad_kcal", "kcal"), figure("ad_protein", "protein"), figure("ad_carb", "carb"),
-                       figure("ad_fat", "fat"), cellOf(r.at(QStringLiteral("notes")))});
+                       figure(nutrient::energyKcal), figure(nutrient::protein), figure(nutrient::carbohydrate),
+                       figure(nutrient::fat), cellOf(r.at(QStringLiteral("notes")))});
     }
     return s;
 }
@@ -228,7 +229,6 @@ using Builder = ExportSheet (*)(Connection&, const QString&);
 
 Builder builderOf(const QString& key) {
     if (key == QStringLiteral("measurements")) return measurements;
-    if (key == QStringLiteral("food-log")) return foodLog;
     if (key == QStringLiteral("sets")) return sets;
     if (key == QStringLiteral("cardio")) return cardio;
     if (key == QStringLiteral("goals")) return goals;
@@ -245,10 +245,15 @@ const QStringList& DataExport::sheetKeys() {
 }
 
 QFuture<QList<ExportSheet>> DataExport::buildSheets(QString profileUuid, QSet<QString> keys) const {
-    return db_->run([profileUuid, keys](Connection& c) {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, profileUuid, keys](Connection& c) {
         QList<ExportSheet> out;
-        for (const QString& key : sheetKeys())
-            if (keys.contains(key)) out.append(builderOf(key)(c, profileUuid));
+        for (const QString& key : sheetKeys()) {
+            if (!keys.contains(key)) continue;
+            // The food log reads the diary through the diary's own computation, which needs the database's tables.
+            out.append(key == QStringLiteral("food-log") ? foodLog(c, *db, profileUuid)
+                                                         : builderOf(key)(c, profileUuid));
+        }
         return out;
     });
 }

@@ -1,6 +1,6 @@
 #include "features/common/height_entry.h"
 
-#include "domain/body/body_ranges.h"
+#include "domain/units/plausible_ranges.h"
 #include "domain/units/units.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/button.h"
@@ -62,9 +62,12 @@ double partValue(const QString& text) {
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-QString feetInchesText(double cm) {
-    const FeetInches split = Length(cm).roundedFeetInches();
-    return QString::number(split.feet) + QStringLiteral(" ft ") + formatFixed(split.inches, 1) + QStringLiteral(" in");
+// A limit of the height range in whole feet and inches, rounded inwards (the lower limit up, the upper one down) so
+// that every height the text names is taken: "1 ft 8 in".
+QString feetInchesLimitText(double cm, bool lower) {
+    const double inches = cm / kCentimetresPerInch;
+    const int whole = static_cast<int>(lower ? std::ceil(inches - 1e-9) : std::floor(inches + 1e-9));
+    return QString::number(whole / 12) + QStringLiteral(" ft ") + QString::number(whole % 12) + QStringLiteral(" in");
 }
 
 }  // namespace
@@ -108,7 +111,7 @@ QString heightRangeText(UnitSystemValue system) {
             .arg(formatFixed(kHeightCmRange.min, 0), formatFixed(kHeightCmRange.max, 0));
     }
     return QStringLiteral("Enter a height from %1 to %2, or leave it empty.")
-        .arg(feetInchesText(kHeightCmRange.min), feetInchesText(kHeightCmRange.max));
+        .arg(feetInchesLimitText(kHeightCmRange.min, true), feetInchesLimitText(kHeightCmRange.max, false));
 }
 
 void pickBirthDate(QWidget* from, const QDate& today, std::optional<QDate> current,

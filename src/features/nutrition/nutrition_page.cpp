@@ -189,6 +189,32 @@ void PageBody::showContent(QWidget* content) {
     scroll_->verticalScrollBar()->setValue(scrolled);
 }
 
+namespace {
+
+// Enter in a prompt's field with nothing typed but blanks is not an answer: the dialog stays open for the text,
+// where Enter with a text in it answers as the confirming button does.
+class BlankEnterFilter final : public QObject {
+public:
+    explicit BlankEnterFilter(QLineEdit* field) : QObject(field), field_(field) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == field_ && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && field_->text().trimmed().isEmpty()) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* field_;
+};
+
+}  // namespace
+
 void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std::optional<QString>)> answer) {
     auto* content = new QWidget;
     content->setObjectName(prompt.name + QStringLiteral("Content"));
@@ -201,6 +227,7 @@ void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std:
     field->setAccessibleName(prompt.label);
     field->setPlaceholderText(prompt.placeholder);
     field->setMaxLength(prompt.maxChars);
+    new BlankEnterFilter(field);
     column->addWidget(field);
     TvlDialog* dialog = OverlayHost::of(from).showDialog(content, prompt.title);
     dialog->setObjectName(prompt.name + QStringLiteral("Dialog"));

@@ -1,7 +1,7 @@
 #include "features/onboarding/profile_step.h"
 
 #include "features/common/height_entry.h"
-#include "domain/body/body_ranges.h"
+#include "domain/units/plausible_ranges.h"
 #include "features/onboarding/onboarding_widgets.h"
 #include "platform/ui/button.h"
 #include "platform/ui/calendar.h"

@@ -1,5 +1,6 @@
 #include "features/progress/log_measurement_sheet.h"
 
+#include "domain/units/plausible_ranges.h"
 #include "domain/time/date_range.h"
 #include "features/common/write_action.h"
 #include "platform/ui/button.h"
@@ -58,6 +59,14 @@ std::optional<double> parseReading(const QString& text) {
     const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+QString implausibleReadingText(const MeasurementDefinition& definition, const MeasurementDisplay& display,
+                               double displayValue) {
+    const std::optional<PlausibleRange> range = measurementRange(display.quantityKind());
+    if (!range || range->contains(display.toCanonical(displayValue))) return {};
+    return definition.name + QStringLiteral(" is expected between ") + display.formatWithUnit(range->min) +
+           QStringLiteral(" and ") + display.formatWithUnit(range->max) + QStringLiteral(". Check the number.");
 }
 
 QLineEdit* readingField(QWidget* parent) {
@@ -193,6 +202,8 @@ void LogMeasurementSheet::save() {
     const std::optional<double> value = parseReading(value_->text());
     if (!value) return showError(QStringLiteral("Enter a number."));
     if (!(*value > 0)) return showError(QStringLiteral("A measurement has to be greater than zero."));
+    if (const QString implausible = implausibleReadingText(definition_, display, *value); !implausible.isEmpty())
+        return showError(implausible);
     std::optional<double> second;
     if (isPaired()) {
         second = parseReading(secondary_->text());

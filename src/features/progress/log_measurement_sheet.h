@@ -5,6 +5,7 @@
 // in the unit system's unit and stored in the measurement's canonical one; one reading per day, so saving a day
 // again replaces that day's reading.
 
+#include "domain/units/measurement_display.h"
 #include "platform/reactive/provider_scope.h"
 #include "profile_tables.g.h"
 
@@ -32,6 +33,10 @@ public:
 
 // The number in a typed text (trimmed): "5." is 5 and ".5" is 0.5; "." or "" is none.
 std::optional<double> parseReading(const QString& text);
+// Why a reading of `definition` entered as `displayValue` (in the unit `display` shows) is not plausible for its
+// kind, or the empty text when it is.
+QString implausibleReadingText(const MeasurementDefinition& definition, const MeasurementDisplay& display,
+                               double displayValue);
 // A text field that takes readings (the filter above, at most 12 characters).
 QLineEdit* readingField(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "features/progress/measurement_detail_screen.h"
 
+#include "data/repositories/body_fat_estimator.h"
 #include "domain/body/bra_size.h"
 #include "domain/body/measurement_guidance.h"
 #include "domain/time/date_range.h"
@@ -107,8 +108,15 @@ QString readingTitle(const ReadingRow& row) {
                             : row.display.formatWithUnit(r.value);
 }
 
+QString estimateNote(const MeasurementRecord& record) {
+    return record.context == BodyFatEstimator::estimateContext
+               ? QStringLiteral("estimated by the Navy circumference method")
+               : QString();
+}
+
 QString readingSubtitle(const ReadingRow& row) {
     QString sub = longDate(dayOf(row.record.recordedAt));
+    if (const QString estimate = estimateNote(row.record); !estimate.isEmpty()) sub += QStringLiteral(" · ") + estimate;
     if (row.record.notes && !row.record.notes->isEmpty()) sub += QStringLiteral(" · ") + *row.record.notes;
     return sub;
 }
@@ -358,7 +366,9 @@ void MeasurementDetailScreen::rebuild() {
         summary->addLayout(valueRow);
         const QDate today = read(clockProvider)->today();
         summary->addWidget(new StyledLabel(
-            QStringLiteral("Last recorded ") + relativeDay(dayOf(track->latest->recordedAt).date(), today),
+            QStringLiteral("Last recorded ") + relativeDay(dayOf(track->latest->recordedAt).date(), today) +
+                (estimateNote(*track->latest).isEmpty() ? QString()
+                                                        : QStringLiteral(", ") + estimateNote(*track->latest)),
             &TvlTextTheme::bodySmall, &TvlPalette::textMuted, summary_));
         auto* stats = new FlowLayout;
         const auto stat = [&](const QString& label, const QString& valueText, const QString& note) {

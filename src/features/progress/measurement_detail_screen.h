@@ -38,8 +38,11 @@ struct ReadingRow {
 
 // "80.4 kg", or both values of a paired reading: "120 / 80 mmHg".
 QString readingTitle(const ReadingRow& row);
-// "14 Mar 2026", and " · " with the notes when there are any.
+// "14 Mar 2026", " · " and the estimate note for a reading the program estimated, and " · " with the notes when
+// there are any.
 QString readingSubtitle(const ReadingRow& row);
+// "estimated by the Navy circumference method" for a reading the program estimated, else the empty text.
+QString estimateNote(const MeasurementRecord& record);
 // The change from the next older reading ("−0.6 kg"); empty for the oldest.
 QString readingTrailing(const ReadingRow& row);
 

@@ -92,8 +92,12 @@ void InlineRecord::setTrack(const MeasurementDefinition& definition, const QStri
 void InlineRecord::submit() {
     const std::optional<double> value = parseReading(field_->text());
     if (!value || !(*value > 0) || saving_) return;
-    saving_ = true;
     const MeasurementDisplay display = displayFor(definition_, scope_.read(unitSystemProvider));
+    // An implausible figure is refused as any other unreadable one is, with the reason as the field's tool tip.
+    const QString implausible = implausibleReadingText(definition_, display, *value);
+    field_->setToolTip(implausible);
+    if (!implausible.isEmpty()) return;
+    saving_ = true;
     const ProgressActions actions = scope_.read(progressActionsProvider);
     const QString uuid = definition_.uuid;
     const double canonical = display.toCanonical(*value);

@@ -75,8 +75,8 @@ AppLockCard::AppLockCard(ProviderScope& scope, QWidget* parent) : ConsumerWidget
     note_ = styledLabel(
         QStringLiteral("This locks the screen, not the file. Your data is stored unencrypted on this device, so "
                        "somebody with the device itself could still read it — the lock stops someone picking up "
-                       "your unlocked phone, not a forensic examination. For data that is encrypted at rest, use an "
-                       "encrypted backup."),
+                       "your unlocked phone, not a forensic examination. Backups are not encrypted either, so keep "
+                       "them somewhere only you can reach."),
         card, "appLockNote", &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
     column->addWidget(note_);
 

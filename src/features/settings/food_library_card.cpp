@@ -24,8 +24,10 @@ const QString kNotShipped = QStringLiteral("No food library came with this copy 
                                            "entered yourself can be searched.");
 
 QString availableDetail(qint64 bytes) {
-    QString text = QStringLiteral("USDA Foundation Foods, SR Legacy, FNDDS survey foods and branded products, plus "
-                                  "anything you have added yourself. ");
+    // The builder takes whichever USDA data sets it is given (the shipped pack holds one reference release), so
+    // the text names none of them.
+    QString text = QStringLiteral("Foods from the USDA food composition data, plus anything you have added "
+                                  "yourself. ");
     // Whole megabytes, halves rounded up (the length is never negative).
     const qint64 megabytes = (std::max<qint64>(bytes, 0) + 524288) / 1048576;
     if (megabytes >= 1) text += QString::number(megabytes) + QStringLiteral(" MB on disk. ");

@@ -1,7 +1,7 @@
 #include "features/settings/profile_screen.h"
 
 #include "domain/body/body_metrics.h"
-#include "domain/body/body_ranges.h"
+#include "domain/units/plausible_ranges.h"
 #include "domain/training/one_rep_max.h"
 #include "features/common/height_entry.h"
 #include "features/common/page_navigation.h"

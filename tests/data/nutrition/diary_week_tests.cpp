@@ -1,6 +1,8 @@
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
 #include "data/repositories/nutrition_repository.h"
+#include "data/repositories/recipe_repository.h"
+#include "data/transfer/data_export.h"
 #include "support/local_time.h"
 #include "support/temp_database.h"
 
@@ -118,6 +120,58 @@ TEST_F(Week, SevenLocalDaysEndingTodayWithTheirTotalsAcrossTheSpringChange) {
     EXPECT_EQ(avg.loggedDays, 3);
     EXPECT_DOUBLE_EQ(*avg.energyKcal, (178.0 + 104 + 250) / 3);
     EXPECT_EQ(avg.targetKcal, 2000.0);
+}
+
+// The diary day, the week and the export read one entry's figures the same way: a recipe portion by the recipe's
+// figures, a food by its amounts for its own basis weight.
+TEST_F(Week, DayWeekAndExportGiveEveryEntryTheSameFigures) {
+    const QString bar = newUuid();
+    await(temp.db().run([bar](Connection& c) {
+        c.customStatement(QStringLiteral("INSERT INTO foods (uuid, created_at, updated_at, name, basis_grams) VALUES "
+                                         "(?, 1, 1, 'Granola bar', 50)"),
+                          {SqlValue(bar)});
+        c.customStatement(QStringLiteral("INSERT INTO food_nutrients (uuid, created_at, updated_at, food_uuid, "
+                                         "nutrient_key, amount) VALUES (?, 1, 1, ?, 'energy_kcal', 180), "
+                                         "(?, 1, 1, ?, 'fat', 8)"),
+                          {SqlValue(newUuid()), SqlValue(bar), SqlValue(newUuid()), SqlValue(bar)});
+    }));
+    RecipeRepository recipes(temp.database());
+    const QString stew = await(recipes.createRecipe(QStringLiteral("Apple stew")));
+    await(recipes.addIngredient(stew, apple, 300));
+    await(recipes.updateRecipe(stew, 2, std::nullopt));  // 150 g and 78 kcal a serving
+
+    const QDateTime today = localTime(2026, 3, 31, 8);
+    await(repo.logFood(profile, today, MealSlot::snack, bar, std::nullopt, 1, 25));
+    await(repo.logRecipe(profile, today, MealSlot::dinner, stew, 1));
+    await(repo.logQuickMacros(profile, today, MealSlot::lunch, QStringLiteral("Soup"), 120, 6, std::nullopt,
+                              std::nullopt));
+
+    const DiaryDay day = await(repo.day(profile, today));
+    ASSERT_EQ(day.items.size(), 3);
+    QStringList perItem;
+    for (const DiaryItem& i : day.items) {
+        perItem << i.name + QLatin1Char(' ') + QString::number(i.energyKcal().value_or(-1)) + QLatin1Char('/') +
+                       QString::number(i.fatG().value_or(-1));
+    }
+    EXPECT_EQ(perItem, (QStringList{QStringLiteral("Granola bar 90/4"), QStringLiteral("Apple stew 78/-1"),
+                                    QStringLiteral("Soup 120/-1")}));
+    EXPECT_DOUBLE_EQ(day.energyKcal(), 288);
+
+    const RollingDay week = await(repo.rollingDays(profile)).last();
+    EXPECT_TRUE(week.logged);
+    EXPECT_DOUBLE_EQ(week.energyKcal, day.energyKcal());
+    EXPECT_DOUBLE_EQ(week.proteinG, day.proteinG());
+    EXPECT_DOUBLE_EQ(week.carbG, day.carbG());
+    EXPECT_DOUBLE_EQ(week.fatG, day.fatG());
+
+    const QList<ExportSheet> sheets = await(DataExport(temp.database()).buildSheets(profile, {"food-log"}));
+    ASSERT_EQ(sheets.size(), 1);
+    QStringList exported;
+    for (const QList<ExportCell>& row : sheets.first().rows) exported << csvCell(row[2]) + u' ' + csvCell(row[6]);
+    EXPECT_EQ(exported, (QStringList{QStringLiteral("Granola bar 90.0"), QStringLiteral("Apple stew 78.0"),
+                                     QStringLiteral("Soup 120.0")}));
+    const QList<ExportCell>& stewRow = sheets.first().rows.at(1);
+    EXPECT_DOUBLE_EQ(std::get<double>(stewRow[8]), *day.items.at(1).carbG());  // 21 g of carbohydrate
 }
 
 TEST_F(Week, GoalsCloseThePreviousTargetAndOnlyPlansReplacePlans) {

@@ -96,6 +96,33 @@ TEST_F(ShippedPack, EveryTemplateFoodIsALibraryFoodWithEnergyAndMacros) {
     }
 }
 
+// A food's default serving counts pieces of it where the library has such a portion, and amounts read as a cook
+// writes them.
+TEST_F(ShippedPack, DefaultServingsArePiecesAndAmountsReadAsFractions) {
+    TempDatabase temp(*libraryPath_);
+    NutritionRepository repo(temp.database());
+    const struct {
+        qint64 fdcId;
+        const char* label;
+    } defaults[] = {
+        {9040, "1 medium (7\" to 7-7/8\" long)"},  // Bananas, raw: not "1 cup, mashed"
+        {1123, "1 medium"},                        // Egg, whole, raw, fresh: not a cup of eggs
+        {11090, "1 spear (about 5\" long)"},       // Broccoli, raw: not a whole bunch
+        {1077, "1 cup"},                           // Milk: only measures, so the first
+    };
+    for (const auto& d : defaults) {
+        const QList<ServingOption> servings = await(repo.servingsFor(LibraryFoodId::uuidOf(d.fdcId)));
+        ASSERT_FALSE(servings.isEmpty()) << d.fdcId;
+        EXPECT_TRUE(servings.first().isDefault) << d.fdcId;
+        EXPECT_EQ(servings.first().label, QString::fromUtf8(d.label)) << d.fdcId;
+    }
+    const qint64 thirds = await(temp.db().run([](Connection& c) {
+        return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM library.servings WHERE label LIKE '0.333 %'"))
+            .toInteger();
+    }));
+    EXPECT_EQ(thirds, 0);
+}
+
 TEST_F(ShippedPack, SearchFindsAndCopiesRealFoods) {
     TempDatabase temp(*libraryPath_);
     NutritionRepository repo(temp.database());

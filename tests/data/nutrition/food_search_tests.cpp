@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tvl {
@@ -304,6 +305,47 @@ TEST_F(CrowdedSearch, KeepsTheFiftyBestAndCountsEachFoodOnce) {
                           {SqlValue(LibraryFoodId::uuidOf(1001))});
     }));
     EXPECT_EQ(await(repo.librarySize()), 1060);
+}
+
+// The full-text table yields matches by row number; here the low numbers hold the long names, so the first 50 it
+// yields are the 50 that the list would show last.
+QList<LibraryFood> longNamesFirst() {
+    QList<LibraryFood> out;
+    for (int i = 0; i < 80; ++i) {
+        out.append({1 + i, QStringLiteral("Pear, canned in heavy syrup, solids and liquids, variety %1").arg(i), 70, 0,
+                    18, 0});
+    }
+    // Short names at high numbers, of mixed lengths and cases, and a food that does not match at all.
+    for (int i = 0; i < 70; ++i) {
+        const QString colour = i % 2 ? QStringLiteral("Red") : QStringLiteral("green");
+        out.append({5000 + i, QStringLiteral("%1 pear %2").arg(colour).arg(i), 57, 0, 15, 0});
+    }
+    out.append({9000, QStringLiteral("Plum"), 46, 1, 11, 0});
+    return out;
+}
+
+class SearchOverAllMatches : public FoodSearch {
+protected:
+    SearchOverAllMatches() : FoodSearch(longNamesFirst()) {}
+};
+
+TEST_F(SearchOverAllMatches, ListsTheFirstFiftyOfAllMatchesInDisplayOrder) {
+    QStringList all;
+    for (const LibraryFood& f : longNamesFirst()) {
+        if (f.name.contains(QStringLiteral("pear"), Qt::CaseInsensitive)) all << f.name;
+    }
+    std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) {
+        if (a.size() != b.size()) return a.size() < b.size();
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    const QStringList firstFifty = all.mid(0, NutritionRepository::searchLimit);
+    EXPECT_EQ(names(QStringLiteral("pear")), firstFifty);
+    // An own food joins the same order, and the list still holds 50.
+    add({{newUuid(), QStringLiteral("Pear"), 57}});
+    const QStringList withOwn = names(QStringLiteral("pea"));
+    ASSERT_EQ(withOwn.size(), NutritionRepository::searchLimit);
+    EXPECT_EQ(withOwn.first(), QStringLiteral("Pear"));
+    EXPECT_EQ(withOwn.mid(1), firstFifty.mid(0, NutritionRepository::searchLimit - 1));
 }
 
 TEST(FoodSearchWithoutLibrary, FindsOwnFoodsAndCountsThem) {

@@ -479,6 +479,23 @@ TEST_F(AttachmentImportTest, PicturesOfFormatsQtOnlyReadsAreToldByTheirBytes) {
     }
 }
 
+// Only the reader of the bytes' own format looks at them, so no other reader writes its doubts to the console.
+QStringList& consoleLines() {
+    static QStringList lines;
+    return lines;
+}
+
+TEST_F(AttachmentImportTest, TellingTheFormatLeavesTheConsoleQuiet) {
+    consoleLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { consoleLines().append(text); });
+    for (const char* format : {"jpeg", "png"}) import(encoded(picture(24, 18), format));
+    import(tgaPicture(4, 3, false));
+    EXPECT_THROW(import(QByteArray("not a picture at all")), ImageFormatError);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(consoleLines(), QStringList());
+}
+
 // A PNG whose header claims `width` x `height` pixels; the pixel data stays that of a 1 x 1 picture.
 QByteArray pngClaiming(quint32 width, quint32 height) {
     QByteArray png = encoded(picture(1, 1), "png");

@@ -2,6 +2,7 @@
 #include "features/nutrition/diary/diary_entries.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/card.h"
+#include "platform/ui/theme_host.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -200,6 +201,63 @@ TEST_F(DiaryScreenTest, AnEntryRowDescribesItsAmountAndFigures) {
     for (const auto& c : cases) {
         EXPECT_EQ(DiaryRow::detailText(c.item, c.units), QString::fromUtf8(c.text));
     }
+    // The removal question names the entry, a long name cut so the title stays whole.
+    EXPECT_EQ(DiaryRow::removalTitle(QStringLiteral("Shake")), QStringLiteral("Remove Shake?"));
+    EXPECT_EQ(DiaryRow::removalTitle(QString(120, QLatin1Char('W'))),
+              QStringLiteral("Remove ") + QString(31, QLatin1Char('W')) + QChar(0x2026) + QLatin1Char('?'));
+    // The row breaks a narrow line only between the parts, so no figure is left alone on a line.
+    const struct {
+        const char* detail;
+        const char* shown;
+    } unbroken[] = {
+        {"1.5 \u00D7 slice \u00B7 P 4  C 21  F 1", "1.5\u00A0\u00D7\u00A0slice \u00B7 P\u00A04  C\u00A021  F\u00A01"},
+        {"150 g \u00B7 P 31", "150\u00A0g \u00B7 P\u00A031"},
+        {"5.3 oz", "5.3\u00A0oz"},
+        {"Quick entry", "Quick entry"},
+    };
+    for (const auto& u : unbroken) {
+        EXPECT_EQ(DiaryRow::unbrokenDetail(QString::fromUtf8(u.detail)), QString::fromUtf8(u.shown)) << u.detail;
+    }
+}
+
+// A name of 120 characters takes at most two lines and is cut there; the controls beside it stay in the window.
+TEST_F(DiaryScreenTest, ALongNameIsCutAndLeavesTheRowsControlsInTheWindow) {
+    profile = app.createProfile();
+    ASSERT_TRUE(open(500, 800));
+    const QList<QString> names{
+        QStringLiteral("Grilled chicken breast with roasted sweet potatoes, steamed broccoli, brown rice and a "
+                       "lemon and herb dressing, large"),
+        QString(120, QLatin1Char('W')),
+    };
+    for (const QString& name : names) quick(MealSlot::lunch, 640, std::nullopt, name);
+    row(1);  // the day as it is with both entries
+    for (int i = 0; i < names.size(); ++i) {
+        DiaryRow* entry = row(i);
+        auto* label = byName<QLabel>(entry, QStringLiteral("entryName"));
+        EXPECT_LE(label->height(), 2 * label->fontMetrics().lineSpacing() + 2) << i;
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << i;
+        EXPECT_EQ(label->toolTip(), names[i]);
+        for (const char* control : {"entryEnergy", "entryMenu", "more"}) {
+            QWidget* w = byName(entry, QLatin1String(control));
+            const QRect inWindow(w->mapTo(window_.get(), QPoint(0, 0)), w->size());
+            EXPECT_LE(inWindow.right(), window_->width()) << control << " of row " << i;
+        }
+    }
+}
+
+// At twice the text size in a narrow window a slot's two buttons wrap onto two lines instead of widening the page.
+TEST_F(DiaryScreenTest, AtTwiceTheTextSizeTheSlotButtonsWrapInsteadOfWideningThePage) {
+    profile = app.createProfile();
+    ThemeHost::instance().setTextScaleOverride(2.0);
+    ASSERT_TRUE(open(500, 800));
+    quick(MealSlot::breakfast, 410);
+    DiaryRow* entry = row();  // the day is built again with the entry, blocks and all
+    QWidget* breakfast = entry->parentWidget();
+    ASSERT_EQ(breakfast->objectName(), QStringLiteral("slot_breakfast"));
+    const auto right = [this](QWidget* w) { return w->mapTo(window_.get(), QPoint(w->width(), 0)).x(); };
+    EXPECT_LE(right(byName(breakfast, QStringLiteral("quickMacros"))), window_->width());
+    EXPECT_LE(right(byName(entry, QStringLiteral("entryMenu"))), window_->width());
+    EXPECT_GT(byName(breakfast, QStringLiteral("quickMacros"))->y(), byName(breakfast, QStringLiteral("addFood"))->y());
 }
 
 TEST_F(DiaryScreenTest, QuantityStepsRescaleAndAskBeforeGoingBelowOne) {
@@ -236,7 +294,7 @@ TEST_F(DiaryScreenTest, TheRowMenuOffersSavingOnlyForQuickEntries) {
     ASSERT_TRUE(waitUntil([&] { return diary()->findChildren<DiaryRow*>().size() == 2; }));
     DiaryRow* oats = row(0);
     EXPECT_TRUE(shows(QStringLiteral("entryEnergy"), QStringLiteral("\u2014"), oats));
-    EXPECT_TRUE(shows(QStringLiteral("entryDetail"), QStringLiteral("40 g"), oats));
+    EXPECT_TRUE(shows(QStringLiteral("entryDetail"), QStringLiteral("40\u00A0g"), oats));
     using Items = QList<std::pair<QString, QString>>;
     EXPECT_EQ(oats->menuItems(), (Items{{QStringLiteral("Edit"), QStringLiteral("edit")},
                                         {QStringLiteral("Remove"), QStringLiteral("delete")}}));

@@ -9,8 +9,10 @@
 #include "features/nutrition/diary/meal_search_screen.h"
 #include "features/nutrition/diary/sheets.h"
 #include "features/nutrition/diary_window.h"
+#include "platform/ui/theme_host.h"
 #include "state/nutrition/water_providers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 
@@ -46,6 +48,11 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
     await(app.actions().log(bread, MealSlot::breakfast, 2, test::await(app.repo().servingsFor(bread))[0].uuid, std::nullopt));
     await(app.actions().logQuickMacros(MealSlot::lunch, QStringLiteral("Lunch out with colleagues"), 780, 35, 80, 30));
     await(app.actions().logQuickMacros(MealSlot::preWorkout, QStringLiteral("Banana"), 105, {}, 27, {}));
+    // A name far longer than a row: it is cut at two lines and leaves the row's controls where they are.
+    await(app.actions().logQuickMacros(MealSlot::snack, QStringLiteral("Trail mix with roasted almonds, cashews, "
+                                                                      "dried cranberries, dark chocolate chips, "
+                                                                      "pumpkin seeds and a pinch of sea salt"),
+                                       320, 9, 28, 20));
     await(app.actions().logQuickMacros(MealSlot::other, QStringLiteral("Leftovers"), 240, {}, {}, {}));
     await(app.repo().setGoal(profile, 2200, 150, 250, 70, std::nullopt, QStringLiteral("dietPlan:x")));
     WaterRepository& water = *app.scope().read(waterRepositoryProvider);
@@ -59,7 +66,7 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
     await(plans.addItem(dinner, oats, std::nullopt, 80));
     app.scope().override(diaryPlanProvider.overrideWithValue(std::make_shared<const DietPlanDetail>(*await(plans.detail(plan)))));
     ASSERT_TRUE(open());
-    app.dayWith(5);
+    app.dayWith(6);
 
     struct Size {
         int w, h;
@@ -77,6 +84,13 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
             picker->showQuery(QStringLiteral("oat"));
             ASSERT_TRUE(waitUntil([&] { return picker->findChild<QWidget*>(QStringLiteral("food_1")); }));
             save(QStringLiteral("picker-") + tag);
+            // Down from the field puts the keyboard's focus, and its ring, on the first result.
+            test::pressKey(picker->findChild<QWidget*>(QStringLiteral("foodSearch")), Qt::Key_Down);
+            ASSERT_TRUE(waitUntil([&] {
+                const QWidget* focused = picker->window()->focusWidget();
+                return focused && focused->objectName() == QStringLiteral("food_0") && focused->isVisible();
+            }));
+            save(QStringLiteral("picker-keyboard-") + tag);
             picker->showQuery(QStringLiteral("bread"));
             ASSERT_TRUE(waitUntil([&] { return picker->shownFoods().size() == 1; }));
             picker->openQuantity(picker->shownFoods()[0]);
@@ -98,7 +112,7 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
             save(QStringLiteral("targets-") + tag);
             closeModalLayers();
 
-            showEditDiaryItemSheet(window_.get(), app.scope(), app.dayWith(5).items[0]);
+            showEditDiaryItemSheet(window_.get(), app.scope(), app.dayWith(6).items[0]);
             awaitIn(window_.get(), QStringLiteral("editDiaryItemSheet"));
             save(QStringLiteral("edit-entry-") + tag);
             closeModalLayers();
@@ -116,6 +130,24 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
             save(QStringLiteral("what-fits-") + tag);
             stack()->pop();
         }
+    }
+}
+
+// The diary at twice the text size in a narrow window, with a long name: the name is cut, the row's controls stay.
+TEST_F(DiaryScreenshots, TwiceTheTextSize) {
+    app.createProfile();
+    await(app.actions().logQuickMacros(MealSlot::breakfast, QStringLiteral("Overnight oats with chia seeds, almond "
+                                                                          "milk, blueberries and a spoon of honey"),
+                                       410, 12, 60, 14));
+    await(app.actions().logQuickMacros(MealSlot::lunch, QStringLiteral("Soup"), 180, 6, {}, {}));
+    ThemeHost::instance().setTextScaleOverride(2.0);
+    ASSERT_TRUE(open(500, 800));
+    app.dayWith(2);
+    for (const bool dark : {true, false}) {
+        applyTheme(dark);
+        ASSERT_TRUE(awaitIn(window_.get(), QStringLiteral("slot_lunch")));
+        QCoreApplication::processEvents();
+        save(QStringLiteral("diary-200-500x800-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
 }
 

@@ -281,6 +281,11 @@ TEST_F(SheetTest, InUsCustomaryWaterIsEnteredInFluidOunces) {
     EXPECT_EQ(byName<TvlChip>(s, QStringLiteral("preset0"))->text(), QStringLiteral("Glass \u00B7 8 fl oz"));
     click(byName(s, QStringLiteral("preset0")));
     ASSERT_TRUE(shows(QStringLiteral("drinkAmount"), QStringLiteral("8 fl oz"), s));
+    // More than one drink can be is refused with the reason, in the unit shown.
+    type(s, QStringLiteral("waterAmount"), QStringLiteral("10000"));
+    click(byName(s, QStringLiteral("waterAdd")));
+    EXPECT_EQ(byName<FigureField>(s, QStringLiteral("waterAmount"))->note(),
+              QStringLiteral("At most 169 fl oz in one entry; more is surely a slip of the keyboard."));
     type(s, QStringLiteral("waterAmount"), QStringLiteral("20"));
     click(byName(s, QStringLiteral("waterAdd")));
     ASSERT_TRUE(shows(QStringLiteral("waterSummary"), QStringLiteral("28 fl oz of 68 fl oz"), s));

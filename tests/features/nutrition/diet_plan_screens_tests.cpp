@@ -16,6 +16,7 @@
 #include "platform/ui/chips.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
+#include "platform/ui/list_tile.h"
 #include "platform/ui/number_field.h"
 #include "platform/ui/segmented_button.h"
 #include "support/pdf_text.h"
@@ -145,6 +146,29 @@ TEST_F(DietPlanScreensTest, TemplateTilesFillTheNameUntilTheUserTypesOne) {
     typeText(name, QString());
     click(inTopLayer<DietTemplateTile>(QStringLiteral("template_vegan")));
     EXPECT_EQ(name->text(), QStringLiteral("Vegan"));
+}
+
+TEST_F(DietPlanScreensTest, ATemplateDescriptionShowsItsEmphasisInBoldWithoutTheMarkers) {
+    auto* page = openList();
+    click(byName<ExtendedFab>(page, QStringLiteral("newPlan")));
+    auto* tile = inTopLayer<DietTemplateTile>(QStringLiteral("template_kosher_style"));
+    auto* description = byName<QLabel>(tile, QStringLiteral("templateDescription"));
+    EXPECT_EQ(description->textFormat(), Qt::RichText);
+    EXPECT_TRUE(description->text().contains(QStringLiteral("<b>This application certifies nothing.</b>")));
+    EXPECT_FALSE(description->text().contains(QStringLiteral("**")));
+
+    const struct {
+        const char* description;
+        const char* markup;
+    } cases[] = {
+        {"Plain words & <signs>", "Plain words &amp; &lt;signs&gt;"},
+        {"One **bold** and **another**.", "One <b>bold</b> and <b>another</b>."},
+        {"A lone ** marker", "A lone ** marker"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DietTemplateTile::descriptionMarkup(QString::fromUtf8(c.description)), QString::fromUtf8(c.markup))
+            << c.description;
+    }
 }
 
 TEST_F(DietPlanScreensTest, CreateRefusesAMissingNameAndAnUnreadableTarget) {
@@ -467,6 +491,22 @@ TEST_F(DietPlanScreensTest, PrintingWithNothingActiveSaysSoAndGivesTheButtonsBac
     EXPECT_EQ(*snack(), QStringLiteral("There is nothing in those plans to print yet."));
     EXPECT_FALSE(sheet->isBusy());
     EXPECT_TRUE(inTopLayer<TvlButton>(QStringLiteral("printPlans"))->isVisible());
+}
+
+// The layouts are a choice among rows like every other choice: the chosen one is marked as selected, and so drawn
+// in the accent colour, and choosing another moves the mark.
+TEST_F(DietPlanScreensTest, ThePrintLayoutsAreAChoiceWithTheChosenOneSelected) {
+    auto* page = openList();
+    click(appBarAction(page, QStringLiteral("Print active plans")));
+    inTopLayer<DietPlanPrintSheet>(QStringLiteral("dietPlanPrintSheet"));
+    const auto selected = [this] {
+        QList<bool> out;
+        for (int i = 0; i < 4; ++i) out << inTopLayer<ListTile>(QStringLiteral("layout_%1").arg(i))->isSelected();
+        return out;
+    };
+    EXPECT_EQ(selected(), (QList<bool>{true, false, false, false}));
+    click(inTopLayer<ListTile>(QStringLiteral("layout_2")));
+    EXPECT_TRUE(waitUntil([&] { return selected() == QList<bool>{false, false, true, false}; }));
 }
 
 TEST_F(DietPlanScreensTest, SavingNamesTheFileAfterThePlanOrAfterSeveral) {

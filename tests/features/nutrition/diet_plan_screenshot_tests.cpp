@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,18 @@ TEST_F(DietPlanScreenshots, PlansSheetsAndFasting) {
             click(inTopLayer<DietTemplateTile>(QStringLiteral("template_mediterranean")));
             ASSERT_TRUE(waitUntil([&] { return sheetUp(); }));
             save(QStringLiteral("new-diet-plan-") + tag);
+            // A description with a sentence in bold.
+            {
+                QWidget* kosher = inTopLayer<DietTemplateTile>(QStringLiteral("template_kosher_style"));
+                for (QWidget* w = kosher->parentWidget(); w; w = w->parentWidget()) {
+                    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                        area->ensureWidgetVisible(kosher);
+                        break;
+                    }
+                }
+                QCoreApplication::processEvents();
+                save(QStringLiteral("new-diet-plan-emphasis-") + tag);
+            }
             closeSheet();
 
             showGeneratePlanSheet(list, *scope_, {});

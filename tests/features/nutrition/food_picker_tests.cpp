@@ -4,6 +4,7 @@
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/chips.h"
+#include "platform/ui/clamped_label.h"
 #include "platform/ui/number_field.h"
 
 #include <QApplication>
@@ -69,8 +70,8 @@ protected:
     }
     QStringList shownNames() {
         QStringList names;
-        for (QLabel* l : picker->findChildren<QLabel*>(QStringLiteral("foodName"))) {
-            if (l->isVisible()) names << l->text();
+        for (ClampedLabel* l : picker->findChildren<ClampedLabel*>(QStringLiteral("foodName"))) {
+            if (l->isVisible()) names << l->fullText();
         }
         return names;
     }
@@ -125,6 +126,32 @@ TEST_F(FoodPickerTest, TheHintCountsTheFoodsThatCanBeFound) {
     app.searchableFood(QStringLiteral("Oat flakes"), {{pickerKcal, 370}});
     openPicker();
     EXPECT_TRUE(waitUntil([&] { return field()->placeholderText() == QStringLiteral("Search 1 foods"); }));
+}
+
+TEST_F(FoodPickerTest, DownAndUpMoveBetweenTheFieldAndTheRowsAndEnterPicksARow) {
+    app.searchableFood(QStringLiteral("Oat flakes"), {{pickerKcal, 370}});
+    app.searchableFood(QStringLiteral("Oat bran"), {{pickerKcal, 246}});
+    openPicker();
+    search(QStringLiteral("oat"));
+    ASSERT_TRUE(showsNames({QStringLiteral("Oat bran"), QStringLiteral("Oat flakes")}));
+    // Only the field and the rows are stops of the page's own: the scrolling area around the rows shows no focus.
+    EXPECT_EQ(byName(picker, QStringLiteral("foodScroll"))->focusPolicy(), Qt::NoFocus);
+
+    pressKey(field(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), byName(picker, QStringLiteral("food_0")));
+    pressKey(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), byName(picker, QStringLiteral("food_1")));
+    pressKey(QApplication::focusWidget(), Qt::Key_Down);  // the last row keeps the focus
+    EXPECT_EQ(QApplication::focusWidget(), byName(picker, QStringLiteral("food_1")));
+    pressKey(QApplication::focusWidget(), Qt::Key_Up);
+    pressKey(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), field());
+
+    pressKey(field(), Qt::Key_Down);
+    pressKey(QApplication::focusWidget(), Qt::Key_Down);
+    pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return amount()->caption() == QStringLiteral("Grams"); }));
+    EXPECT_EQ(byName<QLabel>(sheet(), QStringLiteral("sheetTitle"))->text(), QStringLiteral("Oat flakes"));
 }
 
 // A food without servings opens in weight mode at "100" in the user's unit; Enter logs what is typed.
@@ -210,7 +237,9 @@ TEST_F(FoodPickerTest, TheAmountDecidesWhetherAddIsPossible) {
         const char* kcal;
     } cases[] = {
         {"1.5", true, "113"}, {"0", false, "0"}, {"", false, "0"}, {".", false, "0"},
-        {"999999999", false, "0"},  // beyond the field's largest: refused with a note
+        {"100", true, "7500"},  // the most servings one entry takes
+        {"99999", false, "0"},  // more: refused with the reason beside the field
+        {"999999999", false, "0"},
     };
     for (const auto& c : cases) {
         typeText(amount()->edit(), QLatin1String(c.typed));
@@ -219,12 +248,19 @@ TEST_F(FoodPickerTest, TheAmountDecidesWhetherAddIsPossible) {
             EXPECT_EQ(cell(QStringLiteral("kcal")), QLatin1String(c.kcal));
         }
     }
-    EXPECT_EQ(amount()->note(), QStringLiteral("At most 100000"));
+    EXPECT_EQ(amount()->note(),
+              QStringLiteral("At most 100 servings in one entry; more is surely a slip of the keyboard."));
     // Switching to the weight and back keeps both texts and the serving.
     typeText(amount()->edit(), QStringLiteral("2"));
     click(byName(sheet(), QStringLiteral("weightChip")));
     EXPECT_EQ(amount()->text(), QStringLiteral("100"));
     EXPECT_EQ(amount()->caption(), QStringLiteral("Ounces"));
+    // By weight the most is 10 kg, here in whole ounces.
+    typeText(amount()->edit(), QStringLiteral("353"));
+    EXPECT_FALSE(add()->isEnabled());
+    EXPECT_EQ(amount()->note(), QStringLiteral("At most 352 oz in one entry; more is surely a slip of the keyboard."));
+    typeText(amount()->edit(), QStringLiteral("352"));
+    EXPECT_TRUE(add()->isEnabled());
     click(byName(sheet(), QStringLiteral("serving0")));
     EXPECT_EQ(amount()->text(), QStringLiteral("2"));
     EXPECT_TRUE(byName<TvlChip>(sheet(), QStringLiteral("serving0"))->isChecked());

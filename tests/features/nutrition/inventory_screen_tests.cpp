@@ -159,6 +159,24 @@ TEST_F(InventoryScreenTest, ItemsNeedingAttentionAreListedTwiceUnderTheValueOnHa
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inventory_transactions WHERE kind = 'purchase'")), 1);
 }
 
+// The quantity with its unit is shown whole between its two buttons, which never cover it, and stays in the tile.
+TEST_F(InventoryScreenTest, TheQuantityAndItsUnitSitWholeBetweenTheButtons) {
+    const QString scoops = await(repo_->addItem(QStringLiteral("Creatine monohydrate"), 12, QStringLiteral("scoops")));
+    auto* page = open();
+    ASSERT_TRUE(waitUntil([&] { return tile(page, QStringLiteral("item_"), scoops); }));
+    QWidget* item = tile(page, QStringLiteral("item_"), scoops);
+    auto* quantity = byName<ElidedLabel>(item, QStringLiteral("itemQuantity"));
+    const auto box = [item](QWidget* w) { return QRect(w->mapTo(item, QPoint(0, 0)), w->size()); };
+    ASSERT_TRUE(waitUntil([&] { return quantity->width() > 0; }));
+    EXPECT_FALSE(quantity->isElided()) << quantity->text().toStdString();
+    const QRect fewer = box(byName(item, QStringLiteral("oneFewer")));
+    const QRect count = box(quantity);
+    const QRect more = box(byName(item, QStringLiteral("oneMore")));
+    EXPECT_LE(fewer.right(), count.left());
+    EXPECT_LE(count.right(), more.left());
+    EXPECT_LE(more.right(), item->width());
+}
+
 TEST_F(InventoryScreenTest, OneFewerStopsAtZero) {
     const QString half = await(repo_->addItem(QStringLiteral("Tape"), 0.5));
     auto* page = open();

@@ -127,12 +127,28 @@ TEST_F(RecipeScreensTest, NewRecipeTrimsTheNameAndOpensTheEditorButBlankOrCancel
     EXPECT_EQ(liveRecipes(), 0);
     EXPECT_EQ(stack_->depth(), 0);
 
+    // Enter with only blanks typed is no answer: the dialog stays open, and the name typed next is taken.
+    click(byName<ExtendedFab>(page, QStringLiteral("newRecipe")));
+    ASSERT_TRUE(waitUntil([&] { return !host().modalLayers().isEmpty(); }));
+    auto* field = inTopLayer<QLineEdit>(QStringLiteral("newRecipeField"));
+    typeText(field, QStringLiteral("  "));
+    test::pressKey(field, Qt::Key_Return);
+    settle();
+    ASSERT_FALSE(host().modalLayers().isEmpty());
+    EXPECT_EQ(liveRecipes(), 0);
+    typeText(field, QStringLiteral("Soup"));
+    test::pressKey(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 1; }));
+    stack_->pop();
+    ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 0; }));
+
     ask(QStringLiteral("  Chilli  "), "newRecipeConfirm");
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 1; }));
     auto* editor = dynamic_cast<RecipeEditorScreen*>(stack_->top());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(waitUntil([&] { return editor->appBar()->title() == QStringLiteral("Chilli"); }));
-    EXPECT_EQ(test::valueOf(data_->temp(), QStringLiteral("SELECT name FROM recipes")).toText(), QStringLiteral("Chilli"));
+    EXPECT_EQ(test::valueOf(data_->temp(), QStringLiteral("SELECT name FROM recipes WHERE name = 'Chilli'")).toText(),
+              QStringLiteral("Chilli"));
 }
 
 TEST_F(RecipeScreensTest, ANewRecipeHasNothingToShowOrLog) {

@@ -285,7 +285,7 @@ TEST_F(OnboardingScreenTest, AnImplausibleHeightIsRefusedBesideTheField) {
     ASSERT_TRUE(waitUntil([&] { return find<QLineEdit>("heightFeet")->isVisible(); }));
     typeText(find<QLineEdit>("heightFeet"), QStringLiteral("328"));
     EXPECT_FALSE(draft().heightCm.has_value());
-    EXPECT_EQ(error->text(), QStringLiteral("Enter a height from 1 ft 7.7 in to 8 ft 11.1 in, or leave it empty."));
+    EXPECT_EQ(error->text(), QStringLiteral("Enter a height from 1 ft 8 in to 8 ft 11 in, or leave it empty."));
     typeText(find<QLineEdit>("heightFeet"), QStringLiteral("6"));
     EXPECT_FALSE(error->isVisible());
     EXPECT_NEAR(draft().heightCm.value_or(0), 182.88, 1e-9);

@@ -194,6 +194,23 @@ TEST_F(ProgressScreenTest, OpeningTheTabShowsNoPageAsAWindowOfItsOwn) {
     EXPECT_EQ(shows.shown, QStringList{QStringLiteral("QWidget")});
 }
 
+// A body-fat figure the program worked out from the tape measurements says so in the history; one the user typed
+// does not.
+TEST_F(ProgressScreenTest, AnEstimatedReadingIsMarkedAsAnEstimate) {
+    createProfile();
+    const QDateTime day = localTime(2026, 3, 12, 8);
+    await(actions().record(definition(QStringLiteral("neck")).uuid, day, 38.0));
+    await(actions().record(definition(QStringLiteral("waist")).uuid, day, 90.0));
+    const QList<MeasurementRecord> estimated = records(QStringLiteral("body_fat"));
+    ASSERT_EQ(estimated.size(), 1);
+    ReadingRow row{estimated.first(), std::nullopt, MeasurementDisplay(QStringLiteral("percent"), QStringLiteral("%"),
+                                                                       UnitSystem::metric)};
+    EXPECT_EQ(readingSubtitle(row), QStringLiteral("12 Mar 2026 · estimated by the Navy circumference method"));
+    row.record.context = std::nullopt;  // as typed by the user
+    row.record.notes = QStringLiteral("calipers");
+    EXPECT_EQ(readingSubtitle(row), QStringLiteral("12 Mar 2026 · calipers"));
+}
+
 TEST_F(ProgressScreenTest, TheLogSheetChecksWhatWasTyped) {
     createProfile();
     ProgressScreen* screen = open();
@@ -207,6 +224,9 @@ TEST_F(ProgressScreenTest, TheLogSheetChecksWhatWasTyped) {
         {"weight", ".", "", "Enter a number."},
         {"weight", "0", "", "A measurement has to be greater than zero."},
         {"weight", "0.0", "", "A measurement has to be greater than zero."},
+        // A figure outside the plausible range of its kind is a slip of the keyboard.
+        {"weight", "9999", "", "Body weight is expected between 10 kg and 650 kg. Check the number."},
+        {"waist", "812", "", "Waist is expected between 5 cm and 300 cm. Check the number."},
         {"blood_pressure", "120", "", "Enter both numbers."},
         {"blood_pressure", "80", "120", "Systolic is the higher of the two. Check the numbers."},
         {"blood_pressure", "120", "120", "Systolic is the higher of the two. Check the numbers."},

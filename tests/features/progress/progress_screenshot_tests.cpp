@@ -9,6 +9,8 @@
 #include "features/progress/photos/photo_tile.h"
 #include "features/progress/photos/photos_tab.h"
 #include "features/progress/goals/goal_card.h"
+#include "features/progress/log_measurement_sheet.h"
+#include "features/progress/measurement_detail_screen.h"
 
 #include "progress_fixture.h"
 
@@ -16,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,45 @@ TEST_F(ProgressScreenshots, GoalsAndPhotos) {
             tab->openBeforeAfter();
             ASSERT_TRUE(waitUntil([&] { return sheetUp(); }));
             save(QStringLiteral("before_after_") + tag);
+            closeModalLayers();
+        }
+    }
+}
+
+// The history of an estimated body-fat figure, and the log sheet refusing a weight no one weighs.
+TEST_F(ProgressScreenshots, AnEstimateAndAnImplausibleWeight) {
+    makeProfile(UnitSystemValue::usCustomary);
+    const qint64 day = 86'400'000LL;
+    const qint64 now = clock_->nowMs();
+    const MeasurementDefinition fat = definition(QStringLiteral("body_fat"));
+    MeasurementReadingExtras estimate;
+    estimate.context = QStringLiteral("navy-estimate");
+    await(profiles().recordMeasurement(fat.uuid, profile_, QDateTime::fromMSecsSinceEpoch(now - 7 * day), 24.1,
+                                       estimate));
+    await(profiles().recordMeasurement(fat.uuid, profile_, QDateTime::fromMSecsSinceEpoch(now), 23.4, estimate));
+    const struct {
+        int w, h;
+        const char* size;
+    } sizes[] = {{1440, 900, "wide"}, {500, 800, "narrow"}};
+    for (bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const auto& s : sizes) {
+            const QString tag = QString::fromLatin1(s.size) + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
+            ASSERT_TRUE(showWindow(s.w, s.h, true));
+            auto* detail = new MeasurementDetailScreen(*scope_, fat.uuid);
+            stack_->setBase(detail);
+            ASSERT_TRUE(waitUntil([&] { return detail->readings()->count() == 2; }));
+            EXPECT_TRUE(detail->readings()->subtitle(0).endsWith(
+                QStringLiteral("estimated by the Navy circumference method")));
+            save(QStringLiteral("estimate_history_") + tag);
+            BottomSheet* layer = LogMeasurementSheet::open(*scope_, detail, definition(QStringLiteral("weight")));
+            auto* sheet = layer->content()->findChild<LogMeasurementSheet*>()
+                              ? layer->content()->findChild<LogMeasurementSheet*>()
+                              : static_cast<LogMeasurementSheet*>(layer->content());
+            test::typeText(sheet->valueField(), QStringLiteral("9999"));
+            test::click(sheet->saveButton());
+            ASSERT_TRUE(waitUntil([&] { return !sheet->errorText().isEmpty() && sheetUp(); }));
+            save(QStringLiteral("implausible_weight_") + tag);
             closeModalLayers();
         }
     }

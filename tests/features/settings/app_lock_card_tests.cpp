@@ -237,6 +237,18 @@ TEST_F(AppLockUiTest, SettingTheLockValidatesLocksAtOnceAndOnlyTheFirstTime) {
     EXPECT_NE(gate->child(), nullptr);
 }
 
+// The note sends nobody to an encrypted backup: backups are not encrypted either.
+TEST_F(AppLockUiTest, TheNoteSaysOnlyWhatIsTrueOfTheFileAndTheBackups) {
+    TvlLockGate* gate = makeGate();
+    auto* card = qobject_cast<AppLockCard*>(gate->child());
+    ASSERT_NE(card, nullptr);
+    const QString note = part<QLabel>(card, "appLockNote")->text();
+    EXPECT_TRUE(note.startsWith(QStringLiteral("This locks the screen, not the file.")));
+    EXPECT_FALSE(note.contains(QStringLiteral("encrypted backup")));
+    EXPECT_TRUE(note.endsWith(QStringLiteral("Backups are not encrypted either, so keep them somewhere only you can "
+                                             "reach.")));
+}
+
 TEST_F(AppLockUiTest, RemovingAsksForTheCurrentLockAndKeepsTheTimeout) {
     setLock(QStringLiteral("secret"));
     await(app.settings().setAppLockTimeout(900));

@@ -24,8 +24,9 @@ namespace {
 
 using namespace test;
 
-const QString kIntro = QStringLiteral("USDA Foundation Foods, SR Legacy, FNDDS survey foods and branded products, plus "
-                                      "anything you have added yourself. ");
+// The library may hold any of the USDA data sets, so the card names none.
+const QString kIntro =
+    QStringLiteral("Foods from the USDA food composition data, plus anything you have added yourself. ");
 const QString kOutro =
     QStringLiteral("It came with the application \u2014 there is nothing to download and nothing to install.");
 const QString kUnavailable = QStringLiteral("The food library is not available, so only foods you have entered "

@@ -466,24 +466,29 @@ TEST_F(SettingsScreenTest, NoWidgetCarriesAStyleSheet) {
 }
 
 TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {
-    window->resize(720, 900);
-    find<QWidget>(QStringLiteral("settingsList"))->adjustSize();
     // Beside the other screens' pictures in the build tree.
     const QString local = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
     ASSERT_TRUE(QDir().mkpath(local));
-    for (bool dark : {true, false}) {
-        applySettingsTheme(dark);
-        settle();
-        QWidget* list = find(QStringLiteral("settingsList"));
-        const QImage shot = list->grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        const QString stem = dark ? QStringLiteral("settings_dark") : QStringLiteral("settings_light");
-        // The whole column, and window-sized parts of it that can be looked at one by one.
-        QList<std::pair<QString, QImage>> images{{stem, shot}};
-        for (int top = 0, part = 1; top < shot.height(); top += 1000, ++part)
-            images.append({stem + QStringLiteral("_%1").arg(part), shot.copy(0, top, shot.width(), std::min(1000, shot.height() - top))});
-        for (const auto& [name, image] : images)
-            EXPECT_TRUE(image.save(local + QLatin1Char('/') + name + QStringLiteral(".png")));
+    for (const int width : {1440, 720, 500}) {
+        window->resize(width, 900);
+        find<QWidget>(QStringLiteral("settingsList"))->adjustSize();
+        for (bool dark : {true, false}) {
+            applySettingsTheme(dark);
+            settle();
+            QWidget* list = find(QStringLiteral("settingsList"));
+            const QImage shot = list->grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            const QString stem =
+                (width == 720 ? QStringLiteral("settings") : QStringLiteral("settings_%1").arg(width)) +
+                (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
+            // The whole column, and window-sized parts of it that can be looked at one by one.
+            QList<std::pair<QString, QImage>> images{{stem, shot}};
+            for (int top = 0, part = 1; top < shot.height(); top += 1000, ++part)
+                images.append({stem + QStringLiteral("_%1").arg(part),
+                               shot.copy(0, top, shot.width(), std::min(1000, shot.height() - top))});
+            for (const auto& [name, image] : images)
+                EXPECT_TRUE(image.save(local + QLatin1Char('/') + name + QStringLiteral(".png")));
+        }
     }
     applySettingsTheme(true);
 }

@@ -4,6 +4,9 @@
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary/food_picker_screen.h"
 #include "features/nutrition/diary/sheets.h"
+#include "platform/ui/clamped_label.h"
+#include "platform/ui/elided_label.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
@@ -21,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -135,6 +139,23 @@ QString DiaryRow::detailText(const DiaryItem& item, UnitSystem units) {
     return amount + QStringLiteral(" \u00B7 ") + macros.join(QStringLiteral("  "));
 }
 
+QString DiaryRow::removalTitle(const QString& name) {
+    // A dialog's title wraps at spaces only: a long name is cut, so the question stays whole on any window.
+    const QString shown = name.size() > maxTitleNameChars ? name.left(maxTitleNameChars - 1) + QChar(0x2026) : name;
+    return QStringLiteral("Remove ") + shown + QLatin1Char('?');
+}
+
+QString DiaryRow::unbrokenDetail(const QString& detail) {
+    // A narrow row breaks the line between the parts, never inside "1.5 × slice" or "P 4", which would leave a lone
+    // figure on a line of its own.
+    static const QRegularExpression macro(QStringLiteral("\\b([PCF]) (\\d)"));
+    static const QRegularExpression weight(QStringLiteral("(\\d) (g|oz)\\b"));
+    return QString(detail)
+        .replace(QStringLiteral(" \u00D7 "), QStringLiteral("\u00A0\u00D7\u00A0"))
+        .replace(macro, QStringLiteral("\\1\u00A0\\2"))
+        .replace(weight, QStringLiteral("\\1\u00A0\\2"));
+}
+
 DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidget* parent)
     : QWidget(parent), scope_(scope), item_(std::move(item)) {
     setObjectName(QStringLiteral("entry_") + item_.item.uuid);
@@ -145,10 +166,12 @@ DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidg
     row->setSpacing(2);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* name = diaryText(item_.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("entryName"), this);
+    // At most two lines, cut after that, so a long name never pushes the controls beside it out of the window.
+    auto* name = new ClampedLabel(item_.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
+    name->setObjectName(QStringLiteral("entryName"));
     texts->addWidget(name);
-    texts->addWidget(diaryText(detailText(item_, units), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
-                               QStringLiteral("entryDetail"), this));
+    texts->addWidget(diaryText(unbrokenDetail(detailText(item_, units)), &TvlTextTheme::labelSmall,
+                               &TvlPalette::textSubtle, QStringLiteral("entryDetail"), this));
     row->addLayout(texts, 1);
     fewer_ = new IconButton(icon(u"remove_circle_outline"), QStringLiteral("One fewer"), this);
     fewer_->setObjectName(QStringLiteral("fewer"));
@@ -232,7 +255,7 @@ void DiaryRow::step(int by) {
         return;
     }
     ConfirmationRequest request;
-    request.title = QStringLiteral("Remove ") + item_.name + QLatin1Char('?');
+    request.title = removalTitle(item_.name);
     request.confirmLabel = QStringLiteral("Remove");
     request.cancelLabel = QStringLiteral("Keep it");
     QPointer<DiaryRow> self(this);
@@ -296,8 +319,9 @@ PlannedForSlot::PlannedForSlot(ProviderScope& scope, MealSlotChoice choice, QDat
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto* name = diaryText(item.name, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                               QStringLiteral("plannedName"), box);
+        // One line, cut with an ellipsis.
+        auto* name = new ElidedLabel(item.name, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, box);
+        name->setObjectName(QStringLiteral("plannedName"));
         texts->addWidget(name);
         QString detail = roundedText(item.item.gramsResolved) + QStringLiteral(" g");
         if (const auto kcal = nutrientAt(item.nutrients, nutrient::energyKcal)) {
@@ -359,10 +383,13 @@ SlotBlock::SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<Di
     column->addLayout(headingRow(label.toUpper(), items, this));
     addRows(column, scope, items, units, this);
     if (plan) column->addWidget(new PlannedForSlot(scope, choice, date, *plan, planDay, this));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // A row that wraps, so large text or a narrow window moves "Quick macros" under the add button rather than
+    // widening the page.
+    auto* buttonRow = new QWidget(this);
+    buttonRow->setObjectName(QStringLiteral("slotButtons"));
+    auto* buttons = new FlowLayout(buttonRow, 8, 4);
     auto* add = diaryButton(QStringLiteral("Add to ") + label.toLower(), TvlButton::Variant::text,
-                            QStringLiteral("addFood"), this, QStringLiteral("add"));
+                            QStringLiteral("addFood"), buttonRow, QStringLiteral("add"));
     add->setCompact(true);
     const MealSlot slot = mealSlotOf(choice);
     ProviderScope* s = &scope;
@@ -371,12 +398,11 @@ SlotBlock::SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<Di
     });
     buttons->addWidget(add);
     auto* quick = diaryButton(QStringLiteral("Quick macros"), TvlButton::Variant::text, QStringLiteral("quickMacros"),
-                              this);
+                              buttonRow);
     quick->setCompact(true);
     connect(quick, &QAbstractButton::clicked, this, [this, s, choice] { showQuickMacroSheet(this, *s, choice); });
     buttons->addWidget(quick);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
 }
 
 OtherBlock::OtherBlock(ProviderScope& scope, const QList<DiaryItem>& items, UnitSystem units, QWidget* parent)

@@ -29,6 +29,11 @@ public:
     bool isQuickEntry() const { return item_.item.adHocLabel.has_value(); }
     // "1.5 × slice · P 4  C 21  F 2", "150 g · P 31", "Quick entry".
     static QString detailText(const DiaryItem& item, UnitSystem units);
+    // The removal question's title, "Remove " + the name + "?", the name cut after maxTitleNameChars characters.
+    static constexpr int maxTitleNameChars = 32;
+    static QString removalTitle(const QString& name);
+    // The detail line as the row shows it: no line break inside an amount ("1.5 × slice") or a macro ("P 4").
+    static QString unbrokenDetail(const QString& detail);
     // The menu's items for this entry, as (text, value).
     QList<std::pair<QString, QString>> menuItems() const;
     // Runs a menu item by its value.

@@ -31,6 +31,11 @@ QString weightText(double grams, UnitSystem units) {
     return formatFixed(grams / kGramsPerOunce, 1) + QStringLiteral(" oz");
 }
 
+QString perEntryLimitText(double largest, const QString& unit) {
+    return QStringLiteral("At most ") + formatGrouped(static_cast<qint64>(std::floor(largest))) + QLatin1Char(' ') +
+           unit + QStringLiteral(" in one entry; more is surely a slip of the keyboard.");
+}
+
 FigureField::FigureField(const QString& caption, const QString& unit, double largest, const QString& objectName,
                          QWidget* parent)
     : QWidget(parent), largest_(largest) {
@@ -88,6 +93,13 @@ void FigureField::setCaption(const QString& caption) {
 
 QString FigureField::caption() const { return caption_->text(); }
 
+void FigureField::setLargest(double largest, const QString& reason) {
+    if (largest_ == largest && largestReason_ == reason) return;
+    largest_ = largest;
+    largestReason_ = reason;
+    check();
+}
+
 void FigureField::setWholeOnly(bool wholeOnly) {
     wholeOnly_ = wholeOnly;
     edit_->setMode(wholeOnly ? NumberField::Mode::integer : NumberField::Mode::decimal);
@@ -110,7 +122,9 @@ QString FigureField::problem() const {
                           : QStringLiteral("Type a number, such as 2000.");
     }
     const std::optional<double> v = edit_->value();
-    if (v && (!std::isfinite(*v) || *v > largest_)) return QStringLiteral("At most ") + figureText(largest_);
+    if (v && (!std::isfinite(*v) || *v > largest_)) {
+        return largestReason_.isEmpty() ? QStringLiteral("At most ") + figureText(largest_) : largestReason_;
+    }
     return {};
 }
 

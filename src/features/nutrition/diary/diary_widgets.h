@@ -30,6 +30,9 @@ QString figureText(std::optional<double> value);
 QString weightText(double grams, UnitSystem units);
 // A whole number rounded half away from zero, as text.
 QString roundedText(double value);
+// The note beside a figure field for more than `largest` `unit` (a whole number, grouped in thousands) in one
+// entry of the diary: "At most 100 servings in one entry; more is surely a slip of the keyboard."
+QString perEntryLimitText(double largest, const QString& unit);
 
 // A one-line figure entry: a caption above (none when empty), the unit at the right, and under it a note saying
 // why the typed text is refused. Only digits and one "." (none for a whole-number field) can be typed and the text
@@ -55,6 +58,8 @@ public:
     void setUnit(const QString& unit);
     void setCaption(const QString& caption);
     QString caption() const;
+    // The largest value taken, and the note shown for a larger one (empty: "At most" and the figure).
+    void setLargest(double largest, const QString& reason = {});
     // Whole numbers only; the text may be at most `chars` characters.
     void setWholeOnly(bool wholeOnly);
     void setMaxChars(int chars);
@@ -79,6 +84,7 @@ private:
     QLabel* unit_;
     QLabel* note_;
     double largest_;
+    QString largestReason_;
     bool wholeOnly_ = false;
     int maxChars_ = maxChars;
 };

@@ -1,12 +1,14 @@
 #include "features/nutrition/diary/food_picker_screen.h"
 
 #include "domain/units/measurement_display.h"
+#include "domain/units/plausible_ranges.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
 #include "platform/ui/chips.h"
+#include "platform/ui/clamped_label.h"
 #include "platform/ui/empty_state.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icon_button.h"
@@ -27,6 +29,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace tvl {
 
@@ -79,7 +83,8 @@ public:
         chips_->setObjectName(QStringLiteral("servingChips"));
         new FlowLayout(chips_, 8, 8);
         column->addWidget(chips_);
-        amount_ = new FigureField(QStringLiteral("Servings"), QString(), 100000, QStringLiteral("amount"), this);
+        amount_ = new FigureField(QStringLiteral("Servings"), QString(), kServingsRange.max, QStringLiteral("amount"),
+                                  this);
         amount_->setText(quantityText_);
         connect(amount_, &FigureField::edited, this, [this] {
             (weightMode_ ? weightText_ : quantityText_) = amount_->text();
@@ -198,6 +203,14 @@ private:
         amount_->setCaption(weightMode_ ? (units == UnitSystem::metric ? QStringLiteral("Grams")
                                                                       : QStringLiteral("Ounces"))
                                         : QStringLiteral("Servings"));
+        if (!weightMode_) {
+            amount_->setLargest(kServingsRange.max, perEntryLimitText(kServingsRange.max, QStringLiteral("servings")));
+        } else if (units == UnitSystem::metric) {
+            amount_->setLargest(kEntryGramsRange.max, perEntryLimitText(kEntryGramsRange.max, QStringLiteral("g")));
+        } else {
+            const double ounces = std::floor(kEntryGramsRange.max / kGramsPerOunce);
+            amount_->setLargest(ounces, perEntryLimitText(ounces, QStringLiteral("oz")));
+        }
         const bool showLine = !weightMode_ && selected_;
         servingLine_->setVisible(showLine);
         if (showLine) {
@@ -315,6 +328,9 @@ FoodPickerScreen::FoodPickerScreen(ProviderScope& scope, MealSlot slot, bool pic
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows take the focus, not the area around them, which shows none.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll_ = scroll;
     listArea_ = new QWidget(scroll);
     listArea_->setObjectName(QStringLiteral("foodList"));
     listLayout_ = new QVBoxLayout(listArea_);
@@ -328,7 +344,48 @@ FoodPickerScreen::FoodPickerScreen(ProviderScope& scope, MealSlot slot, bool pic
     debounce_.setInterval(debounceMs);
     connect(&debounce_, &QTimer::timeout, this, &FoodPickerScreen::applyQuery);
     connect(field_, &QLineEdit::textEdited, this, &FoodPickerScreen::onEdited);
+    field_->installEventFilter(this);
     rebuild();
+}
+
+bool FoodPickerScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return ConsumerWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == field_) {
+        // Down leaves the field for the first result, where Enter picks it.
+        if (key == Qt::Key_Down && focusRow(0)) return true;
+        return ConsumerWidget::eventFilter(watched, event);
+    }
+    const int index = rowIndexOf(watched);
+    if (index >= 0 && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+        if (key == Qt::Key_Up && index == 0) {
+            field_->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        focusRow(key == Qt::Key_Down ? index + 1 : index - 1);
+        return true;
+    }
+    return ConsumerWidget::eventFilter(watched, event);
+}
+
+int FoodPickerScreen::rowIndexOf(QObject* object) const {
+    bool ok = false;
+    const int index = object->objectName().startsWith(QStringLiteral("food_"))
+                          ? object->objectName().mid(5).toInt(&ok)
+                          : -1;
+    return ok && object->parent() == listArea_ ? index : -1;
+}
+
+bool FoodPickerScreen::focusRow(int index) {
+    // Rows of an earlier answer may still wait for their deletion, hidden, under the same names.
+    QWidget* row = nullptr;
+    for (QWidget* w : listArea_->findChildren<QWidget*>(QStringLiteral("food_%1").arg(index), Qt::FindDirectChildrenOnly)) {
+        if (!w->isHidden()) row = w;
+    }
+    if (!row) return false;
+    row->setFocus(Qt::TabFocusReason);
+    scroll_->ensureWidgetVisible(row);
+    return true;
 }
 
 FoodPickerScreen::~FoodPickerScreen() { debounce_.stop(); }
@@ -452,8 +509,10 @@ void FoodPickerScreen::addRow(int i) {
     auto* line = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(diaryText(food.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("foodName"),
-                               row));
+    // At most two lines, cut with an ellipsis.
+    auto* name = new ClampedLabel(food.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, row);
+    name->setObjectName(QStringLiteral("foodName"));
+    texts->addWidget(name);
     texts->addWidget(diaryText(rowSubtitle(food), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
                                QStringLiteral("foodSubtitle"), row));
     line->addLayout(texts, 1);
@@ -464,6 +523,7 @@ void FoodPickerScreen::addRow(int i) {
     line->addWidget(chip);
     row->contentLayout()->addLayout(line);
     connect(row, &TvlCard::clicked, this, [this, food] { openQuantity(food); });
+    row->installEventFilter(this);
     listLayout_->addWidget(row);
 }
 

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -51,6 +52,8 @@ protected:
     void rebuild() override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Down and Up move between the field and the rows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onEdited();
@@ -58,6 +61,10 @@ private:
     void clearSearch();
     void close(const QVariant& result);
     void addRow(int index);
+    // The row's position in the list, or -1 when `object` is not a row.
+    int rowIndexOf(QObject* object) const;
+    // Gives the row the focus and scrolls it into view; false when there is no such row.
+    bool focusRow(int index);
 
     MealSlot slot_;
     bool pickOnly_;
@@ -66,6 +73,7 @@ private:
     QLineEdit* field_ = nullptr;
     IconButton* clear_ = nullptr;
     QLabel* heading_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QWidget* listArea_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
     QList<FoodSummary> shown_;

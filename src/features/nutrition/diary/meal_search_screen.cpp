@@ -1,5 +1,6 @@
 #include "features/nutrition/diary/meal_search_screen.h"
 
+#include "domain/units/plausible_ranges.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "platform/ui/app_bar.h"
@@ -52,10 +53,13 @@ MealSearchScreen::MealSearchScreen(ProviderScope& scope, QWidget* parent) : Cons
                                                "any of them, and leave blank anything you do not care about \u2014 a "
                                                "figure you leave empty is not scored against."),
                                 &TvlTextTheme::bodySmall, &TvlPalette::textMuted, {}, content));
-    kcal_ = new FigureField(QStringLiteral("kcal"), QString(), 20000, QStringLiteral("fitKcal"), content);
-    protein_ = new FigureField(QStringLiteral("Protein g"), QString(), 2000, QStringLiteral("fitProtein"), content);
-    carbs_ = new FigureField(QStringLiteral("Carbs g"), QString(), 2000, QStringLiteral("fitCarbs"), content);
-    fat_ = new FigureField(QStringLiteral("Fat g"), QString(), 2000, QStringLiteral("fitFat"), content);
+    kcal_ = new FigureField(QStringLiteral("kcal"), QString(), kDailyEnergyKcalRange.max, QStringLiteral("fitKcal"), content);
+    protein_ = new FigureField(QStringLiteral("Protein g"), QString(), kDailyMacroGramsRange.max,
+                              QStringLiteral("fitProtein"), content);
+    carbs_ = new FigureField(QStringLiteral("Carbs g"), QString(), kDailyMacroGramsRange.max,
+                              QStringLiteral("fitCarbs"), content);
+    fat_ = new FigureField(QStringLiteral("Fat g"), QString(), kDailyMacroGramsRange.max,
+                              QStringLiteral("fitFat"), content);
     auto* first = new QHBoxLayout;
     first->addWidget(kcal_, 1);
     first->addWidget(protein_, 1);

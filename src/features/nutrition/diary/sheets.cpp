@@ -1,5 +1,7 @@
 #include "features/nutrition/diary/sheets.h"
 
+#include "domain/units/plausible_ranges.h"
+
 #include "domain/nutrition/macro_balance.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
@@ -78,22 +80,30 @@ public:
             auto* macros = new QHBoxLayout;
             protein_ = field(QStringLiteral("Protein"), QStringLiteral("g"), 1000, QStringLiteral("protein"),
                              item_.proteinG());
-            carbs_ = field(QStringLiteral("Carbs"), QStringLiteral("g"), 1000, QStringLiteral("carbs"), item_.carbG());
-            fat_ = field(QStringLiteral("Fat"), QStringLiteral("g"), 1000, QStringLiteral("fat"), item_.fatG());
+            carbs_ = field(QStringLiteral("Carbs"), QStringLiteral("g"), kEntryMacroGramsRange.max,
+                           QStringLiteral("carbs"), item_.carbG());
+            fat_ = field(QStringLiteral("Fat"), QStringLiteral("g"), kEntryMacroGramsRange.max, QStringLiteral("fat"),
+                         item_.fatG());
             macros->addWidget(protein_, 1);
             macros->addWidget(carbs_, 1);
             macros->addWidget(fat_, 1);
             column->addLayout(macros);
-            energy_ = field(QStringLiteral("Calories"), QStringLiteral("kcal"), 20000, QStringLiteral("energy"),
-                            item_.energyKcal());
+            energy_ = field(QStringLiteral("Calories"), QStringLiteral("kcal"), kEntryEnergyKcalRange.max,
+                            QStringLiteral("energy"), item_.energyKcal());
             column->addWidget(energy_);
             edits = {label_, protein_->edit(), carbs_->edit(), fat_->edit(), energy_->edit()};
         } else {
             const UnitSystem units = watch(unitSystemProvider);
             weight_ = new FigureField(QStringLiteral("Weight"), units == UnitSystem::metric ? QStringLiteral("g")
                                                                                             : QStringLiteral("oz"),
-                                      units == UnitSystem::metric ? 100000 : 100000 / kGramsPerOunce,
+                                      units == UnitSystem::metric ? kEntryGramsRange.max
+                                                                  : std::floor(kEntryGramsRange.max / kGramsPerOunce),
                                       QStringLiteral("weight"), this);
+            {
+                const bool metric = units == UnitSystem::metric;
+                const double most = metric ? kEntryGramsRange.max : std::floor(kEntryGramsRange.max / kGramsPerOunce);
+                weight_->setLargest(most, perEntryLimitText(most, metric ? QStringLiteral("g") : QStringLiteral("oz")));
+            }
             weight_->setText(units == UnitSystem::metric ? roundedText(item_.grams)
                                                          : formatFixedOz(item_.grams));
             connect(weight_, &FigureField::edited, this, [this] { sync(); });
@@ -195,16 +205,19 @@ public:
         label_->setMaxLength(120);
         column->addWidget(label_);
         auto* macros = new QHBoxLayout;
-        protein_ = new FigureField(QStringLiteral("Protein"), QStringLiteral("g"), 1000, QStringLiteral("protein"), this);
-        carbs_ = new FigureField(QStringLiteral("Carbs"), QStringLiteral("g"), 1000, QStringLiteral("carbs"), this);
-        fat_ = new FigureField(QStringLiteral("Fat"), QStringLiteral("g"), 1000, QStringLiteral("fat"), this);
+        protein_ = new FigureField(QStringLiteral("Protein"), QStringLiteral("g"), kEntryMacroGramsRange.max,
+                                   QStringLiteral("protein"), this);
+        carbs_ = new FigureField(QStringLiteral("Carbs"), QStringLiteral("g"), kEntryMacroGramsRange.max,
+                                 QStringLiteral("carbs"), this);
+        fat_ = new FigureField(QStringLiteral("Fat"), QStringLiteral("g"), kEntryMacroGramsRange.max,
+                               QStringLiteral("fat"), this);
         for (FigureField* f : {protein_, carbs_, fat_}) {
             macros->addWidget(f, 1);
             connect(f, &FigureField::edited, this, [this] { macrosChanged(); });
         }
         column->addLayout(macros);
-        energy_ = new FigureField(QStringLiteral("Calories"), QStringLiteral("kcal"), 20000, QStringLiteral("energy"),
-                                  this);
+        energy_ = new FigureField(QStringLiteral("Calories"), QStringLiteral("kcal"), kEntryEnergyKcalRange.max,
+                                  QStringLiteral("energy"), this);
         connect(energy_, &FigureField::edited, this, [this] {
             energyTyped_ = true;
             sync();
@@ -296,13 +309,16 @@ public:
         column->addWidget(diaryText(
             QStringLiteral("Leave any of these blank and the diary simply will not show a target for it."),
             &TvlTextTheme::bodySmall, &TvlPalette::textMuted, {}, this));
-        energy_ = new FigureField(QStringLiteral("Calories"), QStringLiteral("kcal"), 20000, QStringLiteral("energy"),
-                                  this);
+        energy_ = new FigureField(QStringLiteral("Calories"), QStringLiteral("kcal"), kDailyEnergyKcalRange.max,
+                                  QStringLiteral("energy"), this);
         column->addWidget(energy_);
         auto* macros = new QHBoxLayout;
-        protein_ = new FigureField(QStringLiteral("Protein"), QStringLiteral("g"), 2000, QStringLiteral("protein"), this);
-        carbs_ = new FigureField(QStringLiteral("Carbs"), QStringLiteral("g"), 2000, QStringLiteral("carbs"), this);
-        fat_ = new FigureField(QStringLiteral("Fat"), QStringLiteral("g"), 2000, QStringLiteral("fat"), this);
+        protein_ = new FigureField(QStringLiteral("Protein"), QStringLiteral("g"), kDailyMacroGramsRange.max,
+                                   QStringLiteral("protein"), this);
+        carbs_ = new FigureField(QStringLiteral("Carbs"), QStringLiteral("g"), kDailyMacroGramsRange.max,
+                                 QStringLiteral("carbs"), this);
+        fat_ = new FigureField(QStringLiteral("Fat"), QStringLiteral("g"), kDailyMacroGramsRange.max,
+                               QStringLiteral("fat"), this);
         for (FigureField* f : {energy_, protein_, carbs_, fat_}) {
             connect(f, &FigureField::edited, this, [this] { sync(); });
             f->edit()->installEventFilter(this);
@@ -469,8 +485,8 @@ public:
         new FlowLayout(chips_, 8, 8);
         column_->addWidget(chips_);
         auto* addRow = new QHBoxLayout;
-        amount_ = new FigureField(QStringLiteral("Another amount"), QString(), 10000, QStringLiteral("waterAmount"),
-                                  this);
+        amount_ = new FigureField(QStringLiteral("Another amount"), QString(), kDrinkMlRange.max,
+                                  QStringLiteral("waterAmount"), this);
         addRow->addWidget(amount_, 1);
         add_ = diaryButton(QStringLiteral("Add"), TvlButton::Variant::filled, QStringLiteral("waterAdd"), this);
         // The button lines up with the entry box, above the line the field keeps for its note.
@@ -500,7 +516,8 @@ public:
         auto* editorColumn = new QVBoxLayout(editor_);
         editorColumn->setContentsMargins(0, 0, 0, 0);
         auto* editRow = new QHBoxLayout;
-        goal_ = new FigureField(QStringLiteral("Daily goal"), QString(), 20000, QStringLiteral("waterGoal"), editor_);
+        goal_ = new FigureField(QStringLiteral("Daily goal"), QString(), kWaterGoalMlRange.max,
+                                QStringLiteral("waterGoal"), editor_);
         editRow->addWidget(goal_, 1);
         saveGoal_ = diaryButton(QStringLiteral("Save"), TvlButton::Variant::filled, QStringLiteral("saveGoal"),
                                 editor_);
@@ -532,6 +549,13 @@ protected:
         const QString unit = metric ? QStringLiteral("ml") : QStringLiteral("fl oz");
         amount_->setUnit(unit);
         goal_->setUnit(unit);
+        // The largest drink and goal in the unit shown, whole.
+        const double drink = metric ? kDrinkMlRange.max : std::floor(kDrinkMlRange.max / kMillilitresPerFluidOunce);
+        amount_->setLargest(drink, perEntryLimitText(drink, unit));
+        const double goalMost =
+            metric ? kWaterGoalMlRange.max : std::floor(kWaterGoalMlRange.max / kMillilitresPerFluidOunce);
+        goal_->setLargest(goalMost, QStringLiteral("At most ") + formatGrouped(static_cast<qint64>(goalMost)) +
+                                        QLatin1Char(' ') + unit + QStringLiteral(" a day."));
         const std::optional<double> goal =
             day && day->goalMillilitres && *day->goalMillilitres > 0 ? day->goalMillilitres : std::nullopt;
         if (!day || day->totalMillilitres <= 0) {

@@ -78,7 +78,11 @@ public:
         auto* count = new ElidedLabel(quantity, &TvlTextTheme::titleSmall, &TvlPalette::text, this);
         count->setObjectName(QStringLiteral("itemQuantity"));
         count->setAlignment(Qt::AlignCenter);
-        count->setFixedWidth(88);
+        // As wide as the quantity and its unit need, at least a narrow box and at most a wider one (a longer unit is
+        // cut there): the layout keeps that width for it, so the buttons beside it never cover it.
+        count->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        count->setMinimumWidth(88);
+        count->setMaximumWidth(176);
         row->addWidget(count);
         auto* more = new IconButton(icon(u"add"), QStringLiteral("One more ") + item.name, this);
         more->setObjectName(QStringLiteral("oneMore"));

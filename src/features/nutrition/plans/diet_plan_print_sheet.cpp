@@ -52,6 +52,8 @@ DietPlanPrintSheet::DietPlanPrintSheet(ProviderScope& scope, std::optional<DietP
         auto* tile =
             new ListTile(TvlIcon{}, dietPrintLayoutTitle(layout), dietPrintLayoutDescription(layout), this);
         tile->setObjectName(QStringLiteral("layout_") + QString::number(static_cast<int>(layout)));
+        // A choice among rows, drawn as every choice of the program is: the chosen one's mark in the accent colour.
+        tile->setChoice(true);
         connect(tile, &ListTile::clicked, this, [this, layout] { choose(layout); });
         layouts_.append(tile);
         column->addWidget(tile);
@@ -126,6 +128,7 @@ void DietPlanPrintSheet::rebuild() {
     for (int i = 0; i < layouts_.size(); ++i) {
         const bool chosen = allDietPrintLayouts()[i] == layout_;
         layouts_[i]->setLeading(icon(chosen ? u"radio_button_checked" : u"radio_button_unchecked"));
+        layouts_[i]->setSelected(chosen);
         layouts_[i]->setAccessibleDescription(chosen ? QStringLiteral("Selected") : QString());
         layouts_[i]->setEnabled(!busy_);
     }

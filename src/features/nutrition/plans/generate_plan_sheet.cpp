@@ -1,5 +1,6 @@
 #include "features/nutrition/plans/generate_plan_sheet.h"
 
+#include "domain/units/plausible_ranges.h"
 #include "data/repositories/nutrition_repository.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
@@ -24,7 +25,7 @@ namespace tvl {
 
 namespace {
 
-constexpr double kLargestEnergyKcal = 20000;
+constexpr double kLargestEnergyKcal = kDailyEnergyKcalRange.max;
 
 const QList<std::pair<QString, QString>>& mealTable() {
     static const QList<std::pair<QString, QString>> table{

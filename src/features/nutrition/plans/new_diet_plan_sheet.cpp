@@ -1,5 +1,6 @@
 #include "features/nutrition/plans/new_diet_plan_sheet.h"
 
+#include "domain/units/plausible_ranges.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/nutrition_page.h"
@@ -22,7 +23,7 @@ namespace tvl {
 
 namespace {
 
-constexpr double kLargestTargetKcal = 20000;
+constexpr double kLargestTargetKcal = kDailyEnergyKcalRange.max;
 
 struct Created {
     TemplatePlanResult result;
@@ -52,12 +53,29 @@ DietTemplateTile::DietTemplateTile(const DietPlanTemplate& plan, QWidget* parent
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(nutritionLabel(plan.name, &TvlTextTheme::titleSmall, &TvlPalette::text, this));
-    texts->addWidget(nutritionLabel(plan.description, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+    StyledLabel* description = nutritionLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
+                                              QStringLiteral("templateDescription"));
+    description->setTextFormat(Qt::RichText);
+    description->setText(descriptionMarkup(plan.description));
+    texts->addWidget(description);
     if (!plan.meals.isEmpty()) {
         texts->addWidget(nutritionLabel(shapeLine(plan), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
                                         QStringLiteral("templateShape")));
     }
     row->addLayout(texts, 1);
+}
+
+QString DietTemplateTile::descriptionMarkup(const QString& description) {
+    const QStringList parts = description.split(QStringLiteral("**"));
+    QString out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString plain = parts.at(i).toHtmlEscaped();
+        // Odd pieces lie between a pair of markers; a marker without its pair stays as it was typed.
+        const bool closed = i % 2 == 1 && i + 1 < parts.size();
+        if (closed) out += QStringLiteral("<b>") + plain + QStringLiteral("</b>");
+        else out += (i % 2 == 1 ? QStringLiteral("**") : QString()) + plain;
+    }
+    return out;
 }
 
 void DietTemplateTile::setSelected(bool selected) {

@@ -29,6 +29,9 @@ class DietTemplateTile final : public TvlCard {
     Q_OBJECT
 public:
     DietTemplateTile(const DietPlanTemplate& plan, QWidget* parent = nullptr);
+    // A description as the tile shows it: each stretch between a pair of double asterisks in bold, everything else
+    // as plain text (escaped for the label's rich text).
+    static QString descriptionMarkup(const QString& description);
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
 

@@ -359,8 +359,9 @@ void GoalSheet::refresh() {
     currentUnit_->setVisible(!unit.isEmpty());
     const bool followsReadings = track_.has_value() || (goal_ && goal_->goalKind == u"measurement");
     closingNote_->setText(followsReadings
-                              ? QStringLiteral("This goal moves when you record that measurement. The app never "
-                                               "estimates a value you did not enter.")
+                              ? QStringLiteral("This goal moves when you record that measurement. The only value "
+                                               "the app estimates is body fat from your waist, neck and hips, and "
+                                               "it says so wherever that estimate is shown.")
                               : QStringLiteral("Nothing here is calculated for you. A goal is a target you set and a "
                                                "number you keep current."));
     if (!trackSection_) return;
