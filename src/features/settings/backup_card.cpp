@@ -42,6 +42,8 @@ QList<FoundBackup> findBackups(const QStringList& folders) {
     QList<FoundBackup> found;
     QStringList seen;
     for (const QString& folder : folders) {
+        // What a backup killed while writing left is never listed, and goes as soon as its folder is looked at.
+        removeUnfinishedBackups(folder);
         const QFileInfoList files =
             QDir(folder).entryInfoList({QStringLiteral("*.tvlbackup")}, QDir::Files | QDir::NoSymLinks);
         for (const QFileInfo& f : files) {

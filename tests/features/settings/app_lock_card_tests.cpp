@@ -364,7 +364,8 @@ TEST_F(AppLockUiTest, NoLockIsSetWithoutAWorkingSecureStoreAndTheDialogSaysWhy) 
     storage->setFailWrites(true);
     submit();
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(error()->text(), QStringLiteral("The lock could not be saved. Nothing was changed."));
+    EXPECT_EQ(error()->text(), QStringLiteral("The lock could not be saved. Nothing was changed. The reason given: The "
+                                              "value could not be written."));
     QCoreApplication::processEvents();
     EXPECT_FALSE(row().appLockEnabled);
     EXPECT_FALSE(row().appLockKdfParams.has_value());

@@ -14,6 +14,7 @@
 #include "state/nutrition/nutrition_providers.h"
 #include "state/nutrition/water_providers.h"
 #include "state/progress/progress_providers.h"
+#include "state/settings/settings_providers.h"
 #include "state/training/workout_controller.h"
 #include "support/app_fixture.h"
 #include "support/local_time.h"
@@ -523,9 +524,20 @@ TEST_F(TodayScreenTest, ADiaryDayChosenOnPurposeStaysPastMidnight) {
     EXPECT_EQ(scope().read(diaryDateProvider).date(), QDate(2026, 3, 11));
 }
 
-TEST_F(TodayScreenTest, WithoutAProfileTheScreenWaitsAndAFailedProfileSaysWhy) {
+// A file whose onboarding is done but which holds no profile: the profile never comes, so instead of waiting the
+// screen says what is missing and takes the user to the profile step of the onboarding.
+TEST_F(TodayScreenTest, WithoutAProfileTheScreenSaysSoAndAFailedProfileSaysWhy) {
+    await(scope().read(settingsRepositoryProvider)->completeOnboarding());
+    ASSERT_TRUE(waitUntil([&] { return !scope().read(needsOnboardingProvider); }));
     open();
-    EXPECT_TRUE(waitUntil([&] { return byName<CircularProgress>(window_.get(), QStringLiteral("todayWaiting"))->isVisible(); }));
+    auto* setUp = byName<TvlButton>(window_.get(), QStringLiteral("todaySetUpProfile"));
+    EXPECT_TRUE(waitUntil([&] { return setUp->isVisible(); }));
+    EXPECT_FALSE(byName<CircularProgress>(window_.get(), QStringLiteral("todayWaiting"))->isVisible());
+    EXPECT_TRUE(byName<QLabel>(window_.get(), QStringLiteral("todayNoProfileText"))->text().startsWith(
+        QStringLiteral("This database holds no profile")));
+    click(setUp);
+    EXPECT_TRUE(waitUntil([&] { return scope().read(needsOnboardingProvider); })) << "the onboarding shows again";
+    EXPECT_TRUE(scope().read(profileSetupRequestProvider));
     window_.reset();
     window_ = std::make_unique<QWidget>();
 
