@@ -6,6 +6,7 @@
 #include "platform/clock/clock.h"
 #include "platform/sql/connection.h"
 #include "platform/zip/zip_archive.h"
+#include "support/small_disk.h"
 #include "support/temp_database.h"
 
 #include <nlohmann/json.hpp>
@@ -540,6 +541,25 @@ TEST_F(BackupTest, CancelledBackupLeavesNoFile) {
     int asked = 0;
     EXPECT_FALSE(service().createNow(out.path(), [&asked] { return ++asked > 1; }).has_value());
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(stagingLeft().isEmpty());
+}
+
+// A backup onto a real disk with too little room: it says the disk is full, and leaves nothing of itself there.
+TEST_F(BackupTest, ABackupOntoAFullDiskSaysTheDiskIsFull) {
+    test::SmallDisk disk(1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.why().toStdString();
+    const QString folder = QDir(disk.path()).filePath(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    disk.fill();
+    try {
+        service().createNow(folder);
+        ADD_FAILURE() << "written";
+    } catch (const BackupException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The disk that holds ") + QDir::toNativeSeparators(folder) +
+                                   QStringLiteral(" is full, so the backup could not be written. Free some space there "
+                                                  "or choose another folder, then back up again."));
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(stagingLeft().isEmpty());
 }
 

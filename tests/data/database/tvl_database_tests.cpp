@@ -1,4 +1,5 @@
 #include "support/file_permissions.h"
+#include "support/small_disk.h"
 #include "support/temp_database.h"
 #include "system_tables.g.h"
 #include "training_tables.g.h"
@@ -378,6 +379,36 @@ TEST(TvlDatabaseOpen, AReadThatMeetsADamagedPageIsReportedOnce) {
     ASSERT_TRUE(reported.has_value());
     EXPECT_EQ(int(reported->problem()), int(DatabaseProblem::damagedPage));
     EXPECT_EQ(reported->path(), path);
+}
+
+// The same on a real full disk: an intact file of the program's own, in WAL mode, on a file system with no byte
+// left. The open says the disk is full, leaves no file of its own behind, and the file opens whole once space is
+// freed.
+TEST(TvlDatabaseOpen, AnIntactFileOnARealFullDiskSaysTheDiskIsFull) {
+    test::SmallDisk disk(8 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.why().toStdString();
+    const QString dir = QDir(disk.path()).filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = makeCurrentFile(dir, false);
+    const QStringList before = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray bytes = bytesOf(path);
+    disk.fill();
+    {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, dir});
+        try {
+            await(db.run([](Connection&) { return 1; }));
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseOpenError& e) {
+            EXPECT_EQ(int(e.problem()), int(DatabaseProblem::diskFull)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(bytesOf(path), bytes);
+    disk.unfill();
+    TvlDatabase again(TvlDatabase::Options{std::nullopt, dir});
+    EXPECT_EQ(scalar(again, QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1);
+    EXPECT_EQ(await(again.run([](Connection& c) { return c.selectValue(QStringLiteral("PRAGMA quick_check")).toText(); })),
+              QStringLiteral("ok"));
 }
 
 TEST(TvlDatabaseOpen, AnOlderFileThatPassesTheQuickCheckIsUpgraded) {
