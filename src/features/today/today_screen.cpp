@@ -122,8 +122,8 @@ TodayScreen::TodayScreen(ProviderScope& scope, TodayHooks hooks, QWidget* parent
     missing->setObjectName(QStringLiteral("todayNoProfileText"));
     missing->setWordWrap(true);
     missing->setAlignment(Qt::AlignCenter);
-    missing->setMaximumWidth(480);
-    noProfileLayout->addWidget(missing, 0, Qt::AlignHCenter);
+    // Across the page's width, not aligned: an aligned label keeps its one-line size hint and is cut when it wraps.
+    noProfileLayout->addWidget(missing);
     noProfileLayout->addSpacing(16);
     setUpProfile_ = new TvlButton(QStringLiteral("Set up your profile"), TvlButton::Variant::filled, noProfile_);
     setUpProfile_->setObjectName(QStringLiteral("todaySetUpProfile"));
@@ -135,7 +135,7 @@ TodayScreen::TodayScreen(ProviderScope& scope, TodayHooks hooks, QWidget* parent
     setUpFailed_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUpFailed_->hide();
     noProfileLayout->addSpacing(8);
-    noProfileLayout->addWidget(setUpFailed_, 0, Qt::AlignHCenter);
+    noProfileLayout->addWidget(setUpFailed_);
     noProfileLayout->addStretch(1);
     states_->addWidget(noProfile_);
     connect(setUpProfile_, &QAbstractButton::clicked, this, &TodayScreen::setUpProfile);

@@ -577,15 +577,14 @@ TEST_F(TodayScreenTest, WithoutAProfileTheScreenSaysSoAndAFailedProfileSaysWhy) 
 
 // Pictures of the screen for a person to look at, in build/screenshots/today/.
 TEST_F(TodayScreenTest, Screenshots) {
-    createProfile();
-    open(recordingHooks(), 1440, 900);
     QDir().mkpath(QStringLiteral(TVL_TODAY_SCREENSHOT_DIR));
+    std::function<bool()> ready = [] { return true; };
     const auto shoot = [&](const QString& name) {
         for (const bool dark : {true, false}) {
             applyTheme(dark);
             for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
                 window_->resize(size);
-                ASSERT_TRUE(waitUntil([&] { return window_->size() == size && allFilled(); }));
+                ASSERT_TRUE(waitUntil([&] { return window_->size() == size && ready(); }));
                 QCoreApplication::processEvents();
                 const QImage image = window_->grab().toImage();
                 const QString path = QStringLiteral(TVL_TODAY_SCREENSHOT_DIR "/today-%1-%2x%3-%4.png")
@@ -597,6 +596,17 @@ TEST_F(TodayScreenTest, Screenshots) {
             }
         }
     };
+    // A file whose onboarding is done but which holds no profile.
+    await(scope().read(settingsRepositoryProvider)->completeOnboarding());
+    open(recordingHooks(), 1440, 900);
+    ready = [&] { return byName<TvlButton>(window_.get(), QStringLiteral("todaySetUpProfile"))->isVisible(); };
+    shoot(QStringLiteral("no-profile"));
+    window_.reset();
+    window_ = std::make_unique<QWidget>();
+
+    createProfile();
+    open(recordingHooks(), 1440, 900);
+    ready = [&] { return allFilled(); };
     shoot(QStringLiteral("empty"));
     aWeekOfData();
     ASSERT_TRUE(waitUntil(
