@@ -369,6 +369,9 @@ std::unique_ptr<Connection> TvlDatabase::openChecked(const QString& file) {
         // From here a damaged page is met only by the statement that reads it; it is reported once.
         c->setFailureHook([this, file](const SqlError& e) {
             if (e.primaryCode() != SQLITE_CORRUPT && e.primaryCode() != SQLITE_NOTADB) return;
+            // The attached food library is a file of its own, read only under its schema name; damage there is
+            // the library's, not the user's data.
+            if (e.statement().contains(QLatin1String("library."))) return;
             if (damageReported_.exchange(true) || !options_.onDamage) return;
             options_.onDamage(DatabaseOpenError(DatabaseProblem::damagedPage, e.message(), file));
         });

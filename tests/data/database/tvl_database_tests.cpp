@@ -350,11 +350,12 @@ TEST(TvlDatabaseOpen, EveryRefusedFileIsNamedByItsProblemAndLeftAsItWas) {
 TEST(TvlDatabaseOpen, AReadThatMeetsADamagedPageIsReportedOnce) {
     QTemporaryDir dir;
     const QString path = makeCurrentFile(dir.path(), true);
-    QStringList rows;
+    QStringList rows{QStringLiteral("BEGIN")};
     for (int i = 0; i < 200; ++i)
         rows << QStringLiteral("INSERT INTO gyms (uuid, created_at, updated_at, name) VALUES ('%1', 1, 1, '%2')")
                     .arg(QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')))
                     .arg(QString(80, QLatin1Char('g')));
+    rows << QStringLiteral("COMMIT");
     writeFile(path, rows);
     const qint64 page = rawValue(path, "PRAGMA page_size");
     const qint64 root = rawValue(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'gyms'");
@@ -379,6 +380,30 @@ TEST(TvlDatabaseOpen, AReadThatMeetsADamagedPageIsReportedOnce) {
     ASSERT_TRUE(reported.has_value());
     EXPECT_EQ(int(reported->problem()), int(DatabaseProblem::damagedPage));
     EXPECT_EQ(reported->path(), path);
+}
+
+// A damaged page of the attached food library is the library's: the user's database is not reported damaged.
+TEST(TvlDatabaseOpen, ADamagedPageOfTheFoodLibraryIsNotTheDatabases) {
+    QTemporaryDir dir;
+    const QString library = QDir(dir.path()).filePath(QStringLiteral("library.sqlite"));
+    QStringList rows{QStringLiteral("BEGIN"), QStringLiteral("CREATE TABLE foods (uuid TEXT, name TEXT)")};
+    for (int i = 0; i < 400; ++i)
+        rows << QStringLiteral("INSERT INTO foods VALUES ('%1', '%2')").arg(i).arg(QString(80, QLatin1Char('f')));
+    rows << QStringLiteral("COMMIT");
+    writeFile(library, rows);
+    const qint64 page = rawValue(library, "PRAGMA page_size");
+    // The last page holds the last rows: the attach's probe of the first row still answers.
+    overwrite(library, QFileInfo(library).size() - page, QByteArray(int(page), '\0'));
+
+    std::atomic<int> reports{0};
+    TvlDatabase::Options options{library, QDir(dir.path()).filePath(QStringLiteral("data"))};
+    options.onDamage = [&](const DatabaseOpenError&) { ++reports; };
+    TvlDatabase db(options);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1);
+    ASSERT_TRUE(db.libraryAttached());
+    EXPECT_THROW(scalar(db, QStringLiteral("SELECT SUM(length(name)) FROM library.foods")), SqlError);
+    db.close();
+    EXPECT_EQ(reports.load(), 0);
 }
 
 // The same on a real full disk: an intact file of the program's own, in WAL mode, on a file system with no byte
