@@ -117,6 +117,14 @@ StartupFailureText textFor(DatabaseProblem problem) {
         case DatabaseProblem::damaged:
             return {kFailureTitle, QStringLiteral("The database file below is damaged. Tarvolin has left it as it is."),
                     kMoveAwayAdvice, std::nullopt};
+        case DatabaseProblem::damagedPage:
+            return {QStringLiteral("Tarvolin's database is damaged"),
+                    QStringLiteral("Part of the database file below could not be read, so what Tarvolin would show from "
+                                   "it is incomplete. Tarvolin has stopped before changing anything more."),
+                    QStringLiteral("Close Tarvolin and move the file out of its folder, then start Tarvolin again: it "
+                                   "starts with an empty database. You can then restore your most recent backup in "
+                                   "Settings."),
+                    std::nullopt};
         case DatabaseProblem::newerVersion:
             return {kFailureTitle,
                     QStringLiteral("The database was saved by a newer version of Tarvolin, which this version cannot "
@@ -136,7 +144,7 @@ StartupFailureText textFor(DatabaseProblem problem) {
                     QStringLiteral("Move or rename that folder") + kRestartAdvice, std::nullopt};
         case DatabaseProblem::diskFull:
             return {kFailureTitle,
-                    QStringLiteral("The disk is full, so Tarvolin could not set up its database. Your data has not "
+                    QStringLiteral("The disk is full, so Tarvolin could not open its database. Your data has not "
                                    "been changed."),
                     QStringLiteral("Free some disk space") + kRestartAdvice, std::nullopt};
         case DatabaseProblem::unknown: break;

@@ -69,9 +69,11 @@ void Root::rebuild() {
     const AsyncValue<ContentInstallReport> install = installWanted_ && !installLater
                                                          ? watch(contentInstallProvider)
                                                          : AsyncValue<ContentInstallReport>::loading();
-    const RootView view = decideRoot(settings, needsOnboarding, install);
+    // A damaged page met by a read outranks everything: the screens would show the file's data incomplete.
+    const std::exception_ptr damage = watch(databaseDamageProvider);
+    const RootView view = damage ? RootView::startupFailure : decideRoot(settings, needsOnboarding, install);
     if (view == RootView::startupFailure) {
-        failure_ = startupFailureText(settings.hasError() ? settings.exception() : install.exception());
+        failure_ = startupFailureText(damage ? damage : settings.hasError() ? settings.exception() : install.exception());
     }
     show(view);
     if (installLater) scheduleRebuild();

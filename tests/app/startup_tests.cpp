@@ -394,6 +394,25 @@ TEST_F(Startup, ADatabaseThatCannotOpenShowsTheFailurePage) {
     }
 }
 
+// A read that meets a damaged page after the open: the screens would show the file's rows incomplete, so the window
+// says so and what to do, whatever it showed before.
+TEST_F(Startup, ADamagedPageMetByAReadShowsWhatToDoInsteadOfTheScreens) {
+    start(data.path());
+    ASSERT_TRUE(waitUntil([&] { return root() && root()->shown() == RootView::onboarding; }));
+    const QString file = QDir(data.path()).filePath(QStringLiteral("tarvolin.sqlite"));
+    bootstrap->scope()->notifier(databaseDamageProvider)
+        .report(std::make_exception_ptr(
+            DatabaseOpenError(DatabaseProblem::damagedPage, QStringLiteral("database disk image is malformed"), file)));
+    ASSERT_TRUE(waitUntil([&] { return root()->shown() == RootView::startupFailure; }));
+    auto* page = window->findChild<StartupFailurePage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("failureTitle"))->text(),
+              QStringLiteral("Tarvolin's database is damaged"));
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("failureAdvice"))->text().contains(
+        QStringLiteral("restore your most recent backup")));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("failurePath"))->accessibleName(), QDir::toNativeSeparators(file));
+}
+
 // --- the failure page's texts and layout -----------------------------------------------------------------------------
 
 const StartupFailureText kGeneral{

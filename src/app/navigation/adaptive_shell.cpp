@@ -148,7 +148,11 @@ void AdaptiveShell::setConfig(Config config) {
 }
 
 void AdaptiveShell::setBody(QWidget* body) {
-    if (body_) body_->deleteLater();
+    if (body_) {
+        // Hidden at once: until its deletion comes round it would still take the focus that Tab hands on.
+        body_->hide();
+        body_->deleteLater();
+    }
     body_ = body;
     if (body) {
         body->setParent(bodyHolder_);

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
@@ -19,8 +21,13 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <numeric>
+
+#include <sqlite3.h>
+#include <zip.h>
 
 namespace tvl {
 
@@ -41,6 +48,28 @@ constexpr qint64 kBombFloor = 1024 * 1024;
 constexpr qint64 kReadChunk = 1024 * 1024;
 
 QString quotedName(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// A name as a message quotes it: at most 80 characters, a longer one cut with an ellipsis.
+QString shownName(const QString& name) {
+    return quotedName(name.size() > 80 ? name.left(80) + QChar(0x2026) : name);
+}
+
+// A size for a message about disk space, in megabytes with one decimal.
+QString megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+// The longest file or folder name the file systems of the data folder take, in bytes of UTF-8.
+constexpr qsizetype kMaxNameBytes = 255;
+
+// What a backup on a full disk says: the disk, not the data or the backup file, is at fault.
+[[noreturn]] void diskFull(const QString& folder) {
+    throw BackupException(QStringLiteral("The disk that holds ") + QDir::toNativeSeparators(folder) +
+                          QStringLiteral(" is full, so the backup could not be written. Free some space there or "
+                                         "choose another folder, then back up again."));
+}
+
+bool isDiskFullErrno(int code) { return code == ENOSPC || code == EDQUOT; }
 
 [[noreturn]] void damaged(const QString& reason) {
     throw BackupException(QStringLiteral("The manifest in that backup is damaged: ") + reason);
@@ -133,19 +162,51 @@ struct SchemaObject {
     QString sql;
 };
 
-QList<SchemaObject> schemaOf(Connection& c) {
-    QList<SchemaObject> out;
+// One column as PRAGMA table_info gives it: what a reader of the table relies on.
+struct ColumnFact {
+    QString name;
+    QString type;
+    bool notNull = false;
+    bool primaryKey = false;
+    bool operator==(const ColumnFact&) const = default;
+};
+
+// What the checks of a staged database look at: its version, its schema objects, and the columns of every table
+// this build declares that the file has.
+struct SchemaFacts {
+    qint64 version = 0;
+    QList<SchemaObject> objects;
+    QHash<QString, QList<ColumnFact>> columns;
+};
+
+SchemaFacts factsOf(Connection& c) {
+    SchemaFacts facts;
+    facts.version = c.selectValue(QStringLiteral("PRAGMA user_version")).toInteger();
     for (const ResultRow& row : c.customSelect(QStringLiteral(
              "SELECT type AS type, name AS name, sql AS sql FROM sqlite_schema ORDER BY type, name")))
-        out.append({row.readText(QStringLiteral("type")), row.readText(QStringLiteral("name")),
-                    row.readOptionalText(QStringLiteral("sql")).value_or(QString())});
-    return out;
+        facts.objects.append({row.readText(QStringLiteral("type")), row.readText(QStringLiteral("name")),
+                              row.readOptionalText(QStringLiteral("sql")).value_or(QString())});
+    QSet<QString> tables;
+    for (const SchemaObject& o : facts.objects)
+        if (o.type == QStringLiteral("table")) tables.insert(o.name);
+    for (const char* declared : TvlDatabase::schemaEntityNames()) {
+        const QString table = QLatin1String(declared);
+        if (!tables.contains(table)) continue;
+        QList<ColumnFact> columns;
+        for (const ResultRow& row :
+             c.customSelect(QStringLiteral("SELECT name, type, \"notnull\" AS nn, pk FROM pragma_table_info(?)"),
+                            {SqlValue(table)}))
+            columns.append({row.values().value(0).toText(), row.values().value(1).toText().toUpper(),
+                            row.values().value(2).toInteger() != 0, row.values().value(3).toInteger() != 0});
+        facts.columns.insert(table, columns);
+    }
+    return facts;
 }
 
 // The schema a new database of this build has, made once per run of the program in a folder of its own.
-const QList<SchemaObject>& referenceSchema(const QString& scratchParent) {
+const SchemaFacts& referenceSchema(const QString& scratchParent) {
     static std::mutex mutex;
-    static std::optional<QList<SchemaObject>> reference;
+    static std::optional<SchemaFacts> reference;
     std::lock_guard lock(mutex);
     if (!reference) {
         QTemporaryDir scratch(QDir(scratchParent).filePath(QStringLiteral("reference-XXXXXX")));
@@ -157,7 +218,7 @@ const QList<SchemaObject>& referenceSchema(const QString& scratchParent) {
             fresh.run([](Connection&) {}).waitForFinished();
         }
         std::unique_ptr<Connection> c = Connection::openReadOnly(QDir(scratch.path()).filePath(QString::fromLatin1(TvlDatabase::kFileName)));
-        reference = schemaOf(*c);
+        reference = factsOf(*c);
     }
     return *reference;
 }
@@ -170,55 +231,123 @@ QString comparableSql(const QString& sql) {
     return s;
 }
 
-void checkStagedDatabase(const QString& file, const BackupManifest& manifest, const QString& scratchParent) {
-    const QString prefix = QStringLiteral("The database in that backup ");
-    std::unique_ptr<Connection> c;
-    QList<SchemaObject> staged;
-    qint64 version = 0;
+const QString kStagedDatabase = QStringLiteral("The database in that backup ");
+
+// Reads the staged file through a read-only connection that runs none of its code; a file that fails its quick
+// check or cannot be read is refused.
+SchemaFacts readStaged(const QString& file) {
     try {
-        c = Connection::openReadOnly(file);
+        std::unique_ptr<Connection> c = Connection::openReadOnly(file);
         const QList<ResultRow> check = c->customSelect(QStringLiteral("PRAGMA quick_check"));
         if (check.size() != 1 || check.first().values().value(0).toText() != QStringLiteral("ok"))
-            throw BackupException(prefix + QStringLiteral("fails its integrity check, so it has not been restored."));
-        version = c->selectValue(QStringLiteral("PRAGMA user_version")).toInteger();
-        staged = schemaOf(*c);
+            throw BackupException(kStagedDatabase + QStringLiteral("fails its integrity check, so it has not been restored."));
+        return factsOf(*c);
     } catch (const SqlError& e) {
-        throw BackupException(prefix + QStringLiteral("could not be read: ") + e.message());
+        throw BackupException(kStagedDatabase + QStringLiteral("could not be read: ") + e.message());
     }
+}
+
+// Triggers and views run code whenever the program reads or writes; only those this build creates itself, word
+// for word, are let in.
+void refuseForeignCode(const SchemaFacts& staged, const SchemaFacts& reference) {
+    for (const SchemaObject& o : staged.objects) {
+        if (o.type != QStringLiteral("trigger") && o.type != QStringLiteral("view")) continue;
+        const bool known = std::any_of(reference.objects.begin(), reference.objects.end(), [&](const SchemaObject& r) {
+            return r.type == o.type && r.name == o.name && comparableSql(r.sql) == comparableSql(o.sql);
+        });
+        if (!known)
+            throw BackupException(kStagedDatabase + QStringLiteral("holds a ") + o.type + QLatin1Char(' ') +
+                                  quotedName(o.name) +
+                                  QStringLiteral(" that this version does not create, so it has been refused."));
+    }
+}
+
+// Every table this build declares, column for column: the same names, each of the same type, nullability and key.
+// A table that differs would open and then fail the first screen that reads it, after the live data was replaced.
+void refuseOtherTables(const SchemaFacts& staged, const SchemaFacts& reference) {
+    for (auto it = reference.columns.begin(); it != reference.columns.end(); ++it) {
+        const QString& table = it.key();
+        const auto found = staged.columns.constFind(table);
+        if (found == staged.columns.constEnd())
+            throw BackupException(kStagedDatabase + QStringLiteral("has no table ") + quotedName(table) +
+                                  QStringLiteral(", so it is not a Tarvolin database."));
+        for (const ColumnFact& want : it.value()) {
+            const auto have = std::find_if(found->begin(), found->end(),
+                                           [&](const ColumnFact& c) { return c.name == want.name; });
+            if (have == found->end())
+                throw BackupException(kStagedDatabase + QStringLiteral("lacks the column ") +
+                                      quotedName(table + QLatin1Char('.') + want.name) +
+                                      QStringLiteral(" that this version reads, so it has not been restored."));
+            if (!(*have == want))
+                throw BackupException(kStagedDatabase + QStringLiteral("declares the column ") +
+                                      quotedName(table + QLatin1Char('.') + want.name) +
+                                      QStringLiteral(" otherwise than this version does, so it has not been restored."));
+        }
+        for (const ColumnFact& have : *found) {
+            const bool declared = std::any_of(it.value().begin(), it.value().end(),
+                                              [&](const ColumnFact& c) { return c.name == have.name; });
+            if (!declared)
+                throw BackupException(kStagedDatabase + QStringLiteral("has a column ") +
+                                      quotedName(table + QLatin1Char('.') + have.name) +
+                                      QStringLiteral(" that this version does not declare, so it has not been "
+                                                     "restored."));
+        }
+    }
+}
+
+// Brings a staged file of an older version to this one with the program's own open, in a folder of its own inside
+// the staging folder, and leaves it where it was, in rollback-journal mode with no companion files.
+void upgradeInStaging(const QString& file, const QString& staging) {
+    const QString folder = QDir(staging).filePath(QStringLiteral("upgrade"));
+    if (!QDir().mkpath(folder)) throw TvlError(QStringLiteral("Could not create a folder in ") + staging);
+    const QString opened = QDir(folder).filePath(QString::fromLatin1(TvlDatabase::kFileName));
+    rename(file, opened);
+    try {
+        TvlDatabase::Options options;
+        options.directory = folder;
+        TvlDatabase db(std::move(options));
+        db.run([](Connection& c) { c.customSelect(QStringLiteral("PRAGMA journal_mode = DELETE")); }).waitForFinished();
+        db.close();
+    } catch (const TvlError& e) {
+        throw BackupException(kStagedDatabase + QStringLiteral("could not be brought up to this version, so it has "
+                                                                "not been restored: ") +
+                              e.message());
+    }
+    rename(opened, file);
+    QDir(folder).removeRecursively();
+}
+
+void checkStagedDatabase(const QString& file, const BackupManifest& manifest, const QString& staging) {
+    SchemaFacts staged = readStaged(file);
+    const qint64 version = staged.version;
     if (version > TvlDatabase::kSchemaVersion)
-        throw BackupException(prefix + QStringLiteral("is of version ") + QString::number(version) +
+        throw BackupException(kStagedDatabase + QStringLiteral("is of version ") + QString::number(version) +
                               QStringLiteral(", newer than this build understands (version ") +
                               QString::number(TvlDatabase::kSchemaVersion) +
                               QStringLiteral("). Restoring it would lose data, so it is refused."));
     if (version != manifest.schemaVersion)
-        throw BackupException(prefix + QStringLiteral("is of version ") + QString::number(version) +
+        throw BackupException(kStagedDatabase + QStringLiteral("is of version ") + QString::number(version) +
                               QStringLiteral(", but its manifest says version ") +
                               QString::number(manifest.schemaVersion) +
                               QStringLiteral(". The backup has been altered since it was written."));
+    if (version <= 0)
+        throw BackupException(kStagedDatabase + QStringLiteral("records no version, so it is not a Tarvolin database."));
 
-    const QList<SchemaObject>& reference = referenceSchema(scratchParent);
-    QSet<QString> stagedTables;
-    for (const SchemaObject& o : staged)
-        if (o.type == QStringLiteral("table")) stagedTables.insert(o.name);
-    // An older file gets its later tables from the upgrade steps; every version has the settings row's table.
-    for (const SchemaObject& o : reference) {
-        if (o.type != QStringLiteral("table")) continue;
-        const bool required = version == TvlDatabase::kSchemaVersion || o.name == QStringLiteral("app_settings");
-        if (required && !stagedTables.contains(o.name))
-            throw BackupException(prefix + QStringLiteral("has no table ") + quotedName(o.name) +
-                                  QStringLiteral(", so it is not a Tarvolin database."));
+    const SchemaFacts& reference = referenceSchema(staging);
+    // Before anything runs on the file: its code is checked while it is only read.
+    refuseForeignCode(staged, reference);
+    if (!staged.columns.contains(QStringLiteral("app_settings")))
+        throw BackupException(kStagedDatabase + QStringLiteral("has no table ") + quotedName(QStringLiteral("app_settings")) +
+                              QStringLiteral(", so it is not a Tarvolin database."));
+    if (version < TvlDatabase::kSchemaVersion) {
+        upgradeInStaging(file, staging);
+        staged = readStaged(file);
+        if (staged.version != TvlDatabase::kSchemaVersion)
+            throw BackupException(kStagedDatabase + QStringLiteral("could not be brought up to this version, so it "
+                                                                    "has not been restored."));
+        refuseForeignCode(staged, reference);
     }
-    // Triggers and views run code whenever the program reads or writes; only those this build creates itself, word
-    // for word, are let in.
-    for (const SchemaObject& o : staged) {
-        if (o.type != QStringLiteral("trigger") && o.type != QStringLiteral("view")) continue;
-        const bool known = std::any_of(reference.begin(), reference.end(), [&](const SchemaObject& r) {
-            return r.type == o.type && r.name == o.name && comparableSql(r.sql) == comparableSql(o.sql);
-        });
-        if (!known)
-            throw BackupException(prefix + QStringLiteral("holds a ") + o.type + QLatin1Char(' ') + quotedName(o.name) +
-                                  QStringLiteral(" that this version does not create, so it has been refused."));
-    }
+    refuseOtherTables(staged, reference);
 }
 
 // --- the archive ----------------------------------------------------------------------------------------------
@@ -228,6 +357,10 @@ std::unique_ptr<ZipReader> openArchive(const QString& file) {
     try {
         return ZipReader::openFile(file);
     } catch (const ZipError& e) {
+        // libzip's consistency check refuses an archive that names one entry twice before its entries can be read.
+        if (e.zipCode() == ZIP_ER_EXISTS)
+            throw BackupException(QStringLiteral("That backup holds two entries of the same name, so it has been "
+                                                 "altered since it was written. It has not been restored."));
         throw BackupException(QStringLiteral("That file could not be read as a backup: ") + e.message());
     }
 }
@@ -284,20 +417,31 @@ QList<PlannedEntry> plan(const ZipReader& archive, const BackupManifest& manifes
                               QString::number(limits.maxEntries) + QStringLiteral(")."));
     QList<PlannedEntry> out;
     QSet<QString> seen;
+    QSet<QString> folders;  // every folder the entries' paths pass through or name
     qint64 declared = 0;
     qint64 media = 0;
     for (qint64 i = 0; i < count; ++i) {
         const ZipEntryInfo info = archive.entry(i);
+        // The reader shows such a name cut or changed, so the unsafe-name check below could not see it.
+        if (info.nameHasNul) throw BackupException(QStringLiteral("Refusing an unsafe entry name: ") + quotedName(info.name));
+        for (const QString& piece : QString(info.name).replace(u'\\', u'/').split(u'/'))
+            if (piece.toUtf8().size() > kMaxNameBytes)
+                throw BackupException(QStringLiteral("Entry ") + shownName(info.name) +
+                                      QStringLiteral(" has a name longer than any file this program writes, so the "
+                                                     "backup has been altered since it was written. It has not been "
+                                                     "restored."));
         if (info.kind == ZipEntryInfo::Kind::symlink || info.kind == ZipEntryInfo::Kind::other)
             throw BackupException(QStringLiteral("Refusing ") + quotedName(info.name) +
                                   QStringLiteral(": a backup holds only plain files, and this entry is not one."));
         if (info.kind == ZipEntryInfo::Kind::directory) {
             QString folder = info.name;
             while (folder.endsWith(u'/')) folder.chop(1);
-            if (folder != QStringLiteral("media")) safeEntryPath(folder);
+            if (folder != QStringLiteral("media")) folders.insert(safeEntryPath(folder));
             continue;
         }
         const QString path = safeEntryPath(info.name);
+        for (qsizetype slash = path.indexOf(u'/'); slash > 0; slash = path.indexOf(u'/', slash + 1))
+            folders.insert(path.left(slash));
         if (seen.contains(path))
             throw BackupException(QStringLiteral("That backup holds ") + quotedName(path) +
                                   QStringLiteral(" twice, so it has been altered since it was written."));
@@ -330,6 +474,11 @@ QList<PlannedEntry> plan(const ZipReader& archive, const BackupManifest& manifes
                                                  "is incomplete and has not been restored."));
     }
     if (!seen.contains(kDatabaseEntry)) throw BackupException(QStringLiteral("That backup contains no database."));
+    for (const QString& folder : folders)
+        if (seen.contains(folder))
+            throw BackupException(QStringLiteral("That backup holds ") + shownName(folder) +
+                                  QStringLiteral(" both as a file and as a folder, so it has been altered since it was "
+                                                 "written. It has not been restored."));
     if (media != manifest.mediaFileCount)
         throw BackupException(QStringLiteral("That backup holds ") + QString::number(media) +
                               QStringLiteral(" media files, but its manifest says ") +
@@ -337,10 +486,23 @@ QList<PlannedEntry> plan(const ZipReader& archive, const BackupManifest& manifes
                               QStringLiteral(". The backup is damaged and has not been restored."));
     const qint64 available = QStorageInfo(stagingParent).bytesAvailable();
     if (available >= 0 && declared + limits.freeSpaceMargin > available)
-        throw BackupException(QStringLiteral("That backup would take ") + QString::number(declared) +
-                              QStringLiteral(" bytes to unpack, more than the disk has free (") +
-                              QString::number(available) + QStringLiteral(" bytes). Nothing was changed."));
+        throw BackupException(QStringLiteral("That backup needs ") + megabytes(declared + limits.freeSpaceMargin) +
+                              QStringLiteral(" of free space to restore (") + megabytes(declared) +
+                              QStringLiteral(" to unpack it and ") + megabytes(limits.freeSpaceMargin) +
+                              QStringLiteral(" to keep free for the program), but the disk of the data folder has ") +
+                              megabytes(available) + QStringLiteral(" free. Free some space and try again; nothing "
+                                                                    "was changed."));
     return out;
+}
+
+// A write into the staging folder failed: a full disk is said as such, anything else with the file system's reason.
+[[noreturn]] void failedToUnpack(const QFile& out, const QString& target) {
+    const qint64 available = QStorageInfo(QFileInfo(target).absolutePath()).bytesAvailable();
+    if (available >= 0 && available < kReadChunk)
+        throw BackupException(QStringLiteral("The disk of the data folder filled up while the backup was unpacked. "
+                                             "Nothing was changed. Free some space and try again."));
+    throw TvlError(QStringLiteral("Could not write ") + QDir::toNativeSeparators(target) + QStringLiteral(": ") +
+                   out.errorString());
 }
 
 // Unpacks one planned entry into the staging folder while hashing it; only file bytes are written.
@@ -361,9 +523,7 @@ void unpack(const ZipReader& archive, const PlannedEntry& entry, const QString& 
         archive.read(entry.info.index, entry.info.size, [&](const char* data, qint64 size) {
             if (cancelled && cancelled()) throw ZipCancelled(QStringLiteral("Cancelled."));
             hash.addData(QByteArrayView(data, size));
-            if (out.write(data, size) != size)
-                throw TvlError(QStringLiteral("Could not write ") + QDir::toNativeSeparators(target) +
-                               QStringLiteral(": ") + out.errorString());
+            if (out.write(data, size) != size) failedToUnpack(out, target);
             written += size;
             if (advanced) advanced(size);
         });
@@ -378,7 +538,7 @@ void unpack(const ZipReader& archive, const PlannedEntry& entry, const QString& 
                               QStringLiteral(" could not be read: ") + e.message() +
                               QStringLiteral(". The backup is damaged and has not been restored."));
     }
-    if (!out.flush()) throw TvlError(QStringLiteral("Could not write ") + target + QStringLiteral(": ") + out.errorString());
+    if (!out.flush()) failedToUnpack(out, target);
     out.close();
     if (written == 0 && entry.info.size == 0 && entry.path == kDatabaseEntry)
         throw BackupException(QStringLiteral("Entry ") + quotedName(entry.info.name) + QStringLiteral(" is empty."));
@@ -536,15 +696,22 @@ std::optional<QString> BackupService::createNow(const QString& folder, const std
         throw TvlError(QStringLiteral("Could not create the folder ") + QDir::toNativeSeparators(folder) + QStringLiteral("."));
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock_->nowMs());
     const QString destination = QDir(folder).absoluteFilePath(defaultName(now));
+    removeUnfinishedBackups(folder);
 
     const QString dataDirectory = QFileInfo(databaseFile_).absolutePath();
     QTemporaryDir staging(QDir(dataDirectory).filePath(kBackupStagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging.isValid())
         throw TvlError(QStringLiteral("Could not create a staging folder in ") + QDir::toNativeSeparators(dataDirectory));
     const QString snapshot = QDir(staging.path()).filePath(kDatabaseEntry);
-    db_->run([snapshot](Connection& c) {
-           c.customStatement(QStringLiteral("VACUUM INTO ?"), {snapshot});
-       }).waitForFinished();
+    try {
+        db_->run([snapshot](Connection& c) {
+               c.customStatement(QStringLiteral("VACUUM INTO ?"), {snapshot});
+           }).waitForFinished();
+    } catch (const SqlError& e) {
+        // The snapshot is written into the data folder first.
+        if (e.primaryCode() == SQLITE_FULL) diskFull(dataDirectory);
+        throw;
+    }
     restrictToOwner(snapshot);
     if (cancelled && cancelled()) return std::nullopt;
 
@@ -602,6 +769,7 @@ std::optional<QString> BackupService::createNow(const QString& folder, const std
     } catch (const ZipCancelled&) {
         return std::nullopt;
     } catch (const ZipError& e) {
+        if (isDiskFullErrno(e.systemCode())) diskFull(folder);
         throw TvlError(e.message());
     }
     restrictToOwner(destination);
@@ -703,6 +871,17 @@ QFuture<BackupManifest> BackupService::restore(const QString& file, std::shared_
 
 QFuture<BackupManifest> BackupService::inspectLater(const QString& file) {
     return onBackupWorker<BackupManifest>([file](QPromise<BackupManifest>&) { return std::optional(inspect(file)); });
+}
+
+int removeUnfinishedBackups(const QString& folder) {
+    // The archive writer's temporary name: the backup's own name, a point and six letters or digits.
+    static const QRegularExpression unfinished(
+        QStringLiteral("^tarvolin-[0-9]{4,}-[0-9]{2}-[0-9]{2}-[0-9]{4}\\.tvlbackup\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : files)
+        if (unfinished.match(file.fileName()).hasMatch() && QFile::remove(file.absoluteFilePath())) ++removed;
+    return removed;
 }
 
 bool recoverInterruptedRestore(const QString& dataDirectory) {

@@ -124,6 +124,11 @@ private:
 // that is not the manifest, the database or a file below "media/" ("A backup should not contain ...").
 QString safeEntryPath(const QString& storedName);
 
+// Removes what backups that were killed while writing left in `folder`: the archive writer's temporary files,
+// named like a backup followed by a point and six letters or digits. Nothing else is touched; answers how many
+// went. create() runs it on its folder before it writes.
+int removeUnfinishedBackups(const QString& folder);
+
 // Finishes or undoes what a restore or backup interrupted by a crash left in `dataDirectory`: a swap that had
 // begun is rolled back to the old data unless it had finished, and every staging folder is removed. Answers
 // whether anything was found. Run it before the database is opened.

@@ -7,14 +7,18 @@
 namespace tvl {
 
 QFuture<bool> releaseOrphanedLock(std::shared_ptr<TvlDatabase> db, std::shared_ptr<SecureStorage> storage) {
-    return storage->read(AppLock::verifierKey)
-        .then(QtFuture::Launch::Async, [db](const std::optional<QString>& verifier) {
-            if (verifier && !verifier->isEmpty()) return false;
+    return AppLock::readKey(*storage).then(
+        QtFuture::Launch::Async, [db](const QList<QFuture<std::optional<QString>>>& reads) {
+            // result() rethrows a store that could not be read: nothing is changed then.
+            const std::optional<QString> verifier = reads.at(0).result();
+            const std::optional<QString> storedParams = reads.at(1).result();
             return db
-                ->run([](Connection& c) {
-                    const bool on =
-                        c.selectValue(QStringLiteral("SELECT app_lock_enabled FROM app_settings LIMIT 1")).toInteger() != 0;
-                    if (!on) return false;
+                ->run([verifier, storedParams](Connection& c) {
+                    const QList<ResultRow> rows = c.customSelect(QStringLiteral(
+                        "SELECT app_lock_enabled AS enabled, app_lock_kdf_params AS params FROM app_settings LIMIT 1"));
+                    if (rows.isEmpty() || rows.first().values().value(0).toInteger() == 0) return false;
+                    if (AppLock::fits(verifier, storedParams, rows.first().readOptionalText(QStringLiteral("params"))))
+                        return false;
                     c.customStatement(QStringLiteral("UPDATE app_settings SET app_lock_enabled = 0, "
                                                      "app_lock_kdf_params = NULL, revision = revision + 1"),
                                       {}, {QStringLiteral("app_settings")});

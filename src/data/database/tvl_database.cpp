@@ -13,12 +13,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUuid>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -164,13 +166,32 @@ DatabaseProblem missingFolderProblem(const QString& dir) {
 }
 
 // PRAGMA quick_check: the structure of every page, without the slower comparison of indexes with their tables.
+// True or false when it ran; a check that could not read the file (an I/O error, a full disk) says nothing about
+// damage and rethrows its error.
 bool passesQuickCheck(Connection& c) {
     try {
         const QList<ResultRow> rows = c.customSelect(QStringLiteral("PRAGMA quick_check"));
         return rows.size() == 1 && rows.first().values().value(0).toText() == QStringLiteral("ok");
-    } catch (const SqlError&) {
-        return false;
+    } catch (const SqlError& e) {
+        if (e.primaryCode() == SQLITE_CORRUPT || e.primaryCode() == SQLITE_NOTADB) return false;
+        throw;
     }
+}
+
+// A folder's disk with less free space than this is taken to be full when a write fails on it.
+constexpr qint64 kFullDiskBytes = 1024 * 1024;
+
+// Whether an I/O failure on the connection (or on the file, when there is none) came from a full disk: the error
+// SQLite saw beneath it, or no room left on the folder's disk.
+bool fullDiskBehind(const SqlError& e, Connection* c, const QString& file) {
+    if (e.primaryCode() == SQLITE_FULL) return true;
+    if (e.primaryCode() != SQLITE_IOERR && e.primaryCode() != SQLITE_CANTOPEN) return false;
+    if (c) {
+        const int system = sqlite3_system_errno(c->handle());
+        if (system == ENOSPC || system == EDQUOT) return true;
+    }
+    const qint64 available = QStorageInfo(QFileInfo(file).absolutePath()).bytesAvailable();
+    return available >= 0 && available < kFullDiskBytes;
 }
 
 // The problem behind an SQLite failure during the open; `c` is the connection when the file did open.
@@ -178,13 +199,49 @@ DatabaseProblem openProblemOf(const SqlError& e, Connection* c, const QString& f
     switch (e.primaryCode()) {
         case SQLITE_NOTADB: return DatabaseProblem::notADatabase;
         case SQLITE_CORRUPT: return DatabaseProblem::damaged;
-        case SQLITE_FULL: return DatabaseProblem::diskFull;
         default: break;
     }
+    if (fullDiskBehind(e, c, file)) return DatabaseProblem::diskFull;
     if (const std::optional<DatabaseProblem> found = fileSystemProblem(file)) return *found;
     if (e.primaryCode() == SQLITE_READONLY) return DatabaseProblem::readOnlyFile;
-    if (c && !passesQuickCheck(*c)) return DatabaseProblem::damaged;
+    // An I/O error is the disk's or the system's, not a sign of damage; only a check that ran can say that.
+    if (c && e.primaryCode() != SQLITE_IOERR) {
+        try {
+            if (!passesQuickCheck(*c)) return DatabaseProblem::damaged;
+        } catch (const SqlError&) {
+        }
+    }
     return DatabaseProblem::unknown;
+}
+
+// The files beside the database that SQLite makes, and the database itself: those a failed open made are removed,
+// so that a start on a full disk leaves the folder as it found it.
+const char* const kCompanionSuffixes[] = {"", "-wal", "-shm", "-journal"};
+
+QList<bool> presentFiles(const QString& file) {
+    QList<bool> present;
+    for (const char* suffix : kCompanionSuffixes) present << QFileInfo::exists(file + QLatin1String(suffix));
+    return present;
+}
+
+// After a failed open (its connection closed): removes what was not there before it. The database file and its
+// -wal only when empty (a -wal with frames may hold the only copy of a write), the -shm always: it is an index of
+// the -wal that SQLite rebuilds, and no connection holds it now.
+void removeWhatTheOpenMade(const QString& file, const QList<bool>& before) {
+    for (int i = 0; i < int(std::size(kCompanionSuffixes)); ++i) {
+        if (before.value(i)) continue;
+        const QString path = file + QLatin1String(kCompanionSuffixes[i]);
+        const QFileInfo info(path);
+        if (!info.isFile()) continue;
+        const bool shm = std::strcmp(kCompanionSuffixes[i], "-shm") == 0;
+        if (shm || info.size() == 0) QFile::remove(path);
+    }
+}
+
+quint32 bigEndian(const QByteArray& b, int at, int bytes) {
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | quint8(b.at(at + i));
+    return v;
 }
 }  // namespace
 
@@ -225,6 +282,30 @@ void TvlDatabase::keepFilesPrivate() const {
     if (open > 0) qWarning("%d entries of the data folder could not be made private to the owner", open);
 }
 
+void TvlDatabase::checkLength(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return;  // the open that follows says why
+    const QByteArray header = f.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return;
+    // A write that is not yet checkpointed may stand in a -wal or a journal beside the file; SQLite reads those.
+    for (const char* suffix : {"-wal", "-journal"})
+        if (QFileInfo(file + QLatin1String(suffix)).size() > 0) return;
+    const quint32 pageSize = bigEndian(header, 16, 2) == 1 ? 65536 : bigEndian(header, 16, 2);
+    const quint32 changeCounter = bigEndian(header, 24, 4);
+    const quint32 pages = bigEndian(header, 28, 4);
+    // The page count is valid only while the counter it was written with matches the file's.
+    if (pages == 0 || bigEndian(header, 92, 4) != changeCounter) return;
+    const qint64 expected = qint64(pages) * pageSize;
+    if (f.size() < expected) {
+        throw DatabaseOpenError(DatabaseProblem::damaged,
+                                QStringLiteral("The database file is %1 bytes long, but its header says %2: it was cut "
+                                               "short")
+                                    .arg(f.size())
+                                    .arg(expected),
+                                file);
+    }
+}
+
 std::unique_ptr<Connection> TvlDatabase::openConnection() {
     setTemporaryDirectoryOnce();
     QString file;
@@ -235,8 +316,14 @@ std::unique_ptr<Connection> TvlDatabase::openConnection() {
         throw DatabaseOpenError(dir.isEmpty() ? DatabaseProblem::unknown : missingFolderProblem(dir), e.message(),
                                 dir);
     }
-    keepFilesPrivate();
-    return openChecked(file);
+    const QList<bool> before = presentFiles(file);
+    try {
+        keepFilesPrivate();
+        return openChecked(file);
+    } catch (...) {
+        removeWhatTheOpenMade(file, before);
+        throw;
+    }
 }
 
 bool TvlDatabase::startFromTemplate(const QString& file) const {
@@ -262,6 +349,7 @@ bool TvlDatabase::startFromTemplate(const QString& file) const {
 std::unique_ptr<Connection> TvlDatabase::openChecked(const QString& file) {
     std::unique_ptr<Connection> c;
     try {
+        checkLength(file);
         startFromTemplate(file);
         c = Connection::open(file);
         if (options_.configureConnection) options_.configureConnection(*c);
@@ -278,6 +366,15 @@ std::unique_ptr<Connection> TvlDatabase::openChecked(const QString& file) {
             });
         }
         beforeOpen(*c);
+        // From here a damaged page is met only by the statement that reads it; it is reported once.
+        c->setFailureHook([this, file](const SqlError& e) {
+            if (e.primaryCode() != SQLITE_CORRUPT && e.primaryCode() != SQLITE_NOTADB) return;
+            // The attached food library is a file of its own, read only under its schema name; damage there is
+            // the library's, not the user's data.
+            if (e.statement().contains(QLatin1String("library."))) return;
+            if (damageReported_.exchange(true) || !options_.onDamage) return;
+            options_.onDamage(DatabaseOpenError(DatabaseProblem::damagedPage, e.message(), file));
+        });
         return c;
     } catch (const DatabaseOpenError&) {
         throw;

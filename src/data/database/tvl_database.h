@@ -20,6 +20,7 @@ enum class DatabaseProblem {
     unknown,
     notADatabase,    // the file is not an SQLite database, or one of another program
     damaged,         // SQLite reports corruption, the quick check fails, or tables of its version are missing
+    damagedPage,     // opened, but a later read met a damaged page
     newerVersion,    // recorded by a newer version of the program
     readOnlyFile,    // the file may be read but not written
     readOnlyFolder,  // the folder cannot be created or written (SQLite keeps its journal files beside the file)
@@ -69,6 +70,9 @@ public:
         // starts as such a copy instead of running the create, which costs tens of milliseconds at a first start;
         // none, or false (whatever was written is then discarded), means the create runs.
         std::function<bool(QIODevice& out)> schemaTemplate = {};
+        // Called once, on the worker, when a statement after the open meets a damaged page (SQLITE_CORRUPT): the
+        // error says so with the file's path. What the program shows from then on would be incomplete.
+        std::function<void(const DatabaseOpenError&)> onDamage = {};
     };
 
     explicit TvlDatabase(Options options);
@@ -101,6 +105,8 @@ protected:
 
 private:
     void keepFilesPrivate() const;
+    // Refuses a file whose length is below what its header says, before SQLite reads it as a shorter database.
+    static void checkLength(const QString& file);
     // The folder the options ask for, not yet created; empty when the platform has none.
     QString requestedDirectory() const;
     std::unique_ptr<Connection> openChecked(const QString& file);
@@ -120,6 +126,7 @@ private:
     Options options_;
     std::shared_ptr<const Clock> clock_;
     std::atomic<bool> libraryAttached_{false};
+    std::atomic<bool> damageReported_{false};
     std::unique_ptr<FoodSearchCache> foodSearchCache_;
 };
 

@@ -38,6 +38,38 @@ QString tooLarge(qint64 bytes) {
            QStringLiteral(" MB, past the 50 MB this app will read.");
 }
 
+// Whether JPEG bytes hold a whole picture: the segments from the start marker on, and the entropy-coded data of
+// every scan, up to the end marker. libjpeg decodes a file cut short without an error, painting what is missing
+// grey, so the end is looked for here. A thumbnail inside a metadata segment is skipped with its segment and so
+// cannot stand in for the picture's own end.
+bool jpegIsWhole(const QByteArray& bytes) {
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    qsizetype at = 2;
+    while (at + 1 < n) {
+        if (b[at] != 0xFF) return false;
+        const uchar marker = b[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length follows
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= n) return false;
+        const qsizetype length = (qsizetype(b[at + 2]) << 8) | b[at + 3];
+        if (length < 2) return false;
+        at += 2 + length;
+        if (marker != 0xDA) continue;
+        // A scan: its data runs to the next marker that is neither a stuffed zero nor a restart marker.
+        while (at + 1 < n && !(b[at] == 0xFF && b[at + 1] != 0x00 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7))) ++at;
+    }
+    return false;
+}
+
 // Whether any pixel is less than fully opaque; the scan stops at the first one. Expects ARGB32.
 bool usesAlpha(const QImage& image) {
     if (!image.hasAlphaChannel()) return false;
@@ -240,6 +272,9 @@ EncodedImage encodeForStorage(const EncodeRequest& request) {
     if (declared.isValid() && static_cast<qint64>(declared.width()) * declared.height() * 4 >
                                   qint64{AttachmentStore::kDecodeAllocationLimitMb} * 1024 * 1024)
         throw ImageFormatError(QStringLiteral("That picture has too many pixels for this app to open."));
+    if (reader.format() == QByteArrayLiteral("jpeg") && !jpegIsWhole(request.bytes))
+        throw ImageFormatError(QStringLiteral("That picture is cut short: its file ends before the picture does, so "
+                                              "it was not stored. Copy the picture again and choose the new copy."));
     QImage image;
     if (!reader.read(&image) || image.isNull()) throw ImageFormatError(notAnImage());
 

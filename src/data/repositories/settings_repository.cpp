@@ -55,6 +55,14 @@ QFuture<void> SettingsRepository::completeOnboarding() {
     return db_->run([repo = *this](Connection& c) { repo.completeOnboardingIn(c); });
 }
 
+QFuture<void> SettingsRepository::reopenOnboarding() {
+    return db_->run([repo = *this](Connection& c) {
+        AppSettingsCompanion f;
+        f.onboardingComplete = false;
+        repo.touchIn(c, f);
+    });
+}
+
 QFuture<void> SettingsRepository::setWorkspaceMode(WorkspaceMode mode) {
     return db_->run([repo = *this, mode](Connection& c) { repo.setWorkspaceModeIn(c, mode); });
 }

@@ -23,6 +23,9 @@ public:
     QFuture<AppSetting> read() const;
 
     QFuture<void> completeOnboarding();
+    // Marks onboarding as not done, so that it shows again: for a file whose onboarding is done but which holds no
+    // profile.
+    QFuture<void> reopenOnboarding();
     QFuture<void> setWorkspaceMode(WorkspaceMode mode);
     QFuture<void> setThemeMode(ThemeMode mode);
     QFuture<void> setThemeName(const QString& id);

@@ -141,3 +141,25 @@ QFuture<bool> AppLock::verify(const QString& passphrase, const std::optional<QSt
 }
 
 }  // namespace tvl
+
+namespace tvl {
+
+bool AppLock::fits(const std::optional<QString>& verifier, const std::optional<QString>& storedParams,
+                   const std::optional<QString>& params) {
+    if (!verifier || verifier->isEmpty()) return false;
+    return !storedParams || (params && *storedParams == *params);
+}
+
+QFuture<QList<QFuture<std::optional<QString>>>> AppLock::readKey(SecureStorage& storage) {
+    QList<QFuture<std::optional<QString>>> reads{storage.read(verifierKey), storage.read(paramsKey)};
+    return QtFuture::whenAll(reads.begin(), reads.end());
+}
+
+QFuture<bool> AppLock::keyFits(const std::optional<QString>& params) const {
+    return readKey(*storage_).then([params](const QList<QFuture<std::optional<QString>>>& reads) {
+        // result() rethrows a failed read.
+        return fits(reads.at(0).result(), reads.at(1).result(), params);
+    });
+}
+
+}  // namespace tvl

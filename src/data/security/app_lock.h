@@ -42,6 +42,10 @@ struct AppLockParams {
 class AppLock {
 public:
     static inline const QString verifierKey = QStringLiteral("jee.gsk_spni.fxjcpbvs");
+    // Beside the verifier in secure storage: the parameter text it was derived with. A restored backup brings back
+    // the parameters of its own time while the verifier stays the one set here last; this tells the two apart.
+    // Locks set before it was written have none, and are taken to fit.
+    static inline const QString paramsKey = QStringLiteral("jee.gsk_spni.fxjcpbvs.params");
     static constexpr int saltLength = 16;
 
     // Limits on stored parameters. A parameter text can come from a copied or edited database; without limits a
@@ -66,6 +70,17 @@ public:
     // out-of-bounds input and a missing verifier give false. A store that cannot be read fails the future with its
     // SecureStorageError instead: that says nothing about the passphrase. Hashes on a worker thread.
     QFuture<bool> verify(const QString& passphrase, const std::optional<QString>& params) const;
+
+    // Whether the verifier held in secure storage belongs to the lock of `params`: there is one, and the parameter
+    // text stored beside it, if any, is `params`. A lock that does not fit can never be opened. A store that cannot
+    // be read fails the future with its SecureStorageError.
+    QFuture<bool> keyFits(const std::optional<QString>& params) const;
+    // The same judgement over values already read: the stored verifier, the parameter text stored beside it, and
+    // the settings row's parameters.
+    static bool fits(const std::optional<QString>& verifier, const std::optional<QString>& storedParams,
+                     const std::optional<QString>& params);
+    // Reads the verifier and the parameter text beside it, in that order of the list's futures.
+    static QFuture<QList<QFuture<std::optional<QString>>>> readKey(SecureStorage& storage);
 
     // The parameter text as verify() takes it: a JSON object with a base64 "salt" and, each optional, the integer
     // costs "memoryKiB", "iterations", "parallelism" and "hashLength" (defaults those of AppLockCost); other

@@ -161,8 +161,12 @@ GymJson parse(const QByteArray& bytes) {
             if (depth > GymPayload::kMaxDepth) throw TooDeep{};
             return true;
         });
+    } catch (const nlohmann::json::out_of_range&) {
+        // Text that reads well enough, with a number past what a double holds (1e999999).
+        throw GymPackageException(QStringLiteral("That file is not a gym package — a number in it is out of range."));
     } catch (const nlohmann::json::exception&) {
     } catch (const TooDeep&) {
+        throw GymPackageException(QStringLiteral("That file is not a gym package — it is nested too deeply."));
     }
     throw GymPackageException(QStringLiteral("That file is not a gym package — it is not readable as text."));
 }

@@ -79,7 +79,10 @@ OnboardingDraft OnboardingDraft::copyWith(const Changes& c) const {
 
 OnboardingDraft OnboardingController::build(Ref& ref) {
     scope_ = &ref.scope();
-    return OnboardingDraft::fresh();
+    OnboardingDraft draft = OnboardingDraft::fresh();
+    // Shown again for a file that has no profile: what is missing is the profile, so that is where it starts.
+    if (ref.watch(profileSetupRequestProvider)) draft.step = OnboardingStep::profile;
+    return draft;
 }
 
 void OnboardingController::setDisplayName(const QString& name) {

@@ -42,6 +42,8 @@ QList<FoundBackup> findBackups(const QStringList& folders) {
     QList<FoundBackup> found;
     QStringList seen;
     for (const QString& folder : folders) {
+        // What a backup killed while writing left is never listed, and goes as soon as its folder is looked at.
+        removeUnfinishedBackups(folder);
         const QFileInfoList files =
             QDir(folder).entryInfoList({QStringLiteral("*.tvlbackup")}, QDir::Files | QDir::NoSymLinks);
         for (const QFileInfo& f : files) {
@@ -258,6 +260,10 @@ void BackupCard::backUp() {
         self->setBusy(false);
         try {
             f.waitForFinished();
+        } catch (const BackupException& refused) {
+            // Already in the card's words (a full disk, say).
+            self->showError(refused.message());
+            return;
         } catch (const std::exception& e) {
             self->showError(QStringLiteral("The backup could not be written: ") + errorText(e));
             return;
@@ -383,8 +389,8 @@ void BackupCard::settleLock(const QString& restored) {
         releaseOrphanedLock(db, storage), this,
         [this, restored](bool released) {
             if (!released) return;
-            showMessage(restored + QStringLiteral(" The backup had the app lock on, but this computer holds no "
-                                                  "passphrase for it, so the lock is off now."));
+            showMessage(restored + QStringLiteral(" The backup had the app lock on, but this computer holds no key "
+                                                  "for that lock, so the lock is off now."));
             setLock_->show();
         },
         [](std::exception_ptr) {});

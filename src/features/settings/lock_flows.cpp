@@ -2,6 +2,7 @@
 
 #include "features/settings/confirm_lock_dialog.h"
 #include "features/settings/set_lock_dialog.h"
+#include "platform/text/error_text.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/when_done.h"
 #include "state/database/database_providers.h"
@@ -34,6 +35,14 @@ bool isUnavailable(std::exception_ptr e) {
     return false;
 }
 
+// `message` with the reason the store or the database gave, so that a failure that repeats can be told apart.
+QString withReason(const QString& message, std::exception_ptr e) {
+    QString reason = errorText(e).trimmed();
+    while (reason.endsWith(u'.')) reason.chop(1);
+    if (reason.isEmpty()) return message;
+    return message + QStringLiteral(" The reason given: ") + reason + QLatin1Char('.');
+}
+
 std::optional<QString> storedParams(ProviderScope& scope) {
     const std::optional<AppSetting>& row = scope.read(settingsProvider).valueOrNull();
     return row ? row->appLockKdfParams : std::nullopt;
@@ -48,7 +57,8 @@ void snack(const QPointer<QWidget>& anchor, const QString& message) {
 void forgetStored(ProviderScope& scope, bool verifierToo) {
     QObject* app = QCoreApplication::instance();
     if (verifierToo) {
-        whenDone(scope.read(secureStorageProvider)->remove(AppLock::verifierKey), app, [] {}, [](std::exception_ptr) {});
+        for (const QString& key : {AppLock::verifierKey, AppLock::paramsKey})
+            whenDone(scope.read(secureStorageProvider)->remove(key), app, [] {}, [](std::exception_ptr) {});
     }
     whenDone(scope.read(lockThrottleProvider)->clear(), app, [] {}, [](std::exception_ptr) {});
 }
@@ -62,33 +72,55 @@ void storeLock(ProviderScope& scope, const DerivedLock& derived,
     std::shared_ptr<SecureStorage> storage = scope.read(secureStorageProvider);
     std::shared_ptr<SettingsRepository> settings = scope.read(settingsRepositoryProvider);
     QObject* ctx = scope.context();
-    auto fail = [finished](std::exception_ptr e) { finished(isUnavailable(e) ? kCannotSet : kSaveFailed); };
-    whenDone(
-        storage->read(AppLock::verifierKey), ctx,
-        [&scope, storage, settings, derived, finished, fail, ctx](std::optional<QString> previous) {
-            whenDone(
-                storage->write(AppLock::verifierKey, derived.verifier), ctx,
-                [&scope, storage, settings, derived, finished, previous, ctx] {
-                    whenDone(
-                        settings->setAppLock(true, derived.params), ctx,
-                        [&scope, finished] {
-                            // A new lock starts with no wrong tries behind it.
-                            forgetStored(scope, false);
-                            finished(std::nullopt);
-                        },
-                        [storage, previous, finished](std::exception_ptr) {
-                            if (previous) {
-                                storage->write(AppLock::verifierKey, *previous);
-                            } else {
-                                storage->remove(AppLock::verifierKey);
-                            }
-                            finished(kSaveFailed);
-                        });
-                },
-                fail);
-        },
-        // A store that cannot be read cannot be relied on to hold the new verifier either.
-        fail);
+    auto fail = [finished](std::exception_ptr e) {
+        finished(withReason(isUnavailable(e) ? kCannotSet : kSaveFailed, e));
+    };
+    // The settings are written last; when that fails, the verifier that was there before is put back.
+    auto writeSettings = [&scope, storage, settings, derived, finished, ctx](std::optional<QString> previous) {
+        whenDone(
+            settings->setAppLock(true, derived.params), ctx,
+            [&scope, finished] {
+                // A new lock starts with no wrong tries behind it.
+                forgetStored(scope, false);
+                finished(std::nullopt);
+            },
+            [storage, previous, finished](std::exception_ptr e) {
+                storage->remove(AppLock::paramsKey);
+                if (previous) {
+                    storage->write(AppLock::verifierKey, *previous);
+                } else {
+                    storage->remove(AppLock::verifierKey);
+                }
+                finished(withReason(kSaveFailed, e));
+            });
+    };
+    // The parameters the verifier belongs to go beside it, so that a restored older lock can be told from this
+    // one. They are removed first: while the verifier changes, none stored means "fits whatever is set".
+    auto writeKey = [storage, derived, ctx, fail, writeSettings](std::optional<QString> previous) {
+        whenDone(
+            storage->remove(AppLock::paramsKey), ctx,
+            [storage, derived, ctx, fail, writeSettings, previous] {
+                whenDone(
+                    storage->write(AppLock::verifierKey, derived.verifier), ctx,
+                    [storage, derived, ctx, fail, writeSettings, previous] {
+                        whenDone(
+                            storage->write(AppLock::paramsKey, derived.params), ctx,
+                            [writeSettings, previous] { writeSettings(previous); },
+                            [storage, previous, fail](std::exception_ptr e) {
+                                if (previous) {
+                                    storage->write(AppLock::verifierKey, *previous);
+                                } else {
+                                    storage->remove(AppLock::verifierKey);
+                                }
+                                fail(e);
+                            });
+                    },
+                    fail);
+            },
+            fail);
+    };
+    // A store that cannot be read cannot be relied on to hold the new verifier either.
+    whenDone(storage->read(AppLock::verifierKey), ctx, writeKey, fail);
 }
 
 }  // namespace
@@ -126,7 +158,7 @@ void runSetLock(ProviderScope& scope, QWidget* anchorWidget, bool askCurrent, st
                             done(true);
                         });
                     },
-                    [reply](std::exception_ptr) { reply(kSaveFailed); });
+                    [reply](std::exception_ptr e) { reply(withReason(kSaveFailed, e)); });
             },
             [done] { done(false); });
     };

@@ -219,12 +219,16 @@ void LockScreen::tick() {
     wait_->show();
 }
 
+// A lock whose parameters are gone, whose verifier is missing here, or whose verifier belongs to other parameters
+// (an older lock brought back by a restore) can never be opened, so the screen offers to set a new one. That
+// offer is no way around the lock: the lock is a gate in front of the screens, not encryption of the file, and
+// whoever can edit the database to take the parameters or the verifier away can switch the lock off there too.
 void LockScreen::checkRecoverable() {
     if (!params_) return showNotice(Notice::noKey, QString());
     whenDone(
-        scope_.read(secureStorageProvider)->read(AppLock::verifierKey), this,
-        [this](std::optional<QString> stored) {
-            if (!stored) {
+        scope_.read(appLockProvider)->keyFits(params_), this,
+        [this](bool fits) {
+            if (!fits) {
                 showNotice(Notice::noKey, QString());
             } else if (notice_ == Notice::storageFailed) {
                 showNotice(Notice::none, QString());

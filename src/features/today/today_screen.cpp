@@ -4,6 +4,8 @@
 #include "features/today/dashboard_layout_sheet.h"
 #include "features/today/today_cards.h"
 #include "features/today/today_texts.h"
+#include "platform/text/error_text.h"
+#include "platform/when_done.h"
 #include "platform/ui/breakpoint.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"
@@ -21,6 +23,7 @@
 #include "state/progress/progress_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
+#include "state/settings/settings_providers.h"
 #include "state/training/workout_history_providers.h"
 
 #include <QAbstractButton>
@@ -105,6 +108,38 @@ TodayScreen::TodayScreen(ProviderScope& scope, TodayHooks hooks, QWidget* parent
     failedLayout->addWidget(failed_, 0, Qt::AlignCenter);
     states_->addWidget(failedPage);
 
+    // A file whose onboarding is done but which holds no profile (edited by hand, or made by another tool): the
+    // profile would never come, so the screen says what is missing and how to go on instead of waiting.
+    noProfile_ = new QWidget(this);
+    noProfile_->setObjectName(QStringLiteral("todayNoProfile"));
+    auto* noProfileLayout = new QVBoxLayout(noProfile_);
+    noProfileLayout->setContentsMargins(24, 24, 24, 24);
+    noProfileLayout->addStretch(1);
+    auto* missing = new StyledLabel(
+        QStringLiteral("This database holds no profile, so Today has nothing to show. Set up your profile to go on; "
+                       "everything else in the database stays as it is."),
+        &TvlTextTheme::bodyMedium, &TvlPalette::text, noProfile_);
+    missing->setObjectName(QStringLiteral("todayNoProfileText"));
+    missing->setWordWrap(true);
+    missing->setAlignment(Qt::AlignCenter);
+    // Across the page's width, not aligned: an aligned label keeps its one-line size hint and is cut when it wraps.
+    noProfileLayout->addWidget(missing);
+    noProfileLayout->addSpacing(16);
+    setUpProfile_ = new TvlButton(QStringLiteral("Set up your profile"), TvlButton::Variant::filled, noProfile_);
+    setUpProfile_->setObjectName(QStringLiteral("todaySetUpProfile"));
+    noProfileLayout->addWidget(setUpProfile_, 0, Qt::AlignHCenter);
+    setUpFailed_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, noProfile_);
+    setUpFailed_->setObjectName(QStringLiteral("todaySetUpProfileError"));
+    setUpFailed_->setWordWrap(true);
+    setUpFailed_->setAlignment(Qt::AlignCenter);
+    setUpFailed_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUpFailed_->hide();
+    noProfileLayout->addSpacing(8);
+    noProfileLayout->addWidget(setUpFailed_);
+    noProfileLayout->addStretch(1);
+    states_->addWidget(noProfile_);
+    connect(setUpProfile_, &QAbstractButton::clicked, this, &TodayScreen::setUpProfile);
+
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("todayScroll"));
     scroll_->setWidgetResizable(true);
@@ -179,7 +214,7 @@ void TodayScreen::rebuild() {
         return;
     }
     if (profile.hasData() && !profile.value()) {
-        states_->setCurrentIndex(0);
+        states_->setCurrentWidget(noProfile_);
         return;
     }
     states_->setCurrentWidget(scroll_);
@@ -240,6 +275,20 @@ void TodayScreen::followDiaryToToday(QDate endedDay) {
     if (read(diaryDateProvider).date() != endedDay) return;
     if (isVisible()) notifier(diaryDateProvider).today();
     else followPending_ = endedDay;
+}
+
+void TodayScreen::setUpProfile() {
+    setUpProfile_->setEnabled(false);
+    setUpFailed_->hide();
+    notifier(profileSetupRequestProvider).request();
+    // The settings change takes the window to the onboarding; this screen goes with the shell.
+    whenDone(
+        read(settingsRepositoryProvider)->reopenOnboarding(), this, [] {},
+        [this](std::exception_ptr e) {
+            setUpProfile_->setEnabled(true);
+            setUpFailed_->setText(QStringLiteral("The profile step could not be opened: ") + errorText(e));
+            setUpFailed_->show();
+        });
 }
 
 void TodayScreen::openLayoutSheet() { showDashboardLayoutSheet(this, scope()); }

@@ -73,11 +73,16 @@ private:
     void applyLayout(const QList<DashboardCard>& shown);
     void applyInset();
     void followDiaryToToday(QDate endedDay);
+    // Shows the onboarding again at its profile step, for a file that holds no profile.
+    void setUpProfile();
 
     std::shared_ptr<const TodayHooks> hooks_;
     QStackedLayout* states_ = nullptr;
     CircularProgress* waiting_ = nullptr;
     QLabel* failed_ = nullptr;
+    QWidget* noProfile_ = nullptr;
+    TvlButton* setUpProfile_ = nullptr;
+    QLabel* setUpFailed_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;

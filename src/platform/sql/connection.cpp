@@ -130,7 +130,11 @@ Connection::~Connection() {
 
 bool Connection::isReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
-void Connection::fail(int code, const QString& sql) const { throw SqlError(sqliteErrorText(db_, code), code, sql); }
+void Connection::fail(int code, const QString& sql) const {
+    SqlError error(sqliteErrorText(db_, code), code, sql);
+    if (failureHook_) failureHook_(error);
+    throw error;
+}
 
 sqlite3_stmt* Connection::prepare(const QString& sql) {
     if (const auto found = statementIndex_.constFind(sql); found != statementIndex_.constEnd()) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -202,6 +203,10 @@ public:
     }
     bool inTransaction() const { return depth_ > 0; }
 
+    // Called with every SQLite failure of a statement on this connection (before it is thrown as SqlError), so the
+    // owner can notice what a caller might swallow: a damaged page met by a read, say. On the worker.
+    void setFailureHook(std::function<void(const SqlError&)> hook) { failureHook_ = std::move(hook); }
+
     // Tables written since the last take; the database reads this after every job.
     void markUpdated(const QSet<QString>& tables) { updated_ += tables; }
     QSet<QString> takeUpdatedTables();
@@ -238,6 +243,7 @@ private:
     void rollback();
 
     sqlite3* db_;
+    std::function<void(const SqlError&)> failureHook_;
     struct CachedStatement {
         QString sql;
         sqlite3_stmt* stmt;

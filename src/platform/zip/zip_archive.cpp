@@ -1,11 +1,15 @@
 #include "platform/zip/zip_archive.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
 #include <zip.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace tvl {
 
@@ -16,7 +20,7 @@ namespace {
 // pointer has the exact type of the function it stands for.
 #define TVL_ZIP_FUNCTIONS(X)                                                                                         \
     X(zip_close) X(zip_discard) X(zip_error_fini) X(zip_error_init) X(zip_error_init_with_code)                      \
-    X(zip_error_strerror) X(zip_fclose) X(zip_file_add) X(zip_file_get_error) X(zip_file_get_external_attributes)    \
+    X(zip_error_code_system) X(zip_error_code_zip) X(zip_get_error) X(zip_error_strerror) X(zip_fclose) X(zip_file_add) X(zip_file_get_error) X(zip_file_get_external_attributes)    \
     X(zip_file_set_external_attributes) X(zip_file_set_mtime) X(zip_fopen_index) X(zip_fread) X(zip_get_name)        \
     X(zip_get_num_entries) X(zip_name_locate) X(zip_open) X(zip_open_from_source)                                    \
     X(zip_register_cancel_callback_with_state) X(zip_register_progress_callback_with_state)                          \
@@ -110,6 +114,55 @@ ZipEntryInfo::Kind kindOf(zip_t* archive, zip_uint64_t index, const QString& nam
 
 constexpr qint64 kChunk = 256 * 1024;
 
+quint32 le32(const QByteArray& b, qsizetype at) {
+    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+quint16 le16(const QByteArray& b, qsizetype at) {
+    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+    return quint16(p[0] | p[1] << 8);
+}
+quint64 le64(const QByteArray& b, qsizetype at) { return quint64(le32(b, at)) | quint64(le32(b, at + 4)) << 32; }
+
+// For each entry of the central directory, in its order (which is libzip's order of indexes), whether its stored
+// name holds a NUL byte. `read` gives `length` bytes from `offset` of the archive of `size` bytes (fewer at its
+// end). Empty when the directory cannot be found where the end records say: the caller then knows nothing more
+// than libzip says.
+QList<bool> namesWithNul(qint64 size, const std::function<QByteArray(qint64 offset, qint64 length)>& read) {
+    constexpr qint64 kEndRecord = 22;
+    constexpr qint64 kMaxDirectory = 512LL * 1024 * 1024;
+    const qint64 tailStart = std::max<qint64>(0, size - (kEndRecord + 65535));
+    const QByteArray tail = read(tailStart, size - tailStart);
+    qsizetype end = tail.size() - kEndRecord;
+    while (end >= 0 && !(tail.at(end) == 'P' && tail.at(end + 1) == 'K' && tail.at(end + 2) == 5 && tail.at(end + 3) == 6))
+        --end;
+    if (end < 0) return {};
+    quint64 entries = le16(tail, end + 10);
+    quint64 directorySize = le32(tail, end + 12);
+    quint64 directoryOffset = le32(tail, end + 16);
+    if (entries == 0xffff || directorySize == 0xffffffff || directoryOffset == 0xffffffff) {
+        if (end < 20 || le32(tail, end - 20) != 0x07064b50) return {};
+        const QByteArray record = read(qint64(le64(tail, end - 20 + 8)), 56);
+        if (record.size() < 56 || le32(record, 0) != 0x06064b50) return {};
+        entries = le64(record, 32);
+        directorySize = le64(record, 40);
+        directoryOffset = le64(record, 48);
+    }
+    if (directorySize > quint64(kMaxDirectory) || directoryOffset > quint64(size)) return {};
+    const QByteArray directory = read(qint64(directoryOffset), qint64(directorySize));
+    QList<bool> out;
+    qsizetype at = 0;
+    for (quint64 i = 0; i < entries; ++i) {
+        if (at + 46 > directory.size() || le32(directory, at) != 0x02014b50) return {};
+        const qsizetype nameLength = le16(directory, at + 28);
+        const qsizetype next = at + 46 + nameLength + le16(directory, at + 30) + le16(directory, at + 32);
+        if (next > directory.size()) return {};
+        out.append(QByteArrayView(directory.constData() + at + 46, nameLength).contains('\0'));
+        at = next;
+    }
+    return out;
+}
+
 }  // namespace
 
 // --- reading ---------------------------------------------------------------------------------------------------
@@ -122,8 +175,15 @@ std::unique_ptr<ZipReader> ZipReader::openFile(const QString& path) {
     int code = 0;
     const QByteArray file = QFile::encodeName(path);
     zip_t* archive = libzip().zip_open(file.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive) throw ZipError(codeText(code));
-    return std::unique_ptr<ZipReader>(new ZipReader(archive, {}));
+    if (!archive) throw ZipError(codeText(code), code);
+    std::unique_ptr<ZipReader> reader(new ZipReader(archive, {}));
+    QFile raw(path);
+    if (raw.open(QIODevice::ReadOnly)) {
+        reader->nulNames_ = namesWithNul(raw.size(), [&raw](qint64 offset, qint64 length) {
+            return raw.seek(offset) ? raw.read(length) : QByteArray();
+        });
+    }
+    return reader;
 }
 
 std::unique_ptr<ZipReader> ZipReader::openBytes(QByteArray bytes) {
@@ -143,7 +203,12 @@ std::unique_ptr<ZipReader> ZipReader::openBytes(QByteArray bytes) {
         throw ZipError(text);
     }
     libzip().zip_error_fini(&error);
-    return std::unique_ptr<ZipReader>(new ZipReader(archive, std::move(bytes)));
+    std::unique_ptr<ZipReader> reader(new ZipReader(archive, std::move(bytes)));
+    const QByteArray& held = reader->held_;
+    reader->nulNames_ = namesWithNul(held.size(), [&held](qint64 offset, qint64 length) {
+        return offset >= held.size() ? QByteArray() : held.mid(offset, length);
+    });
+    return reader;
 }
 
 qint64 ZipReader::count() const { return libzip().zip_get_num_entries(archive_, 0); }
@@ -165,6 +230,7 @@ ZipEntryInfo ZipReader::entry(qint64 index) const {
     info.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
     info.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
     info.kind = kindOf(archive_, zip_uint64_t(index), info.name);
+    info.nameHasNul = index >= 0 && index < nulNames_.size() && nulNames_.at(index);
     return info;
 }
 
@@ -207,7 +273,7 @@ ZipWriter::ZipWriter(const QString& path) {
     int code = 0;
     const QByteArray file = QFile::encodeName(path);
     archive_ = libzip().zip_open(file.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive_) throw ZipError(codeText(code));
+    if (!archive_) throw ZipError(codeText(code), code);
 }
 
 ZipWriter::~ZipWriter() {
@@ -274,10 +340,13 @@ void ZipWriter::close(const std::function<bool(double)>& progress) {
     }
     if (libzip().zip_close(archive_) != 0) {
         const QString text = cancelled_ ? QStringLiteral("Cancelled.") : errorOf(archive_);
+        zip_error_t* error = libzip().zip_get_error(archive_);
+        const int zipCode = libzip().zip_error_code_zip(error);
+        const int systemCode = libzip().zip_error_code_system(error);
         libzip().zip_discard(archive_);
         archive_ = nullptr;
         if (cancelled_) throw ZipCancelled(text);
-        throw ZipError(text);
+        throw ZipError(text, zipCode, systemCode);
     }
     archive_ = nullptr;
 }

@@ -23,10 +23,18 @@ struct zip;
 
 namespace tvl {
 
-// A failure of libzip or of the file beneath it; the message is libzip's own text.
+// A failure of libzip or of the file beneath it; the message is libzip's own text. `zipCode` is libzip's error
+// (ZIP_ER_*, 0 when none applies) and `systemCode` the errno beneath it (ENOSPC for a full disk), 0 when none.
 class ZipError : public TvlError {
 public:
-    using TvlError::TvlError;
+    explicit ZipError(const QString& message, int zipCode = 0, int systemCode = 0)
+        : TvlError(message), zipCode_(zipCode), systemCode_(systemCode) {}
+    int zipCode() const noexcept { return zipCode_; }
+    int systemCode() const noexcept { return systemCode_; }
+
+private:
+    int zipCode_;
+    int systemCode_;
 };
 
 // What the archive's central directory says of one entry. Nothing here is checked: a hostile archive may declare
@@ -39,6 +47,9 @@ struct ZipEntryInfo {
     qint64 size = 0;           // the declared uncompressed size
     qint64 compressedSize = 0; // the declared stored size
     Kind kind = Kind::file;
+    // The stored name holds a NUL byte. libzip hands such a name on cut or with the NUL changed, so `name` cannot
+    // show it; the central directory is read for it.
+    bool nameHasNul = false;
 };
 
 class ZipReader {
@@ -66,6 +77,7 @@ private:
     ZipReader(zip* archive, QByteArray held);
     zip* archive_;
     QByteArray held_;  // the bytes of an archive opened from memory
+    QList<bool> nulNames_;  // by entry index, from the central directory; empty when it could not be read
 };
 
 // An entry produced more bytes than its reader allowed.

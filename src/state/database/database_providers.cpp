@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace tvl {
@@ -38,12 +39,25 @@ const Provider<QString> assetRootProvider("assetRootProvider", [](Ref&) { return
 
 const NotifierProvider<DatabaseGeneration> databaseGenerationProvider("databaseGenerationProvider");
 
+const NotifierProvider<DatabaseDamage> databaseDamageProvider("databaseDamageProvider");
+
 const Provider<std::shared_ptr<TvlDatabase>> databaseProvider("databaseProvider", [](Ref& ref) {
     ref.watch(databaseGenerationProvider);
     TvlDatabase::Options options;
     options.foodLibraryPath = ref.watch(foodLibraryPathProvider);
     options.clock = ref.watch(clockProvider);
     options.schemaTemplate = writeSchemaTemplate;
+    ProviderScope* scope = &ref.scope();
+    QPointer<QObject> context(scope->context());
+    options.onDamage = [scope, context](const DatabaseOpenError& error) {
+        // From the worker to the scope's thread; dropped when the scope has gone meanwhile.
+        QMetaObject::invokeMethod(
+            context.data(),
+            [scope, context, e = std::make_exception_ptr(error)] {
+                if (context) scope->notifier(databaseDamageProvider).report(e);
+            },
+            Qt::QueuedConnection);
+    };
     auto db = std::make_shared<TvlDatabase>(std::move(options));
     ref.onDispose([db] { db->close(); });
     return db;

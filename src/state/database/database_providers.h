@@ -35,6 +35,18 @@ public:
     void reopen() { setState(state() + 1); }
 };
 extern const NotifierProvider<DatabaseGeneration> databaseGenerationProvider;
+// A damaged page a read of the database met after it opened: the DatabaseOpenError (problem damagedPage) that says
+// so, or none. Once set it stays for the life of the scope: what the screens would show from the file is
+// incomplete, and the root shows what to do instead.
+class DatabaseDamage final : public Notifier<std::exception_ptr> {
+public:
+    std::exception_ptr build(Ref&) override { return nullptr; }
+    void report(std::exception_ptr error) {
+        if (!state()) setState(std::move(error));
+    }
+};
+extern const NotifierProvider<DatabaseDamage> databaseDamageProvider;
+
 // The one database, stamping its rows with clockProvider's time. Repositories share its ownership; it is closed
 // when the scope ends.
 extern const Provider<std::shared_ptr<TvlDatabase>> databaseProvider;

@@ -84,6 +84,8 @@ const Provider<TvlTheme> lightThemeProvider("lightThemeProvider", [](Ref& ref) {
 
 const Provider<TvlTheme> darkThemeProvider("darkThemeProvider", [](Ref& ref) { return themeFor(ref, true); });
 
+const NotifierProvider<ProfileSetupRequest> profileSetupRequestProvider("profileSetupRequestProvider");
+
 const Provider<bool> needsOnboardingProvider("needsOnboardingProvider", [](Ref& ref) {
     const auto& row = settingsRow(ref);
     return !row || !row->onboardingComplete;

@@ -41,4 +41,13 @@ extern const Provider<TvlTheme> lightThemeProvider;
 extern const Provider<TvlTheme> darkThemeProvider;
 extern const Provider<bool> needsOnboardingProvider;
 
+// Set when the user asks to set up a profile for a file that holds none although its onboarding was done: the
+// onboarding shown again then starts at its profile step.
+class ProfileSetupRequest final : public Notifier<bool> {
+public:
+    bool build(Ref&) override { return false; }
+    void request() { setState(true); }
+};
+extern const NotifierProvider<ProfileSetupRequest> profileSetupRequestProvider;
+
 }  // namespace tvl

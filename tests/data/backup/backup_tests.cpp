@@ -6,6 +6,7 @@
 #include "platform/clock/clock.h"
 #include "platform/sql/connection.h"
 #include "platform/zip/zip_archive.h"
+#include "support/small_disk.h"
 #include "support/temp_database.h"
 
 #include <nlohmann/json.hpp>
@@ -100,8 +101,9 @@ Parts takeApart(const QString& file) {
     return parts;
 }
 
-// Changes the database entry through SQLite (one statement) and lists it again, so that only the database checks can refuse it.
-void changeDatabase(Parts& p, const QString& scratch, const QString& sql) {
+// Changes the database entry through SQLite (the statements in order) and lists it again, so that only the
+// database checks can refuse it.
+void changeDatabaseWith(Parts& p, const QString& scratch, const QStringList& statements) {
     Entry* db = p.find(QStringLiteral("database.sqlite"));
     ASSERT_NE(db, nullptr);
     const QString file = QDir(scratch).filePath(QStringLiteral("changed.sqlite"));
@@ -109,12 +111,25 @@ void changeDatabase(Parts& p, const QString& scratch, const QString& sql) {
     writeFile(file, db->bytes);
     {
         std::unique_ptr<Connection> c = Connection::open(file);
-        c->customStatement(sql);
+        for (const QString& sql : statements) c->customStatement(sql);
     }
     db->bytes = readFile(file);
     p.relist(db->name, db->bytes);
     p.manifest["databaseBytes"] = db->bytes.size();
 }
+
+void changeDatabase(Parts& p, const QString& scratch, const QString& sql) { changeDatabaseWith(p, scratch, {sql}); }
+
+// What a file of version 9 holds: the current one without what the later upgrade steps add.
+const QStringList kBackToVersion9 = {
+    QStringLiteral("DROP INDEX idx_user_profiles_one_primary"),
+    QStringLiteral("DROP TABLE medication_schedules"),
+    QStringLiteral("DROP TABLE water_entries"),
+    QStringLiteral("DROP TABLE water_goals"),
+    QStringLiteral("ALTER TABLE macro_goals DROP COLUMN source"),
+    QStringLiteral("ALTER TABLE measurement_photos DROP COLUMN is_before"),
+    QStringLiteral("PRAGMA user_version = 9"),
+};
 
 // Replaces every occurrence of `from` in the file's bytes (local header and central directory alike).
 void patchBytes(const QString& path, const QByteArray& from, const QByteArray& to) {
@@ -305,7 +320,34 @@ TEST_F(BackupTest, BrokenBackupsAreRefusedAndTheLiveDataStaysAsItWas) {
              writeArchive(path, p.all());
              patchBytes(path, "aQQQb", QByteArray("a\0QQb", 5));
          },
-         ""},
+         "Refusing an unsafe entry name: "},
+        {"NUL in a listed name",
+         [good](const QString& path) {
+             Parts p = takeApart(good);
+             p.entries.append({QStringLiteral("media/aQQQb"), "x"});
+             p.relist(QStringLiteral("media/a QQb"), "x");
+             p.manifest["mediaFileCount"] = 4;
+             writeArchive(path, p.all());
+             patchBytes(path, "aQQQb", QByteArray("a\0QQb", 5));
+         },
+         "Refusing an unsafe entry name: "},
+        {"name too long for a file",
+         fromParts([](Parts& p) {
+             const QString name = QStringLiteral("media/ab/") + QString(300, QLatin1Char('a'));
+             p.entries.append({name, "x"});
+             p.relist(name, "x");
+             p.manifest["mediaFileCount"] = 4;
+         }),
+         "Entry \"media/ab/aaaa"},
+        {"file and folder of one name",
+         fromParts([](Parts& p) {
+             for (const QString& name : {QStringLiteral("media/ab"), QStringLiteral("media/ab/c.jpg")}) {
+                 p.entries.append({name, name.toUtf8()});
+                 p.relist(name, name.toUtf8());
+             }
+             p.manifest["mediaFileCount"] = 5;
+         }),
+         "That backup holds \"media/ab\" both as a file and as a folder"},
         {"symlink", fromParts([](Parts& p) { p.entries.append({QStringLiteral("media/link"), "/etc/passwd", true}); }),
          "Refusing \"media/link\": a backup holds only plain files"},
         {"duplicate names",
@@ -317,8 +359,15 @@ TEST_F(BackupTest, BrokenBackupsAreRefusedAndTheLiveDataStaysAsItWas) {
              writeArchive(path, p.all());
              patchBytes(path, twin.toUtf8(), media0.toUtf8());
          },
-         // libzip's own consistency check sees the second name before the restore's does.
-         "That file could not be read as a backup: "},
+         "That backup holds two entries of the same name, so it has been altered since it was written."},
+        {"two databases",
+         [good](const QString& path) {
+             Parts p = takeApart(good);
+             p.entries.append({QStringLiteral("database.sqlitX"), p.find(QStringLiteral("database.sqlite"))->bytes});
+             writeArchive(path, p.all());
+             patchBytes(path, "database.sqlitX", "database.sqlite");
+         },
+         "That backup holds two entries of the same name, so it has been altered since it was written."},
         {"unknown top-level file", fromParts([](Parts& p) { p.entries.append({QStringLiteral("run.sh"), "x"}); }),
          "A backup should not contain \"run.sh\". Refusing to extract it."},
         {"ratio over the cap", fromParts([](Parts& p) {
@@ -328,7 +377,7 @@ TEST_F(BackupTest, BrokenBackupsAreRefusedAndTheLiveDataStaysAsItWas) {
              p.manifest["mediaFileCount"] = 4;
          }),
          "Entry \"media/00/zeros.jpg\" would unpack to more than 100 times its packed size", tightRatio},
-        {"more than the free space", fromParts([](Parts&) {}), "That backup would take ", noSpace},
+        {"more than the free space", fromParts([](Parts&) {}), "That backup needs ", noSpace},
         {"manifest of 2 MB", fromParts([](Parts& p) { p.manifest["padding"] = std::string(2 * 1024 * 1024, ' '); }),
          "The manifest in that backup is damaged: it is larger than 1048576 bytes."},
         {"manifest not JSON",
@@ -375,6 +424,41 @@ TEST_F(BackupTest, BrokenBackupsAreRefusedAndTheLiveDataStaysAsItWas) {
         {"missing table",
          fromParts([&](Parts& p) { changeDatabase(p, scratchPath, QStringLiteral("DROP TABLE user_goals")); }),
          "The database in that backup has no table \"user_goals\""},
+        {"a table rebuilt with other columns",
+         fromParts([&](Parts& p) {
+             changeDatabaseWith(p, scratchPath,
+                                {QStringLiteral("DROP TABLE app_settings"),
+                                 QStringLiteral("CREATE TABLE app_settings (uuid TEXT NOT NULL PRIMARY KEY)"),
+                                 QStringLiteral("INSERT INTO app_settings VALUES ('00000000-0000-4000-8000-000000000001')")});
+         }),
+         "The database in that backup lacks the column \"app_settings.created_at\" that this version reads"},
+        {"a column of another type",
+         fromParts([&](Parts& p) {
+             changeDatabaseWith(p, scratchPath,
+                                {QStringLiteral("ALTER TABLE user_goals DROP COLUMN notes"),
+                                 QStringLiteral("ALTER TABLE user_goals ADD COLUMN notes BLOB")});
+         }),
+         "The database in that backup declares the column \"user_goals.notes\" otherwise than this version does"},
+        {"a column this version does not declare",
+         fromParts([&](Parts& p) {
+             changeDatabase(p, scratchPath, QStringLiteral("ALTER TABLE user_goals ADD COLUMN spy TEXT NOT NULL DEFAULT ''"));
+         }),
+         "The database in that backup has a column \"user_goals.spy\" that this version does not declare"},
+        {"an older version whose columns lack after its upgrade",
+         fromParts([&](Parts& p) {
+             QStringList steps = kBackToVersion9;
+             steps.prepend(QStringLiteral("ALTER TABLE user_goals DROP COLUMN notes"));
+             changeDatabaseWith(p, scratchPath, steps);
+             p.manifest["schemaVersion"] = 9;
+         }),
+         "The database in that backup lacks the column \"user_goals.notes\""},
+        {"an older version that cannot be upgraded",
+         fromParts([&](Parts& p) {
+             // Says version 9 while it has the columns the upgrade adds, so adding them again fails.
+             changeDatabase(p, scratchPath, QStringLiteral("PRAGMA user_version = 9"));
+             p.manifest["schemaVersion"] = 9;
+         }),
+         "The database in that backup could not be brought up to this version, so it has not been restored: "},
     };
 
     temp.db().close();
@@ -395,6 +479,8 @@ TEST_F(BackupTest, BrokenBackupsAreRefusedAndTheLiveDataStaysAsItWas) {
             ADD_FAILURE() << "restored";
         } catch (const BackupException& e) {
             EXPECT_TRUE(e.message().startsWith(c.message)) << e.message().toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not refused in the backup's own words: " << e.what();
         }
         temp.db().close();
         EXPECT_EQ(test::fingerprint(temp.file(), mediaDirectory()), before);
@@ -408,13 +494,25 @@ TEST_F(BackupTest, OlderSchemaVersionIsAcceptedAndMissingFileIsNamed) {
     const QString good = backUp();
     QTemporaryDir scratch;
     Parts p = takeApart(good);
-    changeDatabase(p, scratch.path(), QStringLiteral("PRAGMA user_version = 9"));
+    changeDatabaseWith(p, scratch.path(), kBackToVersion9);
     p.manifest["schemaVersion"] = 9;
     const QString older = QDir(scratch.path()).filePath(QStringLiteral("older.tvlbackup"));
     writeArchive(older, p.all());
     EXPECT_EQ(BackupService::inspect(older).schemaVersion, 9);
     const std::optional<BackupManifest> restored = restore(older);
     ASSERT_TRUE(restored.has_value());
+    // Brought up to this version before it was put in place, its rows kept.
+    temp.db().close();
+    {
+        std::unique_ptr<Connection> c = Connection::openReadOnly(temp.file());
+        EXPECT_EQ(c->selectValue(QStringLiteral("PRAGMA user_version")).toInteger(), TvlDatabase::kSchemaVersion);
+        EXPECT_EQ(c->selectValue(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('macro_goals') WHERE name = 'source'"))
+                      .toInteger(),
+                  1);
+        EXPECT_EQ(c->selectValue(QStringLiteral("SELECT COUNT(*) FROM user_goals")).toInteger(), 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(temp.file() + QStringLiteral("-journal")));
+    temp.reopen();
 
     const QString nowhere = QDir(scratch.path()).filePath(QStringLiteral("gone.tvlbackup"));
     try {
@@ -444,6 +542,42 @@ TEST_F(BackupTest, CancelledBackupLeavesNoFile) {
     EXPECT_FALSE(service().createNow(out.path(), [&asked] { return ++asked > 1; }).has_value());
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(stagingLeft().isEmpty());
+}
+
+// A backup onto a real disk with too little room: it says the disk is full, and leaves nothing of itself there.
+TEST_F(BackupTest, ABackupOntoAFullDiskSaysTheDiskIsFull) {
+    test::SmallDisk disk(1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.why().toStdString();
+    const QString folder = QDir(disk.path()).filePath(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    disk.fill();
+    try {
+        service().createNow(folder);
+        ADD_FAILURE() << "written";
+    } catch (const BackupException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The disk that holds ") + QDir::toNativeSeparators(folder) +
+                                   QStringLiteral(" is full, so the backup could not be written. Free some space there "
+                                                  "or choose another folder, then back up again."));
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(stagingLeft().isEmpty());
+}
+
+// A backup killed while its archive was written leaves the writer's temporary file; the next backup into that
+// folder removes it, and nothing else of the folder.
+TEST_F(BackupTest, TheNextBackupRemovesWhatAKilledOneLeft) {
+    const QStringList leftovers = {QStringLiteral("tarvolin-2026-03-04-0904.tvlbackup.Ab12Cd"),
+                                   QStringLiteral("tarvolin-2025-12-31-2359.tvlbackup.zzzzzz")};
+    const QStringList kept = {QStringLiteral("tarvolin-2026-03-04-0904.tvlbackup"),
+                              QStringLiteral("notes.tvlbackup.Ab12Cd"),
+                              QStringLiteral("tarvolin-2026-03-04-0904.tvlbackup.Ab12"),
+                              QStringLiteral("tarvolin-2026-03-04-0904.tvlbackup.Ab12Cd.txt")};
+    for (const QString& name : leftovers + kept) writeFile(QDir(out.path()).filePath(name), "partial");
+    const QString made = backUp();
+    QStringList expected = kept;
+    expected << QFileInfo(made).fileName();
+    expected.sort();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 // A swap interrupted at each of its steps is undone at the next start, back to the old data; one that finished
@@ -512,33 +646,45 @@ TEST_F(BackupTest, InterruptedSwapIsRecoveredToOneWholeSide) {
     temp.reopen();
 }
 
-// The verifier never travels in a backup: a restored lock without one here is switched off; any other stays.
-TEST(RestoredLockTest, ALockWithoutAVerifierHereIsSwitchedOff) {
+// The verifier never travels in a backup: a restored lock without one here is switched off, and so is a restored
+// older lock whose parameters are not those the verifier here was made with (the passphrase was changed after the
+// backup, so neither passphrase could open it); any other stays.
+TEST(RestoredLockTest, ALockThatNoVerifierHereFitsIsSwitchedOff) {
+    const QString restoredParams = QStringLiteral("{\"salt\":\"AAAAAAAAAAAAAAAAAAAAAA==\"}");
+    const QString laterParams = QStringLiteral("{\"salt\":\"BBBBBBBBBBBBBBBBBBBBBB==\"}");
     struct Case {
         const char* what;
         bool lockOn;
         bool verifierHere;
+        std::optional<QString> storedParams;  // what is kept beside the verifier
         bool released;
+        bool fits;  // what the lock screen makes of the restored parameters
     };
     const QList<Case> cases = {
-        {"lock on, no verifier", true, false, true},
-        {"lock on, verifier here", true, true, false},
-        {"lock off", false, false, false},
+        {"lock on, no verifier", true, false, std::nullopt, true, false},
+        {"lock on, verifier here", true, true, std::nullopt, false, true},
+        {"lock on, verifier of these parameters", true, true, restoredParams, false, true},
+        {"lock on, verifier of a later lock", true, true, laterParams, true, false},
+        {"lock off", false, false, std::nullopt, false, false},
+        {"lock off, verifier of a later lock", false, true, laterParams, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDatabase temp;
         auto storage = std::make_shared<InMemorySecureStorage>();
         if (c.verifierHere) test::await(storage->write(AppLock::verifierKey, QStringLiteral("AAAA")));
-        test::await(temp.db().run([&c](Connection& conn) {
+        if (c.storedParams) test::await(storage->write(AppLock::paramsKey, *c.storedParams));
+        test::await(temp.db().run([&c, restoredParams](Connection& conn) {
             conn.customStatement(QStringLiteral("UPDATE app_settings SET app_lock_enabled = ?, app_lock_kdf_params = ?"),
-                                 {SqlValue(qint64(c.lockOn)), SqlValue(QStringLiteral("{\"salt\":\"AAAA\"}"))});
+                                 {SqlValue(qint64(c.lockOn)), SqlValue(restoredParams)});
         }));
         EXPECT_EQ(test::await(releaseOrphanedLock(temp.database(), storage)), c.released);
         const bool stillOn = test::await(temp.db().run([](Connection& conn) {
             return conn.selectValue(QStringLiteral("SELECT app_lock_enabled FROM app_settings")).toInteger() != 0;
         }));
         EXPECT_EQ(stillOn, c.lockOn && !c.released);
+        // The lock screen judges by the same rule.
+        EXPECT_EQ(test::await(AppLock(storage).keyFits(restoredParams)), c.fits);
     }
 }
 

@@ -3,11 +3,13 @@
 
 After every kill the data folder must open clean (no staging folder left once the start-up recovery has run, the
 database passes the program's open and its quick check) and hold, table by table and file by file, either the old
-data or the new; a backup that was killed leaves the data as it was and either no backup file or a whole one.
+data or the new; a backup that was killed leaves the data as it was and either no backup file or a whole one, and
+whatever temporary file it left in the destination is gone after the next backup there and never counts as one.
 """
 import argparse
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -37,6 +39,14 @@ def killed_after(driver, delay, *args):
         return True
     finally:
         process.stderr.close()
+
+
+# The archive writer's temporary name: the backup's own name, a point and six letters or digits.
+UNFINISHED = re.compile(r"^tarvolin-\d{4,}-\d{2}-\d{2}-\d{4}\.tvlbackup\.[A-Za-z0-9]{6}$")
+
+
+def unfinished_in(folder):
+    return sorted(name for name in os.listdir(folder) if UNFINISHED.match(name)) if os.path.isdir(folder) else []
 
 
 def timed(driver, *args):
@@ -97,6 +107,7 @@ def main():
 
         # Backups: the data stays old; the destination holds no backup or a whole one.
         span = timed(driver, "backup", fresh_copy("probe"), os.path.join(root, "probe-out")) * 1.2
+        left_behind = 0
         for i in range(options.runs):
             work = fresh_copy("backup")
             destination = os.path.join(root, "out")
@@ -111,8 +122,17 @@ def main():
                     for name in os.listdir(destination):
                         if name.endswith(".tvlbackup"):
                             run(driver, "inspect", os.path.join(destination, name))
+                if unfinished_in(destination):
+                    left_behind += 1
+                # The next backup into the same folder clears what the killed one left.
+                made = run(driver, "backup", work, destination)
+                run(driver, "inspect", made)
+                if unfinished_in(destination):
+                    failures.append(f"backup run {i} (killed after {delay:.3f}s): the next backup left "
+                                    f"{', '.join(unfinished_in(destination))}")
             except RuntimeError as e:
                 failures.append(f"backup run {i} (killed after {delay:.3f}s): {e}")
+        print(f"backup: {left_behind} of {options.runs} killed backups left a temporary file")
 
     for failure in failures:
         print(failure, file=sys.stderr)

@@ -4,7 +4,7 @@ add_executable(backup_tests
   data/backup/backup_fixture.cpp data/backup/backup_fixture.h
   data/backup/backup_tests.cpp
   data/backup/zip_archive_tests.cpp
-  support/test_main.cpp support/temp_database.cpp support/temp_database.h)
+  support/test_main.cpp support/temp_database.cpp support/temp_database.h support/small_disk.cpp support/small_disk.h)
 target_include_directories(backup_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(backup_tests PRIVATE tvl_data tvl_schema_template Qt6::Widgets GTest::gtest PkgConfig::LIBZIP)
 gtest_discover_tests(backup_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

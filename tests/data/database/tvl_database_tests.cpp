@@ -1,4 +1,5 @@
 #include "support/file_permissions.h"
+#include "support/small_disk.h"
 #include "support/temp_database.h"
 #include "system_tables.g.h"
 #include "training_tables.g.h"
@@ -10,6 +11,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <optional>
 
 namespace tvl {
 namespace {
@@ -98,6 +104,88 @@ qint64 rawValue(const QString& path, const char* sql) {
     return value;
 }
 
+// A VFS over the default one that behaves as a full disk: every write fails with SQLITE_FULL and the -shm file can
+// be created but not grown (SQLITE_IOERR_SHMSIZE), each with ENOSPC beneath it, as SQLite's own Unix layer reports
+// them. Registered as the default for the life of the object, so the program's own open goes through it.
+class FullDiskVfs {
+public:
+    FullDiskVfs() {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "full_disk_test";
+        vfs_.szOsFile = int(sizeof(ShimFile)) + base_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &FullDiskVfs::open;
+        vfs_.xGetLastError = [](sqlite3_vfs*, int, char*) { return ENOSPC; };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDiskVfs() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+    }
+    FullDiskVfs(const FullDiskVfs&) = delete;
+    FullDiskVfs& operator=(const FullDiskVfs&) = delete;
+
+private:
+    struct ShimFile {
+        sqlite3_file file;
+        sqlite3_io_methods methods;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<FullDiskVfs*>(vfs->pAppData);
+        auto* shim = reinterpret_cast<ShimFile*>(file);
+        shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+        const int rc = self->base_->xOpen(self->base_, name, shim->real, flags, outFlags);
+        if (rc != SQLITE_OK || !shim->real->pMethods) {
+            file->pMethods = nullptr;
+            return rc;
+        }
+        sqlite3_io_methods& m = shim->methods;
+        m = *shim->real->pMethods;
+        m.xClose = [](sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); };
+        m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); };
+        m.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) {
+            errno = ENOSPC;
+            return SQLITE_FULL;
+        };
+        m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return realOf(f)->pMethods->xTruncate(realOf(f), n); };
+        m.xSync = [](sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); };
+        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return realOf(f)->pMethods->xFileSize(realOf(f), n); };
+        m.xLock = [](sqlite3_file* f, int l) { return realOf(f)->pMethods->xLock(realOf(f), l); };
+        m.xUnlock = [](sqlite3_file* f, int l) { return realOf(f)->pMethods->xUnlock(realOf(f), l); };
+        m.xCheckReservedLock = [](sqlite3_file* f, int* r) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), r); };
+        m.xFileControl = [](sqlite3_file* f, int op, void* a) { return realOf(f)->pMethods->xFileControl(realOf(f), op, a); };
+        m.xSectorSize = [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); };
+        if (m.iVersion >= 2) {
+            // The -shm file is made, as on a full disk; growing it is what fails.
+            m.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+                const int rc = realOf(f)->pMethods->xShmMap(realOf(f), page, size, 0, out);
+                if (rc == SQLITE_OK && !*out && extend) {
+                    errno = ENOSPC;
+                    return SQLITE_IOERR_SHMSIZE;
+                }
+                return rc;
+            };
+            m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return realOf(f)->pMethods->xShmLock(realOf(f), o, n, fl); };
+            m.xShmBarrier = [](sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); };
+            m.xShmUnmap = [](sqlite3_file* f, int d) { return realOf(f)->pMethods->xShmUnmap(realOf(f), d); };
+        }
+        if (m.iVersion >= 3) {
+            m.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return realOf(f)->pMethods->xFetch(realOf(f), o, n, p); };
+            m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), o, p); };
+        }
+        file->pMethods = &m;
+        return SQLITE_OK;
+    }
+
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_;
+};
+
 // A file of the current version as the program leaves it, in `dir`; with `rollback`, switched back to a rollback
 // journal, as a file copied from a backup is.
 QString makeCurrentFile(const QString& dir, bool rollback, const QStringList& changes = {}) {
@@ -120,6 +208,7 @@ TEST(TvlDatabaseOpen, EveryRefusedFileIsNamedByItsProblemAndLeftAsItWas) {
         DatabaseProblem problem;
         bool folderNamed = false;  // the error names the folder rather than the file
         std::function<void(Connection&)> configure = {};
+        bool fullDisk = false;  // the open runs on a disk that takes no more bytes
     };
     const auto file = [](const QString& dir) { return QDir(dir).filePath(QStringLiteral("tarvolin.sqlite")); };
     const auto mkdir = [](const QString& dir) { ASSERT_TRUE(QDir().mkpath(dir)); };
@@ -198,6 +287,27 @@ TEST(TvlDatabaseOpen, EveryRefusedFileIsNamedByItsProblemAndLeftAsItWas) {
         {"a folder in the file's place",
          [&](const QString& dir) { mkdir(file(dir)); },
          DatabaseProblem::pathIsFolder},
+        {"a file cut short after its schema",
+         [&](const QString& dir) {
+             mkdir(dir);
+             const QString path = makeCurrentFile(dir, true);
+             // Its last pages go: the schema still reads, the tables whose pages were there lose them.
+             QFile f(path);
+             ASSERT_TRUE(f.resize(f.size() - 3 * rawValue(path, "PRAGMA page_size")));
+         },
+         DatabaseProblem::damaged},
+        {"an intact file on a full disk",
+         [&](const QString& dir) {
+             mkdir(dir);
+             makeCurrentFile(dir, false);
+         },
+         DatabaseProblem::diskFull, false, {}, true},
+        {"an intact file on a full disk, in rollback mode",
+         [&](const QString& dir) {
+             mkdir(dir);
+             makeCurrentFile(dir, true);
+         },
+         DatabaseProblem::diskFull, false, {}, true},
         {"a full disk while creating",
          [&](const QString& dir) { mkdir(dir); },
          DatabaseProblem::diskFull, false,
@@ -209,7 +319,10 @@ TEST(TvlDatabaseOpen, EveryRefusedFileIsNamedByItsProblemAndLeftAsItWas) {
         const QString dir = QDir(root.path()).filePath(QStringLiteral("outer/data"));
         c.make(dir);
         const QByteArray before = bytesOf(file(dir));
+        const QStringList filesBefore = QDir(dir).entryList(QDir::Files | QDir::Hidden);
         {
+            std::optional<FullDiskVfs> fullDisk;
+            if (c.fullDisk) fullDisk.emplace();
             test::OrdinaryFilePermissions ordinary;
             TvlDatabase::Options options{std::nullopt, dir};
             options.configureConnection = c.configure;
@@ -225,9 +338,102 @@ TEST(TvlDatabaseOpen, EveryRefusedFileIsNamedByItsProblemAndLeftAsItWas) {
             EXPECT_THROW(await(db.run([](Connection&) { return 1; })), DatabaseOpenError);
         }
         EXPECT_EQ(bytesOf(file(dir)), before);
+        // A failed open leaves no file of its own behind (-wal, -shm, an empty database).
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), filesBefore);
         for (const QString& path : {dir, QFileInfo(dir).absolutePath()})
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+}
+
+// A file that opens whole but has a zeroed page: the read that meets it fails, and the database says so once, so
+// that the program can stop showing screens with rows silently missing.
+TEST(TvlDatabaseOpen, AReadThatMeetsADamagedPageIsReportedOnce) {
+    QTemporaryDir dir;
+    const QString path = makeCurrentFile(dir.path(), true);
+    QStringList rows{QStringLiteral("BEGIN")};
+    for (int i = 0; i < 200; ++i)
+        rows << QStringLiteral("INSERT INTO gyms (uuid, created_at, updated_at, name) VALUES ('%1', 1, 1, '%2')")
+                    .arg(QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')))
+                    .arg(QString(80, QLatin1Char('g')));
+    rows << QStringLiteral("COMMIT");
+    writeFile(path, rows);
+    const qint64 page = rawValue(path, "PRAGMA page_size");
+    const qint64 root = rawValue(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'gyms'");
+    overwrite(path, (root - 1) * page, QByteArray(int(page), '\0'));
+
+    std::atomic<int> reports{0};
+    std::optional<DatabaseOpenError> reported;
+    std::mutex mutex;
+    TvlDatabase::Options options{std::nullopt, dir.path()};
+    options.onDamage = [&](const DatabaseOpenError& e) {
+        std::lock_guard lock(mutex);
+        ++reports;
+        reported = e;
+    };
+    TvlDatabase db(options);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1) << "the file opens";
+    EXPECT_EQ(reports.load(), 0);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(scalar(db, QStringLiteral("SELECT SUM(length(name)) FROM gyms")), SqlError);
+    db.close();
+    EXPECT_EQ(reports.load(), 1);
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(int(reported->problem()), int(DatabaseProblem::damagedPage));
+    EXPECT_EQ(reported->path(), path);
+}
+
+// A damaged page of the attached food library is the library's: the user's database is not reported damaged.
+TEST(TvlDatabaseOpen, ADamagedPageOfTheFoodLibraryIsNotTheDatabases) {
+    QTemporaryDir dir;
+    const QString library = QDir(dir.path()).filePath(QStringLiteral("library.sqlite"));
+    QStringList rows{QStringLiteral("BEGIN"), QStringLiteral("CREATE TABLE foods (uuid TEXT, name TEXT)")};
+    for (int i = 0; i < 400; ++i)
+        rows << QStringLiteral("INSERT INTO foods VALUES ('%1', '%2')").arg(i).arg(QString(80, QLatin1Char('f')));
+    rows << QStringLiteral("COMMIT");
+    writeFile(library, rows);
+    const qint64 page = rawValue(library, "PRAGMA page_size");
+    // The last page holds the last rows: the attach's probe of the first row still answers.
+    overwrite(library, QFileInfo(library).size() - page, QByteArray(int(page), '\0'));
+
+    std::atomic<int> reports{0};
+    TvlDatabase::Options options{library, QDir(dir.path()).filePath(QStringLiteral("data"))};
+    options.onDamage = [&](const DatabaseOpenError&) { ++reports; };
+    TvlDatabase db(options);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1);
+    ASSERT_TRUE(db.libraryAttached());
+    EXPECT_THROW(scalar(db, QStringLiteral("SELECT SUM(length(name)) FROM library.foods")), SqlError);
+    db.close();
+    EXPECT_EQ(reports.load(), 0);
+}
+
+// The same on a real full disk: an intact file of the program's own, in WAL mode, on a file system with no byte
+// left. The open says the disk is full, leaves no file of its own behind, and the file opens whole once space is
+// freed.
+TEST(TvlDatabaseOpen, AnIntactFileOnARealFullDiskSaysTheDiskIsFull) {
+    test::SmallDisk disk(8 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.why().toStdString();
+    const QString dir = QDir(disk.path()).filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = makeCurrentFile(dir, false);
+    const QStringList before = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray bytes = bytesOf(path);
+    disk.fill();
+    {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, dir});
+        try {
+            await(db.run([](Connection&) { return 1; }));
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseOpenError& e) {
+            EXPECT_EQ(int(e.problem()), int(DatabaseProblem::diskFull)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(bytesOf(path), bytes);
+    disk.unfill();
+    TvlDatabase again(TvlDatabase::Options{std::nullopt, dir});
+    EXPECT_EQ(scalar(again, QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1);
+    EXPECT_EQ(await(again.run([](Connection& c) { return c.selectValue(QStringLiteral("PRAGMA quick_check")).toText(); })),
+              QStringLiteral("ok"));
 }
 
 TEST(TvlDatabaseOpen, AnOlderFileThatPassesTheQuickCheckIsUpgraded) {

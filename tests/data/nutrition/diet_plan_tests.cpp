@@ -187,11 +187,16 @@ TEST_F(DietPlans, PlansAreListedActiveFirstAndWatched) {
     await(repo.setActive(balanced, true));
     ASSERT_TRUE(waitUntil([&] { return !active.isEmpty() && active.last().size() == 2; }));
     EXPECT_EQ(active.last(), (QStringList{QStringLiteral("Balanced"), QStringLiteral("keto")}));
-    ASSERT_TRUE(waitUntil([&] { return !all.isEmpty() && all.last().size() == 3; }));
-    EXPECT_EQ(all.last(), (QStringList{QStringLiteral("Balanced"), QStringLiteral("keto"), QStringLiteral("Vegan")}));
+    // The two lists are watched apart: each comes to its new order in its own time.
+    const auto allBecomes = [&](const QStringList& expected) {
+        return waitUntil([&] { return !all.isEmpty() && all.last() == expected; });
+    };
+    EXPECT_TRUE(allBecomes({QStringLiteral("Balanced"), QStringLiteral("keto"), QStringLiteral("Vegan")}))
+        << all.last().join(u',').toStdString();
     await(repo.setActive(balanced, false));
     ASSERT_TRUE(waitUntil([&] { return active.last().size() == 1; }));
-    EXPECT_EQ(all.last(), (QStringList{QStringLiteral("keto"), QStringLiteral("Balanced"), QStringLiteral("Vegan")}));
+    EXPECT_TRUE(allBecomes({QStringLiteral("keto"), QStringLiteral("Balanced"), QStringLiteral("Vegan")}))
+        << all.last().join(u',').toStdString();
 
     QList<std::optional<DietPlanDetail>> seen;
     auto w = repo.watchDetail(keto).listen(&context, [&](const std::optional<DietPlanDetail>& d) { seen.append(d); });

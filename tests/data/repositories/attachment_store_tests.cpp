@@ -383,6 +383,45 @@ TEST_F(AttachmentImportTest, BytesThatAreNoPictureFailAndWriteNothing) {
     EXPECT_EQ(await(store.bytesOnDisk()), 0);
 }
 
+// The JPEG decoder paints a file cut short grey where its end is missing and calls that a picture; it is refused
+// instead. A whole one with bytes after its end (as some cameras write) and a progressive one are still stored.
+TEST_F(AttachmentImportTest, AJpegCutShortIsRefusedAndWritesNothing) {
+    const QByteArray whole = encoded(picture(640, 480), "jpeg");
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(picture(320, 240)));
+    }
+    const QString cutShort = QStringLiteral(
+        "That picture is cut short: its file ends before the picture does, so it was not stored. Copy the picture "
+        "again and choose the new copy.");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"cut at two thirds", whole.left(whole.size() * 2 / 3), false},
+        {"only its end marker missing", whole.left(whole.size() - 2), false},
+        {"a progressive one cut short", progressive.left(progressive.size() / 2), false},
+        {"whole", whole, true},
+        {"whole, with bytes after its end", whole + QByteArray(64, 'x'), true},
+        {"progressive and whole", progressive, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stored) {
+            EXPECT_EQ(import(c.bytes).mimeType, QStringLiteral("image/jpeg"));
+        } else {
+            EXPECT_EQ(message([&] { import(c.bytes); }), cutShort);
+        }
+    }
+    EXPECT_EQ(remainingUuids().size(), 2) << "the two whole pictures, each once";
+}
+
 // Only raster pictures are decoded, and their bytes decide, never the file's name. An SVG would be drawn with the
 // pictures it names, any file of the computer among them, into the stored copy; XPM and XBM are text formats no
 // camera writes.

@@ -185,6 +185,7 @@ TEST(GymPackage, TheSizeLimitIsCheckedBeforeAnythingIsParsed) {
 
 TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
     const QString notText = QStringLiteral("That file is not a gym package — it is not readable as text.");
+    const QString tooDeep = QStringLiteral("That file is not a gym package — it is nested too deeply.");
     GymJson wrongFormat = package(namedGym(), GymJson::array(), false);
     wrongFormat["format"] = "tarvolin.profile";
     GymJson textVersion = package(namedGym(), GymJson::array(), false);
@@ -210,7 +211,10 @@ TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
         {QByteArray("{\"format\": \"tarvolin.gym\", \"x\": \"\xC3\x28\"}"), notText},
         {QByteArray("{\"format\": \"tarvolin.gym\"} \xFF"), notText},
         {QByteArray("{\"format\": "), notText},
-        {bytesOf(deepDoc), notText},
+        {bytesOf(deepDoc), tooDeep},
+        {QByteArray(100000, '[') + QByteArray(100000, ']'), tooDeep},
+        {QByteArray("{\"format\": \"tarvolin.gym\", \"gym\": {\"name\": \"G\"}, \"x\": 1e999999}"),
+         QStringLiteral("That file is not a gym package — a number in it is out of range.")},
         {QByteArray("[1, 2]"), QStringLiteral("That file is not a gym package.")},
         {bytesOf(tampered),
          QStringLiteral("That gym package does not match its own checksum, so it has been changed or damaged since it "

@@ -49,6 +49,18 @@ TEST_F(Onboarding, AFreshDraft) {
     EXPECT_EQ(offered.last().key, QStringLiteral("calf_right"));
 }
 
+// Shown again for a file that holds no profile although its onboarding was done: it starts where the profile is
+// entered, and its save gives the file its primary profile and marks the onboarding done again.
+TEST_F(Onboarding, AskedForTheMissingProfileItStartsAtTheProfileStep) {
+    await(app.scope().read(settingsRepositoryProvider)->reopenOnboarding());
+    app.scope().notifier(profileSetupRequestProvider).request();
+    EXPECT_EQ(draft().step, OnboardingStep::profile);
+    controller().setDisplayName(QStringLiteral("Sam"));
+    ASSERT_TRUE(submit());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM user_profiles WHERE is_primary = 1 AND display_name = 'Sam'"), 1);
+    EXPECT_EQ(count("SELECT onboarding_complete FROM app_settings"), 1);
+}
+
 TEST_F(Onboarding, StepsMoveOneAtATimeAndOnlyTheNameHoldsThemBack) {
     controller().back();
     EXPECT_EQ(draft().step, OnboardingStep::welcome);

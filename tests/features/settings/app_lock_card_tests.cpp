@@ -376,7 +376,8 @@ TEST_F(AppLockUiTest, NoLockIsSetWithoutAWorkingSecureStoreAndTheDialogSaysWhy) 
     storage->setFailWrites(true);
     submit();
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(error()->text(), QStringLiteral("The lock could not be saved. Nothing was changed."));
+    EXPECT_EQ(error()->text(), QStringLiteral("The lock could not be saved. Nothing was changed. The reason given: The "
+                                              "value could not be written."));
     QCoreApplication::processEvents();
     EXPECT_FALSE(row().appLockEnabled);
     EXPECT_FALSE(row().appLockKdfParams.has_value());
@@ -513,24 +514,40 @@ TEST_F(AppLockUiTest, WrongTriesSlowDownAndTheWaitOutlastsARestart) {
     EXPECT_TRUE(waitUntil([&] { return !storage->value(LockThrottle::storageKey).has_value(); }));
 }
 
-TEST_F(AppLockUiTest, ALockWithoutAVerifierOffersANewLock) {
-    setLock(QStringLiteral("elsewhere"));
-    await(storage->remove(AppLock::verifierKey));  // as on another machine
-    const std::optional<QString> oldParams = row().appLockKdfParams;
-    TvlLockGate* gate = makeGate();
-    QWidget* screen = gate->lockScreen();
-    ASSERT_NE(screen, nullptr);
-    auto* recover = screen->findChild<QPushButton*>(QStringLiteral("lockRecoveryButton"));
-    ASSERT_TRUE(waitUntil([&] { return recover->isVisible(); }));
-    EXPECT_EQ(recover->text(), QStringLiteral("Set a new lock"));
-    QTest::mouseClick(recover, Qt::LeftButton);
-    type("newLockEntry", QStringLiteral("fresh start"), dialog());
-    type("againEntry", QStringLiteral("fresh start"), dialog());
-    press(dialog(), QStringLiteral("Set it"));
-    ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
-    // The new salt reaches the settings row once its write has been announced.
-    ASSERT_TRUE(waitUntil([&] { return row().appLockKdfParams != oldParams; }));
-    EXPECT_TRUE(await(app.scope().read(appLockProvider)->verify(QStringLiteral("fresh start"), row().appLockKdfParams)));
+// A lock that can never be opened here offers a new one: its verifier is missing (set on another machine), or the
+// verifier here was made with other parameters than the ones the settings hold (an older lock brought back by a
+// restore after the passphrase was changed).
+TEST_F(AppLockUiTest, ALockWithoutAVerifierThatFitsOffersANewLock) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"no verifier", [this] { await(storage->remove(AppLock::verifierKey)); }},
+        {"the verifier of another lock",
+         [this] {
+             await(storage->write(AppLock::paramsKey, QStringLiteral("{\"salt\":\"BBBBBBBBBBBBBBBBBBBBBB==\"}")));
+         }},
+    };
+    for (const auto& [what, orphan] : cases) {
+        SCOPED_TRACE(what);
+        setLock(QStringLiteral("elsewhere"));
+        orphan();
+        const std::optional<QString> oldParams = row().appLockKdfParams;
+        TvlLockGate* gate = makeGate();
+        QWidget* screen = gate->lockScreen();
+        ASSERT_NE(screen, nullptr);
+        auto* recover = screen->findChild<QPushButton*>(QStringLiteral("lockRecoveryButton"));
+        ASSERT_TRUE(waitUntil([&] { return recover->isVisible(); }));
+        EXPECT_EQ(recover->text(), QStringLiteral("Set a new lock"));
+        QTest::mouseClick(recover, Qt::LeftButton);
+        type("newLockEntry", QStringLiteral("fresh start"), dialog());
+        type("againEntry", QStringLiteral("fresh start"), dialog());
+        press(dialog(), QStringLiteral("Set it"));
+        ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
+        // The new salt reaches the settings row once its write has been announced.
+        ASSERT_TRUE(waitUntil([&] { return row().appLockKdfParams != oldParams; }));
+        EXPECT_TRUE(await(app.scope().read(appLockProvider)->verify(QStringLiteral("fresh start"), row().appLockKdfParams)));
+        // The verifier's parameters are kept beside it, so the new lock fits.
+        EXPECT_EQ(storage->value(AppLock::paramsKey), row().appLockKdfParams);
+        delete gate;
+    }
 }
 
 TEST_F(AppLockUiTest, TimeoutChipsShowAndStoreTheTimeout) {

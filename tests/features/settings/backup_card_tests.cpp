@@ -1,5 +1,6 @@
 #include "features/settings/backup_card.h"
 
+#include "data/security/app_lock.h"
 #include "platform/services/scripted_platform_services.h"
 #include "state/backup/backup_providers.h"
 #include "state/database/database_providers.h"
@@ -109,6 +110,36 @@ TEST_F(BackupCardTest, RestoreReplacesTheDataAfterTheConfirmationAndReopensTheDa
     // A new database object reads the restored file.
     EXPECT_NE(scope.read(databaseProvider), before);
     EXPECT_EQ(themeMode(), QStringLiteral("dark"));
+}
+
+// The passphrase was changed after the backup: the restored row has the old lock's parameters while this computer
+// keeps the new lock's verifier, so neither passphrase could open it. The card switches it off, says so and offers
+// a new lock.
+TEST_F(BackupCardTest, ARestoredOlderLockThatNoKeyHereFitsIsSwitchedOffAndOffered) {
+    const QString older = QStringLiteral("{\"salt\":\"AAAAAAAAAAAAAAAAAAAAAA==\"}");
+    const QString later = QStringLiteral("{\"salt\":\"BBBBBBBBBBBBBBBBBBBBBB==\"}");
+    const auto setLock = [this](const QString& params) {
+        await(scope.read(databaseProvider)->run([params](Connection& c) {
+            c.customStatement(QStringLiteral("UPDATE app_settings SET app_lock_enabled = 1, app_lock_kdf_params = ?"),
+                              {SqlValue(params)});
+        }));
+    };
+    setLock(older);
+    const QString file = backUp();
+    // The lock changed since: a new verifier, with the parameters it was made with beside it.
+    setLock(later);
+    await(services->storage().write(AppLock::verifierKey, QStringLiteral("bmV3IHZlcmlmaWVy")));
+    await(services->storage().write(AppLock::paramsKey, later));
+
+    services->answerOpenFile(file);
+    services->answerConfirmation(true);
+    click(byName(card.get(), QStringLiteral("restoreBackup")));
+    ASSERT_TRUE(waitUntil([this] { return shown("backupMessage").contains(QStringLiteral("the lock is off now")); }));
+    EXPECT_TRUE(byName(card.get(), QStringLiteral("setNewLock"))->isVisibleTo(card.get()));
+    EXPECT_EQ(await(scope.read(databaseProvider)->run([](Connection& c) {
+                  return c.selectValue(QStringLiteral("SELECT app_lock_enabled FROM app_settings")).toInteger();
+              })),
+              0);
 }
 
 TEST_F(BackupCardTest, DecliningOrCancellingChangesNothing) {

@@ -14,6 +14,7 @@
 #include "state/nutrition/nutrition_providers.h"
 #include "state/nutrition/water_providers.h"
 #include "state/progress/progress_providers.h"
+#include "state/settings/settings_providers.h"
 #include "state/training/workout_controller.h"
 #include "support/app_fixture.h"
 #include "support/local_time.h"
@@ -523,9 +524,20 @@ TEST_F(TodayScreenTest, ADiaryDayChosenOnPurposeStaysPastMidnight) {
     EXPECT_EQ(scope().read(diaryDateProvider).date(), QDate(2026, 3, 11));
 }
 
-TEST_F(TodayScreenTest, WithoutAProfileTheScreenWaitsAndAFailedProfileSaysWhy) {
+// A file whose onboarding is done but which holds no profile: the profile never comes, so instead of waiting the
+// screen says what is missing and takes the user to the profile step of the onboarding.
+TEST_F(TodayScreenTest, WithoutAProfileTheScreenSaysSoAndAFailedProfileSaysWhy) {
+    await(scope().read(settingsRepositoryProvider)->completeOnboarding());
+    ASSERT_TRUE(waitUntil([&] { return !scope().read(needsOnboardingProvider); }));
     open();
-    EXPECT_TRUE(waitUntil([&] { return byName<CircularProgress>(window_.get(), QStringLiteral("todayWaiting"))->isVisible(); }));
+    auto* setUp = byName<TvlButton>(window_.get(), QStringLiteral("todaySetUpProfile"));
+    EXPECT_TRUE(waitUntil([&] { return setUp->isVisible(); }));
+    EXPECT_FALSE(byName<CircularProgress>(window_.get(), QStringLiteral("todayWaiting"))->isVisible());
+    EXPECT_TRUE(byName<QLabel>(window_.get(), QStringLiteral("todayNoProfileText"))->text().startsWith(
+        QStringLiteral("This database holds no profile")));
+    click(setUp);
+    EXPECT_TRUE(waitUntil([&] { return scope().read(needsOnboardingProvider); })) << "the onboarding shows again";
+    EXPECT_TRUE(scope().read(profileSetupRequestProvider));
     window_.reset();
     window_ = std::make_unique<QWidget>();
 
@@ -565,15 +577,14 @@ TEST_F(TodayScreenTest, WithoutAProfileTheScreenWaitsAndAFailedProfileSaysWhy) {
 
 // Pictures of the screen for a person to look at, in build/screenshots/today/.
 TEST_F(TodayScreenTest, Screenshots) {
-    createProfile();
-    open(recordingHooks(), 1440, 900);
     QDir().mkpath(QStringLiteral(TVL_TODAY_SCREENSHOT_DIR));
+    std::function<bool()> ready = [] { return true; };
     const auto shoot = [&](const QString& name) {
         for (const bool dark : {true, false}) {
             applyTheme(dark);
             for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
                 window_->resize(size);
-                ASSERT_TRUE(waitUntil([&] { return window_->size() == size && allFilled(); }));
+                ASSERT_TRUE(waitUntil([&] { return window_->size() == size && ready(); }));
                 QCoreApplication::processEvents();
                 const QImage image = window_->grab().toImage();
                 const QString path = QStringLiteral(TVL_TODAY_SCREENSHOT_DIR "/today-%1-%2x%3-%4.png")
@@ -585,6 +596,17 @@ TEST_F(TodayScreenTest, Screenshots) {
             }
         }
     };
+    // A file whose onboarding is done but which holds no profile.
+    await(scope().read(settingsRepositoryProvider)->completeOnboarding());
+    open(recordingHooks(), 1440, 900);
+    ready = [&] { return byName<TvlButton>(window_.get(), QStringLiteral("todaySetUpProfile"))->isVisible(); };
+    shoot(QStringLiteral("no-profile"));
+    window_.reset();
+    window_ = std::make_unique<QWidget>();
+
+    createProfile();
+    open(recordingHooks(), 1440, 900);
+    ready = [&] { return allFilled(); };
     shoot(QStringLiteral("empty"));
     aWeekOfData();
     ASSERT_TRUE(waitUntil(
