@@ -11,6 +11,7 @@
 #include "coaching_tables.g.h"
 #include "data/database/tvl_database.h"
 #include "data/repositories/profile_repository.h"
+#include "data/repositories/invoice_figures.h"
 #include "domain/coaching/check_in_form.h"
 
 #include <QDateTime>
@@ -50,6 +51,63 @@ public:
 
     const std::shared_ptr<TvlDatabase>& database() const { return db_; }
     const UuidGenerator& uuids() const { return uuids_; }
+
+    // --- invoices and payments --------------------------------------------------------------------------------------
+    // The number after the largest of the coach's invoice numbers, deleted invoices included ("0001" for none).
+    QFuture<QString> nextInvoiceNumber(QString coachUuid) const;
+    // A draft numbered by nextInvoiceNumber, with its lines, in one transaction. "An invoice needs at least one
+    // line" without lines. A discount or tax rate that is not a number counts as none. Answers the uuid.
+    QFuture<QString> createInvoice(QString clientUuid, QString coachUuid, QString currencyCode,
+                                   std::optional<QString> discount, std::optional<QDateTime> dueDate,
+                                   QDateTime issueDate, QList<InvoiceLine> lines, std::optional<QString> notes,
+                                   std::optional<QString> taxRate) const;
+    // By uuid alone (deleted or not, any coach); none without a row.
+    QFuture<std::optional<InvoiceDetail>> invoice(QString invoiceUuid) const;
+    QFuture<int> setInvoiceStatus(QString invoiceUuid, InvoiceStatus status) const;
+    // The invoice and its lines; its payments stay.
+    QFuture<void> deleteInvoice(QString invoiceUuid) const;
+    // The amount is trimmed; "A payment has to be an amount greater than zero" unless it is a number above zero.
+    // Against an invoice, the invoice's amount paid and status follow from its payments in the same transaction.
+    QFuture<QString> recordPayment(QString amount, QString clientUuid, QString currencyCode,
+                                   std::optional<QString> invoiceUuid, std::optional<QString> reference) const;
+    // Removes the payment and settles its invoice again, in one transaction.
+    QFuture<void> deletePayment(QString paymentUuid) const;
+    // The coach's live invoices (of one client when given), latest issue date first.
+    Watched<QList<Invoice>> watchInvoices(QString coachUuid, std::optional<QString> clientUuid) const;
+    // The client's live payments, latest first, at most 100.
+    Watched<QList<PaymentRecord>> watchPayments(QString clientUuid) const;
+    QFuture<BillingTotals> billingTotals(QString coachUuid) const;
+
+    // --- documents --------------------------------------------------------------------------------------------------
+    // The coach's live documents (of one client when given), last changed first.
+    Watched<QList<CoachDocument>> watchDocuments(QString coachUuid, std::optional<QString> clientUuid) const;
+    // A new document without `uuid`, else the document with that uuid rewritten (its signature record kept). The
+    // title is trimmed ("A document needs a title" when nothing is left). Answers the uuid.
+    QFuture<QString> saveDocument(std::optional<QString> body, std::optional<QString> category,
+                                  std::optional<QString> clientUuid, QString coachUuid, QString title,
+                                  std::optional<QString> uuid = std::nullopt) const;
+    // Records the trimmed name ("A signature needs a name" when nothing is left), now and the checksum as given.
+    QFuture<void> signDocument(QString documentUuid, QString signerName, QString checksum) const;
+    QFuture<void> deleteDocument(QString documentUuid) const;
+
+    // --- service plans and client plans -----------------------------------------------------------------------------
+    // A new plan without `uuid` (placed after the coach's other plans), else the plan with that uuid rewritten. The
+    // name is trimmed ("A service plan needs a name"); a price that is not blank must be a decimal (its text in
+    // quotes and " is not an amount" otherwise) and is stored trimmed, as typed. Answers the uuid.
+    QFuture<QString> saveServicePlan(bool active, QString billingFrequency, QString coachUuid, QString currencyCode,
+                                     std::optional<QString> description, QString name, std::optional<QString> price,
+                                     std::optional<qint64> sessionCount,
+                                     std::optional<QString> uuid = std::nullopt) const;
+    // "That plan is in use by N client(s). Retire it instead." while a live client plan refers to it.
+    QFuture<void> deleteServicePlan(QString planUuid) const;
+    QFuture<void> setServicePlanActive(QString planUuid, bool active) const;
+    // The coach's live plans (offered ones unless `includeRetired`), by position, then by name.
+    Watched<QList<ServicePlan>> watchServicePlans(QString coachUuid, bool includeRetired) const;
+    // A running client plan from `start`, billed monthly. Answers its uuid.
+    QFuture<QString> assignPlan(QString clientUuid, QString servicePlanUuid, QDateTime start) const;
+    QFuture<void> endClientPlan(QString clientPlanUuid) const;
+    // The client's live client plans, running and ended, latest start first.
+    Watched<QList<ClientServicePlan>> watchClientPlans(QString clientUuid) const;
 
     // --- tasks ------------------------------------------------------------------------------------------------------
     // A task with the title trimmed ("A task needs a title" when nothing is left). Answers the new uuid.

@@ -8,9 +8,6 @@ namespace tvl {
 
 namespace {
 
-constexpr int kMaxExponent = 400;
-constexpr qsizetype kMaxLength = 400;
-
 // Magnitudes with the same scale, as digit lists; -1, 0 or 1.
 int compareDigits(const std::vector<int>& a, const std::vector<int>& b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
@@ -69,7 +66,7 @@ void Decimal::normalise() {
 }
 
 std::optional<Decimal> Decimal::parse(const QString& text) {
-    if (text.isEmpty() || text.size() > kMaxLength) return std::nullopt;
+    if (text.isEmpty() || text.size() > kMaxTextLength) return std::nullopt;
     Decimal d;
     qsizetype i = 0;
     if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
@@ -108,6 +105,23 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
             if (exponent > kMaxExponent) return std::nullopt;
         }
         d.scale_ -= minus ? -exponent : exponent;
+    }
+    d.normalise();
+    return d;
+}
+
+Decimal Decimal::parseOrZero(const QString& text) { return parse(text).value_or(Decimal()); }
+
+Decimal Decimal::parseOrZero(const std::optional<QString>& text) { return text ? parseOrZero(*text) : Decimal(); }
+
+Decimal Decimal::fromInteger(qint64 value) {
+    Decimal d;
+    d.negative_ = value < 0;
+    // Through the unsigned magnitude, so the most negative value has one too.
+    quint64 magnitude = d.negative_ ? quint64(0) - quint64(value) : quint64(value);
+    while (magnitude > 0) {
+        d.digits_.insert(d.digits_.begin(), int(magnitude % 10));
+        magnitude /= 10;
     }
     d.normalise();
     return d;
@@ -162,6 +176,61 @@ Decimal Decimal::operator*(const Decimal& other) const {
     out.scale_ = scale_ + other.scale_;
     out.negative_ = negative_ != other.negative_;
     out.normalise();
+    return out;
+}
+
+Decimal Decimal::operator-() const {
+    Decimal out = *this;
+    if (!out.isZero()) out.negative_ = !negative_;
+    return out;
+}
+
+Decimal Decimal::shifted(int places) const {
+    if (isZero() || places == 0) return *this;
+    Decimal out = *this;
+    out.scale_ -= places;
+    out.normalise();
+    return out;
+}
+
+Decimal Decimal::rounded(int places) const {
+    places = std::max(places, 0);
+    if (scale_ <= places) return *this;
+    Decimal out = *this;
+    const size_t drop = static_cast<size_t>(scale_ - places);
+    // The magnitude is below one unit of the last kept place when every digit is dropped.
+    const bool roundUp = drop <= digits_.size() && digits_[digits_.size() - drop] >= 5;
+    out.digits_.resize(drop <= digits_.size() ? digits_.size() - drop : 0);
+    out.scale_ = places;
+    if (roundUp) {
+        Decimal unit;
+        unit.digits_ = {1};
+        unit.scale_ = places;
+        unit.negative_ = negative_;
+        out.negative_ = negative_;
+        out.normalise();
+        return out + unit;
+    }
+    out.normalise();
+    return out;
+}
+
+std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+    if (a.negative_ != b.negative_) return a.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
+    const Decimal difference = a - b;
+    if (difference.isZero()) return std::strong_ordering::equal;
+    return difference.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
+}
+
+QString Decimal::toFixedText(int places) const {
+    places = std::max(places, 0);
+    const Decimal r = rounded(places);
+    QString out = r.toString();
+    if (places == 0) return out;
+    const qsizetype point = out.indexOf(QLatin1Char('.'));
+    const qsizetype have = point < 0 ? 0 : out.size() - point - 1;
+    if (point < 0) out += QLatin1Char('.');
+    out += QString(places - have, QLatin1Char('0'));
     return out;
 }
 

@@ -18,6 +18,30 @@ class CoachBusinessActions {
 public:
     explicit CoachBusinessActions(ProviderScope& scope) : scope_(&scope) {}
 
+    // --- invoices and payments, documents, service plans (coach_business_money_actions.cpp) ------------------------
+    QFuture<QString> createInvoice(QString clientUuid, QString currencyCode, std::optional<QString> discount,
+                                   std::optional<QDateTime> dueDate, QDateTime issueDate, QList<InvoiceLine> lines,
+                                   std::optional<QString> notes, std::optional<QString> taxRate) const;
+    QFuture<int> setInvoiceStatus(QString invoiceUuid, InvoiceStatus status) const;
+    QFuture<void> deleteInvoice(QString invoiceUuid) const;
+    QFuture<QString> recordPayment(QString amount, QString clientUuid, QString currencyCode,
+                                   std::optional<QString> invoiceUuid, std::optional<QString> reference) const;
+    QFuture<void> deletePayment(QString paymentUuid) const;
+    QFuture<QString> saveDocument(std::optional<QString> body, std::optional<QString> category,
+                                  std::optional<QString> clientUuid, QString title,
+                                  std::optional<QString> uuid = std::nullopt) const;
+    QFuture<void> signDocument(QString documentUuid, QString signerName, QString checksum) const;
+    QFuture<void> deleteDocument(QString documentUuid) const;
+    QFuture<QString> saveServicePlan(bool active, QString billingFrequency, QString currencyCode,
+                                     std::optional<QString> description, QString name, std::optional<QString> price,
+                                     std::optional<qint64> sessionCount,
+                                     std::optional<QString> uuid = std::nullopt) const;
+    QFuture<void> deleteServicePlan(QString planUuid) const;
+    QFuture<void> setServicePlanActive(QString planUuid, bool active) const;
+    // Starts the client plan at the current local date and time.
+    QFuture<QString> assignPlan(QString clientUuid, QString servicePlanUuid) const;
+    QFuture<void> endClientPlan(QString clientPlanUuid) const;
+
     // --- tasks ------------------------------------------------------------------------------------------------------
     QFuture<QString> addTask(std::optional<QDateTime> dueAt, QString title) const;
     QFuture<int> setTaskComplete(QString taskUuid, bool done) const;
