@@ -8,6 +8,7 @@
 // Each operation is one job on the database's worker; the synchronous ...On forms serve a job already there.
 
 #include "data/database/tvl_database.h"
+#include "domain/coaching/observations.h"
 #include "domain/reports/energy_balance.h"
 #include "domain/time/date_range.h"
 
@@ -109,6 +110,11 @@ public:
     // working load nor, at an equal load, the top reps of the entry before; over the whole history. Exercises
     // that are not stalled are absent.
     QFuture<QMap<QString, int>> stalledLifts(QString profileUuid) const;
+    // What the observations of a span are worked out from: the training, nutrition and fasting summaries of the
+    // span, its prime-mover work per muscle under the muscles' labels, the stalled lifts of the whole history and
+    // the body-weight series given. One job; a failure of any read fails it whole.
+    QFuture<ObservationInputs> observationInputs(QString profileUuid, MeasurementSeries bodyWeight, DateRange range,
+                                                 UnitSystem unitSystem) const;
     // Calories in against the resting rate × 1.2 plus the completed sessions' energy, by bucket over the span.
     QFuture<EnergyBalanceSeries> energyBalance(QString profileUuid, DateRange range,
                                                EnergyGranularity granularity) const;
@@ -123,6 +129,9 @@ public:
     static QMap<QString, QString> exerciseNamesOn(Connection& c, const QSet<QString>& exerciseUuids);
     static QMap<QString, QString> muscleNamesOn(Connection& c, const QSet<QString>& muscleKeys);
     static QMap<QString, int> stalledLiftsOn(Connection& c, const QString& profileUuid);
+    static ObservationInputs observationInputsOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
+                                                 const MeasurementSeries& bodyWeight, const DateRange& range,
+                                                 UnitSystem unitSystem, QDate today);
     static EnergyBalanceSeries energyBalanceOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
                                                const DateRange& range, EnergyGranularity granularity, QDate today);
 

@@ -7,27 +7,16 @@
 #include "state/services/date_range_providers.h"
 #include "state/services/platform_providers.h"
 
-#include <QPromise>
 
 namespace tvl {
 
 namespace {
 
-// A future that finishes only when the provider computing it is worked out again (and is then dropped): the value
-// of a provider still waiting for another.
-template <class T>
-QFuture<T> reportWaiting(Ref& ref) {
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    ref.onDispose([promise] {});
-    return promise->future();
-}
-
 // `make` of the awaited value; the waiting future while it loads, its failure when it failed.
 template <class T, class S, class F>
 QFuture<T> reportAfter(Ref& ref, const AsyncValue<S>& awaited, F make) {
     if (awaited.hasError()) return QtFuture::makeExceptionalFuture<T>(awaited.exception());
-    if (!awaited.hasData()) return reportWaiting<T>(ref);
+    if (!awaited.hasData()) return waitingFuture<T>(ref);
     return make(awaited.value());
 }
 
@@ -87,7 +76,7 @@ const FutureProvider<std::optional<ReportData>> reportDataProvider("reportDataPr
         if (e) return QtFuture::makeExceptionalFuture<Result>(e);
     }
     if (!training.hasData() || !nutrition.hasData() || !labels.hasData() || !fasting.hasData()) {
-        return reportWaiting<Result>(ref);
+        return waitingFuture<Result>(ref);
     }
     ReportData data;
     data.profileName = (*profile)->displayName;

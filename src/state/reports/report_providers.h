@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QPromise>
 
 #include <memory>
 #include <optional>
@@ -75,6 +76,16 @@ extern const NotifierProvider<EnergyGranularityNotifier> energyGranularityProvid
 extern const FutureProvider<EnergyBalanceSeries> energyBalanceProvider;
 // Region key -> weighted volume in kg; empty without a primary profile.
 extern const FutureProvider<QMap<QString, double>> volumeByRegionProvider;
+
+// A future that finishes only when the provider computing it is worked out again (and is then dropped): the value
+// of a provider still waiting for another one's value.
+template <class T>
+QFuture<T> waitingFuture(Ref& ref) {
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    ref.onDispose([promise] {});
+    return promise->future();
+}
 
 // Reads the nutrition summary again, and everything worked out from it.
 void refreshNutritionSummary(ProviderScope& scope);

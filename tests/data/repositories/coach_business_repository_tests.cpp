@@ -10,22 +10,11 @@ namespace tvl {
 namespace {
 
 using test::await;
+using test::kNowhere;
+using test::failureOf;
 using test::localTime;
 
 using test::kOtherCoach;
-const QString kNowhere = QStringLiteral("00000000-0000-4000-8000-00000000dead");
-
-// The message of the failure `future` ends with, or a note that it did not fail.
-template <class T>
-QString failureOf(QFuture<T> future) {
-    try {
-        await(future);
-    } catch (const TvlError& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
-}
-
 CheckInForm oneQuestion() {
     CheckInField f;
     f.id = QStringLiteral("q1");

@@ -5,6 +5,7 @@
 
 #include "data/repositories/coach_repository.h"
 #include "platform/clock/clock.h"
+#include "platform/errors.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -39,5 +40,19 @@ protected:
     CoachRepository coaches{temp.database(), randomUuids()};
     QString coach;
 };
+
+// A uuid no row has.
+inline const QString kNowhere = QStringLiteral("00000000-0000-4000-8000-00000000dead");
+
+// The message of the failure `future` ends with, or a note that it did not fail.
+template <class T>
+QString failureOf(QFuture<T> future) {
+    try {
+        await(future);
+    } catch (const TvlError& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no failure)");
+}
 
 }  // namespace tvl::test

@@ -11,20 +11,11 @@ namespace tvl {
 namespace {
 
 using test::await;
+using test::failureOf;
 using test::localTime;
 using test::waitUntil;
 
 Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
-
-template <class T>
-QString failureOf(QFuture<T> future) {
-    try {
-        await(future);
-    } catch (const TvlError& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
-}
 
 // The invoices, payments and billing totals of one coach with one client, on a clock the test moves.
 class CoachInvoicesTest : public test::CoachDataTest {

@@ -16,20 +16,10 @@ namespace tvl {
 namespace {
 
 using test::await;
+using test::kNowhere;
+using test::failureOf;
 using test::localTime;
 using test::waitUntil;
-
-const QString kNowhere = QStringLiteral("00000000-0000-4000-8000-00000000dead");
-
-template <class T>
-QString failureOf(QFuture<T> future) {
-    try {
-        await(future);
-    } catch (const TvlError& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no failure)");
-}
 
 // The coach's other records: documents, service plans and client plans, payment methods, feedback packages,
 // programme assignments and the profiles that take a client's imported package.

@@ -37,7 +37,7 @@ QByteArray bytesOf(const GymJson& doc) {
 }
 
 // A document as a writer leaves it: the members in order and, unless told otherwise, its checksum.
-GymJson package(GymJson gym, GymJson equipment = GymJson::array(), bool withChecksum = true) {
+GymJson gymPackage(GymJson gym, GymJson equipment = GymJson::array(), bool withChecksum = true) {
     GymJson doc = GymJson::object();
     doc["format"] = "tarvolin.gym";
     doc["formatVersion"] = 1;
@@ -161,7 +161,7 @@ TEST(GymPackage, ARoundTripKeepsEverythingAndWritesTheDocumentInOrder) {
 }
 
 TEST(GymPackage, TheSizeLimitIsCheckedBeforeAnythingIsParsed) {
-    QByteArray exact = bytesOf(package(namedGym()));
+    QByteArray exact = bytesOf(gymPackage(namedGym()));
     exact.append(QByteArray(int(GymPayload::kMaxBytes) - exact.size(), ' '));
     ASSERT_EQ(exact.size(), GymPayload::kMaxBytes);
     EXPECT_EQ(GymPayload::decode(exact, kReadAt).name, QStringLiteral("Iron Temple"));
@@ -185,17 +185,17 @@ TEST(GymPackage, TheSizeLimitIsCheckedBeforeAnythingIsParsed) {
 
 TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
     const QString notText = QStringLiteral("That file is not a gym package — it is not readable as text.");
-    GymJson wrongFormat = package(namedGym(), GymJson::array(), false);
+    GymJson wrongFormat = gymPackage(namedGym(), GymJson::array(), false);
     wrongFormat["format"] = "tarvolin.profile";
-    GymJson textVersion = package(namedGym(), GymJson::array(), false);
+    GymJson textVersion = gymPackage(namedGym(), GymJson::array(), false);
     textVersion["formatVersion"] = "1";
-    GymJson realVersion = package(namedGym(), GymJson::array(), false);
+    GymJson realVersion = gymPackage(namedGym(), GymJson::array(), false);
     realVersion["formatVersion"] = 1.0;
-    GymJson newer = package(namedGym(), GymJson::array(), false);
+    GymJson newer = gymPackage(namedGym(), GymJson::array(), false);
     newer["formatVersion"] = 2;
-    GymJson noGym = package(namedGym(), GymJson::array(), false);
+    GymJson noGym = gymPackage(namedGym(), GymJson::array(), false);
     noGym.erase("gym");
-    GymJson tampered = package(namedGym());
+    GymJson tampered = gymPackage(namedGym());
     tampered["gym"]["name"] = "Iron Temp1e";
     GymJson tamperedFormat = tampered;
     tamperedFormat["format"] = "nope";  // the checksum is looked at before the format
@@ -203,7 +203,7 @@ TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
     GymJson deep = GymJson::array();
     GymJson* at = &deep;
     for (int i = 0; i < 200; ++i) at = &at->emplace_back(GymJson::array());
-    GymJson deepDoc = package(namedGym(), GymJson::array(), false);
+    GymJson deepDoc = gymPackage(namedGym(), GymJson::array(), false);
     deepDoc["extra"] = deep;
 
     const std::pair<QByteArray, QString> cases[] = {
@@ -225,21 +225,21 @@ TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
         {bytesOf(newer), QStringLiteral("That package was written by a newer version of Tarvolin (format 2, this build "
                                         "reads 1). Update the application to open it.")},
         {bytesOf(noGym), QStringLiteral("That package has no gym in it.")},
-        {bytesOf(package(GymJson{{"name", "   "}})), QStringLiteral("That package has an empty name.")},
-        {bytesOf(package(GymJson{{"name", 7}})), QStringLiteral("The name in that package is not text.")},
-        {bytesOf(package(GymJson::object())), QStringLiteral("That package has no name.")},
-        {bytesOf(package(namedGym(), GymJson::array({GymJson{{"equipmentKey", "bench"}}, 3}))),
+        {bytesOf(gymPackage(GymJson{{"name", "   "}})), QStringLiteral("That package has an empty name.")},
+        {bytesOf(gymPackage(GymJson{{"name", 7}})), QStringLiteral("The name in that package is not text.")},
+        {bytesOf(gymPackage(GymJson::object())), QStringLiteral("That package has no name.")},
+        {bytesOf(gymPackage(namedGym(), GymJson::array({GymJson{{"equipmentKey", "bench"}}, 3}))),
          QStringLiteral("One of the equipment entries is not in the expected shape.")},
-        {bytesOf(package(namedGym(), GymJson::array({GymJson{{"label", "Rack"}}}))),
+        {bytesOf(gymPackage(namedGym(), GymJson::array({GymJson{{"label", "Rack"}}}))),
          QStringLiteral("That package has no equipmentKey.")},
-        {bytesOf(package(GymJson{{"name", "Gym"}, {"phone", GymJson::array()}})),
+        {bytesOf(gymPackage(GymJson{{"name", "Gym"}, {"phone", GymJson::array()}})),
          QStringLiteral("The phone in that package is not text.")},
     };
     for (const auto& [bytes, expected] : cases)
         EXPECT_EQ(packageFailure([&] { GymPayload::decode(bytes, kReadAt); }).toStdString(), expected.toStdString())
             << bytes.left(120).constData();
 
-    GymJson old = package(namedGym(), GymJson::array(), false);
+    GymJson old = gymPackage(namedGym(), GymJson::array(), false);
     old["formatVersion"] = 0;
     EXPECT_EQ(GymPayload::decode(bytesOf(old), kReadAt).name, QStringLiteral("Iron Temple"));
 }
@@ -247,31 +247,31 @@ TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
 TEST(GymPackage, EquipmentCountAndTextLengthLimits) {
     GymJson entries = GymJson::array();
     for (int i = 0; i < 500; ++i) entries.push_back(GymJson{{"equipmentKey", "bench"}});
-    EXPECT_EQ(GymPayload::decode(bytesOf(package(namedGym(), entries)), kReadAt).equipment.size(), 500);
+    EXPECT_EQ(GymPayload::decode(bytesOf(gymPackage(namedGym(), entries)), kReadAt).equipment.size(), 500);
     entries.push_back(GymJson{{"equipmentKey", "bench"}});
-    EXPECT_EQ(packageFailure([&] { GymPayload::decode(bytesOf(package(namedGym(), entries)), kReadAt); }),
+    EXPECT_EQ(packageFailure([&] { GymPayload::decode(bytesOf(gymPackage(namedGym(), entries)), kReadAt); }),
               QStringLiteral("That package lists 501 pieces of equipment, past the 500 this build will read."));
 
     const std::string name4000(4000, 'n');
-    EXPECT_EQ(GymPayload::decode(bytesOf(package(GymJson{{"name", name4000}})), kReadAt).name.size(), 4000);
+    EXPECT_EQ(GymPayload::decode(bytesOf(gymPackage(GymJson{{"name", name4000}})), kReadAt).name.size(), 4000);
     EXPECT_EQ(packageFailure([] {
-                  GymPayload::decode(bytesOf(package(GymJson{{"name", std::string(4001, 'n')}})), kReadAt);
+                  GymPayload::decode(bytesOf(gymPackage(GymJson{{"name", std::string(4001, 'n')}})), kReadAt);
               }),
               QStringLiteral("The name in that package is longer than this build will read."));
     // Counted before trimming: mostly blanks still counts.
     EXPECT_EQ(packageFailure([] {
                   GymPayload::decode(
-                      bytesOf(package(GymJson{{"name", "Gym"}, {"notes", "x" + std::string(4000, ' ')}})), kReadAt);
+                      bytesOf(gymPackage(GymJson{{"name", "Gym"}, {"notes", "x" + std::string(4000, ' ')}})), kReadAt);
               }),
               QStringLiteral("The notes in that package is longer than this build will read."));
     // Four thousand UTF-16 units of a letter outside the BMP are 2000 letters, 8000 bytes of UTF-8.
     std::string emoji;
     for (int i = 0; i < 2000; ++i) emoji += "🏋";
-    EXPECT_EQ(GymPayload::decode(bytesOf(package(GymJson{{"name", emoji}})), kReadAt).name.size(), 4000);
+    EXPECT_EQ(GymPayload::decode(bytesOf(gymPackage(GymJson{{"name", emoji}})), kReadAt).name.size(), 4000);
 
-    const GymPayload none = GymPayload::decode(bytesOf(package(namedGym(), GymJson{{"not", "a list"}})), kReadAt);
+    const GymPayload none = GymPayload::decode(bytesOf(gymPackage(namedGym(), GymJson{{"not", "a list"}})), kReadAt);
     EXPECT_TRUE(none.equipment.isEmpty());
-    GymJson without = package(namedGym(), GymJson::array(), false);
+    GymJson without = gymPackage(namedGym(), GymJson::array(), false);
     without.erase("equipment");
     EXPECT_TRUE(GymPayload::decode(bytesOf(without), kReadAt).equipment.isEmpty());
 }
@@ -281,12 +281,12 @@ TEST(GymPackage, SetsHoldAtMostFiveHundredItemsCountedBeforeReading) {
         SCOPED_TRACE(set);
         GymJson items = GymJson::array();
         for (int i = 0; i < GymPayload::kMaxSetItems; ++i) items.push_back("item " + std::to_string(i));
-        const GymPayload read = GymPayload::decode(bytesOf(package(GymJson{{"name", "Gym"}, {set, items}})), kReadAt);
+        const GymPayload read = GymPayload::decode(bytesOf(gymPackage(GymJson{{"name", "Gym"}, {set, items}})), kReadAt);
         EXPECT_EQ((std::string(set) == "tags" ? read.tags : read.amenities).size(), 500);
         // Repeats and items that are not text count too: the limit is on what the file lists.
         items.push_back("item 0");
         EXPECT_EQ(packageFailure([&] {
-                      GymPayload::decode(bytesOf(package(GymJson{{"name", "Gym"}, {set, items}})), kReadAt);
+                      GymPayload::decode(bytesOf(gymPackage(GymJson{{"name", "Gym"}, {set, items}})), kReadAt);
                   }),
                   QStringLiteral("That package lists 501 ") + QLatin1String(set) +
                       QStringLiteral(", past the 500 this build will read."));
@@ -308,7 +308,7 @@ TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
         "notes": "one\ntwo\u001f"})");
     const GymJson entries =
         GymJson::parse(R"([{"equipmentKey": "ra\u0001ck", "label": "Left\nrack", "notes": "a\nb\u0002"}])");
-    const GymPayload p = GymPayload::decode(bytesOf(package(gym, entries)), kReadAt);
+    const GymPayload p = GymPayload::decode(bytesOf(gymPackage(gym, entries)), kReadAt);
     EXPECT_EQ(p.name, QStringLiteral("Iron Temple[31m"));
     EXPECT_EQ(p.description, QStringLiteral("Open\tlate\r\nClosed Sundays"));
     EXPECT_EQ(p.address, QStringLiteral("1 Main St\nSpringfield"));
@@ -323,7 +323,7 @@ TEST(GymPackage, ControlCharactersAreTakenOutOfEveryText) {
     EXPECT_EQ(p.equipment[0].notes, QStringLiteral("a\nb"));
 
     // A required text of nothing but control characters is empty.
-    EXPECT_EQ(packageFailure([] { GymPayload::decode(bytesOf(package(GymJson{{"name", "\x01\x1f"}})), kReadAt); }),
+    EXPECT_EQ(packageFailure([] { GymPayload::decode(bytesOf(gymPackage(GymJson{{"name", "\x01\x1f"}})), kReadAt); }),
               QStringLiteral("That package has an empty name."));
 }
 
@@ -335,15 +335,15 @@ TEST(GymPackage, AZeroWidthNoBreakSpaceIsKeptAtTheStartOfATextToo) {
                           {"amenities", GymJson::array({(feff + QStringLiteral("b")).toStdString(),
                                                      (QStringLiteral("\u007f") + feff + QStringLiteral("b")).toStdString(),
                                                      "b"})}};
-    const GymPayload p = GymPayload::decode(bytesOf(package(gym)), kReadAt);
+    const GymPayload p = GymPayload::decode(bytesOf(gymPackage(gym)), kReadAt);
     EXPECT_EQ(p.name, feff + QStringLiteral("Iron"));
     // The second item is the first once its DEL is gone.
     EXPECT_EQ(p.amenities, (QStringList{feff + QStringLiteral("b"), QStringLiteral("b")}));
     const GymPayload again = GymPayload::decode(p.encode(), kReadAt);
     EXPECT_EQ(again.name, p.name);
     EXPECT_EQ(again.amenities, (QStringList{QStringLiteral("b"), feff + QStringLiteral("b")}));  // written sorted
-    EXPECT_NE(checksumOf(package(gym, GymJson::array(), false)),
-              checksumOf(package(namedGym("Iron"), GymJson::array(), false)));
+    EXPECT_NE(checksumOf(gymPackage(gym, GymJson::array(), false)),
+              checksumOf(gymPackage(namedGym("Iron"), GymJson::array(), false)));
     EXPECT_EQ(canonicalJson(GymJson((feff + QStringLiteral("x")).toStdString())),
               QLatin1Char('"') + feff + QStringLiteral("x\""));
 }
@@ -356,7 +356,7 @@ TEST(GymPackage, EntriesAndSetsAreReadLeniently) {
         {"equipmentKey": "bench", "quantity": "three", "available": false, "label": "", "maxLoadKg": 300},
         {"equipmentKey": "bar", "incrementsKg": [], "maxLoadKg": "heavy"}
     ])");
-    const GymPayload p = GymPayload::decode(bytesOf(package(gym, entries)), kReadAt);
+    const GymPayload p = GymPayload::decode(bytesOf(gymPackage(gym, entries)), kReadAt);
     EXPECT_EQ(p.name, QStringLiteral("Iron"));
     EXPECT_EQ(p.description, std::nullopt);
     EXPECT_EQ(p.website, QStringLiteral("w"));
@@ -375,14 +375,14 @@ TEST(GymPackage, GeneratedAtFallsBackToTheTimeOfReading) {
     for (const GymJson& value : {GymJson(nullptr), GymJson("yesterday"), GymJson(42), GymJson::object(),
                               GymJson("9999-12-31T23:59:59.999-14:00"), GymJson("9999-12-31T23:59:59.9999999Z"),
                               GymJson("0001-01-01T10:00:00+14:00")}) {
-        GymJson doc = package(namedGym(), GymJson::array(), false);
+        GymJson doc = gymPackage(namedGym(), GymJson::array(), false);
         doc["generatedAt"] = value;
         EXPECT_EQ(GymPayload::decode(bytesOf(doc), kReadAt).generatedAt, kReadAt) << value.dump();
     }
-    GymJson missing = package(namedGym(), GymJson::array(), false);
+    GymJson missing = gymPackage(namedGym(), GymJson::array(), false);
     missing.erase("generatedAt");
     EXPECT_EQ(GymPayload::decode(bytesOf(missing), kReadAt).generatedAt, kReadAt);
-    GymJson dated = package(namedGym(), GymJson::array(), false);
+    GymJson dated = gymPackage(namedGym(), GymJson::array(), false);
     dated["generatedAt"] = "2024-12-01";
     EXPECT_EQ(GymPayload::decode(bytesOf(dated), kReadAt).generatedAt.toLocalTime().date(), QDate(2024, 12, 1));
 }
@@ -412,14 +412,14 @@ TEST(GymPackage, QuantitiesLoadsAndStepsOutsideTheirRangesAreRefused) {
     };
     for (const auto& [entry, expected] : cases)
         EXPECT_EQ(packageFailure([&] {
-                      GymPayload::decode(bytesOf(package(namedGym(), GymJson::array({GymJson::parse(entry)}))),
+                      GymPayload::decode(bytesOf(gymPackage(namedGym(), GymJson::array({GymJson::parse(entry)}))),
                                          kReadAt);
                   }).toStdString(),
                   expected.toStdString());
     const GymJson edge =
         GymJson::parse(R"([{"equipmentKey": "rack", "quantity": 10000, "maxLoadKg": 5000, "incrementsKg": [1000]},
                                       {"equipmentKey": "bar", "quantity": 1.9, "maxLoadKg": 0}])");
-    const GymPayload p = GymPayload::decode(bytesOf(package(namedGym(), edge)), kReadAt);
+    const GymPayload p = GymPayload::decode(bytesOf(gymPackage(namedGym(), edge)), kReadAt);
     EXPECT_EQ(p.equipment[0].quantity, 10000);
     EXPECT_EQ(p.equipment[1].quantity, 1);
     EXPECT_EQ(p.equipment[1].maxLoadKg, 0.0);
