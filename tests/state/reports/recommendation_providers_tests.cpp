@@ -4,7 +4,7 @@
 #include "state/progress/progress_providers.h"
 #include "state/reports/report_providers.h"
 #include "state/services/date_range_providers.h"
-#include "support/app_fixture.h"
+#include "state/reports/report_scope_fixture.h"
 #include "support/local_time.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +12,12 @@
 namespace tvl {
 namespace {
 
-using test::AppScope;
 using test::await;
 using test::localTime;
 using test::waitUntil;
 
-class RecommendationProviders : public ::testing::Test {
+class RecommendationProviders : public test::ReportScopeFixture {
 protected:
-    AppScope app;
-    ProviderScope& scope = app.scope();
-
-    QString createProfile() {
-        CreateProfileRequest request;
-        request.displayName = QStringLiteral("Sam");
-        const QString uuid = await(scope.read(profileRepositoryProvider)->createProfile(request));
-        EXPECT_TRUE(waitUntil([&] { return scope.read(primaryProfileUuidProvider) == uuid; }));
-        return uuid;
-    }
     QString weightDefinition(const QString& profile) {
         for (const MeasurementDefinition& d :
              await(scope.read(profileRepositoryProvider)->readMeasurementDefinitions(profile, false))) {
@@ -36,14 +25,6 @@ protected:
         }
         ADD_FAILURE() << "no weight definition";
         return {};
-    }
-    template <class P>
-    auto settled(const P& provider) {
-        const int id = scope.listen(provider, [] {});
-        EXPECT_TRUE(waitUntil([&] { return !scope.read(provider).isLoading(); }));
-        auto value = scope.read(provider).value();
-        scope.unlisten(provider, id);
-        return value;
     }
     // The clock's today minus `days`, at 8 in the morning.
     QDateTime daysAgo(int days) {

@@ -2,7 +2,7 @@
 
 #include "state/nutrition/nutrition_providers.h"
 #include "state/services/date_range_providers.h"
-#include "support/app_fixture.h"
+#include "state/reports/report_scope_fixture.h"
 #include "support/insert_row.h"
 #include "support/local_time.h"
 
@@ -11,33 +11,13 @@
 namespace tvl {
 namespace {
 
-using test::AppScope;
 using test::await;
 using test::localTime;
 using test::waitUntil;
 
-class ReportProviders : public ::testing::Test {
+class ReportProviders : public test::ReportScopeFixture {
 protected:
-    AppScope app;
-    ProviderScope& scope = app.scope();
-
-    QString createProfile() {
-        CreateProfileRequest request;
-        request.displayName = QStringLiteral("Sam");
-        const QString uuid = await(scope.read(profileRepositoryProvider)->createProfile(request));
-        EXPECT_TRUE(waitUntil([&] { return scope.read(primaryProfileUuidProvider) == uuid; }));
-        return uuid;
-    }
-    // The provider's data once it has arrived (failing the test when it fails or never comes).
-    template <class P>
-    auto settled(const P& provider) {
-        const int id = scope.listen(provider, [] {});
-        EXPECT_TRUE(waitUntil([&] { return !scope.read(provider).isLoading(); }));
-        auto value = scope.read(provider).value();
-        scope.unlisten(provider, id);
-        return value;
-    }
-    // Logs 100 g of a 250 kcal food on the clock's day.
+    // Logs `grams` of a food of 250 kcal per 100 g on the clock's day.
     void logFood(const QString& profile, double grams) {
         const QString food = QStringLiteral("00000000-0000-4000-8000-00000000f00d");
         await(app.db().run([food](Connection& c) {
