@@ -148,13 +148,13 @@ QList<BlockPtr> reportTraining(const ReportData& d) {
                      {QStringLiteral("Sessions completed"), QString::number(t.sessionsCompleted)},
                      {QStringLiteral("Working sets"), QString::number(t.workingSets)},
                      {QStringLiteral("Repetitions"), QString::number(t.repetitions)},
-                     {QStringLiteral("Volume"), reportPdfWeight(t.volumeKg, d.unitSystem)},
-                     {QStringLiteral("Time training"), reportPdfDuration(t.timeTraining)},
+                     {QStringLiteral("Volume"), reportVolumeText(t.volumeKg, d.unitSystem)},
+                     {QStringLiteral("Time training"), reportDurationText(t.timeTraining)},
                      {QStringLiteral("Personal records"), QString::number(t.personalRecords)}})};
     if (!t.volumeByExercise.isEmpty()) {
         QList<QStringList> rows;
         for (const auto& [uuid, volume] : reportLargest(t.volumeByExercise)) {
-            rows.append({d.exerciseNames.value(uuid, QStringLiteral("Unnamed exercise")), reportPdfWeight(volume, d.unitSystem)});
+            rows.append({d.exerciseNames.value(uuid, QStringLiteral("Unnamed exercise")), reportVolumeText(volume, d.unitSystem)});
         }
         out << space(10) << reportSubheading(QStringLiteral("Volume by exercise"))
             << reportTable({QStringLiteral("Exercise"), QStringLiteral("Volume")}, rows);
@@ -162,7 +162,7 @@ QList<BlockPtr> reportTraining(const ReportData& d) {
     if (!t.volumeByMuscle.isEmpty()) {
         QList<QStringList> rows;
         for (const auto& [key, volume] : reportLargest(t.volumeByMuscle)) {
-            rows.append({d.muscleNames.value(key, key), reportPdfWeight(volume, d.unitSystem)});
+            rows.append({d.muscleNames.value(key, key), reportVolumeText(volume, d.unitSystem)});
         }
         out << space(10) << reportSubheading(QStringLiteral("Volume by muscle"))
             << reportNote(QStringLiteral("A set counts toward every muscle the exercise works, so these add up to more "
@@ -235,19 +235,6 @@ QList<BlockPtr> reportBody(const ReportData& d) {
 }  // namespace
 
 QString reportPdfNumber(double value) { return formatFixed(value, 0); }
-
-QString reportPdfWeight(double kg, UnitSystem units) {
-    if (units == UnitSystem::metric) return reportPdfNumber(kg) + QStringLiteral(" kg");
-    return reportPdfNumber(kg / 0.45359237) + QStringLiteral(" lb");
-}
-
-QString reportPdfDuration(std::chrono::seconds duration) {
-    const qint64 total = std::max<qint64>(0, duration.count());
-    const qint64 h = total / 3600;
-    const qint64 m = (total / 60) % 60;
-    if (h == 0) return QString::number(m) + QStringLiteral(" min");
-    return QStringLiteral("%1h %2m").arg(h).arg(m);
-}
 
 QString reportPdfHours(std::chrono::seconds duration) {
     const qint64 minutes = std::max<qint64>(0, duration.count()) / 60;

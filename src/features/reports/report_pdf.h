@@ -5,6 +5,7 @@
 // makes the build fail: every section has an empty form.
 
 #include "features/common/pdf/page_flow.h"
+#include "features/reports/report_texts.h"
 #include "state/reports/report_providers.h"
 
 #include <QByteArray>
@@ -15,12 +16,10 @@
 
 namespace tvl {
 
+// Weights and durations are written as on screen (reportVolumeText, reportDurationText).
+
 // A rounded whole number without grouping: "2205".
 QString reportPdfNumber(double value);
-// "80 kg", or the pounds rounded ("2205 lb") outside the metric system.
-QString reportPdfWeight(double kg, UnitSystem units);
-// "45 min", "2h 5m".
-QString reportPdfDuration(std::chrono::seconds duration);
 // Whole minutes in hours with one decimal unless whole: "16.5 h", "18 h".
 QString reportPdfHours(std::chrono::seconds duration);
 // "1 December 2026 to 7 December 2026 (7 days)", or "Everything recorded, up to 7 December 2026".

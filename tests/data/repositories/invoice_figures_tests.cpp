@@ -7,15 +7,15 @@
 namespace tvl {
 namespace {
 
-Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+Decimal decimalOf(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
 
-QStringList texts(const QList<Decimal>& values) {
+QStringList decimalTexts(const QList<Decimal>& values) {
     QStringList out;
     for (const Decimal& v : values) out << v.toString();
     return out;
 }
 
-Invoice invoiceOf(InvoiceStatus status, const char* currency, const char* total, const char* paid,
+Invoice invoiceWith(InvoiceStatus status, const char* currency, const char* total, const char* paid,
                   std::optional<qint64> due = std::nullopt) {
     Invoice i{};
     i.uuid = QStringLiteral("00000000-0000-4000-8000-000000000000");
@@ -52,30 +52,30 @@ TEST(InvoiceFigures, LinesSubtotalDiscountTaxAndTotalAreExact) {
     } cases[] = {
         // 30 × 8.25 ÷ 100 = 2.475, rounded away from zero.
         {"discount and tax",
-         {{QStringLiteral("Coaching"), dec("2"), dec("12.50")}, {QStringLiteral("Check-in"), dec("1"), dec("10")}},
+         {{QStringLiteral("Coaching"), decimalOf("2"), decimalOf("12.50")}, {QStringLiteral("Check-in"), decimalOf("1"), decimalOf("10")}},
          QStringLiteral("5"), QStringLiteral("8.25"), {"25", "10"}, "35", "5", "2.48", "32.48"},
-        {"an unrounded line total", {{QString(), dec("1.5"), dec("9.99")}}, std::nullopt, std::nullopt, {"14.985"},
+        {"an unrounded line total", {{QString(), decimalOf("1.5"), decimalOf("9.99")}}, std::nullopt, std::nullopt, {"14.985"},
          "14.985", "0", "0", "14.985"},
-        {"a zero rate and a blank discount", {{QString(), dec("3"), dec("20")}}, QString(), QStringLiteral("0"), {"60"},
+        {"a zero rate and a blank discount", {{QString(), decimalOf("3"), decimalOf("20")}}, QString(), QStringLiteral("0"), {"60"},
          "60", "0", "0", "60"},
-        {"a discount written with a trailing zero", {{QString(), dec("1"), dec("20")}}, QStringLiteral("5.50"),
+        {"a discount written with a trailing zero", {{QString(), decimalOf("1"), decimalOf("20")}}, QStringLiteral("5.50"),
          std::nullopt, {"20"}, "20", "5.5", "0", "14.5"},
         // Net −10 × 8.25 ÷ 100 = −0.825, rounded away from zero.
-        {"a discount above the subtotal", {{QString(), dec("1"), dec("10")}}, QStringLiteral("20"),
+        {"a discount above the subtotal", {{QString(), decimalOf("1"), decimalOf("10")}}, QStringLiteral("20"),
          QStringLiteral("8.25"), {"10"}, "10", "20", "-0.83", "-10.83"},
-        {"texts that are not numbers count as zero", {{QString(), dec("1"), dec("10")}}, QStringLiteral("abc"),
+        {"texts that are not numbers count as zero", {{QString(), decimalOf("1"), decimalOf("10")}}, QStringLiteral("abc"),
          QStringLiteral(" 8"), {"10"}, "10", "0", "0", "10"},
-        {"a rate written with an exponent", {{QString(), dec("4"), dec("2.5")}}, std::nullopt, QStringLiteral("1e1"),
+        {"a rate written with an exponent", {{QString(), decimalOf("4"), decimalOf("2.5")}}, std::nullopt, QStringLiteral("1e1"),
          {"10"}, "10", "0", "1", "11"},
-        {"a tax of less than half a cent", {{QString(), dec("0.01"), dec("0.1")}}, std::nullopt, QStringLiteral("4"),
+        {"a tax of less than half a cent", {{QString(), decimalOf("0.01"), decimalOf("0.1")}}, std::nullopt, QStringLiteral("4"),
          {"0.001"}, "0.001", "0", "0", "0.001"},
         {"exact sums of many decimals",
-         {{QString(), dec("1"), dec("0.1")}, {QString(), dec("1"), dec("0.2")}, {QString(), dec("3"), dec("0.3333")}},
+         {{QString(), decimalOf("1"), decimalOf("0.1")}, {QString(), decimalOf("1"), decimalOf("0.2")}, {QString(), decimalOf("3"), decimalOf("0.3333")}},
          std::nullopt, QStringLiteral("10"), {"0.1", "0.2", "0.9999"}, "1.2999", "0", "0.13", "1.4299"},
     };
     for (const auto& c : cases) {
         const InvoiceFigures f = invoiceFigures(c.lines, c.discount, c.taxRate);
-        EXPECT_EQ(texts(f.lineTotals), c.lineTotals) << c.name;
+        EXPECT_EQ(decimalTexts(f.lineTotals), c.lineTotals) << c.name;
         EXPECT_EQ(f.subtotal.toString(), QString::fromLatin1(c.subtotal)) << c.name;
         EXPECT_EQ(f.discount.toString(), QString::fromLatin1(c.discountValue)) << c.name;
         EXPECT_EQ(f.tax.toString(), QString::fromLatin1(c.tax)) << c.name;
@@ -137,7 +137,7 @@ TEST(InvoiceFigures, PaymentsWalkTheStatusAndAVoidedInvoiceStaysVoided) {
         {S::sent, "14.99", "14.985", recorded, S::paid},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(statusAfterPayments(c.current, dec(c.paid), dec(c.total), c.change), c.after)
+        EXPECT_EQ(statusAfterPayments(c.current, decimalOf(c.paid), decimalOf(c.total), c.change), c.after)
             << enumName(c.current).toStdString() << " paid " << c.paid << " of " << c.total;
 }
 
@@ -149,18 +149,18 @@ TEST(InvoiceFigures, OverdueNeedsADueDateBeforeNowAnOpenBalanceAndAnIssuedStatus
         qint64 now;
         bool overdue;
     } cases[] = {
-        {"due at today's midnight, at that instant", invoiceOf(InvoiceStatus::sent, "USD", "10", "0", midnight),
+        {"due at today's midnight, at that instant", invoiceWith(InvoiceStatus::sent, "USD", "10", "0", midnight),
          midnight, false},
-        {"due at today's midnight, a millisecond on", invoiceOf(InvoiceStatus::sent, "USD", "10", "0", midnight),
+        {"due at today's midnight, a millisecond on", invoiceWith(InvoiceStatus::sent, "USD", "10", "0", midnight),
          midnight + 1, true},
-        {"no due date", invoiceOf(InvoiceStatus::sent, "USD", "10", "0"), midnight + 1, false},
-        {"draft", invoiceOf(InvoiceStatus::draft, "USD", "10", "0", midnight), midnight + 1, false},
-        {"voided", invoiceOf(InvoiceStatus::voided, "USD", "10", "0", midnight), midnight + 1, false},
-        {"stored as overdue", invoiceOf(InvoiceStatus::overdue, "USD", "10", "0", midnight), midnight + 1, true},
-        {"part paid", invoiceOf(InvoiceStatus::partiallyPaid, "USD", "10", "4", midnight), midnight + 1, true},
-        {"paid to within half a cent", invoiceOf(InvoiceStatus::sent, "USD", "10.004", "10", midnight), midnight + 1,
+        {"no due date", invoiceWith(InvoiceStatus::sent, "USD", "10", "0"), midnight + 1, false},
+        {"draft", invoiceWith(InvoiceStatus::draft, "USD", "10", "0", midnight), midnight + 1, false},
+        {"voided", invoiceWith(InvoiceStatus::voided, "USD", "10", "0", midnight), midnight + 1, false},
+        {"stored as overdue", invoiceWith(InvoiceStatus::overdue, "USD", "10", "0", midnight), midnight + 1, true},
+        {"part paid", invoiceWith(InvoiceStatus::partiallyPaid, "USD", "10", "4", midnight), midnight + 1, true},
+        {"paid to within half a cent", invoiceWith(InvoiceStatus::sent, "USD", "10.004", "10", midnight), midnight + 1,
          false},
-        {"a total that is not a number", invoiceOf(InvoiceStatus::sent, "USD", "ten", "0", midnight), midnight + 1,
+        {"a total that is not a number", invoiceWith(InvoiceStatus::sent, "USD", "ten", "0", midnight), midnight + 1,
          false},
     };
     for (const auto& c : cases) EXPECT_EQ(isOverdue(c.invoice, c.now), c.overdue) << c.name;
@@ -170,14 +170,14 @@ TEST(InvoiceFigures, BillingTotalsAreKeptPerCurrency) {
     const qint64 midnight = QDate(2026, 3, 14).startOfDay().toMSecsSinceEpoch();
     const qint64 tomorrow = QDate(2026, 3, 15).startOfDay().toMSecsSinceEpoch();
     const QList<Invoice> invoices = {
-        invoiceOf(InvoiceStatus::sent, "USD", "100", "40", midnight),
-        invoiceOf(InvoiceStatus::sent, "EUR", "50", "0", tomorrow),
-        invoiceOf(InvoiceStatus::overdue, "EUR", "30", "0", midnight - 1),
-        invoiceOf(InvoiceStatus::draft, "USD", "999", "0", midnight - 1),
-        invoiceOf(InvoiceStatus::voided, "GBP", "500", "0", midnight - 1),
-        invoiceOf(InvoiceStatus::partiallyPaid, "USD", "20", "19.996", midnight - 1),
-        invoiceOf(InvoiceStatus::sent, "USD", "abc", "0", midnight - 1),
-        invoiceOf(InvoiceStatus::paid, "USD", "10", "10"),
+        invoiceWith(InvoiceStatus::sent, "USD", "100", "40", midnight),
+        invoiceWith(InvoiceStatus::sent, "EUR", "50", "0", tomorrow),
+        invoiceWith(InvoiceStatus::overdue, "EUR", "30", "0", midnight - 1),
+        invoiceWith(InvoiceStatus::draft, "USD", "999", "0", midnight - 1),
+        invoiceWith(InvoiceStatus::voided, "GBP", "500", "0", midnight - 1),
+        invoiceWith(InvoiceStatus::partiallyPaid, "USD", "20", "19.996", midnight - 1),
+        invoiceWith(InvoiceStatus::sent, "USD", "abc", "0", midnight - 1),
+        invoiceWith(InvoiceStatus::paid, "USD", "10", "10"),
     };
     const QList<ReceivedAmount> payments = {paymentOf("USD", "40"), paymentOf("EUR", "10.50"), paymentOf("USD", "x"),
                                            paymentOf("JPY", "500")};
@@ -187,17 +187,17 @@ TEST(InvoiceFigures, BillingTotalsAreKeptPerCurrency) {
         QList<CurrencyTotals> byCurrency;
     } cases[] = {
         {"at today's midnight", midnight,
-         {{"USD", dec("60"), dec("0"), dec("40")},
-          {"EUR", dec("80"), dec("30"), dec("10.5")},
-          {"JPY", dec("0"), dec("0"), dec("500")}}},
+         {{"USD", decimalOf("60"), decimalOf("0"), decimalOf("40")},
+          {"EUR", decimalOf("80"), decimalOf("30"), decimalOf("10.5")},
+          {"JPY", decimalOf("0"), decimalOf("0"), decimalOf("500")}}},
         {"a millisecond after it", midnight + 1,
-         {{"USD", dec("60"), dec("60"), dec("40")},
-          {"EUR", dec("80"), dec("30"), dec("10.5")},
-          {"JPY", dec("0"), dec("0"), dec("500")}}},
+         {{"USD", decimalOf("60"), decimalOf("60"), decimalOf("40")},
+          {"EUR", decimalOf("80"), decimalOf("30"), decimalOf("10.5")},
+          {"JPY", decimalOf("0"), decimalOf("0"), decimalOf("500")}}},
         {"after tomorrow's midnight", tomorrow + 1,
-         {{"USD", dec("60"), dec("60"), dec("40")},
-          {"EUR", dec("80"), dec("80"), dec("10.5")},
-          {"JPY", dec("0"), dec("0"), dec("500")}}},
+         {{"USD", decimalOf("60"), decimalOf("60"), decimalOf("40")},
+          {"EUR", decimalOf("80"), decimalOf("80"), decimalOf("10.5")},
+          {"JPY", decimalOf("0"), decimalOf("0"), decimalOf("500")}}},
     };
     for (const auto& c : cases) {
         const BillingTotals t = billingTotalsOf(billed(invoices), payments, c.now);
@@ -211,16 +211,16 @@ TEST(InvoiceFigures, BillingTotalsAreKeptPerCurrency) {
 
     // The main currency follows the last issued invoice read, and its figures are its own.
     const BillingTotals euros =
-        billingTotalsOf(billed({invoiceOf(InvoiceStatus::sent, "USD", "100", "0"),
-                                invoiceOf(InvoiceStatus::sent, "EUR", "7", "0")}),
+        billingTotalsOf(billed({invoiceWith(InvoiceStatus::sent, "USD", "100", "0"),
+                                invoiceWith(InvoiceStatus::sent, "EUR", "7", "0")}),
                         {}, midnight);
     EXPECT_EQ(euros.currencyCode, QStringLiteral("EUR"));
-    EXPECT_EQ(euros.outstanding, dec("7"));
-    EXPECT_EQ(euros.byCurrency, (QList<CurrencyTotals>{{"EUR", dec("7"), {}, {}}, {"USD", dec("100"), {}, {}}}));
+    EXPECT_EQ(euros.outstanding, decimalOf("7"));
+    EXPECT_EQ(euros.byCurrency, (QList<CurrencyTotals>{{"EUR", decimalOf("7"), {}, {}}, {"USD", decimalOf("100"), {}, {}}}));
 
     // Nothing issued: zeros in dollars, and only payments give a currency a line.
-    const BillingTotals none = billingTotalsOf(billed({invoiceOf(InvoiceStatus::draft, "EUR", "5", "0"),
-                                                       invoiceOf(InvoiceStatus::voided, "EUR", "5", "0")}),
+    const BillingTotals none = billingTotalsOf(billed({invoiceWith(InvoiceStatus::draft, "EUR", "5", "0"),
+                                                       invoiceWith(InvoiceStatus::voided, "EUR", "5", "0")}),
                                                {}, midnight);
     EXPECT_EQ(none, BillingTotals{});
     EXPECT_EQ(none.currencyCode, QStringLiteral("USD"));
@@ -235,7 +235,7 @@ TEST(InvoiceFigures, DetailReadsStoredTextsAndSettlesBelowHalfACent) {
                  {"14.985", "14.981", "0"}, {"abc", "0", "0"}, {"25", "?", "25"}};
     for (const auto& c : cases) {
         InvoiceDetail d;
-        d.invoice = invoiceOf(InvoiceStatus::sent, "USD", c.total, c.paid);
+        d.invoice = invoiceWith(InvoiceStatus::sent, "USD", c.total, c.paid);
         EXPECT_EQ(d.balance().toString(), QString::fromLatin1(c.balance)) << c.total << " - " << c.paid;
         EXPECT_EQ(d.total(), Decimal::parseOrZero(QString::fromLatin1(c.total)));
         EXPECT_EQ(d.paid(), Decimal::parseOrZero(QString::fromLatin1(c.paid)));

@@ -52,14 +52,14 @@ TEST(ReportPdfTextTest, FiguresAreWordedAsTheDocumentWordsThem) {
         QString expected;
     };
     const Case cases[] = {
-        {reportPdfDuration(45min), QStringLiteral("45 min")},
-        {reportPdfDuration(2h + 5min + 59s), QStringLiteral("2h 5m")},
-        {reportPdfDuration(0s), QStringLiteral("0 min")},
+        {reportDurationText(45min), QStringLiteral("45 min")},
+        {reportDurationText(2h + 5min + 59s), QStringLiteral("2h 5m")},
+        {reportDurationText(0s), QStringLiteral("0 min")},
         {reportPdfHours(16h + 30min), QStringLiteral("16.5 h")},
         {reportPdfHours(18h), QStringLiteral("18 h")},
         {reportPdfHours(16h + 20min), QStringLiteral("16.3 h")},
-        {reportPdfWeight(1000, UnitSystem::metric), QStringLiteral("1000 kg")},
-        {reportPdfWeight(1000, UnitSystem::usCustomary), QStringLiteral("2205 lb")},
+        {reportVolumeText(1000, UnitSystem::metric), QStringLiteral("1000 kg")},
+        {reportVolumeText(1000, UnitSystem::usCustomary), QStringLiteral("2205 lb")},
         {reportPdfNumber(2.5), QStringLiteral("3")},
         {reportPdfRangeLabel(DateRange(QDate(2026, 3, 5), QDate(2026, 3, 11))),
          QStringLiteral("5 March 2026 to 11 March 2026 (7 days)")},
