@@ -34,6 +34,13 @@ target_compile_definitions(knowledge_screen_tests PRIVATE
                            TVL_KNOWLEDGE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/knowledge")
 target_compile_definitions(profile_screen_tests PRIVATE
                            TVL_PROFILE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/profile")
+# The reports screens and their document have a binary of their own, which needs no other area.
+file(GLOB_RECURSE TVL_REPORTS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/reports/*_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_REPORTS_TEST_SOURCES})
+if(TVL_REPORTS_TEST_SOURCES)
+  add_area_test(NAME reports_tests SOURCES ${TVL_REPORTS_TEST_SOURCES} LIBS tvl_features_reports tvl_features_common)
+  target_compile_definitions(reports_tests PRIVATE TVL_REPORTS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/reports")
+endif()
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
 add_area_test(NAME today_tests SOURCES ${TVL_TODAY_TEST_SOURCES} LIBS tvl_features_today tvl_features_common)
 target_compile_definitions(today_tests PRIVATE TVL_TODAY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/today")

@@ -6,11 +6,11 @@ namespace tvl::test {
 
 void insertRow(Connection& c, const QString& table, const QString& name, QVariantMap columns) {
     columns.insert(QStringLiteral("uuid"), columns.value(QStringLiteral("uuid"), newUuid()));
-    columns.insert(QStringLiteral("search_text"), normaliseForSearch(name));
     for (const ResultRow& col : c.customSelect(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM "
                                                               "pragma_table_info(?)"),
                                                {SqlValue(table)})) {
         const QString column = col.readText(QStringLiteral("name"));
+        if (column == QStringLiteral("search_text")) columns.insert(column, normaliseForSearch(name));
         if (columns.contains(column) || col.readInt(QStringLiteral("notnull")) == 0 ||
             col.readOptionalText(QStringLiteral("dflt_value"))) {
             continue;

@@ -122,28 +122,33 @@ QFuture<void> FastingRepository::discard(QString profileUuid) const {
 QFuture<FastingSummary> FastingRepository::summary(QString profileUuid, DateRange range) const {
     const TvlDatabase* db = db_.get();
     return db_->run([db, profileUuid = std::move(profileUuid), range](Connection& c) {
-        const FastingSessionsTable& t = db->fastingSessions();
-        // The end bound is the last millisecond of the end day however long that day is, so a fast ending in the
-        // last hour of a 25-hour day still counts.
-        Expr where = t.profileUuid.equals(profileUuid) && t.endedAt.isNotNull() && t.deletedAt.isNull() &&
-                     t.endedAt.lessOrEqual(range.toMs());
-        if (const std::optional<qint64> from = range.fromMs()) where = where && t.endedAt.greaterOrEqual(*from);
-        FastingSummary out;
-        QSet<qint64> days;
-        for (const FastingSession& s : c.select(t).where(where).get()) {
-            const FastDuration length(*s.endedAt - s.startedAt);
-            out.totalLength += length;
-            if (length > out.longest) out.longest = length;
-            days.insert(localDayNumber(QDateTime::fromMSecsSinceEpoch(*s.endedAt)));
-            if (s.reachedGoal) {
-                ++out.reached;
-            } else {
-                ++out.endedEarly;
-            }
-        }
-        out.fastDays = static_cast<int>(days.size());
-        return out;
+        return summaryOn(c, *db, profileUuid, range);
     });
+}
+
+FastingSummary FastingRepository::summaryOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
+                                            const DateRange& range) {
+    const FastingSessionsTable& t = db.fastingSessions();
+    // The end bound is the last millisecond of the end day however long that day is, so a fast ending in the
+    // last hour of a 25-hour day still counts.
+    Expr where = t.profileUuid.equals(profileUuid) && t.endedAt.isNotNull() && t.deletedAt.isNull() &&
+                 t.endedAt.lessOrEqual(range.toMs());
+    if (const std::optional<qint64> from = range.fromMs()) where = where && t.endedAt.greaterOrEqual(*from);
+    FastingSummary out;
+    QSet<qint64> days;
+    for (const FastingSession& s : c.select(t).where(where).get()) {
+        const FastDuration length(*s.endedAt - s.startedAt);
+        out.totalLength += length;
+        if (length > out.longest) out.longest = length;
+        days.insert(localDayNumber(QDateTime::fromMSecsSinceEpoch(*s.endedAt)));
+        if (s.reachedGoal) {
+            ++out.reached;
+        } else {
+            ++out.endedEarly;
+        }
+    }
+    out.fastDays = static_cast<int>(days.size());
+    return out;
 }
 
 }  // namespace tvl

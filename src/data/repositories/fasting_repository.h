@@ -19,6 +19,7 @@
 
 namespace tvl {
 
+class Connection;
 class TvlDatabase;
 
 class FastingRepository {
@@ -44,6 +45,9 @@ public:
     QFuture<void> discard(QString profileUuid) const;
     // The finished fasts that ended within the range's days.
     QFuture<FastingSummary> summary(QString profileUuid, DateRange range) const;
+    // The same, for a job already on the worker.
+    static FastingSummary summaryOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
+                                    const DateRange& range);
 
     // The achievement's title for a fast of the stored kind: "16:8 fast completed".
     static QString achievementTitle(const QString& kindKey);

@@ -434,7 +434,7 @@ QList<LaidOutPage> Document::layOut(const Context& context) const {
         const double top = section.margins.top() + heightOf(section.header, context, width);
         const double bottom = page.height() - section.margins.bottom() - footerHeight(section, context, width);
         LaidOutPage current{s, {}};
-        double y = top;
+        double y = section.headerFromSecondPage ? section.margins.top() : top;
         auto newPage = [&] {
             pages.append(current);
             current = LaidOutPage{s, {}};
@@ -493,6 +493,7 @@ void Document::paint(QPagedPaintDevice& device) const {
     bool landscape = firstLandscape;
     for (int i = 0; i < pages.size(); ++i) {
         const Section& section = sections[pages[i].section];
+        const bool firstOfSection = i == 0 || pages[i - 1].section != pages[i].section;
         if (i > 0) {
             // A new layout applies to the page that newPage() starts.
             if (section.landscape != landscape) device.setPageLayout(layoutFor(section.landscape));
@@ -504,7 +505,7 @@ void Document::paint(QPagedPaintDevice& device) const {
         painter.scale(scale, scale);
         painter.setRenderHint(QPainter::Antialiasing);
         const double width = page.width() - section.margins.left() - section.margins.right();
-        if (section.header) {
+        if (section.header && !(section.headerFromSecondPage && firstOfSection)) {
             const double h = section.header->height(context, width);
             section.header->paint(painter, context, QRectF(section.margins.left(), section.margins.top(), width, h));
         }

@@ -138,6 +138,8 @@ struct Section {
     // Its pages are A4 turned sideways (wide rather than tall).
     bool landscape = false;
     BlockPtr header;                                              // on every page of the section, above the body
+    // The header is left off the section's first page, whose body then starts at the top margin.
+    bool headerFromSecondPage = false;
     std::function<BlockPtr(int page, int pageCount)> footer;     // on every page, under the body; page from 1
     QList<BlockPtr> body;
 };
