@@ -17,8 +17,6 @@ namespace {
 
 using PackageJson = nlohmann::ordered_json;
 
-struct PackageTooDeep {};
-
 struct CategoryInfo {
     ImportCategory category;
     const char* key;
@@ -101,7 +99,9 @@ std::optional<double> readPackageReal(const PackageJson* value) {
 // the text belongs to.
 void checkFieldTexts(const PackageJson& value, const std::string& name) {
     if (value.is_string()) {
-        if (packageText(value).size() > ProfilePayload::kMaxTextLength)
+        // A text never has more UTF-16 code units than UTF-8 bytes, so only a long one needs counting.
+        if (value.get_ref<const std::string&>().size() > size_t(ProfilePayload::kMaxTextLength) &&
+            packageText(value).size() > ProfilePayload::kMaxTextLength)
             throw ProfilePackageException(tooLongMessage(textFromUtf8(name)));
     } else if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) checkFieldTexts(it.value(), it.key());
@@ -110,35 +110,56 @@ void checkFieldTexts(const PackageJson& value, const std::string& name) {
     }
 }
 
+// Whether the JSON text nests no deeper than the cap, by a scan of its brackets outside strings; a text that is
+// not JSON passes here and fails to parse.
+bool nestingWithinCap(const QByteArray& bytes) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char ch : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > ProfilePayload::kMaxDepth) return false;
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 PackageJson parsePackage(const QByteArray& bytes, bool* ok) {
     *ok = false;
     // nlohmann checks UTF-8 inside strings only; the decoder catches a bad byte anywhere.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString decoded = decoder.decode(bytes);
     Q_UNUSED(decoded);
-    if (decoder.hasError()) return {};
+    if (decoder.hasError() || !nestingWithinCap(bytes)) return {};
     try {
-        PackageJson doc = PackageJson::parse(bytes.constBegin(), bytes.constEnd(),
-                                             [](int depth, PackageJson::parse_event_t, PackageJson&) {
-                                                 if (depth > ProfilePayload::kMaxDepth) throw PackageTooDeep{};
-                                                 return true;
-                                             });
+        PackageJson doc = PackageJson::parse(bytes.constBegin(), bytes.constEnd());
         *ok = true;
         return doc;
     } catch (const nlohmann::json::exception&) {
-    } catch (const PackageTooDeep&) {
     }
     return {};
 }
 
-PackageRecord readRecord(const PackageJson& object) {
+// Takes the record's fields out of `object`, which is not used again.
+PackageRecord readRecord(PackageJson& object) {
     PackageRecord record;
     record.uuid = *readPackageText(packageMember(object, "uuid"), QStringLiteral("record uuid"), true);
-    const PackageJson* fields = packageMember(object, "fields");
-    if (!fields || !fields->is_object())
+    const auto fields = object.find("fields");
+    if (fields == object.end() || !fields->is_object())
         throw ProfilePackageException(QStringLiteral("One of the records in that package has no data in it."));
     checkFieldTexts(*fields, "fields");
-    record.fields = *fields;
+    record.fields = std::move(*fields);
     record.naturalKey =
         readPackageText(packageMember(object, "naturalKey"), QStringLiteral("natural key"), false).value_or(record.uuid);
     record.label =
@@ -317,7 +338,7 @@ ProfilePayload ProfilePayload::decode(const QByteArray& bytes, const QDateTime& 
                                       formatFixed(double(bytes.size()) / 1048576.0, 1) +
                                       QStringLiteral(" MB, past the 60 MB this build will read."));
     bool ok = false;
-    const PackageJson doc = parsePackage(bytes, &ok);
+    PackageJson doc = parsePackage(bytes, &ok);
     if (!ok)
         throw ProfilePackageException(
             QStringLiteral("That file is not a profile package \u2014 it is not readable as text."));
@@ -342,8 +363,8 @@ ProfilePayload ProfilePayload::decode(const QByteArray& bytes, const QDateTime& 
                                       QStringLiteral("). Update the application to open it."));
     const PackageJson* person = packageMember(doc, "profile");
     if (!person || !person->is_object()) throw ProfilePackageException(QStringLiteral("That package has nobody in it."));
-    const PackageJson* sections = packageMember(doc, "records");
-    if (!sections || !sections->is_object())
+    const auto sections = doc.find("records");
+    if (sections == doc.end() || !sections->is_object())
         throw ProfilePackageException(QStringLiteral("That package has no records section."));
 
     ProfilePayload payload;
@@ -351,7 +372,7 @@ ProfilePayload ProfilePayload::decode(const QByteArray& bytes, const QDateTime& 
     for (auto it = sections->begin(); it != sections->end(); ++it) {
         const std::optional<ImportCategory> category = categoryFromKey(textFromUtf8(it.key()));
         if (!category) continue;
-        const PackageJson& list = it.value();
+        PackageJson& list = it.value();
         if (!list.is_array())
             throw ProfilePackageException(QStringLiteral("The ") + lowerLabel(*category) +
                                           QStringLiteral(" section of that package is not a list of records."));
@@ -362,7 +383,7 @@ ProfilePayload ProfilePayload::decode(const QByteArray& bytes, const QDateTime& 
                                           QStringLiteral(" records, past what this build will read."));
         QList<PackageRecord> read;
         read.reserve(qsizetype(list.size()));
-        for (const PackageJson& item : list) {
+        for (PackageJson& item : list) {
             if (!item.is_object())
                 throw ProfilePackageException(QStringLiteral("One of the ") + lowerLabel(*category) +
                                               QStringLiteral(" records is not in the expected shape."));
