@@ -1,6 +1,8 @@
 #include "features/settings/profile_package_card.h"
 
 #include "features/common/import_screen.h"
+#include "features/common/page_navigation.h"
+#include "features/settings/card_screenshots.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/overlay_host.h"
@@ -8,6 +10,7 @@
 #include "support/app_fixture.h"
 #include "support/widget_fixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -194,6 +197,47 @@ TEST_F(ProfilePackageCardTest, NotesComeInADialogBeforeTheScreenCloses) {
     click(byText(OverlayHost::of(stack.get()).modalLayers().first(), QStringLiteral("Close")));
     ASSERT_TRUE(waitUntil([this] { return stack->depth() == 0; }));
     EXPECT_EQ(shown("packageMessage"), QStringLiteral("1 brought in, 0 replaced, 0 left alone."));
+}
+
+TEST_F(ProfilePackageCardTest, Screenshots) {
+    ProfilePayload p;
+    p.profile.displayName = QStringLiteral("Sam Lee");
+    p.generatedAt = QDateTime(QDate(2025, 3, 5), QTime(12, 0), Qt::UTC);
+    QList<PackageRecord> goals;
+    for (int i = 0; i < 7; ++i)
+        goals << PackageRecord{QStringLiteral("g%1").arg(i), QStringLiteral("k%1").arg(i), QStringLiteral("Goal %1").arg(i),
+                               std::nullopt, Json::object()};
+    p.setSection(ImportCategory::medical, {PackageRecord{QStringLiteral("h"), QStringLiteral("asthma|condition"),
+                                                         QStringLiteral("Asthma"), std::nullopt, Json::object()}});
+    p.setSection(ImportCategory::goals, goals);
+    p.setSection(ImportCategory::measurements, {});
+    Json doc = Json::parse(p.encode().toStdString());
+    doc.erase("checksum");
+    doc["records"]["later"] = Json::array();
+    const std::string text = doc.dump(2);
+    ImportScreen* screen = open(packageFile(QByteArray(text.data(), qsizetype(text.size()))));
+    ASSERT_TRUE(screen);
+    click(byName(screen, QStringLiteral("importTick-medical")));
+    click(byName(screen, QStringLiteral("importTick-goals")));
+    QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
+    for (const bool dark : {false, true}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+            stack->resize(size);
+            QCoreApplication::processEvents();
+            const QString name = QStringLiteral("import_screen_%1x%2_%3.png")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            EXPECT_TRUE(stack->grab().save(QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name)));
+        }
+    }
+    popPage(screen);
+    ASSERT_TRUE(waitUntil([this] { return stack->depth() == 0; }));
+    auto standalone = std::make_unique<ProfilePackageCard>(app.scope());
+    ASSERT_TRUE(waitUntil([&] { return byName(standalone.get(), QStringLiteral("openPackage"))->isEnabled(); }));
+    byName<QAbstractButton>(standalone.get(), QStringLiteral("packageInclude-medical"))->setChecked(true);
+    saveCardScreenshots(standalone.get(), QStringLiteral("profile_package_card"), [](bool dark) { applyTheme(dark); });
 }
 
 TEST(ImportTexts, SummariesButtonsAndUnreadSections) {
