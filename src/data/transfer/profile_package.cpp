@@ -205,12 +205,11 @@ int nestingOf(const PackageJson& value, int depth) {
     return deepest;
 }
 
-// The writer's side of the reader's limits, with messages that say what is wrong with what is being written.
+// The writer's side of the reader's limits. Its messages say what is wrong with what was to be written, as a
+// clause without a full stop, for the card's "The package was not written: " + message + ". Nothing was changed."
 void checkWritable(const ProfilePayload& payload) {
-    auto refuse = [](const QString& what) {
-        throw ProfilePackageException(QStringLiteral("The package cannot be written: ") + what);
-    };
-    if (payload.profile.displayName.trimmed().isEmpty()) refuse(QStringLiteral("the profile has no name."));
+    auto refuse = [](const QString& what) { throw ProfilePackageException(what); };
+    if (payload.profile.displayName.trimmed().isEmpty()) refuse(QStringLiteral("the profile has no name"));
     const std::optional<QString>* texts[] = {&payload.profile.sex,        &payload.profile.unitSystem,
                                              &payload.profile.energyUnit, &payload.profile.activityLevel,
                                              &payload.profile.notes,      &payload.generatedBy};
@@ -218,14 +217,13 @@ void checkWritable(const ProfilePayload& payload) {
     for (const auto* t : texts) longText = longText || (*t && (*t)->size() > ProfilePayload::kMaxTextLength);
     if (payload.totalRecords() > ProfilePayload::kMaxRecords)
         refuse(QStringLiteral("it would hold ") + QString::number(payload.totalRecords()) +
-               QStringLiteral(" records, and a package holds at most ") + QString::number(ProfilePayload::kMaxRecords) +
-               QLatin1Char('.'));
+               QStringLiteral(" records, and a package holds at most ") + QString::number(ProfilePayload::kMaxRecords));
     for (const auto& [category, list] : payload.records) {
         for (const PackageRecord& r : list) {
             longText = longText || r.uuid.size() > ProfilePayload::kMaxTextLength ||
                        r.naturalKey.size() > ProfilePayload::kMaxTextLength ||
                        r.label.size() > ProfilePayload::kMaxTextLength;
-            if (r.uuid.trimmed().isEmpty()) refuse(QStringLiteral("one of its records has no uuid."));
+            if (r.uuid.trimmed().isEmpty()) refuse(QStringLiteral("one of its records has no uuid"));
             try {
                 checkFieldTexts(r.fields, "fields");
             } catch (const ProfilePackageException&) {
@@ -233,12 +231,12 @@ void checkWritable(const ProfilePayload& payload) {
             }
             // The record's fields sit five levels down in the document.
             if (nestingOf(r.fields, 5) > ProfilePayload::kMaxDepth)
-                refuse(QStringLiteral("one of its records nests deeper than a package may."));
+                refuse(QStringLiteral("one of its records nests deeper than a package may"));
         }
     }
     if (longText)
         refuse(QStringLiteral("one of its texts is longer than ") + QString::number(ProfilePayload::kMaxTextLength) +
-               QStringLiteral(" characters, which a package cannot carry."));
+               QStringLiteral(" characters, which a package cannot carry"));
 }
 
 }  // namespace
@@ -326,9 +324,8 @@ QByteArray ProfilePayload::encode() const {
     doc["checksum"] = packageUtf8(checksumOf(doc));
     const std::string out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     if (qint64(out.size()) > kMaxBytes)
-        throw ProfilePackageException(QStringLiteral("The package cannot be written: it would be ") +
-                                      formatFixed(double(out.size()) / 1048576.0, 1) +
-                                      QStringLiteral(" MB, past the 60 MB a package may be."));
+        throw ProfilePackageException(QStringLiteral("it would be ") + formatFixed(double(out.size()) / 1048576.0, 1) +
+                                      QStringLiteral(" MB, past the 60 MB a package may be"));
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 

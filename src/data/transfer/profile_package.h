@@ -102,7 +102,8 @@ struct ProfilePayload {
 
     // The file's bytes: the document with "checksum" added last, two-space indented, UTF-8 without a BOM. Throws
     // ProfilePackageException when the payload breaks a limit the reader enforces, so nothing unreadable is
-    // written.
+    // written; its message is a clause ("one of its texts is longer than 8000 characters, which a package cannot
+    // carry") that the caller puts into its own sentence.
     QByteArray encode() const;
     // Reads the bytes of a file or throws ProfilePackageException with the first refusal that applies. A package
     // without a readable "generatedAt" is dated `readAt`.
