@@ -653,7 +653,7 @@ public:
     }
 
     // The profile's diary day for `day`, made (or brought back, when only a deleted one is left) when needed.
-    QString foodLog(qint64 day) {
+    QString diaryDay(qint64 day) {
         if (!logs_) {
             logs_.emplace();
             for (const ResultRow& row : c_.customSelect(
@@ -1009,7 +1009,7 @@ std::optional<QString> writeFoodLogItem(ImportRun& run, const QString& uuid, con
     const TransferFields f(record.fields);
     const std::optional<qint64> day = f.integer("forDate");
     if (!day) return std::nullopt;
-    const QString log = run.foodLog(*day);
+    const QString log = run.diaryDay(*day);
     const qint64 now = run.now();
     run.c().customStatement(QStringLiteral("DELETE FROM food_log_items WHERE uuid = ?"), {uuid});
     run.c().customStatement(

@@ -10,48 +10,48 @@
 namespace tvl {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using PkgJson = nlohmann::ordered_json;
 
-const QDateTime kReadAt(QDate(2026, 1, 10), QTime(8, 0), Qt::UTC);
+const QDateTime kPackageReadAt(QDate(2026, 1, 10), QTime(8, 0), Qt::UTC);
 
-Json record(const std::string& uuid) {
-    return Json{{"uuid", uuid}, {"naturalKey", "k-" + uuid}, {"label", "L " + uuid}, {"fields", Json::object()}};
+PkgJson packageRecordJson(const std::string& uuid) {
+    return PkgJson{{"uuid", uuid}, {"naturalKey", "k-" + uuid}, {"label", "L " + uuid}, {"fields", PkgJson::object()}};
 }
 
 // A small valid document without a checksum.
-Json document() {
-    Json doc = Json::object();
+PkgJson document() {
+    PkgJson doc = PkgJson::object();
     doc["format"] = "tarvolin.profile";
     doc["formatVersion"] = 1;
     doc["generatedAt"] = "2025-03-05T10:15:00.000Z";
-    doc["profile"] = Json{{"displayName", "Test User"}};
-    doc["categories"] = Json::array({"goals"});
-    doc["records"] = Json{{"goals", Json::array({record("a")})}};
+    doc["profile"] = PkgJson{{"displayName", "Test User"}};
+    doc["categories"] = PkgJson::array({"goals"});
+    doc["records"] = PkgJson{{"goals", PkgJson::array({packageRecordJson("a")})}};
     return doc;
 }
 
-QByteArray bytesOf(const Json& doc) {
+QByteArray packageBytesOf(const PkgJson& doc) {
     const std::string s = doc.dump(2);
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
-QByteArray withChecksum(Json doc) {
+QByteArray withChecksum(PkgJson doc) {
     doc["checksum"] = checksumOf(doc).toStdString();
-    return bytesOf(doc);
+    return packageBytesOf(doc);
 }
 
 QString refusal(const QByteArray& bytes) {
     try {
-        ProfilePayload::decode(bytes, kReadAt);
+        ProfilePayload::decode(bytes, kPackageReadAt);
     } catch (const ProfilePackageException& e) {
         return e.message();
     }
     return QStringLiteral("(read)");
 }
 
-Json sectionOf(int records) {
-    Json list = Json::array();
-    for (int i = 0; i < records; ++i) list.push_back(Json{{"uuid", "u"}, {"fields", Json::object()}});
+PkgJson sectionOf(int records) {
+    PkgJson list = PkgJson::array();
+    for (int i = 0; i < records; ++i) list.push_back(PkgJson{{"uuid", "u"}, {"fields", PkgJson::object()}});
     return list;
 }
 
@@ -82,50 +82,50 @@ TEST(ProfilePackageDecode, RefusesInTheOrderOfItsChecks) {
          QStringLiteral("That file is not a profile package.")},
         {"a wrong checksum is refused before the format is looked at",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["format"] = "something.else";
              doc["checksum"] = std::string(64, '0');
-             return bytesOf(doc);
+             return packageBytesOf(doc);
          },
          QStringLiteral("That package does not match its own checksum, so it has been changed or damaged since it "
                         "was made. Nothing was read from it. Ask for another copy.")},
         {"a right checksum in capitals", [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["checksum"] = checksumOf(doc).toUpper().toStdString();
-             return bytesOf(doc);
+             return packageBytesOf(doc);
          }, read},
-        {"no checksum at all", [] { return bytesOf(document()); }, read},
+        {"no checksum at all", [] { return packageBytesOf(document()); }, read},
         {"another format",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["format"] = "tarvolin.gym";
              return withChecksum(doc);
          },
          QStringLiteral("That file does not say it is a Tarvolin profile package, so it was not opened.")},
         {"a version written with a decimal point",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["formatVersion"] = 1.0;
              return withChecksum(doc);
          },
          noVersion},
         {"a version as text",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["formatVersion"] = "1";
              return withChecksum(doc);
          },
          noVersion},
         {"version 0 is read",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["formatVersion"] = 0;
              return withChecksum(doc);
          },
          read},
         {"a newer version",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["formatVersion"] = 2;
              return withChecksum(doc);
          },
@@ -133,99 +133,99 @@ TEST(ProfilePackageDecode, RefusesInTheOrderOfItsChecks) {
                         "Update the application to open it.")},
         {"nobody in it",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc.erase("profile");
              return withChecksum(doc);
          },
          QStringLiteral("That package has nobody in it.")},
         {"no records section",
          [] {
-             Json doc = document();
-             doc["records"] = Json::array();
+             PkgJson doc = document();
+             doc["records"] = PkgJson::array();
              return withChecksum(doc);
          },
          QStringLiteral("That package has no records section.")},
         {"a section that is not a list",
          [] {
-             Json doc = document();
-             doc["records"]["food-log"] = Json::object();
+             PkgJson doc = document();
+             doc["records"]["food-log"] = PkgJson::object();
              return withChecksum(doc);
          },
          QStringLiteral("The food diary section of that package is not a list of records.")},
         {"a record that is not an object",
          [] {
-             Json doc = document();
-             doc["records"]["foods"] = Json::array({1});
+             PkgJson doc = document();
+             doc["records"]["foods"] = PkgJson::array({1});
              return withChecksum(doc);
          },
          QStringLiteral("One of the your own foods records is not in the expected shape.")},
         {"two sections of 100000 records are read",
          [] {
-             Json doc = document();
-             doc["records"] = Json{{"goals", sectionOf(100000)}, {"medical", sectionOf(100000)}};
-             return bytesOf(doc);
+             PkgJson doc = document();
+             doc["records"] = PkgJson{{"goals", sectionOf(100000)}, {"medical", sectionOf(100000)}};
+             return packageBytesOf(doc);
          },
          read},
         {"one record more than 200000",
          [] {
-             Json doc = document();
-             doc["records"] = Json{{"goals", sectionOf(100000)}, {"medical", sectionOf(100001)}};
-             return bytesOf(doc);
+             PkgJson doc = document();
+             doc["records"] = PkgJson{{"goals", sectionOf(100000)}, {"medical", sectionOf(100001)}};
+             return packageBytesOf(doc);
          },
          QStringLiteral("That package holds more than 200000 records, past what this build will read.")},
         {"a record without fields",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["records"]["goals"][0].erase("fields");
              return withChecksum(doc);
          },
          QStringLiteral("One of the records in that package has no data in it.")},
         {"a record without a uuid",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["records"]["goals"][0].erase("uuid");
              return withChecksum(doc);
          },
          QStringLiteral("That package has no record uuid.")},
         {"a label that is not text",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["records"]["goals"][0]["label"] = 5;
              return withChecksum(doc);
          },
          QStringLiteral("The label in that package is not text.")},
         {"a blank name",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["profile"]["displayName"] = "   ";
              return withChecksum(doc);
          },
          QStringLiteral("That package has an empty name.")},
         {"notes of 8001 characters, most of them blank",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["profile"]["notes"] = "x" + std::string(8000, ' ');
              return withChecksum(doc);
          },
          QStringLiteral("The notes in that package is longer than this build will read.")},
         {"a text of 8001 characters deep inside a record's fields",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              doc["records"]["goals"][0]["fields"] =
-                 Json{{"exercises", Json::array({Json{{"notes", std::string(8001, 'n')}}})}};
+                 PkgJson{{"exercises", PkgJson::array({PkgJson{{"notes", std::string(8001, 'n')}}})}};
              return withChecksum(doc);
          },
          QStringLiteral("The notes in that package is longer than this build will read.")},
         {"a text of 10 MB",
          [] {
-             Json doc = document();
-             doc["records"]["goals"][0]["fields"] = Json{{"title", std::string(10 * 1048576, 't')}};
-             return bytesOf(doc);
+             PkgJson doc = document();
+             doc["records"]["goals"][0]["fields"] = PkgJson{{"title", std::string(10 * 1048576, 't')}};
+             return packageBytesOf(doc);
          },
          QStringLiteral("The title in that package is longer than this build will read.")},
         {"8000 characters of four-byte letters count as 16000 code units",
          [] {
-             Json doc = document();
+             PkgJson doc = document();
              std::string emoji;
              for (int i = 0; i < 4001; ++i) emoji += "\xF0\x9F\x98\x80";
              doc["profile"]["notes"] = emoji;
@@ -237,20 +237,20 @@ TEST(ProfilePackageDecode, RefusesInTheOrderOfItsChecks) {
 }
 
 TEST(ProfilePackageDecode, ReadsSectionsRecordsAndNumbersByTheirRules) {
-    Json doc = document();
-    doc["records"] = Json{
-        {"foodLog", Json::array()},
-        {"FOODS", Json::array()},
-        {"food-log", Json::array({Json{{"uuid", "d1"}, {"label", "  "}, {"recordedAt", 1.7e12}, {"fields", {}}}})},
-        {"goals", Json::array({Json{{"uuid", "g1"}, {"recordedAt", 1e300}, {"fields", Json::object()}}})},
-        {"profile", Json::array()},
+    PkgJson doc = document();
+    doc["records"] = PkgJson{
+        {"foodLog", PkgJson::array()},
+        {"FOODS", PkgJson::array()},
+        {"food-log", PkgJson::array({PkgJson{{"uuid", "d1"}, {"label", "  "}, {"recordedAt", 1.7e12}, {"fields", {}}}})},
+        {"goals", PkgJson::array({PkgJson{{"uuid", "g1"}, {"recordedAt", 1e300}, {"fields", PkgJson::object()}}})},
+        {"profile", PkgJson::array()},
     };
-    doc["records"]["food-log"][0]["fields"] = Json::object();
+    doc["records"]["food-log"][0]["fields"] = PkgJson::object();
     doc["profile"]["birthDate"] = 1e300;
     doc["profile"]["heightCm"] = 180;
     doc["generatedAt"] = 12;
     const QByteArray bytes = withChecksum(doc);
-    const ProfilePayload p = ProfilePayload::decode(bytes, kReadAt);
+    const ProfilePayload p = ProfilePayload::decode(bytes, kPackageReadAt);
 
     ASSERT_EQ(p.records.size(), 3);
     EXPECT_EQ(p.records[0].first, ImportCategory::foodLog);
@@ -263,7 +263,7 @@ TEST(ProfilePackageDecode, ReadsSectionsRecordsAndNumbersByTheirRules) {
     EXPECT_EQ(p.section(ImportCategory::goals)->first().recordedAt, std::nullopt);
     EXPECT_EQ(p.profile.birthDate, std::nullopt);
     EXPECT_EQ(p.profile.heightCm, 180.0);
-    EXPECT_EQ(p.generatedAt, kReadAt);
+    EXPECT_EQ(p.generatedAt, kPackageReadAt);
     EXPECT_EQ(ProfilePayload::unreadCategories(bytes), (QStringList{"foodLog", "FOODS"}));
     EXPECT_TRUE(ProfilePayload::unreadCategories("not json").isEmpty());
     EXPECT_TRUE(ProfilePayload::unreadCategories("{\"records\": []}").isEmpty());
@@ -283,7 +283,7 @@ ProfilePayload fullPayload() {
     r.naturalKey = QStringLiteral("weight|1");
     r.label = QStringLiteral("Body weight 72 kg");
     r.recordedAt = 1;
-    r.fields = Json{{"value", 72.0}, {"count", 3}, {"checksum", "inner"}, {"list", Json::array({true, nullptr})}};
+    r.fields = PkgJson{{"value", 72.0}, {"count", 3}, {"checksum", "inner"}, {"list", PkgJson::array({true, nullptr})}};
     p.setSection(ImportCategory::measurements, {r});
     p.setSection(ImportCategory::medical, {});
     return p;
@@ -296,12 +296,12 @@ TEST(ProfilePackageEncode, WritesWhatItReadsBackAndKeepsRealsReal) {
     EXPECT_TRUE(bytes.contains("\"generatedAt\": \"2025-03-05T10:15:00.250Z\""));
     EXPECT_TRUE(bytes.endsWith('}'));
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-    EXPECT_EQ(ProfilePayload::decode(bytes, kReadAt), p);
+    EXPECT_EQ(ProfilePayload::decode(bytes, kPackageReadAt), p);
     EXPECT_FALSE(p.carriesHealthInformation());
 
     ProfilePayload empty;
     empty.profile.displayName = QStringLiteral("Nobody");
-    empty.generatedAt = kReadAt;
+    empty.generatedAt = kPackageReadAt;
     const QByteArray none = empty.encode();
     EXPECT_TRUE(none.contains("\"categories\": []"));
     EXPECT_TRUE(none.contains("\"records\": {}"));
@@ -328,8 +328,8 @@ TEST(ProfilePackageEncode, RefusesWhatTheReaderWouldRefuse) {
          }},
         {"nesting too deep",
          [](ProfilePayload& p) {
-             Json deep = Json::array();
-             for (int i = 0; i < ProfilePayload::kMaxDepth; ++i) deep = Json::array({deep});
+             PkgJson deep = PkgJson::array();
+             for (int i = 0; i < ProfilePayload::kMaxDepth; ++i) deep = PkgJson::array({deep});
              QList<PackageRecord> list = *p.section(ImportCategory::measurements);
              list[0].fields["deep"] = deep;
              p.setSection(ImportCategory::measurements, list);

@@ -5,7 +5,7 @@
 namespace tvl::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using TransferTestJson = nlohmann::ordered_json;
 
 const PackageRecord& only(const ProfilePayload& p, ImportCategory c) {
     const QList<PackageRecord>* list = p.section(c);
@@ -13,7 +13,7 @@ const PackageRecord& only(const ProfilePayload& p, ImportCategory c) {
     return list->first();
 }
 
-PackageRecord makeRecord(const QString& uuid, const QString& key, Json fields, const QString& label = {}) {
+PackageRecord makeRecord(const QString& uuid, const QString& key, TransferTestJson fields, const QString& label = {}) {
     PackageRecord r;
     r.uuid = uuid;
     r.naturalKey = key;
@@ -145,7 +145,7 @@ TEST(ProfileTransferRoundTrip, EveryCategoryArrivesWithEachStrategy) {
         const QList<PackageRecord>& diary = *back.section(ImportCategory::foodLog);
         ASSERT_EQ(diary.size(), 3);
         for (int i = 0; i < 3; ++i) {
-            const Json& a = read.section(ImportCategory::foodLog)->at(i).fields;
+            const TransferTestJson& a = read.section(ImportCategory::foodLog)->at(i).fields;
             EXPECT_EQ(diary[i].label, read.section(ImportCategory::foodLog)->at(i).label);
             for (const char* key : {"forDate", "slot", "kcal", "proteinG", "carbG", "fatG"})
                 EXPECT_EQ(diary[i].fields[key], a[key]) << key;
@@ -243,11 +243,11 @@ TEST_F(ProfileTransferTest, TakingTheirsForAFoodLeavesExactlyThePackagesChildren
     here.write([&](Connection& c) { populate(c, here.primary); });
     ProfilePayload p = here.build(here.primary, {ImportCategory::foods, ImportCategory::recipes});
     QList<PackageRecord> foods = *p.section(ImportCategory::foods);
-    foods[0].fields["nutrients"] = Json{{"fat", 0.2}};
-    foods[0].fields["servings"] = Json::array({Json{{"label", "slice"}, {"gramEquivalent", 20.0}}, Json{{"label", "none"}}});
+    foods[0].fields["nutrients"] = TransferTestJson{{"fat", 0.2}};
+    foods[0].fields["servings"] = TransferTestJson::array({TransferTestJson{{"label", "slice"}, {"gramEquivalent", 20.0}}, TransferTestJson{{"label", "none"}}});
     p.setSection(ImportCategory::foods, foods);
     QList<PackageRecord> recipes = *p.section(ImportCategory::recipes);
-    recipes[0].fields["ingredients"] = Json::array({Json{{"foodName", "\tAPPLE "}, {"gramsResolved", 50.0}}});
+    recipes[0].fields["ingredients"] = TransferTestJson::array({TransferTestJson{{"foodName", "\tAPPLE "}, {"gramsResolved", 50.0}}});
     p.setSection(ImportCategory::recipes, recipes);
 
     here.apply(p, here.primary, {{ImportCategory::foods, ImportStrategy::takeTheirs},
@@ -266,12 +266,12 @@ TEST_F(ProfileTransferTest, WritersMatchNamesByTheProgramsFoldingAndSayWhatWasLe
         populate(c, here.primary);
         putRow(c, QStringLiteral("foods"), QStringLiteral("\u00c9clair"), {{"name", "\u00c9clair"}});
     });
-    auto set = [](int number, const char* kind) { return Json{{"setNumber", number}, {"setKind", kind}}; };
-    Json exercises = Json::array({Json{{"exerciseName", " FLAT BENCH"}, {"sets", Json::array({set(1, "bogus"), set(2, "amrap")})}}});
+    auto set = [](int number, const char* kind) { return TransferTestJson{{"setNumber", number}, {"setKind", kind}}; };
+    TransferTestJson exercises = TransferTestJson::array({TransferTestJson{{"exerciseName", " FLAT BENCH"}, {"sets", TransferTestJson::array({set(1, "bogus"), set(2, "amrap")})}}});
     for (const char* name : {"Zed", "Yak", "Xu", "Wren", "Vole", "Ute", "Tor"})
-        exercises.push_back(Json{{"exerciseName", name}, {"sets", Json::array({set(1, "working")})}});
+        exercises.push_back(TransferTestJson{{"exerciseName", name}, {"sets", TransferTestJson::array({set(1, "working")})}});
     const ProfilePayload workouts = packageOf(
-        ImportCategory::workouts, {makeRecord(newUuid(), QStringLiteral("session|5"), Json{{"startedAt", 5}, {"exercises", exercises}})});
+        ImportCategory::workouts, {makeRecord(newUuid(), QStringLiteral("session|5"), TransferTestJson{{"startedAt", 5}, {"exercises", exercises}})});
     const ImportResult w = here.apply(workouts, here.primary, {{ImportCategory::workouts, ImportStrategy::keepMine}});
     EXPECT_EQ(w.outcomes[0].notes,
               QStringList{"7 exercises in that package are not in this library, so their sets were left out: "
@@ -281,15 +281,15 @@ TEST_F(ProfileTransferTest, WritersMatchNamesByTheProgramsFoldingAndSayWhatWasLe
                                        "e.session_uuid WHERE w.started_at = 5")),
               QStringLiteral("working,amrap"));
 
-    auto recipe = [](const char* name, Json ingredients) {
+    auto recipe = [](const char* name, TransferTestJson ingredients) {
         return makeRecord(newUuid(), QString::fromUtf8(name).toLower(),
-                          Json{{"name", name}, {"ingredients", std::move(ingredients)}});
+                          TransferTestJson{{"name", name}, {"ingredients", std::move(ingredients)}});
     };
     const ProfilePayload recipes = packageOf(
         ImportCategory::recipes,
-        {recipe("Tart", Json::array({Json{{"foodName", "\t\u00e9clair "}}, Json{{"foodName", "Kiwi"}}})),
-         recipe("Stew", Json::array({Json{{"foodName", "Plum"}}, Json{{"foodName", "Fig"}}, Json{{"foodName", "Date"}},
-                                     Json{{"nestedRecipeName", " tart"}}}))});
+        {recipe("Tart", TransferTestJson::array({TransferTestJson{{"foodName", "\t\u00e9clair "}}, TransferTestJson{{"foodName", "Kiwi"}}})),
+         recipe("Stew", TransferTestJson::array({TransferTestJson{{"foodName", "Plum"}}, TransferTestJson{{"foodName", "Fig"}}, TransferTestJson{{"foodName", "Date"}},
+                                     TransferTestJson{{"nestedRecipeName", " tart"}}}))});
     const ImportResult r = here.apply(recipes, here.primary, {{ImportCategory::recipes, ImportStrategy::keepMine}});
     EXPECT_EQ(r.outcomes[0].notes,
               (QStringList{"\"Stew\" refers to 3 ingredients that are not here, so they were left out: Date, Fig, "
@@ -311,7 +311,7 @@ TEST_F(ProfileTransferTest, MeasurementsAndDiaryEntriesFindOrMakeTheirDefinition
     here.write([&](Connection& c) { populate(c, here.primary); });
     auto weighIn = [](const char* name, qint64 at) {
         return makeRecord(newUuid(), QStringLiteral("x|%1").arg(at),
-                          Json{{"definitionName", name}, {"recordedAt", at}, {"value", 70.5}});
+                          TransferTestJson{{"definitionName", name}, {"recordedAt", at}, {"value", 70.5}});
     };
     here.apply(packageOf(ImportCategory::measurements, {weighIn(" BODY WEIGHT\t", 7), weighIn("Wrist", 8)}),
                here.primary, {{ImportCategory::measurements, ImportStrategy::keepMine}});
@@ -322,11 +322,11 @@ TEST_F(ProfileTransferTest, MeasurementsAndDiaryEntriesFindOrMakeTheirDefinition
                                        "WHERE name = 'Wrist'")),
               QStringLiteral("imported:1"));
 
-    auto entry = [](Json fields) { return makeRecord(newUuid(), QString::fromStdString(fields.dump()), fields); };
+    auto entry = [](TransferTestJson fields) { return makeRecord(newUuid(), QString::fromStdString(fields.dump()), fields); };
     const qint64 day = kDay() + 86400000;
     const ImportResult d = here.apply(
-        packageOf(ImportCategory::foodLog, {entry(Json{{"forDate", day}, {"label", "Soup"}, {"kcal", 90}}),
-                                            entry(Json{{"forDate", day}, {"slot", "nonsense"}}), entry(Json{{"label", "no day"}})}),
+        packageOf(ImportCategory::foodLog, {entry(TransferTestJson{{"forDate", day}, {"label", "Soup"}, {"kcal", 90}}),
+                                            entry(TransferTestJson{{"forDate", day}, {"slot", "nonsense"}}), entry(TransferTestJson{{"label", "no day"}})}),
         here.primary, {{ImportCategory::foodLog, ImportStrategy::keepMine}});
     EXPECT_EQ(d.imported(), 3);
     EXPECT_EQ(here.count(QStringLiteral("SELECT COUNT(*) FROM food_logs WHERE for_date = ?"), {day}), 1);
@@ -354,13 +354,13 @@ TEST_F(ProfileTransferTest, HostilePackagesCannotReachOtherRows) {
 
     // The client's own records, sent as the primary's: every one of them is new here and gets a uuid of its own.
     ProfilePayload stolen = clients;
-    stolen.setSection(ImportCategory::foods, {makeRecord(builtinFood, QStringLiteral("oats"), Json{{"name", "Oats"}})});
+    stolen.setSection(ImportCategory::foods, {makeRecord(builtinFood, QStringLiteral("oats"), TransferTestJson{{"name", "Oats"}})});
     stolen.setSection(ImportCategory::recipes, {});
     stolen.setSection(ImportCategory::workouts,
-                      {makeRecord(exercise, QStringLiteral("session|9"), Json{{"startedAt", 9}, {"notes", "x"}})});
+                      {makeRecord(exercise, QStringLiteral("session|9"), TransferTestJson{{"startedAt", 9}, {"notes", "x"}})});
     stolen.setSection(ImportCategory::goals,
                       {makeRecord(only(clients, ImportCategory::goals).uuid, QStringLiteral("big|custom"),
-                                  Json{{"title", "Big"}, {"startDate", 1e300}, {"startValue", 1e300}})});
+                                  TransferTestJson{{"title", "Big"}, {"startDate", 1e300}, {"startValue", 1e300}})});
     here.apply(stolen, here.primary, everyCategoryWith(ImportStrategy::takeTheirs));
     for (const auto& [table, live] : {std::pair{"measurement_records", 2}, std::pair{"health_conditions", 2},
                                       std::pair{"user_goals", 2}, std::pair{"workout_sessions", 2},
@@ -386,7 +386,7 @@ TEST_F(ProfileTransferTest, HostilePackagesCannotReachOtherRows) {
 
     // A field of the wrong kind stops the import and rolls it back.
     const QString before = here.snapshot();
-    ProfilePayload wrong = packageOf(ImportCategory::goals, {makeRecord(newUuid(), QStringLiteral("w"), Json{{"title", 5}})});
+    ProfilePayload wrong = packageOf(ImportCategory::goals, {makeRecord(newUuid(), QStringLiteral("w"), TransferTestJson{{"title", 5}})});
     EXPECT_THROW(here.apply(wrong, here.primary, {{ImportCategory::goals, ImportStrategy::keepMine}}), ArgumentError);
     EXPECT_EQ(here.snapshot(), before);
 }
