@@ -247,6 +247,7 @@ void ProfilePackageCard::openImport() {
                 if (!self || !result.canConvert<ImportResult>()) return;
                 self->showMessage(import_texts::resultMessage(result.value<ImportResult>()));
             });
+            screen->setFocus(Qt::OtherFocusReason);
         },
         [this](std::exception_ptr e) {
             setWorking(false);
