@@ -1,8 +1,9 @@
 file(GLOB_RECURSE TVL_FEATURE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/*_tests.cpp)
 # The backup and data-export cards have a binary of their own that needs only the settings screens.
-list(FILTER TVL_FEATURE_TEST_SOURCES EXCLUDE REGEX "(backup|data_export)_card_tests\\.cpp$")
+list(FILTER TVL_FEATURE_TEST_SOURCES EXCLUDE REGEX "(backup|data_export|profile_package)_card_tests\\.cpp$")
 add_area_test(NAME data_cards_tests SOURCES features/settings/backup_card_tests.cpp
-              features/settings/data_export_card_tests.cpp LIBS tvl_features_settings)
+              features/settings/data_export_card_tests.cpp features/settings/profile_package_card_tests.cpp
+              LIBS tvl_features_settings)
 target_compile_definitions(data_cards_tests PRIVATE TVL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 # The training screens and the body map they draw have a binary of their own, which needs no other area.
 file(GLOB_RECURSE TVL_TRAINING_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/training/*_tests.cpp)

@@ -10,6 +10,7 @@
 #include "features/settings/data_export_card.h"
 #include "features/settings/food_library_card.h"
 #include "features/settings/mode_card.h"
+#include "features/settings/profile_package_card.h"
 #include "features/settings/profile_card.h"
 #include "features/settings/reminders_card.h"
 #include "features/settings/settings_widgets.h"
@@ -195,6 +196,7 @@ void SettingsScreen::buildList() {
     slot(QStringLiteral("Export your data"), "dataExportCardSlot");
     placeDataExportCard(*page, scope());
     slot(QStringLiteral("Move to another device"), "profilePackageCardSlot");
+    placeProfilePackageCard(*page, scope());
 
     later(QStringLiteral("Storage"), [this, page] { return new StorageCard(page, read(attachmentStoreProvider)); });
     later(QStringLiteral("About"), [this, page] { return new AboutCard(page, read(platformServicesProvider)); });

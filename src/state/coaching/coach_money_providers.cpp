@@ -132,7 +132,4 @@ const ProviderFamily<QString, StreamProvider<QList<FeedbackPackage>>> clientFeed
 const Provider<std::shared_ptr<CoachAssignmentRepository>> coachAssignmentRepositoryProvider(
     "coachAssignmentRepositoryProvider", [](Ref& ref) { return moneyRepositoryOver<CoachAssignmentRepository>(ref); });
 
-const Provider<std::shared_ptr<ProfileTransferRepository>> profileTransferRepositoryProvider(
-    "profileTransferRepositoryProvider", [](Ref& ref) { return moneyRepositoryOver<ProfileTransferRepository>(ref); });
-
 }  // namespace tvl

@@ -46,8 +46,7 @@ extern const ProviderFamily<bool, StreamProvider<QList<ReceivedFeedbackData>>> r
 // The coach's packages for one client, latest feedback date first.
 extern const ProviderFamily<QString, StreamProvider<QList<FeedbackPackage>>> clientFeedbackPackagesProvider;
 
-// --- programmes and imported profiles ------------------------------------------------------------------------------
+// --- programmes (a client's imported profile comes from profileTransferRepositoryProvider) ------------------------
 extern const Provider<std::shared_ptr<CoachAssignmentRepository>> coachAssignmentRepositoryProvider;
-extern const Provider<std::shared_ptr<ProfileTransferRepository>> profileTransferRepositoryProvider;
 
 }  // namespace tvl

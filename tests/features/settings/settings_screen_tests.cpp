@@ -104,16 +104,13 @@ TEST_F(SettingsScreenTest, ShowsTheSectionsInOrderWithSlotsForCardsBuiltElsewher
             label->isVisibleTo(screen))
             shown << label->text();
     EXPECT_EQ(shown, (QStringList{"PROFILE", "UNITS", "APPEARANCE", "HOW MUCH TO SHOW", "COACHING", "ACCESSIBILITY",
-                                  "REMINDERS", "PRIVACY", "FOOD LIBRARIES", "BACKUP", "EXPORT YOUR DATA", "STORAGE", "ABOUT"}));
+                                  "REMINDERS", "PRIVACY", "FOOD LIBRARIES", "BACKUP", "EXPORT YOUR DATA",
+                                  "MOVE TO ANOTHER DEVICE", "STORAGE", "ABOUT"}));
     EXPECT_NE(find(QStringLiteral("backupCardSlot"))->findChild<QWidget*>(QStringLiteral("backupCard")), nullptr);
     EXPECT_NE(find(QStringLiteral("dataExportCardSlot"))->findChild<QWidget*>(QStringLiteral("dataExportCard")), nullptr);
 
-    for (const char* name : {"profilePackageCardSlot"}) {
-        QWidget* slot = find(QString::fromLatin1(name));
-        ASSERT_NE(slot, nullptr);
-        EXPECT_FALSE(slot->isVisibleTo(screen)) << name;
-        EXPECT_NE(qobject_cast<QVBoxLayout*>(slot->layout()), nullptr) << name;
-    }
+    EXPECT_NE(find(QStringLiteral("profilePackageCardSlot"))->findChild<QWidget*>(QStringLiteral("profilePackageCard")),
+              nullptr);
     QWidget* lock = find(QStringLiteral("appLockCardSlot"));
     auto* lockLayout = qobject_cast<QVBoxLayout*>(lock->layout());
     ASSERT_NE(lockLayout, nullptr);

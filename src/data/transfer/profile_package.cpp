@@ -1,0 +1,459 @@
+#include "data/transfer/profile_package.h"
+
+#include "data/transfer/package_checksum.h"
+#include "platform/text/number_format.h"
+#include "platform/utf8_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace tvl {
+
+namespace {
+
+using PackageJson = nlohmann::ordered_json;
+
+struct CategoryInfo {
+    ImportCategory category;
+    const char* key;
+    const char* label;
+    bool health;
+};
+
+constexpr CategoryInfo kCategoryInfo[] = {
+    {ImportCategory::profile, "profile", "Profile", false},
+    {ImportCategory::measurements, "measurements", "Measurements", false},
+    {ImportCategory::medical, "medical", "Medical file", true},
+    {ImportCategory::goals, "goals", "Goals", false},
+    {ImportCategory::workouts, "workouts", "Workouts", false},
+    {ImportCategory::foods, "foods", "Your own foods", false},
+    {ImportCategory::recipes, "recipes", "Recipes", false},
+    {ImportCategory::foodLog, "food-log", "Food diary", false},
+};
+
+const CategoryInfo& infoOf(ImportCategory category) { return kCategoryInfo[static_cast<int>(category)]; }
+
+QString lowerLabel(ImportCategory category) { return categoryLabel(category).toLower(); }
+
+const PackageJson* packageMember(const PackageJson& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+QString packageText(const PackageJson& value) { return textFromUtf8(value.get_ref<const std::string&>()); }
+
+std::string packageUtf8(const QString& s) { return s.toStdString(); }
+
+QString tooLongMessage(const QString& name) {
+    return QStringLiteral("The ") + name + QStringLiteral(" in that package is longer than this build will read.");
+}
+
+// The text rule of the profile and the record headers.
+std::optional<QString> readPackageText(const PackageJson* value, const QString& name, bool required) {
+    if (!value || value->is_null()) {
+        if (required) throw ProfilePackageException(QStringLiteral("That package has no ") + name + QLatin1Char('.'));
+        return std::nullopt;
+    }
+    if (!value->is_string())
+        throw ProfilePackageException(QStringLiteral("The ") + name + QStringLiteral(" in that package is not text."));
+    const QString raw = packageText(*value);
+    if (raw.size() > ProfilePayload::kMaxTextLength) throw ProfilePackageException(tooLongMessage(name));
+    const QString trimmed = raw.trimmed();
+    if (trimmed.isEmpty()) {
+        if (required)
+            throw ProfilePackageException(QStringLiteral("That package has an empty ") + name + QLatin1Char('.'));
+        return std::nullopt;
+    }
+    return trimmed;
+}
+
+// The integer rule: integers as they are, other numbers truncated toward zero, anything else nothing. A number
+// beyond the 64-bit range is nothing too, never converted.
+std::optional<qint64> readPackageInteger(const PackageJson* value) {
+    if (!value || !value->is_number()) return std::nullopt;
+    if (value->is_number_unsigned()) {
+        const quint64 v = value->get<quint64>();
+        if (v > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return qint64(v);
+    }
+    if (value->is_number_integer()) return value->get<qint64>();
+    const double v = std::trunc(value->get<double>());
+    // 2^63: every whole real below it in magnitude fits.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(v) || v >= kLimit || v < -kLimit) return std::nullopt;
+    return static_cast<qint64>(v);
+}
+
+std::optional<double> readPackageReal(const PackageJson* value) {
+    if (!value || !value->is_number()) return std::nullopt;
+    const double v = value->get<double>();
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// Every text inside a record's fields, however deep, is held to the length rule; the message names the member
+// the text belongs to.
+void checkFieldTexts(const PackageJson& value, const std::string& name) {
+    if (value.is_string()) {
+        // A text never has more UTF-16 code units than UTF-8 bytes, so only a long one needs counting.
+        if (value.get_ref<const std::string&>().size() > size_t(ProfilePayload::kMaxTextLength) &&
+            packageText(value).size() > ProfilePayload::kMaxTextLength)
+            throw ProfilePackageException(tooLongMessage(textFromUtf8(name)));
+    } else if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) checkFieldTexts(it.value(), it.key());
+    } else if (value.is_array()) {
+        for (const PackageJson& item : value) checkFieldTexts(item, name);
+    }
+}
+
+// Whether the JSON text nests no deeper than the cap, by a scan of its brackets outside strings; a text that is
+// not JSON passes here and fails to parse.
+bool nestingWithinCap(const QByteArray& bytes) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char ch : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > ProfilePayload::kMaxDepth) return false;
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+PackageJson parsePackage(const QByteArray& bytes, bool* ok) {
+    *ok = false;
+    // nlohmann checks UTF-8 inside strings only; the decoder catches a bad byte anywhere.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder.decode(bytes);
+    Q_UNUSED(decoded);
+    if (decoder.hasError() || !nestingWithinCap(bytes)) return {};
+    try {
+        PackageJson doc = PackageJson::parse(bytes.constBegin(), bytes.constEnd());
+        *ok = true;
+        return doc;
+    } catch (const nlohmann::json::exception&) {
+    }
+    return {};
+}
+
+// Takes the record's fields out of `object`, which is not used again.
+PackageRecord readRecord(PackageJson& object) {
+    PackageRecord record;
+    record.uuid = *readPackageText(packageMember(object, "uuid"), QStringLiteral("record uuid"), true);
+    const auto fields = object.find("fields");
+    if (fields == object.end() || !fields->is_object())
+        throw ProfilePackageException(QStringLiteral("One of the records in that package has no data in it."));
+    checkFieldTexts(*fields, "fields");
+    record.fields = std::move(*fields);
+    record.naturalKey =
+        readPackageText(packageMember(object, "naturalKey"), QStringLiteral("natural key"), false).value_or(record.uuid);
+    record.label =
+        readPackageText(packageMember(object, "label"), QStringLiteral("label"), false).value_or(QStringLiteral("Untitled"));
+    record.recordedAt = readPackageInteger(packageMember(object, "recordedAt"));
+    return record;
+}
+
+PackageProfile readProfile(const PackageJson& object) {
+    PackageProfile p;
+    p.displayName = *readPackageText(packageMember(object, "displayName"), QStringLiteral("name"), true);
+    p.sex = readPackageText(packageMember(object, "sex"), QStringLiteral("sex"), false);
+    p.birthDate = readPackageInteger(packageMember(object, "birthDate"));
+    p.heightCm = readPackageReal(packageMember(object, "heightCm"));
+    p.unitSystem = readPackageText(packageMember(object, "unitSystem"), QStringLiteral("unit system"), false);
+    p.energyUnit = readPackageText(packageMember(object, "energyUnit"), QStringLiteral("energy unit"), false);
+    p.activityLevel = readPackageText(packageMember(object, "activityLevel"), QStringLiteral("activity level"), false);
+    p.notes = readPackageText(packageMember(object, "notes"), QStringLiteral("notes"), false);
+    return p;
+}
+
+QDateTime readPackageTime(const PackageJson* value, const QDateTime& readAt) {
+    if (value && value->is_string()) {
+        const QString raw = packageText(*value).trimmed();
+        QDateTime when = QDateTime::fromString(raw, Qt::ISODateWithMs);
+        if (!when.isValid()) {
+            const QDate day = QDate::fromString(raw, Qt::ISODate);
+            if (day.isValid()) when = day.startOfDay(Qt::UTC);
+        }
+        const QDateTime utc = when.toUTC();
+        if (when.isValid() && utc.date().year() >= 1 && utc.date().year() <= 9999) return utc;
+    }
+    // Missing, null, unparsable or not text: the package is dated when it was read.
+    return readAt.toUTC();
+}
+
+// How deep `value` nests, counting itself as one; stops counting past the cap.
+int nestingOf(const PackageJson& value, int depth) {
+    if (depth > ProfilePayload::kMaxDepth) return depth;
+    int deepest = depth;
+    if (value.is_object() || value.is_array())
+        for (const PackageJson& item : value) deepest = std::max(deepest, nestingOf(item, depth + 1));
+    return deepest;
+}
+
+// The writer's side of the reader's limits. Its messages say what is wrong with what was to be written, as a
+// clause without a full stop, for the card's "The package was not written: " + message + ". Nothing was changed."
+void checkWritable(const ProfilePayload& payload) {
+    auto refuse = [](const QString& what) { throw ProfilePackageException(what); };
+    if (payload.profile.displayName.trimmed().isEmpty()) refuse(QStringLiteral("the profile has no name"));
+    const std::optional<QString>* texts[] = {&payload.profile.sex,        &payload.profile.unitSystem,
+                                             &payload.profile.energyUnit, &payload.profile.activityLevel,
+                                             &payload.profile.notes,      &payload.generatedBy};
+    bool longText = payload.profile.displayName.size() > ProfilePayload::kMaxTextLength;
+    for (const auto* t : texts) longText = longText || (*t && (*t)->size() > ProfilePayload::kMaxTextLength);
+    if (payload.totalRecords() > ProfilePayload::kMaxRecords)
+        refuse(QStringLiteral("it would hold ") + QString::number(payload.totalRecords()) +
+               QStringLiteral(" records, and a package holds at most ") + QString::number(ProfilePayload::kMaxRecords));
+    for (const auto& [category, list] : payload.records) {
+        for (const PackageRecord& r : list) {
+            longText = longText || r.uuid.size() > ProfilePayload::kMaxTextLength ||
+                       r.naturalKey.size() > ProfilePayload::kMaxTextLength ||
+                       r.label.size() > ProfilePayload::kMaxTextLength;
+            if (r.uuid.trimmed().isEmpty()) refuse(QStringLiteral("one of its records has no uuid"));
+            try {
+                checkFieldTexts(r.fields, "fields");
+            } catch (const ProfilePackageException&) {
+                longText = true;
+            }
+            // The record's fields sit five levels down in the document.
+            if (nestingOf(r.fields, 5) > ProfilePayload::kMaxDepth)
+                refuse(QStringLiteral("one of its records nests deeper than a package may"));
+        }
+    }
+    if (longText)
+        refuse(QStringLiteral("one of its texts is longer than ") + QString::number(ProfilePayload::kMaxTextLength) +
+               QStringLiteral(" characters, which a package cannot carry"));
+}
+
+}  // namespace
+
+QString categoryKey(ImportCategory category) { return QString::fromLatin1(infoOf(category).key); }
+QString categoryLabel(ImportCategory category) { return QString::fromLatin1(infoOf(category).label); }
+bool categoryCarriesHealthInformation(ImportCategory category) { return infoOf(category).health; }
+
+std::optional<ImportCategory> categoryFromKey(const QString& key) {
+    for (const CategoryInfo& info : kCategoryInfo)
+        if (key == QLatin1String(info.key)) return info.category;
+    return std::nullopt;
+}
+
+const QList<PackageRecord>* ProfilePayload::section(ImportCategory category) const {
+    for (const auto& [c, list] : records)
+        if (c == category) return &list;
+    return nullptr;
+}
+
+void ProfilePayload::setSection(ImportCategory category, QList<PackageRecord> list) {
+    for (auto& [c, existing] : records) {
+        if (c == category) {
+            existing = std::move(list);
+            return;
+        }
+    }
+    records.append({category, std::move(list)});
+}
+
+qsizetype ProfilePayload::countIn(ImportCategory category) const {
+    const QList<PackageRecord>* list = section(category);
+    return list ? list->size() : 0;
+}
+
+qsizetype ProfilePayload::totalRecords() const {
+    qsizetype n = 0;
+    for (const auto& [c, list] : records) n += list.size();
+    return n;
+}
+
+bool ProfilePayload::carriesHealthInformation() const {
+    for (const auto& [c, list] : records)
+        if (categoryCarriesHealthInformation(c) && !list.isEmpty()) return true;
+    return false;
+}
+
+QByteArray ProfilePayload::encode() const {
+    checkWritable(*this);
+    PackageJson doc = PackageJson::object();
+    doc["format"] = kFormat;
+    doc["formatVersion"] = kFormatVersion;
+    const QDateTime when = generatedAt.isValid() ? generatedAt.toUTC() : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    doc["generatedAt"] = packageUtf8(when.toString(Qt::ISODateWithMs));
+    if (generatedBy) doc["generatedBy"] = packageUtf8(*generatedBy);
+    PackageJson person = PackageJson::object();
+    person["displayName"] = packageUtf8(profile.displayName);
+    if (profile.sex) person["sex"] = packageUtf8(*profile.sex);
+    if (profile.birthDate) person["birthDate"] = *profile.birthDate;
+    if (profile.heightCm) person["heightCm"] = *profile.heightCm;
+    if (profile.unitSystem) person["unitSystem"] = packageUtf8(*profile.unitSystem);
+    if (profile.energyUnit) person["energyUnit"] = packageUtf8(*profile.energyUnit);
+    if (profile.activityLevel) person["activityLevel"] = packageUtf8(*profile.activityLevel);
+    if (profile.notes) person["notes"] = packageUtf8(*profile.notes);
+    doc["profile"] = std::move(person);
+    PackageJson keys = PackageJson::array();
+    PackageJson sections = PackageJson::object();
+    for (const auto& [category, list] : records) {
+        const std::string key = packageUtf8(categoryKey(category));
+        keys.push_back(key);
+        PackageJson items = PackageJson::array();
+        for (const PackageRecord& r : list) {
+            PackageJson item = PackageJson::object();
+            item["uuid"] = packageUtf8(r.uuid);
+            item["naturalKey"] = packageUtf8(r.naturalKey);
+            item["label"] = packageUtf8(r.label);
+            if (r.recordedAt) item["recordedAt"] = *r.recordedAt;
+            item["fields"] = r.fields.is_object() ? r.fields : PackageJson::object();
+            items.push_back(std::move(item));
+        }
+        sections[key] = std::move(items);
+    }
+    doc["categories"] = std::move(keys);
+    doc["records"] = std::move(sections);
+    doc["checksum"] = packageUtf8(checksumOf(doc));
+    const std::string out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (qint64(out.size()) > kMaxBytes)
+        throw ProfilePackageException(QStringLiteral("it would be ") + formatFixed(double(out.size()) / 1048576.0, 1) +
+                                      QStringLiteral(" MB, past the 60 MB a package may be"));
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+ProfilePayload ProfilePayload::decode(const QByteArray& bytes, const QDateTime& readAt) {
+    if (bytes.size() > kMaxBytes)
+        throw ProfilePackageException(QStringLiteral("That file is ") +
+                                      formatFixed(double(bytes.size()) / 1048576.0, 1) +
+                                      QStringLiteral(" MB, past the 60 MB this build will read."));
+    bool ok = false;
+    PackageJson doc = parsePackage(bytes, &ok);
+    if (!ok)
+        throw ProfilePackageException(
+            QStringLiteral("That file is not a profile package \u2014 it is not readable as text."));
+    if (!doc.is_object()) throw ProfilePackageException(QStringLiteral("That file is not a profile package."));
+    if (verifyChecksum(doc) == ChecksumResult::mismatch)
+        throw ProfilePackageException(QStringLiteral(
+            "That package does not match its own checksum, so it has been changed or damaged since it was made. "
+            "Nothing was read from it. Ask for another copy."));
+    const PackageJson* format = packageMember(doc, "format");
+    if (!format || !format->is_string() || format->get_ref<const std::string&>() != kFormat)
+        throw ProfilePackageException(
+            QStringLiteral("That file does not say it is a Tarvolin profile package, so it was not opened."));
+    const PackageJson* version = packageMember(doc, "formatVersion");
+    if (!version || !version->is_number_integer())
+        throw ProfilePackageException(QStringLiteral("That package does not say which version of the format it uses."));
+    const bool newer = version->is_number_unsigned() ? version->get<quint64>() > quint64{kFormatVersion}
+                                                     : version->get<qint64>() > kFormatVersion;
+    if (newer)
+        throw ProfilePackageException(QStringLiteral("That package was written by a newer version of Tarvolin (format ") +
+                                      QString::fromStdString(version->dump()) + QStringLiteral(", this build reads ") +
+                                      QString::number(kFormatVersion) +
+                                      QStringLiteral("). Update the application to open it."));
+    const PackageJson* person = packageMember(doc, "profile");
+    if (!person || !person->is_object()) throw ProfilePackageException(QStringLiteral("That package has nobody in it."));
+    const auto sections = doc.find("records");
+    if (sections == doc.end() || !sections->is_object())
+        throw ProfilePackageException(QStringLiteral("That package has no records section."));
+
+    ProfilePayload payload;
+    qsizetype total = 0;
+    for (auto it = sections->begin(); it != sections->end(); ++it) {
+        const std::optional<ImportCategory> category = categoryFromKey(textFromUtf8(it.key()));
+        if (!category) continue;
+        PackageJson& list = it.value();
+        if (!list.is_array())
+            throw ProfilePackageException(QStringLiteral("The ") + lowerLabel(*category) +
+                                          QStringLiteral(" section of that package is not a list of records."));
+        total += qsizetype(list.size());
+        if (total > kMaxRecords)
+            throw ProfilePackageException(QStringLiteral("That package holds more than ") +
+                                          QString::number(kMaxRecords) +
+                                          QStringLiteral(" records, past what this build will read."));
+        QList<PackageRecord> read;
+        read.reserve(qsizetype(list.size()));
+        for (PackageJson& item : list) {
+            if (!item.is_object())
+                throw ProfilePackageException(QStringLiteral("One of the ") + lowerLabel(*category) +
+                                              QStringLiteral(" records is not in the expected shape."));
+            read.append(readRecord(item));
+        }
+        payload.setSection(*category, std::move(read));
+    }
+    payload.profile = readProfile(*person);
+    payload.generatedAt = readPackageTime(packageMember(doc, "generatedAt"), readAt);
+    payload.generatedBy = readPackageText(packageMember(doc, "generatedBy"), QStringLiteral("generated by"), false);
+    return payload;
+}
+
+QStringList ProfilePayload::unreadCategories(const QByteArray& bytes) {
+    QStringList out;
+    if (bytes.size() > kMaxBytes) return out;
+    bool ok = false;
+    const PackageJson doc = parsePackage(bytes, &ok);
+    if (!ok || !doc.is_object()) return out;
+    const PackageJson* sections = packageMember(doc, "records");
+    if (!sections || !sections->is_object()) return out;
+    for (auto it = sections->begin(); it != sections->end(); ++it) {
+        const QString key = textFromUtf8(it.key());
+        if (!categoryFromKey(key)) out << key;
+    }
+    return out;
+}
+
+QByteArray ProfilePayload::readFileBytes(const QString& path) {
+    const QFileInfo info(path);
+    auto tooBig = [](qint64 size) {
+        return ProfilePackageException(QStringLiteral("That file is ") + formatFixed(double(size) / 1048576.0, 1) +
+                                       QStringLiteral(" MB, past the 60 MB this build will read."));
+    };
+    if (info.exists() && info.size() > kMaxBytes) throw tooBig(info.size());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw TvlError(file.errorString());
+    // At most one byte past the limit, in case the file grew after its length was read; decode refuses that.
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) throw TvlError(file.errorString());
+    return bytes;
+}
+
+void ProfilePayload::writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw TvlError(file.errorString());
+}
+
+QString profilePackageFileName(const QString& name, const QDate& date) {
+    QString kept;
+    for (QChar ch : name) {
+        const char16_t u = ch.unicode();
+        const bool ascii = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (ascii || u == ' ' || u == '_' || u == '-' || (u < 0x80 && ch.isSpace())) kept += ch;
+    }
+    QString part;
+    bool inSpace = false;
+    for (QChar ch : kept.trimmed()) {
+        if (ch.isSpace()) {
+            if (!inSpace) part += QLatin1Char('-');
+            inSpace = true;
+        } else {
+            part += ch.toLower();
+            inSpace = false;
+        }
+    }
+    if (part.isEmpty()) part = QStringLiteral("profile");
+    return part + QLatin1Char('-') + QStringLiteral("%1-%2-%3")
+                                         .arg(date.year(), 4, 10, QLatin1Char('0'))
+                                         .arg(date.month(), 2, 10, QLatin1Char('0'))
+                                         .arg(date.day(), 2, 10, QLatin1Char('0')) +
+           QStringLiteral(".tvlprofile");
+}
+
+}  // namespace tvl
