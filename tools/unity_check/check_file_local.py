@@ -222,11 +222,16 @@ def clashes(files):
 def libraries(build):
     """Each library's (or program's) merged sources, from the unity units under <target>.dir/Unity/."""
     merged = {}
+    # A unit CMake no longer writes stays behind in the folder: only those the build compiles count.
+    ninja = pathlib.Path(build) / "build.ninja"
+    compiled = ninja.read_text(encoding="utf-8") if ninja.is_file() else None
     for unit in pathlib.Path(build).rglob("unity_*.cxx"):
+        if compiled is not None and unit.relative_to(build).as_posix() + ".o" not in compiled:
+            continue
         target = unit.parent.parent.name.removesuffix(".dir")
         files = INCLUDE.findall(unit.read_text(encoding="utf-8"))
         merged.setdefault(target, []).extend(f for f in files if f.endswith((".cpp", ".cc", ".cxx")))
-    return sorted(merged.items())
+    return sorted((target, list(dict.fromkeys(files))) for target, files in merged.items())
 
 
 def main():
