@@ -22,6 +22,8 @@ struct PlausibleRange {
 inline constexpr PlausibleRange kHeightCmRange{50.0, 272.0};
 // Body weight in kilograms: from a small child to the heaviest people on record.
 inline constexpr PlausibleRange kBodyMassKgRange{10.0, 650.0};
+// An adult's body weight in kilograms, for the equations made for adults (BMI, resting energy, body fat).
+inline constexpr PlausibleRange kAdultBodyMassKgRange{20.0, 650.0};
 // A circumference of the body (neck, arm, waist, hips) in centimetres.
 inline constexpr PlausibleRange kBodyCircumferenceCmRange{5.0, 300.0};
 // A share of the body, such as body fat or blood oxygen, in per cent.

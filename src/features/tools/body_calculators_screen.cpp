@@ -1,6 +1,6 @@
 #include "features/tools/body_calculators_screen.h"
 
-#include "domain/body/body_ranges.h"
+#include "domain/units/plausible_ranges.h"
 #include "domain/units/units.h"
 
 #include "data/repositories/body_figures.h"
@@ -31,10 +31,10 @@ double toKg(double typed, Metric metric) { return metric ? typed : Mass::lb(type
 double toCm(double typed, Metric metric) { return metric ? typed : Length::inches(typed).cm(); }
 
 // A body range in the unit the fields show: kilograms or pounds, centimetres or inches.
-ToolRange massRange(BodyRange kg, Metric metric, const QString& why) {
+ToolRange massRange(PlausibleRange kg, Metric metric, const QString& why) {
     return metric ? ToolRange{kg.min, kg.max, why} : ToolRange{kg.min / kKilogramsPerPound, kg.max / kKilogramsPerPound, why};
 }
-ToolRange lengthRange(BodyRange cm, Metric metric, const QString& why) {
+ToolRange lengthRange(PlausibleRange cm, Metric metric, const QString& why) {
     return metric ? ToolRange{cm.min, cm.max, why} : ToolRange{cm.min / kCentimetresPerInch, cm.max / kCentimetresPerInch, why};
 }
 
@@ -131,7 +131,7 @@ protected:
         explainField(*weight);
         explainField(*height);
         WeightAndHeight out;
-        if (const std::optional<double> w = readWithin(*weight, massRange(kBodyMassKgRange, in.metric,
+        if (const std::optional<double> w = readWithin(*weight, massRange(kAdultBodyMassKgRange, in.metric,
                                                                           QStringLiteral("the span of adult body weights"))))
             out.kg = toKg(*w, in.metric);
         if (const std::optional<double> h = readWithin(*height, lengthRange(kHeightCmRange, in.metric,
@@ -473,16 +473,16 @@ protected:
             explainField(*f);
         }
 
-        const auto given = [metric](ToolField* f, BodyRange range, const QString& why) -> std::optional<double> {
+        const auto given = [metric](ToolField* f, PlausibleRange range, const QString& why) -> std::optional<double> {
             const std::optional<double> v = readWithin(*f, lengthRange(range, metric, why));
             if (!v) return std::nullopt;
             return toCm(*v, metric);
         };
         const QString girth = QStringLiteral("the span of body measurements");
         const std::optional<double> h = given(height_, kHeightCmRange, QStringLiteral("the span of adult heights"));
-        const std::optional<double> n = given(neck_, kCircumferenceCmRange, girth);
-        const std::optional<double> w = given(waist_, kCircumferenceCmRange, girth);
-        const std::optional<double> hip = given(hip_, kCircumferenceCmRange, girth);
+        const std::optional<double> n = given(neck_, kBodyCircumferenceCmRange, girth);
+        const std::optional<double> w = given(waist_, kBodyCircumferenceCmRange, girth);
+        const std::optional<double> hip = given(hip_, kBodyCircumferenceCmRange, girth);
         std::optional<Estimated<double>> estimate;
         if (h && n && w) estimate = BodyMetrics::navyBodyFat(sex_, *h, *n, *w, female ? hip : std::nullopt);
 
