@@ -543,9 +543,11 @@ TEST_F(AppLockUiTest, ALockWithoutAVerifierThatFitsOffersANewLock) {
         ASSERT_TRUE(waitUntil([&] { return gate->child() != nullptr; }));
         // The new salt reaches the settings row once its write has been announced.
         ASSERT_TRUE(waitUntil([&] { return row().appLockKdfParams != oldParams; }));
+        // The verifier's parameters are kept beside it, so the new lock fits (the keychain's write and the row's
+        // come apart).
+        EXPECT_TRUE(waitUntil([&] { return storage->value(AppLock::paramsKey) == row().appLockKdfParams; }))
+            << storage->value(AppLock::paramsKey).value_or(QString()).toStdString();
         EXPECT_TRUE(await(app.scope().read(appLockProvider)->verify(QStringLiteral("fresh start"), row().appLockKdfParams)));
-        // The verifier's parameters are kept beside it, so the new lock fits.
-        EXPECT_EQ(storage->value(AppLock::paramsKey), row().appLockKdfParams);
         delete gate;
     }
 }
