@@ -2,6 +2,7 @@
 
 #include "data/database/tables/common.h"
 #include "platform/text/number_format.h"
+#include "platform/text/text_cut.h"
 #include "platform/files/private_files.h"
 #include "system_tables.g.h"
 #include "platform/future_result.h"
@@ -357,12 +358,7 @@ std::optional<QString> AttachmentStore::safeLabel(const QString& name) {
     piece.replace(QLatin1Char('\\'), QLatin1Char('/'));
     piece = piece.mid(piece.lastIndexOf(QLatin1Char('/')) + 1).trimmed();
     if (piece.isEmpty() || piece == QStringLiteral(".") || piece == QStringLiteral("..")) return std::nullopt;
-    if (piece.size() > 120) {
-        // Never leave half of a surrogate pair at the cut.
-        const qsizetype cut = piece.at(119).isHighSurrogate() ? 119 : 120;
-        piece.truncate(cut);
-    }
-    return piece;
+    return leftWithoutSplitting(piece, 120);
 }
 
 QString AttachmentStore::thumbPathFor(const QString& relativePath, const QString& extension) {

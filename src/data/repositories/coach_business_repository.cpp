@@ -1,6 +1,7 @@
 #include "data/repositories/coach_business_repository.h"
 
 #include "data/database/tables/common.h"
+#include "data/repositories/soft_delete.h"
 
 namespace tvl {
 
@@ -8,14 +9,6 @@ namespace {
 
 QString businessTableName(const char* name) { return QString::fromLatin1(name); }
 
-// Soft delete by uuid alone: deleted_at and updated_at stamped by two readings of the clock.
-template <class Table>
-int softDeleteBusinessRow(Connection& c, const TvlDatabase& db, const Table& t, const QString& uuid) {
-    typename Table::Companion write;
-    write.deletedAt = db.clock().nowMs();
-    write.updatedAt = db.clock().nowMs();
-    return c.update(t, t.uuid.equals(uuid), write);
-}
 
 }  // namespace
 
@@ -59,7 +52,7 @@ QFuture<int> CoachBusinessRepository::setTaskComplete(QString taskUuid, bool don
 QFuture<int> CoachBusinessRepository::deleteTask(QString taskUuid) const {
     TvlDatabase* db = db_.get();
     return db_->run([db, taskUuid = std::move(taskUuid)](Connection& c) {
-        return softDeleteBusinessRow(c, *db, db->coachTasks(), taskUuid);
+        return softDeleteByUuid(c, *db, db->coachTasks(), taskUuid);
     });
 }
 

@@ -117,9 +117,7 @@ QString columnName(const std::optional<QString>& given, const QString& fallback,
     QString name = given ? given->trimmed() : QString();
     if (name.isEmpty()) name = fallback;
     if (name.size() > max) {
-        int cut = max;
-        if (name.at(cut - 1).isHighSurrogate()) --cut;
-        name = name.left(cut).trimmed();
+        name = leftWithoutSplitting(name, max).trimmed();
         if (name.isEmpty()) name = fallback;
     }
     return name;
