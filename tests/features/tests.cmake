@@ -42,6 +42,14 @@ if(TVL_REPORTS_TEST_SOURCES)
   add_area_test(NAME reports_tests SOURCES ${TVL_REPORTS_TEST_SOURCES} LIBS tvl_features_reports tvl_features_common)
   target_compile_definitions(reports_tests PRIVATE TVL_REPORTS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/reports")
 endif()
+# The check-in forms, check-ins and the intake have a binary of their own, which needs only the coach screens.
+file(GLOB_RECURSE TVL_CHECK_IN_TEST_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/features/coach/check_ins/*_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_CHECK_IN_TEST_SOURCES})
+add_area_test(NAME coach_check_in_tests SOURCES ${TVL_CHECK_IN_TEST_SOURCES} LIBS tvl_features_coach
+              tvl_features_common)
+target_compile_definitions(coach_check_in_tests PRIVATE
+                           TVL_CHECK_IN_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/check_ins")
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
 add_area_test(NAME today_tests SOURCES ${TVL_TODAY_TEST_SOURCES} LIBS tvl_features_today tvl_features_common)
 target_compile_definitions(today_tests PRIVATE TVL_TODAY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/today")
