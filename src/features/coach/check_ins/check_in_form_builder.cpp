@@ -46,7 +46,11 @@ ListTile* builderFieldRow(const CheckInField& field, int index, int count, QWidg
                           const std::function<void(int)>& remove) {
     auto* row = new ListTile(TvlIcon(), field.label, checkInFieldSubtitle(field), parent);
     row->setObjectName(QStringLiteral("builderField_") + QString::number(index));
+    // A tile's fixed height is its size hint's, which is short of a long question wrapped in a narrow window; the
+    // height for the row's width holds it instead.
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* buttons = new QWidget;
+    buttons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* line = new QHBoxLayout(buttons);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(0);

@@ -7,6 +7,7 @@
 #include "state/coaching/coach_providers.h"
 
 #include <QPointer>
+#include <memory>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -25,18 +26,18 @@ TvlDialog* sendCheckIn(QWidget* from, ProviderScope& scope, const QString& clien
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
-    TvlDialog* dialog = host.showDialog(content, QStringLiteral("Which form?"));
-    dialog->setObjectName(QStringLiteral("whichFormDialog"));
-    QPointer<TvlDialog> guard(dialog);
+    // The options are in place before the dialog measures its content; they close it once it is there.
+    auto guard = std::make_shared<QPointer<TvlDialog>>();
     QPointer<OverlayHost> hostGuard(&host);
     std::shared_ptr<CoachBusinessActions> actions = scope.read(coachBusinessActionsProvider);
     for (int i = 0; i < forms.size(); ++i) {
         auto* option = new ListTile(TvlIcon(), forms[i].name, QString(), content);
         option->setObjectName(QStringLiteral("whichForm_") + QString::number(i));
+        option->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);  // a long name wraps, uncut
         col->addWidget(option);
         QObject::connect(option, &ListTile::clicked, content,
                          [guard, hostGuard, actions, clientUuid, formUuid = forms[i].uuid] {
-                             if (guard) guard->close(QVariant(formUuid));
+                             if (*guard) (*guard)->close(QVariant(formUuid));
                              if (!hostGuard) return;
                              runAction(*hostGuard, {},
                                        [actions, clientUuid, formUuid] {
@@ -51,6 +52,9 @@ TvlDialog* sendCheckIn(QWidget* from, ProviderScope& scope, const QString& clien
                                        });
                          });
     }
+    TvlDialog* dialog = host.showDialog(content, QStringLiteral("Which form?"));
+    dialog->setObjectName(QStringLiteral("whichFormDialog"));
+    *guard = dialog;
     if (QWidget* first = content->findChild<ListTile*>()) first->setFocus(Qt::OtherFocusReason);
     return dialog;
 }

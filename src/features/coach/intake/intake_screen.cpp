@@ -8,6 +8,7 @@
 #include "platform/text/error_text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"
+#include "platform/ui/enter_filter.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
@@ -186,6 +187,7 @@ IntakeRunScreen::IntakeRunScreen(ProviderScope& scope, CheckInTemplate form, QWi
     add_ = new TvlButton(QString(), TvlButton::Variant::filled, this);
     add_->setObjectName(QStringLiteral("intakeAdd"));
     connect(add_, &QPushButton::clicked, this, [this] { create(); });
+    setDefaultButton(*this, *add_);
     col->addWidget(add_, 0, Qt::AlignLeft);
     col->addWidget(pageText(QStringLiteral("Their answers are kept on their record. Nothing here is scored or "
                                            "interpreted, and nothing on this form changes a figure the app works "

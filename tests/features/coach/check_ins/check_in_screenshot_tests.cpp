@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST_F(CheckInScreenshots, TheCheckInOpenAnsweredAndTheChoiceOfForm) {
     const ClientCheckIn answered = checkIns().value(0);
     shoot(QStringLiteral("check-in-answered"),
           [this, answered] { return new CheckInScreen(*scope_, answered, everyType()); },
-          [](QWidget* p) { return p->isVisible(); });
+          [this](QWidget* p) { return p->isVisible() && !host().currentSnackBar(); });
     shoot(QStringLiteral("which-form"), [] { return new QWidget; },
           [this](QWidget*) {
               const auto& held = scope_->read(checkInTemplatesProvider);
@@ -154,6 +155,22 @@ TEST_F(CheckInScreenshots, TheIntakeListAndRun) {
           [](QWidget* p) { return p->isVisible(); },
           [](QWidget* p) {
               test::typeText(test::byName(p, QStringLiteral("checkInText_intake_name")), QStringLiteral("Ann Lee"));
+          });
+    // The end of the page after a failed attempt: the message above the button.
+    await(db().run([](Connection& c) {
+        c.customStatement(QStringLiteral("CREATE TRIGGER refuse_check_in BEFORE INSERT ON client_check_ins "
+                                         "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"),
+                          {}, {});
+    }));
+    shoot(QStringLiteral("intake-run-failed"), [this, draft] { return new IntakeRunScreen(*scope_, draft); },
+          [](QWidget* p) { return p->isVisible(); },
+          [](QWidget* p) {
+              auto* run = static_cast<IntakeRunScreen*>(p);
+              test::typeText(test::byName(p, QStringLiteral("checkInText_intake_name")), QStringLiteral("Ann Lee"));
+              test::click(run->addButton());
+              auto* error = test::byName<QLabel>(p, QStringLiteral("intakeRunError"));
+              waitUntil([&] { return error->isVisible() && run->addButton()->isEnabled(); });
+              test::byName<QScrollArea>(p, QStringLiteral("intakeRunScroll"))->ensureWidgetVisible(run->addButton());
           });
 }
 
