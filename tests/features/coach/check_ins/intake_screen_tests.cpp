@@ -45,6 +45,21 @@ protected:
                               {}, {});
         }));
     }
+    // The run page of the intake draft stored for the coach, opened from its card on the intake list.
+    IntakeRunScreen* runStoredDraft() {
+        const QString draft = await(business().saveCheckInTemplate(
+            CheckInCadence::weekly, std::nullopt, intakeDraftForm(), intakeDraftName(), FormPurpose::intake,
+            std::nullopt));
+        IntakeScreen* list = openList();
+        QWidget* card = nullptr;
+        waitUntil([&] {
+            card = list->findChild<QWidget*>(QStringLiteral("intakeCard_") + draft);
+            return card && card->isVisible();
+        });
+        if (!card) throw test::WidgetProblem(QStringLiteral("The draft's card did not show"));
+        click(byName(card, QStringLiteral("intakeRun_") + draft));
+        return top<IntakeRunScreen>();
+    }
     QLineEdit* answer(const QString& id) {
         return byName<QLineEdit>(stack_->top(), QStringLiteral("checkInText_") + id);
     }
@@ -105,16 +120,7 @@ TEST_F(IntakeRoad, TheDraftOnAFreshWorkspaceMakesTheCoachAndTakesSomebodyOn) {
 }
 
 TEST_F(IntakeRoad, AFailedIntakeLeavesNoClientAndTryingAgainMakesOne) {
-    const QString draft = await(business().saveCheckInTemplate(CheckInCadence::weekly, std::nullopt, intakeDraftForm(),
-                                                               intakeDraftName(), FormPurpose::intake, std::nullopt));
-    IntakeScreen* list = openList();
-    QWidget* card = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        card = list->findChild<QWidget*>(QStringLiteral("intakeCard_") + draft);
-        return card && card->isVisible();
-    }));
-    click(byName(card, QStringLiteral("intakeRun_") + draft));
-    auto* run = top<IntakeRunScreen>();
+    IntakeRunScreen* run = runStoredDraft();
     typeText(answer(QStringLiteral("intake_name")), QStringLiteral("Ann"));
 
     // The completed form cannot be stored, after the client's row was written in the same transaction.
@@ -137,16 +143,7 @@ TEST_F(IntakeRoad, AFailedIntakeLeavesNoClientAndTryingAgainMakesOne) {
 }
 
 TEST_F(IntakeRoad, ANameLongerThanAClientMayHaveIsRefusedWithTheTablesMessage) {
-    const QString draft = await(business().saveCheckInTemplate(CheckInCadence::weekly, std::nullopt, intakeDraftForm(),
-                                                               intakeDraftName(), FormPurpose::intake, std::nullopt));
-    IntakeScreen* list = openList();
-    QWidget* card = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        card = list->findChild<QWidget*>(QStringLiteral("intakeCard_") + draft);
-        return card && card->isVisible();
-    }));
-    click(byName(card, QStringLiteral("intakeRun_") + draft));
-    auto* run = top<IntakeRunScreen>();
+    IntakeRunScreen* run = runStoredDraft();
     answer(QStringLiteral("intake_name"))->setText(QString(161, QLatin1Char('a')));
     click(run->addButton());
     auto* error = byName<QLabel>(run, QStringLiteral("intakeRunError"));
