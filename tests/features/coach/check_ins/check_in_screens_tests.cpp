@@ -198,6 +198,26 @@ TEST_F(CheckInRoad, AnExistingFormOpensAsStoredAndDeletingItEmptiesTheList) {
     ASSERT_TRUE(waitUntil([&] { return stack_->top() == list && list->shownState() == QStringLiteral("empty"); }));
 }
 
+TEST_F(CheckInRoad, EscapeLeavesTheBuilderStoringNothingAndEnterSaves) {
+    auto* list = new CheckInTemplatesScreen(*scope_);
+    ASSERT_TRUE(showBase(list));
+    openCheckInFormBuilder(list, *scope_, std::nullopt, FormPurpose::checkIn);
+    auto* builder = top<CheckInFormBuilderScreen>();
+    ASSERT_TRUE(waitUntil([&] { return builder->nameField()->hasFocus(); }));
+    typeText(builder->nameField(), QStringLiteral("Left behind"));
+    addQuestion(QStringLiteral("Sleep"), CheckInFieldType::scale, false);
+    pressKey(builder->nameField(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return stack_->top() == list; }));
+    EXPECT_EQ(count(QStringLiteral("check_in_templates")), 0);
+
+    openCheckInFormBuilder(list, *scope_, std::nullopt, FormPurpose::checkIn);
+    builder = top<CheckInFormBuilderScreen>();
+    typeText(builder->nameField(), QStringLiteral("Kept"));
+    addQuestion(QStringLiteral("Sleep"), CheckInFieldType::scale, false);
+    pressKey(builder->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return stack_->top() == list && list->model()->rowCount() == 1; }));
+}
+
 TEST_F(CheckInRoad, SendingWithoutAFormSaysWhereToWriteOne) {
     const QString ann = await(coach().addClient(QStringLiteral("Ann"), std::nullopt, std::nullopt)).value();
     ASSERT_TRUE(showBase(new QWidget));
