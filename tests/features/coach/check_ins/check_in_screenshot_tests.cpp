@@ -44,7 +44,7 @@ protected:
                 stack_->push(page);
                 ASSERT_TRUE(waitUntil([&] { return ready(page); })) << name.toStdString();
                 if (then) then(page);
-                saveScreenshot(QStringLiteral(TVL_CHECK_IN_SCREENSHOT_DIR),
+                saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/check_ins"),
                                name + QStringLiteral("-%1x%2-%3")
                                           .arg(size.width())
                                           .arg(size.height())
