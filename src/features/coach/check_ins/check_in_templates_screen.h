@@ -5,17 +5,14 @@
 // builder shows here by itself. The Documents & Forms destination hosts it as its forms section.
 
 #include "coaching_tables.g.h"
-#include "features/coach/check_ins/check_in_page.h"
+#include "features/common/list_page.h"
 #include "platform/ui/list_model.h"
 
 namespace tvl {
 
-class EmptyState;
-class RowListView;
-
 using CheckInTemplatesModel = WatchedListModel<CheckInTemplate>;
 
-class CheckInTemplatesScreen final : public CheckInPage {
+class CheckInTemplatesScreen final : public ListPage {
     Q_OBJECT
 public:
     explicit CheckInTemplatesScreen(ProviderScope& scope, QWidget* parent = nullptr);
@@ -23,14 +20,8 @@ public:
 
     CheckInTemplatesModel* model() const { return model_; }
 
-protected:
-    void rebuild() override;
-
 private:
-    void openForm(int row);
-
     CheckInTemplatesModel* model_ = nullptr;
-    RowListView* list_ = nullptr;
 };
 
 // The forms list on a page stack of its own, for a destination to show; forms open over it.

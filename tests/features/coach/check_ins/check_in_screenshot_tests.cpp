@@ -1,7 +1,7 @@
 // Pictures of the check-in forms list, the builder and its question dialog, the check-in screen open and
 // answered, the choice of form to send, and the intake list and run page, wide and narrow, dark and light, saved
-// under the build tree (screenshots/check_ins/) for a person to look at. Each waits until the page shows what its
-// name says before it is taken.
+// under the build tree (screenshots/coach/check_ins/) for a person to look at. Each waits until the page shows
+// what its name says before it is taken.
 
 #include "features/coach/check_ins/check_in_form_builder.h"
 #include "features/coach/check_ins/check_in_screen.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 
 #include "check_in_fixture.h"
+#include "support/screen_check.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,18 +45,16 @@ protected:
                 stack_->push(page);
                 ASSERT_TRUE(waitUntil([&] { return ready(page); })) << name.toStdString();
                 if (then) then(page);
-                saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/check_ins"),
-                               name + QStringLiteral("-%1x%2-%3")
-                                          .arg(size.width())
-                                          .arg(size.height())
-                                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                const QString shot = name + QStringLiteral("-%1x%2-%3")
+                                                .arg(size.width())
+                                                .arg(size.height())
+                                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/check_ins"), shot);
+                test::expectSoundScreen(*window_, shot);
                 closeModalLayers();
                 stack_->pop();
             }
         }
-    }
-    static bool showing(QWidget* page, const char* state) {
-        return static_cast<StatePage*>(page)->shownState() == QLatin1String(state);
     }
 
     CheckInForm everyType() {
@@ -80,7 +79,7 @@ protected:
 
 TEST_F(CheckInScreenshots, FormsBuilderAndQuestionDialog) {
     shoot(QStringLiteral("forms-empty"), [this] { return new CheckInTemplatesScreen(*scope_); },
-          [](QWidget* p) { return showing(p, "empty"); });
+          [](QWidget* p) { return static_cast<ListPage*>(p)->shownState() == QStringLiteral("empty"); });
     const QString uuid = await(business().saveCheckInTemplate(CheckInCadence::custom, 45, everyType(),
                                                               QStringLiteral("Weekly check-in"), FormPurpose::checkIn,
                                                               std::nullopt));
