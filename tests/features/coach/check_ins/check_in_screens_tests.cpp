@@ -2,9 +2,12 @@
 // sent to a client, filled in (refused while a required answer is missing), answered and replied to.
 
 #include "features/coach/check_ins/check_in_form_builder.h"
+#include "features/coach/check_ins/check_in_openers.h"
 #include "features/coach/check_ins/check_in_screen.h"
 #include "features/coach/check_ins/check_in_templates_screen.h"
 #include "features/coach/check_ins/send_check_in.h"
+#include "features/coach/coach_openers.h"
+#include "features/coach/intake/intake_screen.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/fab.h"
@@ -216,6 +219,41 @@ TEST_F(CheckInRoad, EscapeLeavesTheBuilderStoringNothingAndEnterSaves) {
     addQuestion(QStringLiteral("Sleep"), CheckInFieldType::scale, false);
     pressKey(builder->nameField(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return stack_->top() == list && list->model()->rowCount() == 1; }));
+}
+
+TEST_F(CheckInRoad, TheCoachOpenersReachTheCheckInAndIntakePages) {
+    // The registry is the program's one: emptied again however the test ends.
+    struct EmptiedAfter {
+        ~EmptiedAfter() { coachOpeners() = CoachOpeners{}; }
+    } emptied;
+    installCheckInOpeners();
+    CheckInForm form;
+    form.fields = {CheckInField{QStringLiteral("q1"), QStringLiteral("Sleep"), CheckInFieldType::scale, true}};
+    const QString formUuid = await(business().saveCheckInTemplate(CheckInCadence::weekly, std::nullopt, form,
+                                                                  QStringLiteral("Weekly"), FormPurpose::checkIn,
+                                                                  std::nullopt));
+    const QString ann = await(coach().addClient(QStringLiteral("Ann"), std::nullopt, std::nullopt)).value();
+    ASSERT_TRUE(showBase(new QWidget));
+    CoachOpeners& openers = coachOpeners();
+    // The client page hands over the check-in row and its form's row; the screen asks the form's questions.
+    const std::optional<QString> made = await(business().scheduleCheckIn(ann, formUuid));
+    ASSERT_TRUE(made);
+    openers.openCheckIn(stack_->base(), *scope_, checkIns().value(0), forms().value(0));
+    top<CheckInScreen>();
+    EXPECT_NO_THROW(input(QStringLiteral("q1")));
+    stack_->pop();
+    openers.openCheckInForms(stack_->base(), *scope_);
+    EXPECT_NO_THROW(top<CheckInTemplatesScreen>());
+    stack_->pop();
+    openers.openIntake(stack_->base(), *scope_);
+    EXPECT_NO_THROW(top<IntakeScreen>());
+    stack_->pop();
+    ASSERT_TRUE(waitUntil([&] { return scope_->read(checkInTemplatesProvider).hasData(); }));
+    openers.sendCheckIn(stack_->base(), *scope_, ann);
+    click(byName(dialog(), QStringLiteral("whichForm_0")));
+    ASSERT_TRUE(waitUntil([&] {
+        return snack() == QStringLiteral("They already have one of these outstanding, so a second was not added.");
+    }));
 }
 
 TEST_F(CheckInRoad, SendingWithoutAFormSaysWhereToWriteOne) {
