@@ -206,7 +206,8 @@ void CheckInFieldInput::setValue(const CheckInJson& value) {
 
 void CheckInFieldInput::setNeedsAnswer(bool needs) {
     if (!error_) return;
-    error_->setText(needs ? QStringLiteral("Needs an answer") : QString());
+    needsAnswer_ = needs;
+    showMessage();
     if (line_) setFieldError(*line_, needs);
     if (paragraph_) setFieldError(*paragraph_, needs);
 }
@@ -215,6 +216,26 @@ void CheckInFieldInput::setInputEnabled(bool enabled) {
     for (QWidget* w : {static_cast<QWidget*>(line_), static_cast<QWidget*>(paragraph_),
                        static_cast<QWidget*>(slider_), static_cast<QWidget*>(switch_), chipRow_}) {
         if (w) w->setEnabled(enabled);
+    }
+}
+
+void CheckInFieldInput::capText(int limit) {
+    if (!line_ || field_.type != CheckInFieldType::text || limit_ > 0) return;
+    limit_ = limit;
+    line_->setMaxLength(limit);
+    connect(line_, &QLineEdit::textChanged, this, [this] { showMessage(); });
+    showMessage();
+}
+
+void CheckInFieldInput::showMessage() {
+    if (!error_) return;
+    if (needsAnswer_) {
+        error_->setText(QStringLiteral("Needs an answer"));
+        followTextStyle(*error_, &TvlTextTheme::bodySmall, &TvlPalette::danger);
+    } else {
+        const bool atCap = limit_ > 0 && line_ && line_->text().length() >= limit_;
+        error_->setText(atCap ? QStringLiteral("At most %1 characters.").arg(limit_) : QString());
+        followTextStyle(*error_, &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
     }
 }
 

@@ -36,6 +36,8 @@ public:
     // "Needs an answer" under a text or number field; nothing changes on the other inputs.
     void setNeedsAnswer(bool needs);
     void setInputEnabled(bool enabled);
+    // Holds a short-text answer to `limit` characters, saying why under the field once it is there.
+    void capText(int limit);
     // The control that takes the keyboard focus first.
     QWidget* focusTarget() const;
 
@@ -44,6 +46,8 @@ private:
     void buildScale(const CheckInJson& value);
     void buildChoices(const CheckInJson& value);
     void report(const CheckInJson& value);
+    // The line under a text field: "Needs an answer" when marked, else why the typing stopped at the cap.
+    void showMessage();
 
     CheckInField field_;
     OnChange onChange_;
@@ -51,6 +55,8 @@ private:
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* paragraph_ = nullptr;
     QLabel* error_ = nullptr;
+    bool needsAnswer_ = false;
+    int limit_ = 0;
     QSlider* slider_ = nullptr;
     SwitchRow* switch_ = nullptr;
     ChipGroup* chips_ = nullptr;

@@ -11,13 +11,13 @@
 namespace tvl {
 
 void capCheckInLine(QLineEdit& field, QLabel& message) {
-    field.setMaxLength(kCheckInLineLimit);
+    const int limit = kCheckInLineLimit;
+    field.setMaxLength(limit);
     followTextStyle(message, &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
     reserveMessageLine(message);
-    const auto show = [&field, &message] {
-        message.setText(field.text().length() >= kCheckInLineLimit
-                            ? QStringLiteral("At most %1 characters.").arg(kCheckInLineLimit)
-                            : QString());
+    const auto show = [&field, &message, limit] {
+        message.setText(field.text().length() >= limit ? QStringLiteral("At most %1 characters.").arg(limit)
+                                                       : QString());
     };
     QObject::connect(&field, &QLineEdit::textChanged, &message, show);
     show();

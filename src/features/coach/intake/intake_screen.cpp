@@ -179,6 +179,8 @@ IntakeRunScreen::IntakeRunScreen(ProviderScope& scope, CheckInTemplate form, QWi
                 showState();
             },
             this);
+        // The name becomes the client's, which holds no more than a line's worth.
+        if (id == QStringLiteral("intake_name")) input->capText(kCheckInLineLimit);
         inputs_.append(input);
         col->addWidget(input);
     }

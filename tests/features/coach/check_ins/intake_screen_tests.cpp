@@ -142,15 +142,18 @@ TEST_F(IntakeRoad, AFailedIntakeLeavesNoClientAndTryingAgainMakesOne) {
     EXPECT_EQ(count(QStringLiteral("client_check_ins")), 1);
 }
 
-TEST_F(IntakeRoad, ANameLongerThanAClientMayHaveIsRefusedWithTheTablesMessage) {
+TEST_F(IntakeRoad, TheNameStopsAtWhatAClientMayHoldAndSaysWhy) {
     IntakeRunScreen* run = runStoredDraft();
-    answer(QStringLiteral("intake_name"))->setText(QString(161, QLatin1Char('a')));
+    QLineEdit* name = answer(QStringLiteral("intake_name"));
+    auto* limit = byName<QLabel>(run, QStringLiteral("checkInError_intake_name"));
+    EXPECT_TRUE(limit->text().isEmpty());
+    name->setFocus();
+    QTest::keyClicks(name, QString(170, QLatin1Char('a')));
+    EXPECT_EQ(name->text().size(), 160);
+    EXPECT_EQ(limit->text(), QStringLiteral("At most 160 characters."));
     click(run->addButton());
-    auto* error = byName<QLabel>(run, QStringLiteral("intakeRunError"));
-    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
-    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Nothing was saved: ")));
-    EXPECT_EQ(count(QStringLiteral("clients")), 0);
-    EXPECT_EQ(count(QStringLiteral("client_check_ins")), 0);
+    ASSERT_TRUE(waitUntil([&] { return opened_.size() == 1; }));
+    EXPECT_EQ(clients().value(0).displayName, QString(160, QLatin1Char('a')));
 }
 
 }  // namespace
