@@ -29,10 +29,6 @@ private:
     void draft();
 
     DietPlanHooks hooks_;
-    QStackedWidget* body_ = nullptr;
-    QLabel* message_ = nullptr;
-    QWidget* rows_ = nullptr;
-    QVBoxLayout* rowsLayout_ = nullptr;
     QStringList shown_;
 };
 
