@@ -31,8 +31,6 @@ struct PrintReady {
     QByteArray bytes;
 };
 
-QString printAllLabel(int count) { return QStringLiteral("All active (%1)").arg(count); }
-
 }  // namespace
 
 BottomSheet* showPrintSheet(QWidget* context, PrintSheet* sheet) {
@@ -95,7 +93,7 @@ void PrintSheet::rebuild() {
     const int count = countAll();
     // "All" cannot stay chosen once there is nothing it would print.
     if (spec_.single && count == 0) all_ = false;
-    if (what_ && what_->label(1) != printAllLabel(count)) {
+    if (what_ && what_->label(1) != spec_.allLabel.arg(count)) {
         // The count is part of a segment's label, which is set once: the control is made again.
         layout()->removeWidget(what_);
         what_->hide();
@@ -106,7 +104,7 @@ void PrintSheet::rebuild() {
         what_ = new SegmentedButton(this);
         what_->setObjectName(QStringLiteral("whatToPrint"));
         what_->addSegment(fontMetrics().elidedText(*spec_.single, Qt::ElideRight, kPrintSheetNameWidth));
-        what_->addSegment(printAllLabel(count));
+        what_->addSegment(spec_.allLabel.arg(count));
         connect(what_, &SegmentedButton::changed, this, [this] {
             const bool wantsAll = what_->selectedIndex() == 1;
             // A choice of "All" with nothing to print changes nothing; the segments show the choice in force.

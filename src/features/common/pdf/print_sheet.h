@@ -61,6 +61,7 @@ public:
         int layout = 0;          // chosen at first
         // The label of the one record the sheet was opened for; without it the sheet prints all.
         std::optional<QString> single;
+        QString allLabel = QStringLiteral("All active (%1)");  // %1: how many "All" prints
         QString nothingText;     // "There is nothing in those plans to print yet."
     };
 
