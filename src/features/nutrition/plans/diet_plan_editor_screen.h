@@ -11,7 +11,6 @@
 #include <optional>
 
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tvl {

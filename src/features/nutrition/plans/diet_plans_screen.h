@@ -7,7 +7,6 @@
 #include "features/nutrition/plans/diet_plan_hooks.h"
 
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tvl {
