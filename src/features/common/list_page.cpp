@@ -1,5 +1,6 @@
 #include "features/common/list_page.h"
 
+#include "features/common/page_navigation.h"
 #include "features/common/search_debounce.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/chips.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/fab.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/list_model.h"
-#include "platform/ui/page_stack.h"
 #include "platform/ui/row_list_view.h"
 #include "platform/ui/theme_host.h"
 #include "state/services/platform_providers.h"
@@ -161,25 +161,13 @@ void ListPage::showState() {
     if (states_->currentWidget() != wanted) states_->setCurrentWidget(wanted);
 }
 
-bool ListPage::leave() {
-    PageStack* stack = PageStack::of(this);
-    if (!stack || stack->depth() == 0 || stack->top() != this) return false;
-    stack->pop();
-    return true;
-}
-
 void ListPage::showEvent(QShowEvent* event) {
     ConsumerWidget::showEvent(event);
-    PageStack* stack = PageStack::of(this);
-    if (stack && stack->base() != this && !appBar_->backButton()) appBar_->setBackAction([this] { leave(); });
+    showBackWhenPushed(this, appBar_);
 }
 
 void ListPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && appBar_->backButton() && leave()) {
-        event->accept();
-        return;
-    }
-    ConsumerWidget::keyPressEvent(event);
+    if (!popOnEscape(this, event)) ConsumerWidget::keyPressEvent(event);
 }
 
 bool ListPage::eventFilter(QObject* watched, QEvent* event) {

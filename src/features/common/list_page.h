@@ -85,7 +85,6 @@ protected:
 private:
     // Shows the empty state or the list, as the rows, the search and the filter have it now.
     void showState();
-    bool leave();
 
     QString name_;
     AppBar* appBar_ = nullptr;

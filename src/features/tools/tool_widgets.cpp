@@ -1,11 +1,11 @@
 #include "features/tools/tool_widgets.h"
 
+#include "features/common/page_navigation.h"
 #include "platform/text/number_format.h"
 
 #include "platform/ui/app_bar.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
-#include "platform/ui/page_stack.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/theme_host.h"
 
@@ -79,9 +79,7 @@ ToolPage::ToolPage(ProviderScope& scope, const QString& title, const QString& ob
     showContent();
 }
 
-void ToolPage::goBack() {
-    if (PageStack* stack = PageStack::of(this); stack && stack->top() == this) stack->pop();
-}
+void ToolPage::goBack() { popPage(this); }
 
 void ToolPage::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
