@@ -55,7 +55,7 @@ public:
     int chosenLayout() const { return layout_; }
     bool printsAll() const { return all_; }
 
-    struct Spec {
+    struct Setup {
         QString name;            // the sheet's object name
         QList<Layout> layouts;   // at least one
         int layout = 0;          // chosen at first
@@ -66,7 +66,7 @@ public:
     };
 
 protected:
-    PrintSheet(ProviderScope& scope, Spec spec, QWidget* parent);
+    PrintSheet(ProviderScope& scope, Setup setup, QWidget* parent);
 
     // How many records "All" prints now (read with watch()).
     virtual int countAll() = 0;
@@ -81,7 +81,7 @@ private:
     void setBusy(bool busy);
     void closeSheet();
 
-    Spec spec_;
+    Setup setup_;
     int layout_;
     bool all_;
     bool busy_ = false;

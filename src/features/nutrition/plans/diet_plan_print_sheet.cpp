@@ -9,16 +9,16 @@ namespace tvl {
 
 namespace {
 
-PrintSheet::Spec dietPlanPrintSpec(const std::optional<DietPlan>& plan) {
-    PrintSheet::Spec spec;
-    spec.name = QStringLiteral("dietPlanPrintSheet");
+PrintSheet::Setup dietPlanPrintSetup(const std::optional<DietPlan>& plan) {
+    PrintSheet::Setup setup;
+    setup.name = QStringLiteral("dietPlanPrintSheet");
     for (DietPrintLayout layout : allDietPrintLayouts()) {
-        spec.layouts.append({dietPrintLayoutTitle(layout), dietPrintLayoutDescription(layout)});
+        setup.layouts.append({dietPrintLayoutTitle(layout), dietPrintLayoutDescription(layout)});
     }
-    spec.layout = static_cast<int>(allDietPrintLayouts().indexOf(DietPrintLayout::reference));
-    if (plan) spec.single = plan->name;
-    spec.nothingText = QStringLiteral("There is nothing in those plans to print yet.");
-    return spec;
+    setup.layout = static_cast<int>(allDietPrintLayouts().indexOf(DietPrintLayout::reference));
+    if (plan) setup.single = plan->name;
+    setup.nothingText = QStringLiteral("There is nothing in those plans to print yet.");
+    return setup;
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ BottomSheet* showDietPlanPrintSheet(QWidget* context, ProviderScope& scope, cons
 }
 
 DietPlanPrintSheet::DietPlanPrintSheet(ProviderScope& scope, std::optional<DietPlan> plan, QWidget* parent)
-    : PrintSheet(scope, dietPlanPrintSpec(plan), parent), plan_(std::move(plan)) {
+    : PrintSheet(scope, dietPlanPrintSetup(plan), parent), plan_(std::move(plan)) {
     rebuild();
 }
 

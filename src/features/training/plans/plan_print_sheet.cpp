@@ -9,16 +9,16 @@ namespace tvl {
 
 namespace {
 
-PrintSheet::Spec planPrintSpec(const std::optional<WorkoutPlan>& plan) {
-    PrintSheet::Spec spec;
-    spec.name = QStringLiteral("planPrintSheet");
+PrintSheet::Setup planPrintSetup(const std::optional<WorkoutPlan>& plan) {
+    PrintSheet::Setup setup;
+    setup.name = QStringLiteral("planPrintSheet");
     for (PlanPrintLayout layout : allPlanPrintLayouts()) {
-        spec.layouts.append({planPrintLayoutLabel(layout), planPrintLayoutDescription(layout)});
+        setup.layouts.append({planPrintLayoutLabel(layout), planPrintLayoutDescription(layout)});
     }
-    spec.layout = static_cast<int>(allPlanPrintLayouts().indexOf(PlanPrintLayout::singleSession));
-    if (plan) spec.single = plan->name;
-    spec.nothingText = QStringLiteral("There is nothing in those plans to print yet.");
-    return spec;
+    setup.layout = static_cast<int>(allPlanPrintLayouts().indexOf(PlanPrintLayout::singleSession));
+    if (plan) setup.single = plan->name;
+    setup.nothingText = QStringLiteral("There is nothing in those plans to print yet.");
+    return setup;
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ BottomSheet* showPlanPrintSheet(QWidget* context, ProviderScope& scope, const st
 }
 
 PlanPrintSheet::PlanPrintSheet(ProviderScope& scope, std::optional<WorkoutPlan> plan, QWidget* parent)
-    : PrintSheet(scope, planPrintSpec(plan), parent), plan_(std::move(plan)) {
+    : PrintSheet(scope, planPrintSetup(plan), parent), plan_(std::move(plan)) {
     rebuild();
 }
 
