@@ -163,6 +163,10 @@ void StatePage::showContent(QWidget* content) {
     column_->addWidget(content);
     madeContent_ = content;
     showContent();
+    // Laid out at the column's width now, not once the event loop turns: a row never shows first at its own narrower
+    // width, its texts cut.
+    content->show();
+    column_->activate();
     scroll_->verticalScrollBar()->setValue(scrolled);
 }
 
