@@ -42,6 +42,15 @@ if(TVL_REPORTS_TEST_SOURCES)
   add_area_test(NAME reports_tests SOURCES ${TVL_REPORTS_TEST_SOURCES} LIBS tvl_features_reports tvl_features_common)
   target_compile_definitions(reports_tests PRIVATE TVL_REPORTS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/reports")
 endif()
+# The feedback a coached person received has a binary of its own, which needs no other area.
+file(GLOB_RECURSE TVL_FEEDBACK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/feedback/*_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_FEEDBACK_TEST_SOURCES})
+if(TVL_FEEDBACK_TEST_SOURCES)
+  add_area_test(NAME feedback_screen_tests SOURCES ${TVL_FEEDBACK_TEST_SOURCES} LIBS tvl_features_feedback
+                tvl_features_common)
+  target_compile_definitions(feedback_screen_tests PRIVATE
+                             TVL_FEEDBACK_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/feedback")
+endif()
 # The page frames, form and print sheets every area builds its screens from have a binary of their own.
 set(TVL_COMMON_SCREEN_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/page_frames_tests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/features/common/form_sheet_tests.cpp

@@ -3,6 +3,8 @@
 #include "app/navigation/adaptive_shell.h"
 
 #include "features/coach/check_ins/check_in_templates_screen.h"
+#include "features/coach/services/services_screen.h"
+#include "features/feedback/feedback_screen.h"
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -151,6 +153,19 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
     }
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
     if (destination.key == QStringLiteral("reports")) return new ReportsScreen(scope, parent);
+    if (destination.key == QStringLiteral("coach_feedback")) {
+        // The received packages are the base; a package's page is pushed over it.
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_coach_feedback"));
+        pages->setBase(new FeedbackScreen(scope));
+        return pages;
+    }
+    if (destination.key == QStringLiteral("services")) {
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_services"));
+        pages->setBase(new ServicesScreen(scope));
+        return pages;
+    }
     if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);
     if (destination.key == QStringLiteral("train")) return new TrainDestination(scope, parent);
     if (destination.key == QStringLiteral("progress")) return createProgressDestination(scope, progressTabs(), parent);

@@ -3,7 +3,7 @@
 #include "features/common/write_action.h"
 #include "features/training/gyms/gym_import.h"
 #include "features/training/gyms/gym_texts.h"
-#include "features/training/options_sheet.h"
+#include "features/common/options_sheet.h"
 #include "features/training/plans/plan_sheet_parts.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"

@@ -2,7 +2,7 @@
 
 #include "features/common/write_action.h"
 #include "features/training/exercise_picker.h"
-#include "features/training/options_sheet.h"
+#include "features/common/options_sheet.h"
 #include "features/training/plan_editor/plan_day_start.h"
 #include "features/training/plans/edit_sets_sheet.h"
 #include "features/training/plans/plan_dialogs.h"

@@ -1,4 +1,4 @@
-#include "features/training/options_sheet.h"
+#include "features/common/options_sheet.h"
 
 #include "platform/ui/breakpoint.h"
 #include "platform/ui/list_tile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The menu of a row or a page on the training screens: icon tiles in a menu at the button that opened it, or in a
+// The menu of a row or a page: icon tiles in a menu at the button that opened it, or in a
 // bottom sheet in a narrow window (or without the button), closed by the choice (which then runs), Escape or a
 // click beside it.
 
