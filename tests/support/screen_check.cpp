@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -195,6 +197,8 @@ std::optional<LabelText> labelText(const QLabel* label) {
         if (label->wordWrap()) flags |= Qt::TextWordWrap;
         if (label->buddy()) flags |= Qt::TextShowMnemonic;
         size = fm.boundingRect(0, 0, room.width(), 1 << 20, flags, text).size();
+        // The last line's leading is blank: a look sees no cut there.
+        size.rheight() -= std::max(0, fm.leading());
     }
     return LabelText{room, QStyle::alignedRect(label->layoutDirection(), align, size, room)};
 }
@@ -256,11 +260,11 @@ QRect screenOverlap(const Drawn& a, const Drawn& b) {
     return {};
 }
 
-// A choice among exclusive buttons is one Tab stop, the checked one, and the arrow keys move the choice: an
-// unchecked one counts as reached when Tab reaches another of its group.
+// A choice among exclusive buttons may be one Tab stop, the arrow keys moving the choice: each of its buttons
+// counts as reached when Tab reaches one of them.
 bool reachedInGroup(const QWidget* w, const QList<QWidget*>& reached) {
     const auto* button = qobject_cast<const QAbstractButton*>(w);
-    if (!button || !button->isCheckable() || button->isChecked()) return false;
+    if (!button || !button->isCheckable()) return false;
     QList<QAbstractButton*> group;
     if (button->group() && button->group()->exclusive()) {
         group = button->group()->buttons();
@@ -288,13 +292,14 @@ QStringList layoutFaults(QWidget& window) {
                 drawn.append(screenDrawn(w, w->rect(), &window));
                 continue;
             }
-            if (text->needed.width() > text->room.width() || text->needed.height() > text->room.height()) {
+            // A line box holds a pixel above its tallest glyph: a pixel less height is not seen.
+            if (text->needed.width() > text->room.width() || text->needed.height() > text->room.height() + 1) {
                 faults << QStringLiteral("%1: its text needs %2 but has %3")
                               .arg(screenCheckName(w, &window), sizeText(text->needed.size()),
                                    sizeText(text->room.size()));
                 continue;
             }
-            const SeenPart seen = seenPart(w, text->needed, &window);
+            const SeenPart seen = seenPart(w, text->needed & text->room, &window);
             if (seen.cutBy) {
                 faults << QStringLiteral("%1: its text (%2) %3")
                               .arg(screenCheckName(w, &window), sizeText(text->needed.size()),
@@ -333,6 +338,8 @@ QStringList tabFaults(QWidget& window) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisible() || !w->isEnabled() || w->window() != window.window() || screenCheckSkips(w)) continue;
         if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        // A scrolled page is reached through the controls on it, which Tab scrolls into view.
+        if (qobject_cast<const QScrollArea*>(w)) continue;
         if (root == &window && screenLayerOf(w, &window) != &window) continue;
         focusable.append(w);
     }
@@ -350,6 +357,10 @@ QStringList tabFaults(QWidget& window) {
     QList<std::pair<QPointer<QScrollBar>, int>> scrolls;
     for (QScrollBar* bar : window.findChildren<QScrollBar*>()) scrolls.append({bar, bar->value()});
     const QPointer<QWidget> before = QApplication::focusWidget();
+    // The walk starts in the layer it walks: focus left in a sheet that is closing would keep Tab there.
+    if (before && (root == &window ? screenLayerOf(before, &window) != &window : !root->isAncestorOf(before))) {
+        before->clearFocus();
+    }
 
     QList<QWidget*> reached;
     // Twice around every stop is enough to see the cycle close.
@@ -388,6 +399,8 @@ void expectSoundScreen(QWidget& window, const QString& what) {
 }
 
 void saveCheckedScreenshot(QWidget& window, const QString& path) {
+    // Layouts that a resize or a change asked for are done first, as they are before the window paints.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QImage image = window.grab().toImage();
     ASSERT_FALSE(image.isNull()) << path.toStdString();

@@ -8,6 +8,7 @@
 #include "platform/ui/list_tile.h"
 #include "state/database/database_providers.h"
 #include "state/training/exercise_detail_providers.h"
+#include "support/screen_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -422,7 +423,7 @@ TEST_F(ExerciseDetailTest, Screenshots) {
                                            .arg(size.w)
                                            .arg(size.h)
                                            .arg(dark ? "dark" : "light");
-            EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+            test::saveCheckedScreenshot(*window_, file);
         }
     }
 }
