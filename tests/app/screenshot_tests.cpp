@@ -17,6 +17,7 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/app_conventions.h"
 #include "platform/ui/button.h"
+#include "platform/ui/calendar.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
@@ -276,6 +277,15 @@ TEST_F(Screenshots, TheSharedControlsInEveryLook) {
             OverlayHost::of(window_.get()).showMenu(menu, anchor);
             save(QStringLiteral("controls_menu_") + suffix);
             OverlayHost::of(window_.get()).modalLayers().last()->close();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+
+            // The date picker, which must fit a narrow window also at twice the text size.
+            showDatePicker(window_.get(), {QStringLiteral("Date of birth"), QDate(1900, 1, 1), QDate(2026, 12, 19),
+                                           QDate(1990, 5, 4)},
+                           [](QDate) {});
+            save(QStringLiteral("controls_date_picker_") + suffix);
+            OverlayHost::of(window_.get()).modalLayers().last()->close();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
 
             // A sheet of many fields with its Save kept in view, and a drop-down in it opened.
             auto* sheet = new QWidget();

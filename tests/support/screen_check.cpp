@@ -308,6 +308,20 @@ QStringList layoutFaults(QWidget& window) {
             drawn.append(screenDrawn(w, text->needed, &window));
             continue;
         }
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w)) {
+            // Content that runs past a view which shows no scroll bar for it is cut off for good.
+            const std::pair<Qt::ScrollBarPolicy, const QScrollBar*> axes[] = {
+                {area->horizontalScrollBarPolicy(), area->horizontalScrollBar()},
+                {area->verticalScrollBarPolicy(), area->verticalScrollBar()}};
+            for (const auto& [policy, bar] : axes) {
+                if (policy != Qt::ScrollBarAlwaysOff || bar->maximum() <= 0) continue;
+                faults << QStringLiteral("%1: its content runs %2 px past its %3 edge, with no scroll bar")
+                              .arg(screenCheckName(w, &window))
+                              .arg(bar->maximum())
+                              .arg(bar->orientation() == Qt::Horizontal ? QStringLiteral("right")
+                                                                        : QStringLiteral("bottom"));
+            }
+        }
         if (!isControl(w) || w->size().isEmpty()) continue;
         const SeenPart seen = seenPart(w, w->rect(), &window);
         if (seen.cutBy) {

@@ -44,8 +44,10 @@ protected:
 struct FaultCase {
     const char* what;
     std::function<void(QWidget&)> build;
-    // Words the one finding must hold: the widget's name and what is wrong with it.
+    // Words the first finding must hold: the widget's name and what is wrong with it.
     QStringList says;
+    // How many findings there are: a view that cuts its content also cuts the content's own widget.
+    qsizetype findings = 1;
 };
 
 TEST_F(ScreenCheck, FindsEachFaultAndNamesTheWidget) {
@@ -97,6 +99,20 @@ TEST_F(ScreenCheck, FindsEachFaultAndNamesTheWidget) {
          },
          {QStringLiteral("\"createButton\""), QStringLiteral("only 40x36 of it shows"),
           QStringLiteral("lies outside the window (400x300)")}},
+        {"a row wider than its view, which shows no scroll bar",
+         [](QWidget& w) {
+             auto* layout = new QVBoxLayout(&w);
+             auto* view = new QScrollArea;
+             view->setObjectName(QStringLiteral("daysView"));
+             view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             view->setFocusPolicy(Qt::NoFocus);
+             auto* row = new QWidget;
+             row->setFixedSize(600, 40);
+             view->setWidget(row);
+             layout->addWidget(view);
+         },
+         {QStringLiteral("QScrollArea \"daysView\""), QStringLiteral("222 px past its right edge, with no scroll bar")},
+         2},
         {"a field Tab cannot leave before the button",
          [](QWidget& w) {
              auto* layout = new QVBoxLayout(&w);
@@ -112,7 +128,7 @@ TEST_F(ScreenCheck, FindsEachFaultAndNamesTheWidget) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList faults = faultsOf(c.build);
-        ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(faults.size(), c.findings) << faults.join(QLatin1Char('\n')).toStdString();
         for (const QString& word : c.says) EXPECT_TRUE(faults.front().contains(word)) << faults.front().toStdString();
     }
 }

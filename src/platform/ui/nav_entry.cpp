@@ -24,6 +24,8 @@ bool NavEntry::isSelected() const { return owner_->selectedIndex() == index_; }
 
 void NavEntry::moveFocus(int delta) { owner_->moveFocus(index_, delta); }
 
+int NavEntry::iconSize() { return ThemeHost::instance().scaled(iconPx); }
+
 void NavEntry::paintEvent(QPaintEvent*) {
     const TvlPalette& p = tvlPalette();
     const NavItem& entry = item();
@@ -50,8 +52,9 @@ void NavEntry::paintEvent(QPaintEvent*) {
 
 void NavEntry::paintStacked(QPainter& painter, const QRectF& pill, const QColor& color, TvlIcon glyph,
                             bool withLabel) const {
-    const QRectF iconRect(pill.center().x() - iconPx / 2.0, pill.center().y() - iconPx / 2.0, iconPx, iconPx);
-    paintIcon(painter, iconRect, glyph, color, iconPx);
+    const int px = iconSize();
+    const QRectF iconRect(pill.center().x() - px / 2.0, pill.center().y() - px / 2.0, px, px);
+    paintIcon(painter, iconRect, glyph, color, px);
     if (!withLabel) return;
     const QRectF textRect(2, pill.bottom() + labelGap, width() - 4,
                           ThemeHost::instance().lineHeight(tvlText().labelMedium));

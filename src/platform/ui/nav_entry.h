@@ -19,6 +19,11 @@ public:
     static constexpr int iconPx = 24;
     static constexpr int labelGap = 4;  // between the pill and the label under it
 
+    // The icon's size now: it grows with the text scale, as the labels do.
+    static int iconSize();
+    // How much larger than at the normal text size the icon is now, which its pill grows by too.
+    static int iconGrowth() { return iconSize() - iconPx; }
+
     // The arrow keys along `orientation` move the focus to the neighbouring entries.
     NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent);
 
