@@ -277,6 +277,17 @@ bool reachedInGroup(const QWidget* w, const QList<QWidget*>& reached) {
     return false;
 }
 
+// Whether the scroll area `d` sits in can scroll it up above `button`'s top edge.
+bool screenScrollsClear(const Drawn& d, const QRect& button) {
+    for (const QWidget* p : d.ancestors) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(p);
+        if (!area) continue;
+        const QScrollBar* bar = area->verticalScrollBar();
+        return bar->maximum() - bar->value() > d.cut.first().bottom() - button.top();
+    }
+    return false;
+}
+
 }  // namespace
 
 QStringList layoutFaults(QWidget& window) {
@@ -338,6 +349,19 @@ QStringList layoutFaults(QWidget& window) {
             faults << QStringLiteral("%1 overlaps %2 by %3")
                           .arg(screenCheckName(drawn.at(i).widget, &window),
                                screenCheckName(drawn.at(j).widget, &window), sizeText(both.size()));
+        }
+    }
+    // The floating button lies over the page, but what it covers must be able to scroll out from under it.
+    for (const Drawn& fab : std::as_const(drawn)) {
+        if (!qobject_cast<const ExtendedFab*>(fab.widget)) continue;
+        const QRect button = fab.cut.last();
+        for (const Drawn& under : std::as_const(drawn)) {
+            if (under.layer != &window || under.ancestors.contains(fab.widget)) continue;
+            const QRect both = under.cut.last() & button;
+            if (both.isEmpty() || screenScrollsClear(under, button)) continue;
+            faults << QStringLiteral("%1 lies under %2 by %3 and cannot scroll out from under it")
+                          .arg(screenCheckName(under.widget, &window), screenCheckName(fab.widget, &window),
+                               sizeText(both.size()));
         }
     }
     return faults;

@@ -7,6 +7,8 @@
 
 #include "platform/ui/elided_label.h"
 #include "platform/ui/empty_state.h"
+#include "platform/ui/fab.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
 
@@ -113,6 +115,19 @@ TEST_F(ScreenCheck, FindsEachFaultAndNamesTheWidget) {
          },
          {QStringLiteral("QScrollArea \"daysView\""), QStringLiteral("222 px past its right edge, with no scroll bar")},
          2},
+        {"a text under the floating button on a page that does not scroll",
+         [](QWidget& w) {
+             auto* layout = new QVBoxLayout(&w);
+             layout->addStretch();
+             auto* text = new QLabel(QStringLiteral("What you can actually do there."));
+             text->setObjectName(QStringLiteral("lastLine"));
+             layout->addWidget(text, 0, Qt::AlignRight);
+             auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("Add a gym"), &w);
+             fab->setObjectName(QStringLiteral("addGym"));
+             fab->setGeometry(200, 230, 180, 56);
+         },
+         {QStringLiteral("QLabel \"lastLine\""), QStringLiteral("lies under tvl::ExtendedFab \"addGym\""),
+          QStringLiteral("cannot scroll out from under it")}},
         {"a field Tab cannot leave before the button",
          [](QWidget& w) {
              auto* layout = new QVBoxLayout(&w);
@@ -204,9 +219,11 @@ TEST_F(ScreenCheck, PassesASoundWindowWithAnElidedLabelScrolledContentAndASheet)
             group->buttons().front()->setChecked(true);
             layout->addLayout(choice);
             layout->addWidget(new QPushButton(QStringLiteral("Done")));
-            // A floating button over the scrolled column, placed by hand.
+            // Buttons over the scrolled column, placed by hand: the rows under them scroll out from under them.
             auto* floating = new QPushButton(QStringLiteral("Add"), &w);
             floating->setGeometry(300, 300, 80, 40);
+            auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("Add a row"), &w);
+            fab->setGeometry(200, 200, 180, 56);
         },
         {400, 500});
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();

@@ -9,6 +9,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tvl {
 
 namespace {
@@ -119,6 +121,7 @@ void StatePage::setEmptyPage(QWidget* empty) {
     emptyPage_ = centred(empty, states_->parentWidget(), kMessagePadding, true);
     states_->addWidget(emptyPage_);
     if (shown) states_->setCurrentWidget(emptyPage_);
+    placeFab();
 }
 
 void StatePage::addFab(TvlIcon glyph, const QString& label, const QString& name) {
@@ -158,6 +161,14 @@ void StatePage::placeFab() {
     fab_->setGeometry(width() - hint.width() - kFabMargin, height() - hint.height() - kFabMargin, hint.width(),
                       hint.height());
     fab_->raise();
+    // The message and the empty state do not scroll: they keep clear of the button's row, which grows with the
+    // text scale.
+    for (QWidget* page : {messagePage_, emptyPage_}) {
+        if (!page) continue;
+        QMargins margins = page->layout()->contentsMargins();
+        margins.setBottom(std::max(kMessagePadding, hint.height() + 2 * kFabMargin));
+        page->layout()->setContentsMargins(margins);
+    }
 }
 
 }  // namespace tvl
