@@ -127,5 +127,20 @@ TEST_F(BottomNavigationBarTest, IconsAndTheirPillGrowWithTheTextScale) {
     EXPECT_GE(bar_->height(), large.height() + 2 * 8);
 }
 
+// A label that large text leaves no room under its icon is set smaller, but never below the normal size.
+TEST_F(BottomNavigationBarTest, ALabelWithoutRoomAtLargeTextIsSetSmallerDownToTheNormalSize) {
+    const QString label = QStringLiteral("Nutrition");
+    const int normal = NavEntry::labelFont(label, 1000).pixelSize();
+    ThemeHost::instance().setTextScaleOverride(2.0);
+    const int large = NavEntry::labelFont(label, 1000).pixelSize();
+    EXPECT_EQ(large, 2 * normal) << "with room, the label keeps the large size";
+    const int room = QFontMetrics(NavEntry::labelFont(label, 1000)).horizontalAdvance(label) * 3 / 4;
+    const QFont fitted = NavEntry::labelFont(label, room);
+    EXPECT_LT(fitted.pixelSize(), large);
+    EXPECT_GE(fitted.pixelSize(), normal);
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(label), room + 2);
+    EXPECT_EQ(NavEntry::labelFont(label, 4).pixelSize(), normal) << "it is cut rather than set below the normal size";
+}
+
 }  // namespace
 }  // namespace tvl
