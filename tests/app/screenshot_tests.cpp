@@ -17,6 +17,7 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/app_conventions.h"
 #include "platform/ui/button.h"
+#include "platform/ui/calendar.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/ui_resources.h"
@@ -24,6 +25,7 @@
 #include "state/settings/settings_providers.h"
 #include "state/services/platform_providers.h"
 #include "support/insert_row.h"
+#include "support/screen_check.h"
 #include "support/temp_database.h"
 #include "tvl_enums.g.h"
 
@@ -115,8 +117,7 @@ protected:
         // A theme blend ends first; then the first paints finish.
         ASSERT_TRUE(waitUntil([] { return !ThemeHost::instance().blending(); }));
         QTest::qWait(150);
-        const QString path = QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
-        ASSERT_TRUE(window_->grab().save(path)) << path.toStdString();
+        test::saveCheckedScreenshot(*window_, QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png")));
     }
 
     QTemporaryDir assets_, support_, data_;
@@ -206,7 +207,7 @@ TEST(StartupFailureScreenshots, TheFailurePageInBothThemesAndSizes) {
                                      .filePath(QStringLiteral("startup_failure_%1_%2.png")
                                                    .arg(sizeName(size), dark ? QStringLiteral("dark")
                                                                              : QStringLiteral("light")));
-            ASSERT_TRUE(window.grab().save(path));
+            test::saveCheckedScreenshot(window, path);
         }
     }
 }
@@ -276,6 +277,15 @@ TEST_F(Screenshots, TheSharedControlsInEveryLook) {
             OverlayHost::of(window_.get()).showMenu(menu, anchor);
             save(QStringLiteral("controls_menu_") + suffix);
             OverlayHost::of(window_.get()).modalLayers().last()->close();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
+
+            // The date picker, which must fit a narrow window also at twice the text size.
+            showDatePicker(window_.get(), {QStringLiteral("Date of birth"), QDate(1900, 1, 1), QDate(2026, 12, 19),
+                                           QDate(1990, 5, 4)},
+                           [](QDate) {});
+            save(QStringLiteral("controls_date_picker_") + suffix);
+            OverlayHost::of(window_.get()).modalLayers().last()->close();
+            ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(window_.get()).modalLayers().isEmpty(); }));
 
             // A sheet of many fields with its Save kept in view, and a drop-down in it opened.
             auto* sheet = new QWidget();
@@ -320,11 +330,16 @@ TEST_F(Screenshots, LightThemeAndCoachWorkspace) {
     scope.read(settingsRepositoryProvider)->setThemeMode(ThemeMode::light).waitForFinished();
     scope.read(settingsRepositoryProvider)->setWorkspaceMode(WorkspaceMode::both).waitForFinished();
     ASSERT_TRUE(waitUntil([&] { return scope.read(themeModeProvider) == ThemeMode::light; }));
-    resizeTo(1440, 900);
-    save(QStringLiteral("shell_light_1440x900"));
+    for (const QSize& size : kSizes) {
+        resizeTo(size.width(), size.height());
+        save(QStringLiteral("shell_light_") + sizeName(size));
+    }
     scope.notifier(activeWorkspaceProvider).toggle();
     ASSERT_TRUE(waitUntil([&] { return shell()->shownKey() == QStringLiteral("coach_dashboard"); }));
-    save(QStringLiteral("shell_light_coach_1440x900"));
+    for (const QSize& size : kSizes) {
+        resizeTo(size.width(), size.height());
+        save(QStringLiteral("shell_light_coach_") + sizeName(size));
+    }
 }
 
 TEST_F(Screenshots, TheSearchWithHitsOfSeveralKinds) {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -90,14 +92,14 @@ const QWidget* screenLayerOf(const QWidget* w, const QWidget* window) {
 
 // The part of `local` (in `w`'s coordinates) a look at the window can see, in window coordinates, with every
 // scroll area that can scroll there scrolled so it shows; and the first ancestor that cuts some of it away.
-struct SeenPart {
+struct ScreenSeenPart {
     QRect rect;
     const QWidget* cutBy = nullptr;
 };
 
 // Moves `r` into `view` along an axis the view scrolls in, as scrolling there would; a part longer than the view
 // is left at the view's length, which is no cut since the rest scrolls into sight.
-void scrollIntoSight(QRect& r, const QRect& view, bool horizontal, bool vertical) {
+void screenScrollIntoSight(QRect& r, const QRect& view, bool horizontal, bool vertical) {
     if (horizontal) {
         if (r.width() >= view.width()) {
             r.setLeft(view.left());
@@ -120,12 +122,12 @@ void scrollIntoSight(QRect& r, const QRect& view, bool horizontal, bool vertical
     }
 }
 
-SeenPart seenPart(const QWidget* w, const QRect& local, const QWidget* window) {
-    SeenPart seen{QRect(w->mapTo(window, local.topLeft()), local.size())};
+ScreenSeenPart screenSeenPart(const QWidget* w, const QRect& local, const QWidget* window) {
+    ScreenSeenPart seen{QRect(w->mapTo(window, local.topLeft()), local.size())};
     for (const QWidget* p = w->parentWidget(); p && w != window; w = p, p = p->parentWidget()) {
         const QRect box(p == window ? QPoint(0, 0) : p->mapTo(window, QPoint(0, 0)), p->size());
         if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p) {
-            scrollIntoSight(seen.rect, box, area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff,
+            screenScrollIntoSight(seen.rect, box, area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff,
                             area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
         }
         const QRect kept = seen.rect & box;
@@ -144,12 +146,12 @@ QString screenCheckCutter(const QWidget* cutBy, const QWidget* window) {
 
 // Where a label's text lies inside it and how much room that takes, measured as QLabel lays it out: its font,
 // its contents rectangle less margin and indent, its alignment and word wrap. None for a label without text.
-struct LabelText {
+struct ScreenLabelText {
     QRect room;    // what the label gives its text
     QRect needed;  // the text's lines placed in that room by the label's alignment
 };
 
-std::optional<LabelText> labelText(const QLabel* label) {
+std::optional<ScreenLabelText> screenLabelText(const QLabel* label) {
     const QString text = label->text();
     if (text.isEmpty()) return std::nullopt;
     QRect room = label->contentsRect();
@@ -195,15 +197,17 @@ std::optional<LabelText> labelText(const QLabel* label) {
         if (label->wordWrap()) flags |= Qt::TextWordWrap;
         if (label->buddy()) flags |= Qt::TextShowMnemonic;
         size = fm.boundingRect(0, 0, room.width(), 1 << 20, flags, text).size();
+        // The last line's leading is blank: a look sees no cut there.
+        size.rheight() -= std::max(0, fm.leading());
     }
-    return LabelText{room, QStyle::alignedRect(label->layoutDirection(), align, size, room)};
+    return ScreenLabelText{room, QStyle::alignedRect(label->layoutDirection(), align, size, room)};
 }
 
-QString sizeText(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+QString screenSizeText(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
 
 // What a look can take for a control: a button, a field, a slider, anything Tab stops at, and a widget with
 // nothing shown on it (it paints itself, a chart or a ring).
-bool isControl(const QWidget* w) {
+bool screenIsControl(const QWidget* w) {
     if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
         qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
         qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
@@ -225,15 +229,15 @@ bool isControl(const QWidget* w) {
 // What a widget draws, for telling whether two widgets overlap: its rectangle in window coordinates (a label's
 // text only), and that rectangle cut by each of its ancestors in turn, nearest first. Two widgets are compared
 // below their nearest common ancestor, so two rows of one scrolled column compare also below the fold.
-struct Drawn {
+struct ScreenDrawn {
     const QWidget* widget;
     const QWidget* layer;
     QList<const QWidget*> ancestors;
     QList<QRect> cut;  // cut.at(k): the rectangle less what ancestors 0..k-1 cut away
 };
 
-Drawn screenDrawn(const QWidget* w, const QRect& local, const QWidget* window) {
-    Drawn d{w, screenLayerOf(w, window), {}, {}};
+ScreenDrawn screenDrawn(const QWidget* w, const QRect& local, const QWidget* window) {
+    ScreenDrawn d{w, screenLayerOf(w, window), {}, {}};
     QRect r(w->mapTo(window, local.topLeft()), local.size());
     d.cut.append(r);
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
@@ -246,7 +250,7 @@ Drawn screenDrawn(const QWidget* w, const QRect& local, const QWidget* window) {
 }
 
 // The part of `a` and `b` that lies over each other, or an empty rectangle.
-QRect screenOverlap(const Drawn& a, const Drawn& b) {
+QRect screenOverlap(const ScreenDrawn& a, const ScreenDrawn& b) {
     // One inside the other is no overlap.
     if (a.layer != b.layer || a.ancestors.contains(b.widget) || b.ancestors.contains(a.widget)) return {};
     for (qsizetype i = 0; i < a.ancestors.size(); ++i) {
@@ -256,11 +260,11 @@ QRect screenOverlap(const Drawn& a, const Drawn& b) {
     return {};
 }
 
-// A choice among exclusive buttons is one Tab stop, the checked one, and the arrow keys move the choice: an
-// unchecked one counts as reached when Tab reaches another of its group.
-bool reachedInGroup(const QWidget* w, const QList<QWidget*>& reached) {
+// A choice among exclusive buttons may be one Tab stop, the arrow keys moving the choice: each of its buttons
+// counts as reached when Tab reaches one of them.
+bool screenReachedInGroup(const QWidget* w, const QList<QWidget*>& reached) {
     const auto* button = qobject_cast<const QAbstractButton*>(w);
-    if (!button || !button->isCheckable() || button->isChecked()) return false;
+    if (!button || !button->isCheckable()) return false;
     QList<QAbstractButton*> group;
     if (button->group() && button->group()->exclusive()) {
         group = button->group()->buttons();
@@ -273,41 +277,67 @@ bool reachedInGroup(const QWidget* w, const QList<QWidget*>& reached) {
     return false;
 }
 
+// Whether the scroll area `d` sits in can scroll it up above `button`'s top edge.
+bool screenScrollsClear(const ScreenDrawn& d, const QRect& button) {
+    for (const QWidget* p : d.ancestors) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(p);
+        if (!area) continue;
+        const QScrollBar* bar = area->verticalScrollBar();
+        return bar->maximum() - bar->value() > d.cut.first().bottom() - button.top();
+    }
+    return false;
+}
+
 }  // namespace
 
 QStringList layoutFaults(QWidget& window) {
     QStringList faults;
-    QList<Drawn> drawn;
+    QList<ScreenDrawn> drawn;
     const QList<QWidget*> all = window.findChildren<QWidget*>();
     for (const QWidget* w : all) {
         if (!w->isVisible() || w->window() != window.window() || screenCheckSkips(w)) continue;
         if (const auto* label = qobject_cast<const QLabel*>(w)) {
-            const std::optional<LabelText> text = labelText(label);
+            const std::optional<ScreenLabelText> text = screenLabelText(label);
             if (!text) {
                 if (label->pixmap().isNull() || label->size().isEmpty()) continue;
                 drawn.append(screenDrawn(w, w->rect(), &window));
                 continue;
             }
-            if (text->needed.width() > text->room.width() || text->needed.height() > text->room.height()) {
+            // A line box holds a pixel above its tallest glyph: a pixel less height is not seen.
+            if (text->needed.width() > text->room.width() || text->needed.height() > text->room.height() + 1) {
                 faults << QStringLiteral("%1: its text needs %2 but has %3")
-                              .arg(screenCheckName(w, &window), sizeText(text->needed.size()),
-                                   sizeText(text->room.size()));
+                              .arg(screenCheckName(w, &window), screenSizeText(text->needed.size()),
+                                   screenSizeText(text->room.size()));
                 continue;
             }
-            const SeenPart seen = seenPart(w, text->needed, &window);
+            const ScreenSeenPart seen = screenSeenPart(w, text->needed & text->room, &window);
             if (seen.cutBy) {
                 faults << QStringLiteral("%1: its text (%2) %3")
-                              .arg(screenCheckName(w, &window), sizeText(text->needed.size()),
+                              .arg(screenCheckName(w, &window), screenSizeText(text->needed.size()),
                                    screenCheckCutter(seen.cutBy, &window));
             }
             drawn.append(screenDrawn(w, text->needed, &window));
             continue;
         }
-        if (!isControl(w) || w->size().isEmpty()) continue;
-        const SeenPart seen = seenPart(w, w->rect(), &window);
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w)) {
+            // Content that runs past a view which shows no scroll bar for it is cut off for good.
+            const std::pair<Qt::ScrollBarPolicy, const QScrollBar*> axes[] = {
+                {area->horizontalScrollBarPolicy(), area->horizontalScrollBar()},
+                {area->verticalScrollBarPolicy(), area->verticalScrollBar()}};
+            for (const auto& [policy, bar] : axes) {
+                if (policy != Qt::ScrollBarAlwaysOff || bar->maximum() <= 0) continue;
+                faults << QStringLiteral("%1: its content runs %2 px past its %3 edge, with no scroll bar")
+                              .arg(screenCheckName(w, &window))
+                              .arg(bar->maximum())
+                              .arg(bar->orientation() == Qt::Horizontal ? QStringLiteral("right")
+                                                                        : QStringLiteral("bottom"));
+            }
+        }
+        if (!screenIsControl(w) || w->size().isEmpty()) continue;
+        const ScreenSeenPart seen = screenSeenPart(w, w->rect(), &window);
         if (seen.cutBy) {
             faults << QStringLiteral("%1: only %2 of it shows; it %3")
-                          .arg(screenCheckName(w, &window), sizeText(seen.rect.size()),
+                          .arg(screenCheckName(w, &window), screenSizeText(seen.rect.size()),
                                screenCheckCutter(seen.cutBy, &window));
         }
         drawn.append(screenDrawn(w, w->rect(), &window));
@@ -318,7 +348,20 @@ QStringList layoutFaults(QWidget& window) {
             if (both.isEmpty()) continue;
             faults << QStringLiteral("%1 overlaps %2 by %3")
                           .arg(screenCheckName(drawn.at(i).widget, &window),
-                               screenCheckName(drawn.at(j).widget, &window), sizeText(both.size()));
+                               screenCheckName(drawn.at(j).widget, &window), screenSizeText(both.size()));
+        }
+    }
+    // The floating button lies over the page, but what it covers must be able to scroll out from under it.
+    for (const ScreenDrawn& fab : std::as_const(drawn)) {
+        if (!qobject_cast<const ExtendedFab*>(fab.widget)) continue;
+        const QRect button = fab.cut.last();
+        for (const ScreenDrawn& under : std::as_const(drawn)) {
+            if (under.layer != &window || under.ancestors.contains(fab.widget)) continue;
+            const QRect both = under.cut.last() & button;
+            if (both.isEmpty() || screenScrollsClear(under, button)) continue;
+            faults << QStringLiteral("%1 lies under %2 by %3 and cannot scroll out from under it")
+                          .arg(screenCheckName(under.widget, &window), screenCheckName(fab.widget, &window),
+                               screenSizeText(both.size()));
         }
     }
     return faults;
@@ -333,6 +376,8 @@ QStringList tabFaults(QWidget& window) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisible() || !w->isEnabled() || w->window() != window.window() || screenCheckSkips(w)) continue;
         if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        // A scrolled page is reached through the controls on it, which Tab scrolls into view.
+        if (qobject_cast<const QScrollArea*>(w)) continue;
         if (root == &window && screenLayerOf(w, &window) != &window) continue;
         focusable.append(w);
     }
@@ -350,6 +395,10 @@ QStringList tabFaults(QWidget& window) {
     QList<std::pair<QPointer<QScrollBar>, int>> scrolls;
     for (QScrollBar* bar : window.findChildren<QScrollBar*>()) scrolls.append({bar, bar->value()});
     const QPointer<QWidget> before = QApplication::focusWidget();
+    // The walk starts in the layer it walks: focus left in a sheet that is closing would keep Tab there.
+    if (before && (root == &window ? screenLayerOf(before, &window) != &window : !root->isAncestorOf(before))) {
+        before->clearFocus();
+    }
 
     QList<QWidget*> reached;
     // Twice around every stop is enough to see the cycle close.
@@ -366,7 +415,7 @@ QStringList tabFaults(QWidget& window) {
 
     QStringList faults;
     for (const QWidget* w : std::as_const(focusable)) {
-        if (!reached.contains(w) && !reachedInGroup(w, reached)) {
+        if (!reached.contains(w) && !screenReachedInGroup(w, reached)) {
             faults << QStringLiteral("Tab never reaches %1").arg(screenCheckName(w, &window));
         }
     }
@@ -388,6 +437,8 @@ void expectSoundScreen(QWidget& window, const QString& what) {
 }
 
 void saveCheckedScreenshot(QWidget& window, const QString& path) {
+    // Layouts that a resize or a change asked for are done first, as they are before the window paints.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QImage image = window.grab().toImage();
     ASSERT_FALSE(image.isNull()) << path.toStdString();

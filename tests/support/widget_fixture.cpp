@@ -5,6 +5,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme_host.h"
 #include "platform/ui/ui_resources.h"
+#include "support/screen_check.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -125,11 +126,7 @@ void WindowTest::saveScreenshot(const QString& folder, const QString& name) {
     }
     ASSERT_TRUE(waitUntil([] { return !ThemeHost::instance().blending(); })) << name.toStdString();
     QCoreApplication::processEvents();
-    QDir().mkpath(folder);
-    const QImage image = window_->grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
+    saveCheckedScreenshot(*window_, folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 void WindowTest::closeModalLayers() {

@@ -98,7 +98,8 @@ protected:
     void closeWindow();
     // Resizes the window, shows it and waits until it is exposed or, with `active`, until it is the active window.
     [[nodiscard]] bool showWindow(int width, int height, bool active = false);
-    // Saves a picture of the window as <folder>/<name>.png, once every sheet over it has slid fully in.
+    // Saves a picture of the window as <folder>/<name>.png, once every sheet over it has slid fully in, and fails
+    // the test on every fault a look at it would catch (support/screen_check.h).
     void saveScreenshot(const QString& folder, const QString& name);
     // Closes every sheet and dialog over the window, topmost first, and waits until they are gone.
     void closeModalLayers();

@@ -10,6 +10,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tvl {
 
 namespace {
@@ -122,6 +124,7 @@ void StatePage::setEmptyPage(QWidget* empty) {
     emptyPage_ = centred(empty, states_->parentWidget(), kMessagePadding, true);
     states_->addWidget(emptyPage_);
     if (shown) states_->setCurrentWidget(emptyPage_);
+    placeFab();
 }
 
 void StatePage::addFab(TvlIcon glyph, const QString& label, const QString& name) {
@@ -151,6 +154,7 @@ void StatePage::showMessage(const QString& text, bool selectable) {
 }
 
 void StatePage::showEmpty() {
+    keepClearOfFab();
     if (emptyPage_) states_->setCurrentWidget(emptyPage_);
 }
 
@@ -175,6 +179,18 @@ void retireWidget(QWidget* widget) {
     widget->setObjectName(QString());
     for (QObject* child : widget->findChildren<QObject*>()) child->setObjectName(QString());
     widget->deleteLater();
+}
+
+void StatePage::keepClearOfFab() {
+    if (!fab_) return;
+    // The message and the empty state do not scroll: they keep clear of the button's row, which grows with the
+    // text scale.
+    for (QWidget* page : {messagePage_, emptyPage_}) {
+        if (!page) continue;
+        QMargins margins = page->layout()->contentsMargins();
+        margins.setBottom(std::max(kMessagePadding, fab_->roomTaken() + ExtendedFab::margin));
+        page->layout()->setContentsMargins(margins);
+    }
 }
 
 }  // namespace tvl

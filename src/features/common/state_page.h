@@ -67,6 +67,8 @@ protected:
     void showContent(QWidget* content);
 
 private:
+    void keepClearOfFab();
+
     QWidget* topBar_ = nullptr;
     QStackedLayout* states_ = nullptr;
     QWidget* loadingPage_ = nullptr;

@@ -101,6 +101,7 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
     heightError_->setWordWrap(true);
     followTextStyle(*heightError_, &TvlTextTheme::bodySmall, &TvlPalette::danger);
     heightError_->hide();
+    reserveMessageLine(*heightError_);
     column_->addSpacing(6);
     column_->addWidget(heightError_);
     column_->addSpacing(18);

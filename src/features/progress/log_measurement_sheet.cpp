@@ -142,6 +142,7 @@ LogMeasurementSheet::LogMeasurementSheet(ProviderScope& scope, MeasurementDefini
     error_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::danger, this);
     error_->setObjectName(QStringLiteral("logError"));
     error_->hide();
+    reserveMessageLine(*error_);
     column->addWidget(error_);
 
     save_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);

@@ -198,6 +198,7 @@ QWidget* ProfileScreen::buildForm() {
     heightError_->setWordWrap(true);
     followTextStyle(*heightError_, &TvlTextTheme::bodySmall, &TvlPalette::danger);
     heightError_->hide();
+    reserveMessageLine(*heightError_);
     column->addSpacing(6);
     column->addWidget(heightError_);
 

@@ -26,18 +26,27 @@ namespace {
 constexpr int kFileDialogWidth = 960;
 constexpr int kFileDialogHeight = 600;
 constexpr int kFileDialogMargin = 48;
+constexpr int kFileDialogNamesOnlyBelow = 720;
 
-// A file dialog in the program's window: as large as fits in it, its columns wide enough for their headings.
+// A file dialog in the program's window: as large as fits in it, its columns wide enough for their headings. In a
+// narrow window the names take the whole width: the size, type and date columns and the list of places beside
+// the files would leave them a few letters each.
 void fitFileDialog(QFileDialog& dialog, QWidget* parent) {
     const QSize room = parent ? parent->window()->size() - QSize(kFileDialogMargin, kFileDialogMargin)
                               : QSize(kFileDialogWidth, kFileDialogHeight);
     dialog.resize(std::min(kFileDialogWidth, room.width()), std::min(kFileDialogHeight, room.height()));
+    const bool narrow = dialog.width() < kFileDialogNamesOnlyBelow;
+    // Narrow, the folder's path gets the room of the history and view buttons too.
+    for (const char* name : {"sidebar", "backButton", "forwardButton", "listModeButton", "detailModeButton"}) {
+        if (auto* part = dialog.findChild<QWidget*>(QLatin1String(name))) part->setVisible(!narrow);
+    }
     if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = files->header();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column = 1; column < header->count(); ++column) {
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            header->setSectionHidden(column, narrow);
         }
     }
 }
@@ -63,15 +72,11 @@ FileDialogStart fileDialogStart(const FileDialogRequest& request, FileDialogMode
     return start;
 }
 
-SystemPlatformServices::SystemPlatformServices() : storage_(std::make_shared<KeychainSecureStorage>()) {}
-
-bool SystemPlatformServices::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
-
-std::optional<QString> SystemPlatformServices::ask(QWidget* parent, const FileDialogRequest& request,
-                                                   FileDialogMode mode) {
-    const QStringList fallbacks{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()};
-    const FileDialogStart start = fileDialogStart(request, mode, lastFolders_.value(request.kind), fallbacks);
-    QFileDialog dialog(parent, request.title, start.folder, request.filter);
+void prepareFileDialog(QFileDialog& dialog, QWidget* parent, const FileDialogRequest& request, FileDialogMode mode,
+                       const FileDialogStart& start) {
+    dialog.setWindowTitle(request.title);
+    if (!request.filter.isEmpty()) dialog.setNameFilter(request.filter);
+    if (!start.folder.isEmpty()) dialog.setDirectory(start.folder);
     dialog.setAcceptMode(mode == FileDialogMode::save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(mode == FileDialogMode::folder ? QFileDialog::Directory
                        : mode == FileDialogMode::open ? QFileDialog::ExistingFile
@@ -84,6 +89,18 @@ std::optional<QString> SystemPlatformServices::ask(QWidget* parent, const FileDi
     }
     if (!request.confirmLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, request.confirmLabel);
     fitFileDialog(dialog, parent);
+}
+
+SystemPlatformServices::SystemPlatformServices() : storage_(std::make_shared<KeychainSecureStorage>()) {}
+
+bool SystemPlatformServices::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+std::optional<QString> SystemPlatformServices::ask(QWidget* parent, const FileDialogRequest& request,
+                                                   FileDialogMode mode) {
+    const QStringList fallbacks{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()};
+    const FileDialogStart start = fileDialogStart(request, mode, lastFolders_.value(request.kind), fallbacks);
+    QFileDialog dialog(parent);
+    prepareFileDialog(dialog, parent, request, mode, start);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty()) return std::nullopt;

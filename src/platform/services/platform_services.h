@@ -22,6 +22,8 @@
 class QPrinter;
 class QWidget;
 
+class QFileDialog;
+
 namespace tvl {
 
 // What a file dialog shows: its title, where it starts (a folder, or for saving a folder with a suggested file
@@ -52,6 +54,11 @@ struct FileDialogStart {
 // save dialog suggests a name: the last part of a start path that is not an existing folder.
 FileDialogStart fileDialogStart(const FileDialogRequest& request, FileDialogMode mode, const QString& remembered,
                                 const QStringList& fallbacks);
+
+// Sets `dialog` up as the program asks with it: its mode, `start`'s folder and suggested name, the request's filter
+// and confirm label, and a size and columns that fit `parent`'s window.
+void prepareFileDialog(QFileDialog& dialog, QWidget* parent, const FileDialogRequest& request, FileDialogMode mode,
+                       const FileDialogStart& start);
 
 // A document for the print dialog. `print` runs once the user confirmed the dialog, with the printer as the user
 // set it up; it answers whether the document was printed and may throw when the printer fails.

@@ -22,11 +22,13 @@ public:
         setObjectName(QStringLiteral("bottomItem_%1").arg(index));
     }
 
-    QSize sizeHint() const override { return {BottomNavigationBar::pillWidth + 16, BottomNavigationBar::barHeight()}; }
+    QSize sizeHint() const override {
+        return {BottomNavigationBar::pillWidthNow() + 16, BottomNavigationBar::barHeight()};
+    }
 
     QRectF pillRect() const override {
-        return QRectF((width() - BottomNavigationBar::pillWidth) / 2.0, kTopPad, BottomNavigationBar::pillWidth,
-                      BottomNavigationBar::pillHeight);
+        const int w = std::min(BottomNavigationBar::pillWidthNow(), std::max(0, width() - 4));
+        return QRectF((width() - w) / 2.0, kTopPad, w, BottomNavigationBar::pillHeightNow());
     }
 
 protected:
@@ -48,13 +50,17 @@ BottomNavigationBar::BottomNavigationBar(QWidget* parent) : NavDestinations(pare
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] { setFixedHeight(barHeight()); });
 }
 
+int BottomNavigationBar::pillWidthNow() { return pillWidth + NavEntry::iconGrowth(); }
+
+int BottomNavigationBar::pillHeightNow() { return pillHeight + NavEntry::iconGrowth(); }
+
 int BottomNavigationBar::barHeight() {
-    return kTopPad + pillHeight + NavEntry::labelGap + ThemeHost::instance().lineHeight(tvlText().labelMedium) +
+    return kTopPad + pillHeightNow() + NavEntry::labelGap + ThemeHost::instance().lineHeight(tvlText().labelMedium) +
            kBottomPad;
 }
 
 QSize BottomNavigationBar::sizeHint() const {
-    return {std::max(1, count()) * (pillWidth + 16), barHeight()};
+    return {std::max(1, count()) * (pillWidthNow() + 16), barHeight()};
 }
 
 QSize BottomNavigationBar::minimumSizeHint() const { return {std::max(1, count()) * 48, barHeight()}; }

@@ -13,6 +13,9 @@ class BottomNavigationBar : public NavDestinations {
 public:
     static constexpr int pillWidth = 64;
     static constexpr int pillHeight = 32;
+    // The pill now: it grows with the icon, which grows with the text scale.
+    static int pillWidthNow();
+    static int pillHeightNow();
 
     explicit BottomNavigationBar(QWidget* parent = nullptr);
 

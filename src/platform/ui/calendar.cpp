@@ -5,6 +5,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme_host.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -24,6 +25,7 @@ constexpr int kArrowPx = 24;
 constexpr int kNavButtonPx = 36;
 constexpr int kYearEditMinPx = 24;
 constexpr double kShortNamesUpToScale = 1.5;
+constexpr int kCellPaddingPx = 4;
 
 QSpinBox* yearEditOf(const QCalendarWidget& calendar) {
     return calendar.findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
@@ -140,6 +142,14 @@ void TvlCalendar::restyle() {
             button->setMinimumSize(kNavButtonPx, kNavButtonPx);
         }
         if (auto* year = bar->findChild<QSpinBox*>()) year->setMinimumHeight(kYearEditMinPx);
+    }
+
+    // The day columns and rows may narrow to what a day number needs: the header's own least section size
+    // follows the (large) widget font and would push Saturday and Sunday out of a narrow dialog.
+    if (auto* days = findChild<QTableView*>()) {
+        const QFontMetrics cell(host.font(tvlText().bodyMedium));
+        days->horizontalHeader()->setMinimumSectionSize(cell.horizontalAdvance(QStringLiteral("00")) + kCellPaddingPx);
+        days->verticalHeader()->setMinimumSectionSize(cell.height() + kCellPaddingPx);
     }
 
     const qreal dpr = devicePixelRatioF();

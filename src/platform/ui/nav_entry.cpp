@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tvl {
 
 NavEntry::NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent)
@@ -23,6 +25,17 @@ const NavItem& NavEntry::item() const { return owner_->items().at(index_); }
 bool NavEntry::isSelected() const { return owner_->selectedIndex() == index_; }
 
 void NavEntry::moveFocus(int delta) { owner_->moveFocus(index_, delta); }
+
+int NavEntry::iconSize() { return ThemeHost::instance().scaled(iconPx); }
+
+QFont NavEntry::labelFont(const QString& label, int room) {
+    QFont font = ThemeHost::instance().font(tvlText().labelMedium);
+    const int wide = QFontMetrics(font).horizontalAdvance(label);
+    if (wide <= room || font.pixelSize() <= 0) return font;
+    const int normal = tvlText().labelMedium.font(1.0).pixelSize();
+    font.setPixelSize(std::max(normal, font.pixelSize() * room / wide));
+    return font;
+}
 
 void NavEntry::paintEvent(QPaintEvent*) {
     const TvlPalette& p = tvlPalette();
@@ -50,15 +63,18 @@ void NavEntry::paintEvent(QPaintEvent*) {
 
 void NavEntry::paintStacked(QPainter& painter, const QRectF& pill, const QColor& color, TvlIcon glyph,
                             bool withLabel) const {
-    const QRectF iconRect(pill.center().x() - iconPx / 2.0, pill.center().y() - iconPx / 2.0, iconPx, iconPx);
-    paintIcon(painter, iconRect, glyph, color, iconPx);
+    const int px = iconSize();
+    const QRectF iconRect(pill.center().x() - px / 2.0, pill.center().y() - px / 2.0, px, px);
+    paintIcon(painter, iconRect, glyph, color, px);
     if (!withLabel) return;
     const QRectF textRect(2, pill.bottom() + labelGap, width() - 4,
                           ThemeHost::instance().lineHeight(tvlText().labelMedium));
+    const int room = static_cast<int>(textRect.width());
+    const QFont font = labelFont(item().label, room);
+    painter.setFont(font);
     painter.setPen(color);
     painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                     QFontMetrics(painter.font())
-                         .elidedText(item().label, Qt::ElideRight, static_cast<int>(textRect.width())));
+                     QFontMetrics(font).elidedText(item().label, Qt::ElideRight, room));
 }
 
 void NavEntry::keyPressEvent(QKeyEvent* event) {

@@ -7,6 +7,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/navigation_item.h"
 
+#include <QFont>
 #include <QWidget>
 
 namespace tvl {
@@ -18,6 +19,14 @@ class NavEntry : public QWidget {
 public:
     static constexpr int iconPx = 24;
     static constexpr int labelGap = 4;  // between the pill and the label under it
+
+    // The icon's size now: it grows with the text scale, as the labels do.
+    static int iconSize();
+    // How much larger than at the normal text size the icon is now, which its pill grows by too.
+    static int iconGrowth() { return iconSize() - iconPx; }
+    // The font a label under its icon is set in within `room` pixels: the label style, and for large text that
+    // leaves no room a smaller size, down to the normal one, before the label is cut.
+    static QFont labelFont(const QString& label, int room);
 
     // The arrow keys along `orientation` move the focus to the neighbouring entries.
     NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent);

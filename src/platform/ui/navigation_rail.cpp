@@ -30,12 +30,15 @@ public:
         setObjectName(QStringLiteral("railItem_%1").arg(index));
     }
 
+    // The compact pill, grown with the icon (never wider than the rail).
+    static int compactPillWidth() { return std::min(kCompactPillW + iconGrowth(), NavigationRail::compactWidth - 4); }
+    static int compactPillHeight() { return kPillH + iconGrowth(); }
     static int compactHeight() {
-        return kPillH + labelGap + ThemeHost::instance().lineHeight(tvlText().labelMedium) + 4;
+        return compactPillHeight() + labelGap + ThemeHost::instance().lineHeight(tvlText().labelMedium) + 4;
     }
     // The label's box beside the icon in an extended entry `width` wide.
     static qreal extendedTextWidth(int width) {
-        return std::max(0, width - 2 * kExtendedInset - kExtendedIconLeft - iconPx - kExtendedLabelGap - 16);
+        return std::max(0, width - 2 * kExtendedInset - kExtendedIconLeft - iconSize() - kExtendedLabelGap - 16);
     }
     // As tall as its label needs at the rail's width: one line, or two when large text wraps it.
     int extendedHeight() const {
@@ -43,7 +46,7 @@ public:
         const QFontMetrics metrics(host.font(tvlText().labelMedium));
         const int textWidth = static_cast<int>(extendedTextWidth(rail().width()));
         const int lines = metrics.horizontalAdvance(item().label) > textWidth ? 2 : 1;
-        return std::max(56, lines * host.lineHeight(tvlText().labelMedium) + 32);
+        return std::max(56 + iconGrowth(), lines * host.lineHeight(tvlText().labelMedium) + 32);
     }
 
     QSize sizeHint() const override {
@@ -51,13 +54,13 @@ public:
                                    : QSize(NavigationRail::compactWidth, compactHeight());
     }
     // Narrower than the rail, so the entries fit beside the vertical scroll bar of a short rail.
-    QSize minimumSizeHint() const override { return {kCompactPillW, sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {compactPillWidth(), sizeHint().height()}; }
 
     QRectF pillRect() const override {
         if (rail().isExtended()) {
             return QRectF(kExtendedInset, 0, std::max(0, width() - 2 * kExtendedInset), height());
         }
-        return QRectF((width() - kCompactPillW) / 2.0, 0, kCompactPillW, kPillH);
+        return QRectF((width() - compactPillWidth()) / 2.0, 0, compactPillWidth(), compactPillHeight());
     }
 
 protected:
@@ -66,8 +69,9 @@ protected:
             paintStacked(painter, pill, color, glyph, rail().labelShown(index()));
             return;
         }
-        const QRectF iconRect(pill.left() + kExtendedIconLeft, pill.center().y() - iconPx / 2.0, iconPx, iconPx);
-        paintIcon(painter, iconRect, glyph, color, iconPx);
+        const int px = iconSize();
+        const QRectF iconRect(pill.left() + kExtendedIconLeft, pill.center().y() - px / 2.0, px, px);
+        paintIcon(painter, iconRect, glyph, color, px);
         const qreal textLeft = iconRect.right() + kExtendedLabelGap;
         const QRectF textRect(textLeft, pill.top(), std::max<qreal>(0, pill.right() - 16 - textLeft), pill.height());
         const QFontMetrics metrics(painter.font());
@@ -220,7 +224,7 @@ int NavigationRail::extendedWidthNow() const {
     const QFontMetrics metrics(ThemeHost::instance().font(tvlText().labelMedium));
     int longest = 0;
     for (const NavItem& item : items()) longest = std::max(longest, metrics.horizontalAdvance(item.label));
-    const int needed = 2 * kExtendedInset + kExtendedIconLeft + NavEntry::iconPx + kExtendedLabelGap + 16 + longest;
+    const int needed = 2 * kExtendedInset + kExtendedIconLeft + NavEntry::iconSize() + kExtendedLabelGap + 16 + longest;
     return std::clamp(needed, extendedWidth, maxExtendedWidth);
 }
 

@@ -23,7 +23,7 @@ class NavigationRail : public NavDestinations {
 public:
     static constexpr int compactWidth = 80;
     static constexpr int extendedWidth = 240;
-    static constexpr int maxExtendedWidth = 340;
+    static constexpr int maxExtendedWidth = 360;
     static constexpr int bottomGap = 12;
 
     explicit NavigationRail(QWidget* parent = nullptr);

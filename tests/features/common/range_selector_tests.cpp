@@ -7,6 +7,7 @@
 #include "platform/ui/ui_resources.h"
 #include "state/services/platform_providers.h"
 #include "support/temp_database.h"
+#include "support/screen_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -318,7 +319,7 @@ TEST_F(RangeSelectorTest, Screenshots) {
         applySelectorTheme(dark);
         settle();
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        ASSERT_TRUE(window_.grab().save(QDir(dir).filePath(QStringLiteral("range_selector_") + theme + QStringLiteral(".png"))));
+        test::saveCheckedScreenshot(window_, QDir(dir).filePath(QStringLiteral("range_selector_") + theme + QStringLiteral(".png")));
         QTest::mouseClick(chip("custom"), Qt::LeftButton);
         ASSERT_NE(openDialog(), nullptr);
         clickDay(QDate(2026, 12, 2));
@@ -328,12 +329,10 @@ TEST_F(RangeSelectorTest, Screenshots) {
             const auto* fade = openDialog()->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly);
             return fade && fade->state() == QAbstractAnimation::Stopped;
         }));
-        ASSERT_TRUE(
-            window_.grab().save(QDir(dir).filePath(QStringLiteral("range_picker_") + theme + QStringLiteral(".png"))));
+        test::saveCheckedScreenshot(window_, QDir(dir).filePath(QStringLiteral("range_picker_") + theme + QStringLiteral(".png")));
         QTest::mouseClick(useButton(), Qt::LeftButton);
         settle();
-        ASSERT_TRUE(window_.grab().save(
-            QDir(dir).filePath(QStringLiteral("range_selector_custom_") + theme + QStringLiteral(".png"))));
+        test::saveCheckedScreenshot(window_, QDir(dir).filePath(QStringLiteral("range_selector_custom_") + theme + QStringLiteral(".png")));
         QTest::mouseClick(chip("quarter"), Qt::LeftButton);
         settle();
     }
@@ -345,7 +344,7 @@ TEST_F(RangeSelectorTest, Screenshots) {
     chip("custom")->setFocus(Qt::TabFocusReason);
     settle();
     EXPECT_TRUE(chip("custom")->visibleRegion().boundingRect().width() == chip("custom")->width());
-    ASSERT_TRUE(window_.grab().save(QDir(dir).filePath(QStringLiteral("range_selector_narrow.png"))));
+    test::saveCheckedScreenshot(window_, QDir(dir).filePath(QStringLiteral("range_selector_narrow.png")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "features/health/labs/lab_sheets.h"
 #include "features/health/labs/labs_screen.h"
+#include "platform/ui/theme_host.h"
 #include "features/health/medical_section.h"
 #include "features/health/medical_tab.h"
 #include "features/health/medication_sheet.h"
@@ -122,6 +123,30 @@ TEST_F(HealthScreenshots, EveryScreenAndSheet) {
             save(QStringLiteral("delete_panel_dialog") + suffix);
             closeModalLayers();
             stack_->pop();
+        }
+    }
+}
+
+// The page with no results yet, wide and narrow, in both themes and at twice the text size: its empty state
+// shows whole, its icon apart from its title.
+TEST_F(HealthScreenshots, TheEmptyLabResults) {
+    makeProfile();
+    const struct {
+        bool dark;
+        double textScale;
+        const char* name;
+    } looks[] = {{true, 1.0, "dark"}, {false, 1.0, "light"}, {true, 2.0, "dark_200"}};
+    for (const auto& look : looks) {
+        applyTheme(look.dark);
+        ThemeHost::instance().setTextScaleOverride(look.textScale);
+        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+            auto* list = new LabsScreen(*scope_);
+            open(list, size.width(), size.height());
+            ASSERT_TRUE(waitUntil([list] {
+                auto* empty = list->findChild<QWidget*>(QStringLiteral("labsEmpty"));
+                return empty && empty->isVisible();
+            }));
+            save(QStringLiteral("labs_empty_%1x%2_%3").arg(size.width()).arg(size.height()).arg(QLatin1String(look.name)));
         }
     }
 }

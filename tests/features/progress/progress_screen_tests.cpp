@@ -14,6 +14,7 @@
 #include "platform/ui/tab_bar.h"
 #include "state/progress/progress_providers.h"
 #include "support/app_fixture.h"
+#include "support/screen_check.h"
 #include "support/local_time.h"
 #include "support/widget_fixture.h"
 
@@ -533,31 +534,31 @@ TEST_F(ProgressScreenTest, Screenshots) {
             TrackCard* weightCard = card(tab(screen), QStringLiteral("weight"));
             ASSERT_TRUE(waitUntil([&] { return weightCard->track().latest.has_value(); }));
             settle();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/measurements_") + suffix));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/measurements_") + suffix);
             showMeasurementTracksSheet(scope(), screen);
             ASSERT_TRUE(waitUntil([&] { return sheetUp(screen) && window_->findChild<MeasurementTracksSheet*>(); }));
             settle();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/tracks_sheet_") + suffix));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/tracks_sheet_") + suffix);
             closeModalLayers();
             ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(screen).modalLayers().isEmpty(); }));
             click(weightCard->card());
             auto* detail = static_cast<MeasurementDetailScreen*>(stack_->top());
             ASSERT_TRUE(waitUntil([&] { return detail->readings()->count() == 40; }));
             settle();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/detail_") + suffix));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/detail_") + suffix);
             detail->findChild<QScrollArea*>()->ensureWidgetVisible(detail->readings(), 0, 0);
             settle();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/detail_history_") + suffix));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/detail_history_") + suffix);
             click(detail->recordButton());
             openSheet();
             ASSERT_TRUE(waitUntil([&] { return sheetUp(screen); }));
             settle();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/log_sheet_") + suffix));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/log_sheet_") + suffix);
             OverlayHost::of(screen).modalLayers().last()->close();
             ASSERT_TRUE(waitUntil([&] { return OverlayHost::of(screen).modalLayers().isEmpty(); }));
             stack_->push(new BodyMetricsExplainerScreen(scope().read(bodySnapshotProvider)));
             settle();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/explainer_") + suffix));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/explainer_") + suffix);
         }
     }
 }

@@ -5,6 +5,7 @@
 // single-line label is cut shorter than its text.
 
 #include "platform/ui/theme_host.h"
+#include "support/screen_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +44,7 @@ inline void saveCardScreenshots(QWidget* card, const QString& stem, const std::f
                                             .arg(size.width())
                                             .arg(size.height())
                                             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(page.grab().save(QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name)));
+            saveCheckedScreenshot(page, QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name));
             layout->removeWidget(card);
             card->setParent(nullptr);
         }

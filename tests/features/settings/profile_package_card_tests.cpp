@@ -8,6 +8,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
 #include "support/app_fixture.h"
+#include "support/screen_check.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
@@ -229,7 +230,7 @@ TEST_F(ProfilePackageCardTest, Screenshots) {
                                      .arg(size.width())
                                      .arg(size.height())
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(stack->grab().save(QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name)));
+            test::saveCheckedScreenshot(*stack, QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name));
         }
     }
     popPage(screen);

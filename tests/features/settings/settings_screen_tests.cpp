@@ -4,6 +4,7 @@
 #include "features/settings/storage_card.h"
 #include "features/settings/settings_screen.h"
 #include "support/app_fixture.h"
+#include "support/screen_check.h"
 #include "core/theme/tvl_theme.h"
 #include "data/database/tables/common.h"
 #include "features/settings/food_library_card.h"
@@ -466,8 +467,9 @@ TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {
     // Beside the other screens' pictures in the build tree.
     const QString local = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
     ASSERT_TRUE(QDir().mkpath(local));
-    for (const int width : {1440, 720, 500}) {
-        window->resize(width, 900);
+    for (const QSize size : {QSize(1440, 900), QSize(720, 900), QSize(500, 800)}) {
+        const int width = size.width();
+        window->resize(size);
         find<QWidget>(QStringLiteral("settingsList"))->adjustSize();
         for (bool dark : {true, false}) {
             applySettingsTheme(dark);
@@ -485,6 +487,7 @@ TEST_F(SettingsScreenTest, SavesScreenshotsInBothBrightnesses) {
                                shot.copy(0, top, shot.width(), std::min(1000, shot.height() - top))});
             for (const auto& [name, image] : images)
                 EXPECT_TRUE(image.save(local + QLatin1Char('/') + name + QStringLiteral(".png")));
+            test::expectSoundScreen(*window, stem);
         }
     }
     applySettingsTheme(true);

@@ -17,6 +17,7 @@
 #include "state/settings/settings_providers.h"
 #include "state/training/workout_controller.h"
 #include "support/app_fixture.h"
+#include "support/screen_check.h"
 #include "support/local_time.h"
 #include "support/widget_fixture.h"
 
@@ -586,13 +587,12 @@ TEST_F(TodayScreenTest, Screenshots) {
                 window_->resize(size);
                 ASSERT_TRUE(waitUntil([&] { return window_->size() == size && ready(); }));
                 QCoreApplication::processEvents();
-                const QImage image = window_->grab().toImage();
                 const QString path = QStringLiteral(TVL_TODAY_SCREENSHOT_DIR "/today-%1-%2x%3-%4.png")
                                          .arg(name)
                                          .arg(size.width())
                                          .arg(size.height())
                                          .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                ASSERT_TRUE(image.save(path)) << path.toStdString();
+                test::saveCheckedScreenshot(*window_, path);
             }
         }
     };

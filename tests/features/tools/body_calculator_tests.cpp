@@ -4,6 +4,7 @@
 #include "platform/text/number_format.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/segmented_button.h"
+#include "support/screen_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -430,7 +431,7 @@ TEST_F(BodyCalculatorsTest, Screenshots) {
                                                .arg(size.w)
                                                .arg(size.h)
                                                .arg(dark ? "dark" : "light");
-                EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+                test::saveCheckedScreenshot(*window_, file);
                 if (tab == 0) {
                     // A height no adult has, refused beside its field.
                     type(QStringLiteral("bmiHeight"), QStringLiteral("5"));
@@ -440,7 +441,7 @@ TEST_F(BodyCalculatorsTest, Screenshots) {
                                                       .arg(size.w)
                                                       .arg(size.h)
                                                       .arg(dark ? "dark" : "light");
-                    EXPECT_TRUE(window_->grab().save(refused)) << refused.toStdString();
+                    test::saveCheckedScreenshot(*window_, refused);
                 }
             }
         }

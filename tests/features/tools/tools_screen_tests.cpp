@@ -7,6 +7,7 @@
 #include "platform/ui/card.h"
 #include "platform/ui/page_stack.h"
 #include "state/training/workout_controller.h"
+#include "support/screen_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,7 +100,7 @@ TEST_F(ToolsScreenTest, Screenshots) {
             window_->resize(size.w, size.h);
             const QString suffix = QStringLiteral("_%1x%2_%3").arg(size.w).arg(size.h).arg(dark ? "dark" : "light");
             ASSERT_TRUE(waitUntil([&] { return window_->width() == size.w; }));
-            ASSERT_TRUE(window_->grab().save(dir + QStringLiteral("/tools_list") + suffix + QStringLiteral(".png")));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/tools_list") + suffix + QStringLiteral(".png"));
             for (int i = 0; i < toolEntries().size(); ++i) {
                 screen_->openTool(i);
                 QWidget* page = top();
@@ -128,7 +129,7 @@ TEST_F(ToolsScreenTest, Screenshots) {
                     QCoreApplication::processEvents();
                 }
                 const QString file = dir + QLatin1Char('/') + page->objectName() + suffix + QStringLiteral(".png");
-                EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+                test::saveCheckedScreenshot(*window_, file);
                 back();
                 ASSERT_EQ(screen_->pages()->depth(), 0);
             }

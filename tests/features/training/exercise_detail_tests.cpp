@@ -6,8 +6,10 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/list_tile.h"
+#include "platform/ui/motion.h"
 #include "state/database/database_providers.h"
 #include "state/training/exercise_detail_providers.h"
+#include "support/screen_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -403,6 +405,8 @@ TEST_F(ExerciseDetailTest, Screenshots) {
     scope().override(assetRootProvider.overrideWithValue(QDir::cleanPath(QStringLiteral(TVL_TEST_DATA_DIR "/.."))));
     const QString dir = QStringLiteral(TVL_FEATURE_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
+    // The wide pictures show a research note opened, not one still opening under a busy machine.
+    Motion::setEnabled(false);
     const struct {
         int w, h;
     } sizes[] = {{1440, 900}, {500, 800}};
@@ -422,7 +426,7 @@ TEST_F(ExerciseDetailTest, Screenshots) {
                                            .arg(size.w)
                                            .arg(size.h)
                                            .arg(dark ? "dark" : "light");
-            EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+            test::saveCheckedScreenshot(*window_, file);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "features/training/plans/plans_screen.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/page_stack.h"
+#include "platform/ui/theme_host.h"
 
 #include "plan_fixture.h"
 
@@ -64,6 +65,22 @@ protected:
     }
     PageStack* stack_ = nullptr;
 };
+
+// The plan and gym pages before anything is made, also at twice the text size: their empty states show whole.
+TEST_F(PlanGymScreenshots, TheEmptyPlansAndGyms) {
+    const auto shown = [](const QString& name) {
+        return [name](QWidget* page) {
+            auto* empty = page->findChild<QWidget*>(name);
+            return empty && empty->isVisible();
+        };
+    };
+    for (const double scale : {1.0, 2.0}) {
+        ThemeHost::instance().setTextScaleOverride(scale);
+        const QString tail = scale > 1.0 ? u8text("-200") : QString();
+        shoot(u8text("plans-empty") + tail, [this] { return new PlansScreen(*scope_); }, shown(u8text("plansScreenEmpty")));
+        shoot(u8text("gyms-empty") + tail, [this] { return new GymsScreen(*scope_); }, shown(u8text("gymsScreenEmpty")));
+    }
+}
 
 TEST_F(PlanGymScreenshots, PlansAndTheEditor) {
     const QString squat = data_.exercise(u8text("Back squat"));

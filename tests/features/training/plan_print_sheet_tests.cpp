@@ -6,6 +6,7 @@
 #include "platform/ui/segmented_button.h"
 #include "state/training/plan_providers.h"
 #include "support/pdf_text.h"
+#include "support/screen_check.h"
 
 #include "plan_fixture.h"
 
@@ -175,7 +176,7 @@ TEST_F(PlanPrintSheetTest, Screenshots) {
                                      .arg(s.width)
                                      .arg(s.height)
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(window_->grab().save(name));
+            test::saveCheckedScreenshot(*window_, name);
             // Nothing the sheet shows runs out of its window.
             for (QLabel* label : sheet->findChildren<QLabel*>()) {
                 if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) continue;

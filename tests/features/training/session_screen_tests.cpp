@@ -15,6 +15,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
 #include "support/app_fixture.h"
+#include "support/screen_check.h"
 #include "support/widget_fixture.h"
 #include "training_tables.g.h"
 
@@ -628,7 +629,7 @@ TEST_F(SessionScreenTest, Screenshots) {
                                      .arg(size.width)
                                      .arg(size.height)
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+            test::saveCheckedScreenshot(*window_, file);
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "state/training/training_providers.h"
 #include "state/training/workout_controller.h"
 #include "support/app_fixture.h"
+#include "support/screen_check.h"
 #include "support/widget_fixture.h"
 #include "training_tables.g.h"
 
@@ -460,7 +461,7 @@ TEST_F(TrainScreenTest, Screenshots) {
             auto* list = byName<WorkoutHistoryList>(home(), QStringLiteral("trainHistory"));
             ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->model()->rowCount() == 5; }));
             QCoreApplication::processEvents();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/train_") + suffix + QStringLiteral(".png")));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/train_") + suffix + QStringLiteral(".png"));
 
             click(byName<TvlButton>(home(), QStringLiteral("trainStart")));
             QWidget* sheet = waitFor(QStringLiteral("startSheet"));
@@ -473,7 +474,7 @@ TEST_F(TrainScreenTest, Screenshots) {
                 return false;
             }));
             QCoreApplication::processEvents();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/train_start_sheet_") + suffix + QStringLiteral(".png")));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/train_start_sheet_") + suffix + QStringLiteral(".png"));
             pressKey(sheet, Qt::Key_Escape);
             ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
 
@@ -486,7 +487,7 @@ TEST_F(TrainScreenTest, Screenshots) {
                 return thumb && thumb->showsPicture();
             }));
             QCoreApplication::processEvents();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/summary_") + suffix + QStringLiteral(".png")));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/summary_") + suffix + QStringLiteral(".png"));
 
             // With a workout open, the resume card takes the start card's place.
             pages()->pop();
@@ -497,7 +498,7 @@ TEST_F(TrainScreenTest, Screenshots) {
                 return byName<QLabel>(home(), QStringLiteral("trainResumeAgo"))->text() == QStringLiteral("Started 12 minutes ago.");
             }));
             QCoreApplication::processEvents();
-            EXPECT_TRUE(window_->grab().save(dir + QStringLiteral("/train_open_") + suffix + QStringLiteral(".png")));
+            test::saveCheckedScreenshot(*window_, dir + QStringLiteral("/train_open_") + suffix + QStringLiteral(".png"));
             await(actions().discard(open.uuid));
             ASSERT_TRUE(waitUntil([&] { return byName(home(), QStringLiteral("trainStartCard"))->isVisible(); }));
         }

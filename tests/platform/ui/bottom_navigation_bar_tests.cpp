@@ -1,4 +1,5 @@
 #include "platform/ui/bottom_navigation_bar.h"
+#include "platform/ui/nav_entry.h"
 
 #include "support/widget_fixture.h"
 
@@ -109,6 +110,36 @@ TEST_F(BottomNavigationBarTest, HeightGrowsWithTheTextScale) {
     EXPECT_EQ(bar_->height(), BottomNavigationBar::barHeight());
     ThemeHost::instance().setTextScaleOverride(std::nullopt);
     EXPECT_EQ(bar_->height(), 68);
+}
+
+// Large text makes the icons larger too, with a pill around them that holds them and the bar's height for both.
+TEST_F(BottomNavigationBarTest, IconsAndTheirPillGrowWithTheTextScale) {
+    const auto* entry = static_cast<NavEntry*>(bar_->itemWidget(0));
+    EXPECT_EQ(NavEntry::iconSize(), NavEntry::iconPx);
+    const QRectF normal = entry->pillRect();
+    ThemeHost::instance().setTextScaleOverride(2.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(NavEntry::iconSize(), 2 * NavEntry::iconPx);
+    const QRectF large = entry->pillRect();
+    EXPECT_EQ(large.height() - normal.height(), NavEntry::iconPx);
+    EXPECT_GE(large.width(), NavEntry::iconSize() + 16);
+    EXPECT_LE(large.bottom(), entry->height());
+    EXPECT_GE(bar_->height(), large.height() + 2 * 8);
+}
+
+// A label that large text leaves no room under its icon is set smaller, but never below the normal size.
+TEST_F(BottomNavigationBarTest, ALabelWithoutRoomAtLargeTextIsSetSmallerDownToTheNormalSize) {
+    const QString label = QStringLiteral("Nutrition");
+    const int normal = NavEntry::labelFont(label, 1000).pixelSize();
+    ThemeHost::instance().setTextScaleOverride(2.0);
+    const int large = NavEntry::labelFont(label, 1000).pixelSize();
+    EXPECT_EQ(large, 2 * normal) << "with room, the label keeps the large size";
+    const int room = QFontMetrics(NavEntry::labelFont(label, 1000)).horizontalAdvance(label) * 3 / 4;
+    const QFont fitted = NavEntry::labelFont(label, room);
+    EXPECT_LT(fitted.pixelSize(), large);
+    EXPECT_GE(fitted.pixelSize(), normal);
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(label), room + 2);
+    EXPECT_EQ(NavEntry::labelFont(label, 4).pixelSize(), normal) << "it is cut rather than set below the normal size";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/calendar.h"
 #include "platform/ui/card.h"
 #include "platform/ui/elided_label.h"
+#include "platform/ui/empty_state.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
@@ -120,24 +121,14 @@ QWidget* valueCard(const StockValue& value, int listed, QWidget* parent) {
 }
 
 QWidget* inventoryEmptyState(QWidget* parent) {
-    auto* empty = new QWidget(parent);
-    empty->setObjectName(QStringLiteral("inventoryEmpty"));
-    auto* column = new QVBoxLayout(empty);
-    column->setContentsMargins(32, 48, 32, 96);
-    column->setSpacing(12);
-    column->addWidget(glyphLabel(QStringLiteral("inventory_2"), &TvlPalette::textMuted, 64, empty), 0,
-                      Qt::AlignHCenter);
-    auto* title = nutritionLabel(QStringLiteral("Nothing tracked yet"), &TvlTextTheme::titleLarge, &TvlPalette::text,
-                                 empty, QStringLiteral("emptyTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto* text = nutritionLabel(
+    auto* empty = new EmptyState(
+        QStringLiteral("inventory_2"), QStringLiteral("Nothing tracked yet"),
         QStringLiteral("Supplements, straps, chalk, bands, a bar that needs replacing \u2014 anything you want to keep "
                        "count of. Set a reorder point and the app will flag it when stock gets there."),
-        &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty, QStringLiteral("emptyText"));
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
-    column->addStretch(1);
+        parent);
+    empty->setObjectName(QStringLiteral("inventoryEmpty"));
+    empty->setPartNames(QStringLiteral("empty"));
+    empty->layout()->setContentsMargins(32, 48, 32, 96);
     return empty;
 }
 

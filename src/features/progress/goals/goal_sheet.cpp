@@ -219,6 +219,7 @@ GoalSheet::GoalSheet(ProviderScope& scope, std::optional<UserGoal> goal, QWidget
     error_ = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::danger, this);
     error_->setObjectName(QStringLiteral("goalError"));
     error_->hide();
+    reserveMessageLine(*error_);
     column->addWidget(error_);
     save_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);
     save_->setObjectName(QStringLiteral("goalSave"));

@@ -7,6 +7,7 @@
 #include "platform/text/number_format.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
+#include "platform/ui/centred_column.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/focus_visibility.h"
@@ -253,14 +254,10 @@ protected:
     }
 };
 
-// A column at most `maxWidth` wide, centred in the width it gets.
+// A column at most `maxWidth` wide, centred in the width it gets, its height measured at that width.
 QWidget* centred(QWidget* content, int maxWidth, QWidget* parent) {
     auto* holder = new Backdrop(parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    content->setMaximumWidth(maxWidth);
-    row->addWidget(content, 1);
-    row->setAlignment(content, Qt::AlignHCenter | Qt::AlignTop);
+    setCentredColumn(holder, content, maxWidth, {});
     return holder;
 }
 

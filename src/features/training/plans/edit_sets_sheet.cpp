@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/labels.h"
 #include "platform/ui/number_field.h"
 #include "platform/ui/overlay_host.h"
 #include "state/profile/profile_providers.h"
@@ -98,6 +99,7 @@ EditSetsSheet::EditSetsSheet(ProviderScope& scope, QString exerciseName,
 
     error_ = sheetLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::danger, this, QStringLiteral("setsError"));
     error_->hide();
+    reserveMessageLine(*error_);
     column->addWidget(error_);
     save_ = new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled, this);
     save_->setObjectName(QStringLiteral("saveSets"));

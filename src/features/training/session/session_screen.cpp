@@ -10,6 +10,7 @@
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/empty_state.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
@@ -88,21 +89,12 @@ SessionScreen::SessionScreen(ProviderScope& scope, QString sessionUuid, QWidget*
     column->addWidget(header_);
     restBar_ = new RestTimerBar(scope, content);
     column->addWidget(restBar_);
-    empty_ = new QWidget(content);
-    empty_->setObjectName(QStringLiteral("sessionEmpty"));
-    auto* emptyColumn = new QVBoxLayout(empty_);
-    emptyColumn->setContentsMargins(0, 24, 0, 0);
-    emptyColumn->setSpacing(8);
-    emptyColumn->addWidget(glyphLabel(QStringLiteral("fitness_center"), &TvlPalette::textSubtle, 48, empty_), 0,
-                           Qt::AlignHCenter);
-    auto* emptyTitle = new StyledLabel(QStringLiteral("Nothing logged yet"), &TvlTextTheme::titleMedium,
-                                       &TvlPalette::text, empty_);
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyTitle);
-    auto* emptyText = new StyledLabel(QStringLiteral("Add an exercise to start. The clock is already running."),
-                                      &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty_);
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText);
+    auto* empty = new EmptyState(QStringLiteral("fitness_center"), QStringLiteral("Nothing logged yet"),
+                                 QStringLiteral("Add an exercise to start. The clock is already running."), content);
+    empty->setObjectName(QStringLiteral("sessionEmpty"));
+    empty->setPartNames(QStringLiteral("sessionEmpty"));
+    empty->layout()->setContentsMargins(0, 24, 0, 0);
+    empty_ = empty;
     column->addWidget(empty_);
     blocksLayout_ = new QVBoxLayout;
     blocksLayout_->setSpacing(12);
