@@ -2,6 +2,7 @@
 
 #include "app/navigation/adaptive_shell.h"
 
+#include "features/coach/clients/clients_screen.h"
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -163,6 +164,13 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         auto* pages = new PageStack(parent);
         pages->setObjectName(QStringLiteral("screen_gym"));
         pages->setBase(new GymsScreen(scope));
+        return pages;
+    }
+    if (destination.key == QStringLiteral("clients")) {
+        // The client list is the base; a client's page and what it opens are pushed over it.
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_clients"));
+        pages->setBase(new ClientsScreen(scope));
         return pages;
     }
     return new SectionPlaceholder(destination, parent);

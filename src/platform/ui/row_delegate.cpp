@@ -80,12 +80,15 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const QColor main = enabled ? p.text : p.textSubtle;
     const QColor muted = enabled ? p.textMuted : p.textSubtle;
 
-    painter->setFont(f.headline);
-    painter->setPen(main);
+    QFont headline = f.headline;
+    const bool struck = index.data(struckRole).toBool();
+    headline.setStrikeOut(struck);
+    painter->setFont(headline);
+    painter->setPen(struck ? muted : main);
     painter->drawText(QRect(inner.left(), top, inner.width(), headH), Qt::AlignLeft | Qt::AlignVCenter, t.headline);
     if (!t.supporting.isEmpty()) {
         painter->setFont(f.supporting);
-        painter->setPen(muted);
+        painter->setPen(enabled && index.data(warningRole).toBool() ? p.danger : muted);
         painter->drawText(QRect(inner.left(), top + headH + kLineGap, inner.width(), subH - kLineGap),
                           Qt::AlignLeft | Qt::AlignVCenter, t.supporting);
     }

@@ -16,6 +16,10 @@ public:
     static constexpr int headlineRole = Qt::DisplayRole;
     static constexpr int supportingRole = Qt::UserRole + 1;
     static constexpr int trailingRole = Qt::UserRole + 2;
+    // True: the headline is struck through and muted (a cancelled booking).
+    static constexpr int struckRole = Qt::UserRole + 3;
+    // True: the supporting line is in the danger colour (something overdue).
+    static constexpr int warningRole = Qt::UserRole + 4;
 
     static constexpr int horizontalPadding = 16;
     static constexpr int verticalPadding = 12;

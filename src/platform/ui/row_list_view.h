@@ -34,9 +34,15 @@ public:
     void setFitsRows(bool fits);
     bool fitsRows() const { return fitsRows_; }
 
+Q_SIGNALS:
+    // A left click on a row, or Enter or Space on the current one.
+    void rowChosen(int row);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void fitHeight();
