@@ -34,8 +34,14 @@ public:
     void setFitsRows(bool fits);
     bool fitsRows() const { return fitsRows_; }
 
+Q_SIGNALS:
+    // A row was chosen: a left click on it, or Enter, Return or Space while it is the current row.
+    void rowChosen(int row);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

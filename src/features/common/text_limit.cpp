@@ -1,0 +1,27 @@
+#include "features/common/text_limit.h"
+
+#include "platform/ui/labels.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tvl {
+
+QString oneLineLimitText(int limit) {
+    return QStringLiteral("Up to ") + QString::number(limit) + QStringLiteral(" characters.");
+}
+
+void limitOneLineText(QLineEdit& field, QLabel& message, int limit) {
+    field.setMaxLength(limit);
+    message.setTextFormat(Qt::PlainText);
+    reserveMessageLine(message);
+    const auto show = [&field, &message, limit] {
+        const bool full = field.text().size() >= limit;
+        if (full) message.setText(oneLineLimitText(limit));
+        message.setVisible(full);
+    };
+    QObject::connect(&field, &QLineEdit::textChanged, &message, show);
+    show();
+}
+
+}  // namespace tvl
