@@ -42,10 +42,13 @@ if(TVL_REPORTS_TEST_SOURCES)
   add_area_test(NAME reports_tests SOURCES ${TVL_REPORTS_TEST_SOURCES} LIBS tvl_features_reports tvl_features_common)
   target_compile_definitions(reports_tests PRIVATE TVL_REPORTS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/reports")
 endif()
-# The clients screen and a client's page have a binary of their own (at the end).
-file(GLOB_RECURSE TVL_COACH_CLIENTS_TEST_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_CURRENT_SOURCE_DIR}/features/coach/clients/*_tests.cpp)
-list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COACH_CLIENTS_TEST_SOURCES})
+# The coach workspace's screens have a binary of their own, which needs no other area.
+file(GLOB_RECURSE TVL_COACH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/coach/*_tests.cpp)
+list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COACH_TEST_SOURCES})
+if(TVL_COACH_TEST_SOURCES)
+  add_area_test(NAME coach_screen_tests SOURCES ${TVL_COACH_TEST_SOURCES} LIBS tvl_features_coach tvl_features_common)
+  target_compile_definitions(coach_screen_tests PRIVATE TVL_COACH_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/coach")
+endif()
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
 add_area_test(NAME today_tests SOURCES ${TVL_TODAY_TEST_SOURCES} LIBS tvl_features_today tvl_features_common)
 target_compile_definitions(today_tests PRIVATE TVL_TODAY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/today")
@@ -63,10 +66,3 @@ target_compile_definitions(health_screen_tests PRIVATE
                            TVL_HEALTH_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/health")
 add_area_test(NAME progress_tests SOURCES ${TVL_PROGRESS_TEST_SOURCES} LIBS tvl_features_progress tvl_features_common)
 target_compile_definitions(progress_tests PRIVATE TVL_PROGRESS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/progress")
-# --- the clients screen and a client's page: a binary of their own, which needs no other area ----------------------
-if(TVL_COACH_CLIENTS_TEST_SOURCES)
-  add_area_test(NAME coach_clients_tests SOURCES ${TVL_COACH_CLIENTS_TEST_SOURCES} LIBS tvl_features_coach
-                tvl_features_common)
-  target_compile_definitions(coach_clients_tests PRIVATE
-                             TVL_COACH_CLIENTS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/coach_clients")
-endif()

@@ -3,6 +3,7 @@
 #include "app/navigation/adaptive_shell.h"
 
 #include "features/coach/clients/clients_screen.h"
+#include "features/coach/dashboard/coach_dashboard_screen.h"
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -173,6 +174,7 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         pages->setBase(new ClientsScreen(scope));
         return pages;
     }
+    if (destination.key == QStringLiteral("coach_dashboard")) return new CoachDashboardDestination(scope, parent);
     return new SectionPlaceholder(destination, parent);
 }
 

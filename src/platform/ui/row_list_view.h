@@ -35,14 +35,14 @@ public:
     bool fitsRows() const { return fitsRows_; }
 
 Q_SIGNALS:
-    // A left click on a row, or Enter or Space on the current one.
+    // A row was chosen: a left click on it, or Enter, Return or Space while it is the current row.
     void rowChosen(int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void fitHeight();

@@ -7,7 +7,7 @@
 #include "features/common/field_widgets.h"
 #include "features/common/import_screen.h"
 #include "features/common/page_navigation.h"
-#include "features/common/text_cap.h"
+#include "features/common/text_limit.h"
 #include "features/common/write_action.h"
 #include "platform/futures.h"
 #include "platform/ui/app_bar.h"
@@ -91,7 +91,7 @@ void showClientTagDialog(QWidget* from, const QStringList& suggestions, std::fun
     auto* reason = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, content,
                               QStringLiteral("clientTagFieldCap"));
     column->addWidget(reason);
-    capOneLineText(field, reason);
+    limitOneLineText(*field, *reason);
     QList<TvlChip*> chips;
     if (!suggestions.isEmpty()) {
         column->addSpacing(8);

@@ -37,7 +37,8 @@ ClientRowModel* makeClientRowModel(QObject* parent) {
                 case RowDelegate::supportingRole: return r.supporting;
                 case RowDelegate::trailingRole: return r.trailing;
                 case RowDelegate::struckRole: return r.struck;
-                case RowDelegate::warningRole: return r.warning;
+                case RowDelegate::supportingToneRole:
+                    return static_cast<int>(r.warning ? RowDelegate::Tone::danger : RowDelegate::Tone::muted);
                 case Qt::AccessibleTextRole:
                     return r.supporting.isEmpty() ? r.headline : r.headline + QStringLiteral(", ") + r.supporting;
                 default: return {};

@@ -5,7 +5,7 @@
 #include "features/coach/clients/client_texts.h"
 #include "features/coach/coach_openers.h"
 #include "features/common/field_widgets.h"
-#include "features/common/text_cap.h"
+#include "features/common/text_limit.h"
 #include "features/common/write_action.h"
 #include "platform/futures.h"
 #include "platform/ui/button.h"
@@ -105,7 +105,7 @@ void showAddClientDialog(QWidget* from, std::function<void(NewClientEntry)> answ
         auto* reason = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, content,
                                   name + QStringLiteral("Cap"));
         column->addWidget(reason);
-        capOneLineText(edit, reason);
+        limitOneLineText(*edit, *reason);
         edit->installEventFilter(enter);
         return edit;
     };

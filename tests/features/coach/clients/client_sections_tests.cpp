@@ -86,7 +86,8 @@ TEST_F(ClientSectionsTest, TheBlocksListTheirRecordsForTheClient) {
     EXPECT_EQ(subtitles.front(), QStringLiteral("Was due 9 Mar 2026"));
     EXPECT_EQ(subtitles.back(), QStringLiteral("Was due 5 Mar 2026"));
     EXPECT_EQ(column(checkIns, RowDelegate::headlineRole).front(), QStringLiteral("Weekly check-in 6"));
-    EXPECT_TRUE(checkIns->model()->index(0, 0).data(RowDelegate::warningRole).toBool());
+    EXPECT_EQ(checkIns->model()->index(0, 0).data(RowDelegate::supportingToneRole).toInt(),
+              static_cast<int>(RowDelegate::Tone::danger));
 
     ASSERT_TRUE(waitUntil([&] { return !page->findChildren<QWidget*>(QStringLiteral("clientPlanRow")).isEmpty(); }));
     EXPECT_FALSE(byName(page, QStringLiteral("clientPlanPlaceholder"))->isVisible());

@@ -5,7 +5,7 @@
 #include "features/coach/clients/client_detail_screen.h"
 #include "features/coach/clients/client_rows.h"
 #include "features/coach/clients/clients_screen.h"
-#include "features/common/text_cap.h"
+#include "features/common/text_limit.h"
 
 #include "clients_fixture.h"
 
@@ -221,9 +221,9 @@ TEST_F(ClientsScreenTest, OneLineTextsStopAtTheCapAndSayWhy) {
     name->setText(QString(159, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F600"));
     EXPECT_EQ(name->text(), QString(159, QLatin1Char('a')));
     name->setText(QString(170, QLatin1Char('b')));
-    EXPECT_EQ(name->text().size(), kOneLineTextCap);
+    EXPECT_EQ(name->text().size(), kOneLineTextLimit);
     EXPECT_TRUE(reason->isVisible());
-    EXPECT_EQ(reason->text(), QStringLiteral("160 characters at most."));
+    EXPECT_EQ(reason->text(), QStringLiteral("Up to 160 characters."));
     name->setText(QStringLiteral("Ana"));
     EXPECT_FALSE(reason->isVisible());
 }

@@ -27,7 +27,7 @@ using test::waitUntil;
 
 class ClientsScreenshots : public test::ClientsWindowTest {
 protected:
-    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_COACH_CLIENTS_SCREENSHOT_DIR), name); }
+    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/clients"), name); }
 };
 
 TEST_F(ClientsScreenshots, EveryScreenAndDialog) {
