@@ -39,6 +39,8 @@ ClientRowModel* makeClientRowModel(QObject* parent) {
                 case RowDelegate::struckRole: return r.struck;
                 case RowDelegate::supportingToneRole:
                     return static_cast<int>(r.warning ? RowDelegate::Tone::danger : RowDelegate::Tone::muted);
+                // A row shows one line of its headline; a long one (a note) reads whole in its tooltip.
+                case Qt::ToolTipRole: return r.headline;
                 case Qt::AccessibleTextRole:
                     return r.supporting.isEmpty() ? r.headline : r.headline + QStringLiteral(", ") + r.supporting;
                 default: return {};

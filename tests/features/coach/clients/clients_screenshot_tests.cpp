@@ -1,11 +1,13 @@
 // Pictures of the clients screen (with clients and empty), the add-client dialog, a client's page, its tag, note,
 // plan-choice, date and time dialogs, at a wide and a narrow window in both themes, saved under the build tree
-// (screenshots/coach_clients/) for a person to look at. Each picture is taken once what it is named after shows.
+// (screenshots/coach/clients/) for a person to look at, each checked for cut text, overlaps and controls Tab cannot
+// reach. Each picture is taken once what it is named after shows.
 
 #include "features/coach/clients/client_detail_screen.h"
 #include "features/coach/clients/clients_screen.h"
 
 #include "clients_fixture.h"
+#include "support/screen_check.h"
 
 #include "platform/ui/fab.h"
 #include "state/coaching/client_page_providers.h"
@@ -27,7 +29,11 @@ using test::waitUntil;
 
 class ClientsScreenshots : public test::ClientsWindowTest {
 protected:
-    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/clients"), name); }
+    // Keeps the picture and checks what a look at it would catch: cut labels, overlaps, controls Tab cannot reach.
+    void save(const QString& name) {
+        saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/clients"), name);
+        test::expectSoundScreen(*window_, name);
+    }
 };
 
 TEST_F(ClientsScreenshots, EveryScreenAndDialog) {
