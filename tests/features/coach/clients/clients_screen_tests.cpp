@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -266,6 +267,26 @@ TEST_F(ClientsScreenTest, ABlankNameOrNoteAddsNothing) {
     notes->setFocus();
     notes->setCurrentIndex(notes->model()->index(0, 0));
     pressKey(notes, Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return byName(page, QStringLiteral("clientNotesPlaceholder"))->isVisible(); }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM coach_notes WHERE deleted_at IS NULL")), 0);
+
+    // A short drag towards the start leaves a note; one past 40 % of the row removes it.
+    await(coach().addNote(QStringLiteral("Moved the session to Friday."), ana, coachUuid(), NoteVisibility::private_));
+    ASSERT_TRUE(waitUntil([&] { return notes->isVisible() && notes->model()->rowCount() == 1; }));
+    const QRect row = notes->visualRect(notes->model()->index(0, 0));
+    const auto drag = [&](int dx) {
+        const QPoint start(row.right() - 10, row.center().y());
+        const QPoint end = start + QPoint(-dx, 0);
+        QTest::mousePress(notes->viewport(), Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(notes->viewport()->mapToGlobal(end)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(notes->viewport(), &move);
+        QTest::mouseRelease(notes->viewport(), Qt::LeftButton, {}, end);
+    };
+    drag(row.width() / 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM coach_notes WHERE deleted_at IS NULL")), 1);
+    EXPECT_EQ(notes->dragOffset(), 0);
+    drag(row.width() / 2);
     ASSERT_TRUE(waitUntil([&] { return byName(page, QStringLiteral("clientNotesPlaceholder"))->isVisible(); }));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM coach_notes WHERE deleted_at IS NULL")), 0);
 }

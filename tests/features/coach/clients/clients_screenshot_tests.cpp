@@ -15,6 +15,8 @@
 #include "state/coaching/coach_business_actions.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,18 @@ TEST_F(ClientsScreenshots, EveryScreenAndDialog) {
     await(business.saveServicePlan(true, QStringLiteral("weekly"), QStringLiteral("USD"), std::nullopt,
                                    QStringLiteral("In-person sessions"), QStringLiteral("60"), std::nullopt));
     await(business.recordPayment(QStringLiteral("120"), ana, QStringLiteral("EUR"), std::nullopt, std::nullopt));
+    CheckInForm form;
+    form.fields.append(CheckInField{QStringLiteral("q1"), QStringLiteral("How was the week?"), CheckInFieldType::text,
+                                    true, {}, std::nullopt});
+    const QString weekly = await(business.saveCheckInTemplate(CheckInCadence::weekly, std::nullopt, form,
+                                                              QStringLiteral("Weekly check-in"), FormPurpose::checkIn,
+                                                              std::nullopt));
+    clock_->setNow(localTime(2026, 3, 1, 9, 0));
+    await(business.scheduleCheckIn(ana, weekly));
+    clock_->setNow(localTime(2026, 3, 11, 15, 30));
+    const QString waiver = await(business.saveDocument(QStringLiteral("I agree."), QStringLiteral("waiver"), ana,
+                                                       QStringLiteral("Liability waiver")));
+    await(business.signDocument(waiver, QStringLiteral("Ana Silva"), QStringLiteral("abc")));
 
     for (const bool dark : {true, false}) {
         applyTheme(dark);
@@ -105,6 +119,10 @@ TEST_F(ClientsScreenshots, EveryScreenAndDialog) {
                        byName(page, QStringLiteral("clientLastPayment"))->isVisible();
             }));
             save(QStringLiteral("client_detail") + suffix);
+            auto* scroll = byName<QScrollArea>(page, QStringLiteral("clientDetailScroll"));
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            save(QStringLiteral("client_detail_end") + suffix);
+            scroll->verticalScrollBar()->setValue(0);
             page->addTag();
             ASSERT_TRUE(layerOpen(QStringLiteral("clientTagDialog")));
             save(QStringLiteral("client_tag_dialog") + suffix);
