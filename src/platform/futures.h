@@ -4,8 +4,11 @@
 // never as an exception thrown at the call.
 
 #include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <exception>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -31,6 +34,29 @@ auto futureFrom(F&& start) -> std::invoke_result_t<F> {
     } catch (...) {
         return QtFuture::makeExceptionalFuture<FutureValueOf<Future>>(std::current_exception());
     }
+}
+
+// Runs `work` on a pool thread (never the UI thread; it may wait there for writes in turn) and answers its result.
+// A failure reaches the future as the exception thrown, so its own message is what the user sees.
+template <class F>
+auto onWorker(F work) -> QFuture<std::invoke_result_t<F>> {
+    using T = std::invoke_result_t<F>;
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                work();
+            } else {
+                promise->addResult(work());
+            }
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
 }
 
 }  // namespace tvl

@@ -5,6 +5,8 @@
 #include "features/coach/check_ins/check_in_templates_screen.h"
 #include "features/coach/services/services_screen.h"
 #include "features/feedback/feedback_screen.h"
+#include "features/coach/clients/clients_screen.h"
+#include "features/coach/dashboard/coach_dashboard_screen.h"
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -189,6 +191,14 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         pages->setBase(new GymsScreen(scope));
         return pages;
     }
+    if (destination.key == QStringLiteral("clients")) {
+        // The client list is the base; a client's page and what it opens are pushed over it.
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_clients"));
+        pages->setBase(new ClientsScreen(scope));
+        return pages;
+    }
+    if (destination.key == QStringLiteral("coach_dashboard")) return new CoachDashboardDestination(scope, parent);
     return new SectionPlaceholder(destination, parent);
 }
 

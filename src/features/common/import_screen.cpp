@@ -1,6 +1,7 @@
 #include "features/common/import_screen.h"
 
 #include "features/common/page_navigation.h"
+#include "platform/futures.h"
 #include "platform/text/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
@@ -455,6 +456,26 @@ void ImportScreen::paintEvent(QPaintEvent*) {
 void ImportScreen::showEvent(QShowEvent* event) {
     ConsumerWidget::showEvent(event);
     showBackWhenPushed(this, appBar_);
+}
+
+QFuture<OpenedProfilePackage> openProfilePackage(const QString& path, const QDateTime& now) {
+    return onWorker([path, now] {
+        const QByteArray bytes = ProfilePayload::readFileBytes(path);
+        OpenedProfilePackage out;
+        out.payload = std::make_shared<const ProfilePayload>(ProfilePayload::decode(bytes, now));
+        out.unread = ProfilePayload::unreadCategories(bytes);
+        return out;
+    });
+}
+
+QString profilePackageOpenError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProfilePackageException& refused) {
+        return refused.message();
+    } catch (...) {
+        return QStringLiteral("That file could not be read: ") + errorText(error);
+    }
 }
 
 }  // namespace tvl

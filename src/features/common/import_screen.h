@@ -45,6 +45,18 @@ QString noCopy(ImportCategory category);
 QString resultMessage(const ImportResult& result);
 }  // namespace import_texts
 
+// A package file read and decoded off the UI thread, with the record sections this build does not read.
+struct OpenedProfilePackage {
+    std::shared_ptr<const ProfilePayload> payload;
+    QStringList unread;
+};
+// Reads and decodes the file at `path` on a worker thread, as read at `now`; a refusal fails the future with the
+// package's own exception.
+QFuture<OpenedProfilePackage> openProfilePackage(const QString& path, const QDateTime& now);
+// What to tell the user about a file that could not be opened: a package refusal's own message, otherwise
+// "That file could not be read: " and the error.
+QString profilePackageOpenError(std::exception_ptr error);
+
 class ImportScreen final : public ConsumerWidget {
     Q_OBJECT
 public:

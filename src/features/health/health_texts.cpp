@@ -1,5 +1,6 @@
 #include "features/health/health_texts.h"
 
+#include "domain/time/date_range.h"
 #include "platform/text/number_format.h"
 
 #include <QRegularExpression>
@@ -14,9 +15,6 @@ namespace {
 
 const QString kJoin = QStringLiteral(" \u00b7 ");
 
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
-
 QString plural(qsizetype n, const QString& word) {
     return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
 }
@@ -27,37 +25,7 @@ void addPresent(QStringList& parts, const std::optional<QString>& text) {
 
 }  // namespace
 
-QString monthAndYear(const QDate& date) {
-    return QLatin1String(kMonths[date.month() - 1]) + QLatin1Char(' ') + QString::number(date.year());
-}
-
-QString isoDay(const QDate& date) {
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year())
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
-QString labDate(const QDate& date) {
-    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(kMonths[date.month() - 1]).left(3) +
-           QLatin1Char(' ') + QString::number(date.year());
-}
-
-QString entryDetailsLine(const HealthEntry& entry, const std::optional<MedicationSchedule>& schedule) {
-    QStringList parts;
-    if (!entry.active) parts.append(QStringLiteral("No longer current"));
-    if (entry.since) parts.append(QStringLiteral("Since ") + monthAndYear(entry.since->date()));
-    if (schedule) {
-        if (schedule->dose && !schedule->dose->trimmed().isEmpty()) parts.append(schedule->dose->trimmed());
-        if (!schedule->timesOfDay.isEmpty()) {
-            QStringList times;
-            for (int minutes : schedule->timesOfDay) times.append(formatMinutes(minutes));
-            parts.append(times.join(QStringLiteral(", ")));
-            if (schedule->daysMask != 127) parts.append(schedule->daysLabel());
-        }
-    }
-    return parts.join(kJoin);
-}
+QString labDate(const QDate& date) { return shortDate(date) + QLatin1Char(' ') + QString::number(date.year()); }
 
 QString labPanelSummary(const std::optional<LabPanelDetail>& detail) {
     if (!detail) return QStringLiteral("Loading\u2026");

@@ -5,6 +5,7 @@
 // value as the report printed it, and the reading of a typed lab number.
 
 #include "data/repositories/health_repository.h"
+#include "features/common/medical/medical_texts.h"
 #include "data/repositories/lab_repository.h"
 #include "profile_tables.g.h"
 
@@ -15,17 +16,9 @@
 
 namespace tvl {
 
-// "March 2021".
-QString monthAndYear(const QDate& date);
-// "2021-03-07".
-QString isoDay(const QDate& date);
 // "5 Mar 2024".
 QString labDate(const QDate& date);
 
-// What the details line of an entry's row says, in order: that it is no longer current, since when, the dose, the
-// times of day and, when there are times and not every day is ticked, the days. Joined by " · "; empty when nothing
-// applies.
-QString entryDetailsLine(const HealthEntry& entry, const std::optional<MedicationSchedule>& schedule);
 
 // A panel card's verdict: "Loading…" without the detail, else how many results there are and how many of them lie
 // outside the range the laboratory printed.

@@ -1,7 +1,7 @@
 #include "features/health/medical_tab.h"
 
-#include "features/health/health_widgets.h"
-#include "features/health/medical_section.h"
+#include "features/common/field_widgets.h"
+#include "features/common/medical/medical_section.h"
 #include "state/profile/profile_providers.h"
 
 #include <QVBoxLayout>
@@ -18,7 +18,7 @@ const QString kEmptyRecord = QStringLiteral(
 MedicalTab::MedicalTab(ProviderScope& scope, QWidget* parent)
     : HealthPage(scope, QStringLiteral("medicalTab"), nullptr, parent) {
     setColumnSpacing(QMargins(16, 12, 16, 56), 0);
-    column()->addWidget(healthLabel(QStringLiteral("What a coach or a doctor would want to know, kept with the rest "
+    column()->addWidget(namedLabel(QStringLiteral("What a coach or a doctor would want to know, kept with the rest "
                                                    "of your record. It stays on this device like everything else."),
                                     &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr,
                                     QStringLiteral("medicalIntro")));

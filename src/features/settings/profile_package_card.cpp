@@ -2,6 +2,7 @@
 
 #include "features/common/import_screen.h"
 #include "features/settings/settings_widgets.h"
+#include "platform/futures.h"
 #include "platform/services/platform_services.h"
 #include "platform/text/error_text.h"
 #include "platform/ui/card.h"
@@ -22,7 +23,6 @@
 #include <QPromise>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace tvl {
 
@@ -37,26 +37,7 @@ struct WrittenPackage {
 };
 
 // A package file read and checked: the payload and the sections this build does not read.
-struct OpenedPackage {
-    std::shared_ptr<const ProfilePayload> payload;
-    QStringList unread;
-};
-
 QString packagesFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
-
-// Runs `work` on a worker thread; its exception reaches the future as it was thrown (QtConcurrent::run alone would
-// wrap anything that is not a QException).
-template <class F>
-auto onWorker(F work) -> QFuture<std::invoke_result_t<F>> {
-    using R = std::invoke_result_t<F>;
-    return QtConcurrent::run([work = std::move(work)](QPromise<R>& promise) {
-        try {
-            promise.addResult(work());
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-    });
-}
 
 }  // namespace
 
@@ -225,16 +206,10 @@ void ProfilePackageCard::openImport() {
     if (!path) return;
     setWorking(true);
     const QDateTime now = read(clockProvider)->nowUtc();
-    QFuture<OpenedPackage> opened = onWorker([file = *path, now] {
-        const QByteArray bytes = ProfilePayload::readFileBytes(file);
-        OpenedPackage out;
-        out.payload = std::make_shared<const ProfilePayload>(ProfilePayload::decode(bytes, now));
-        out.unread = ProfilePayload::unreadCategories(bytes);
-        return out;
-    });
+    QFuture<OpenedProfilePackage> opened = openProfilePackage(*path, now);
     whenDone(
         opened, this,
-        [this, target](const OpenedPackage& package) {
+        [this, target](const OpenedProfilePackage& package) {
             setWorking(false);
             auto* screen = new ImportScreen(scope(), package.payload, target, package.unread);
             PageStack* stack = PageStack::of(this);
@@ -251,13 +226,7 @@ void ProfilePackageCard::openImport() {
         },
         [this](std::exception_ptr e) {
             setWorking(false);
-            try {
-                std::rethrow_exception(e);
-            } catch (const ProfilePackageException& refused) {
-                showError(refused.message());
-            } catch (...) {
-                showError(QStringLiteral("That file could not be read: ") + errorText(e));
-            }
+            showError(profilePackageOpenError(e));
         });
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tvl {
 
@@ -18,12 +19,41 @@ constexpr int kLineGap = 2;             // headline to supporting line
 constexpr double kTrailingShare = 0.4;  // of the row's text width, at the most
 
 struct Fonts {
-    QFont headline, supporting, trailing;
+    QFont headline, supporting, trailing, leading;
 };
 
 Fonts fonts() {
     const ThemeHost& host = ThemeHost::instance();
-    return {host.font(tvlText().bodyLarge), host.font(tvlText().bodySmall), host.font(tvlText().bodyMedium)};
+    return {host.font(tvlText().bodyLarge), host.font(tvlText().bodySmall), host.font(tvlText().bodyMedium),
+            host.font(tvlText().titleSmall)};
+}
+
+// The widest digit of `font`: every digit of a leading text takes a cell this wide.
+qreal rowDigitCell(const QFontMetricsF& metrics) {
+    qreal widest = 0;
+    for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(d)));
+    return widest;
+}
+
+// The width of `text` with its digits in equal cells.
+qreal rowLeadingWidth(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    const qreal cell = rowDigitCell(metrics);
+    qreal width = 0;
+    for (const QChar ch : text) width += ch.isDigit() ? cell : metrics.horizontalAdvance(ch);
+    return width;
+}
+
+void paintRowLeading(QPainter& painter, const QFont& font, const QString& text, QPointF baselineStart) {
+    const QFontMetricsF metrics(font);
+    const qreal cell = rowDigitCell(metrics);
+    qreal x = baselineStart.x();
+    for (const QChar ch : text) {
+        const qreal advance = metrics.horizontalAdvance(ch);
+        const qreal box = ch.isDigit() ? cell : advance;
+        painter.drawText(QPointF(x + (box - advance) / 2, baselineStart.y()), QString(ch));
+        x += box;
+    }
 }
 
 }  // namespace
@@ -36,9 +66,11 @@ RowDelegate::RowDelegate(QObject* parent) : QAbstractItemDelegate(parent) {
 RowDelegate::Texts RowDelegate::fitted(const QModelIndex& index, int width) {
     const Fonts f = fonts();
     const QString trailing = index.data(trailingRole).toString();
-    const int inner = std::max(0, width - 2 * horizontalPadding);
+    int inner = std::max(0, width - 2 * horizontalPadding);
     int trailingW = 0;
     Texts out;
+    out.leading = index.data(leadingRole).toString();
+    if (!out.leading.isEmpty()) inner = std::max(0, inner - static_cast<int>(std::ceil(rowLeadingWidth(f.leading, out.leading))) - kRowGap);
     if (!trailing.isEmpty()) {
         trailingW = std::min(textWidth(f.trailing, trailing), static_cast<int>(inner * kTrailingShare));
         out.trailing = QFontMetrics(f.trailing).elidedText(trailing, Qt::ElideRight, trailingW);
@@ -73,19 +105,33 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
 
     const Fonts f = fonts();
     const Texts t = fitted(index, option.rect.width());
-    const QRect inner = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    QRect inner = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    if (!t.leading.isEmpty()) {
+        const int leadW = static_cast<int>(std::ceil(rowLeadingWidth(f.leading, t.leading)));
+        painter->setFont(f.leading);
+        painter->setPen(enabled ? p.text : p.textSubtle);
+        const QFontMetricsF metrics(f.leading);
+        const qreal baseline = inner.top() + (inner.height() - metrics.height()) / 2 + metrics.ascent();
+        paintRowLeading(*painter, f.leading, t.leading, QPointF(inner.left(), baseline));
+        inner.setLeft(inner.left() + leadW + kRowGap);
+    }
     const int headH = host.lineHeight(tvlText().bodyLarge);
     const int subH = t.supporting.isEmpty() ? 0 : kLineGap + host.lineHeight(tvlText().bodySmall);
     const int top = inner.top() + std::max(0, (inner.height() - headH - subH) / 2);
     const QColor main = enabled ? p.text : p.textSubtle;
     const QColor muted = enabled ? p.textMuted : p.textSubtle;
+    const bool danger = index.data(supportingToneRole).toInt() == static_cast<int>(Tone::danger);
+    const QColor supporting = enabled && danger ? p.danger : muted;
 
-    painter->setFont(f.headline);
-    painter->setPen(main);
+    QFont headline = f.headline;
+    const bool struck = index.data(struckRole).toBool();
+    headline.setStrikeOut(struck);
+    painter->setFont(headline);
+    painter->setPen(struck ? muted : main);
     painter->drawText(QRect(inner.left(), top, inner.width(), headH), Qt::AlignLeft | Qt::AlignVCenter, t.headline);
     if (!t.supporting.isEmpty()) {
         painter->setFont(f.supporting);
-        painter->setPen(muted);
+        painter->setPen(supporting);
         painter->drawText(QRect(inner.left(), top + headH + kLineGap, inner.width(), subH - kLineGap),
                           Qt::AlignLeft | Qt::AlignVCenter, t.supporting);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
-// Paints one row of a list view the way the kit's list tiles look: a headline, an optional supporting line under
-// it and an optional trailing text at the right, each on one line and elided, never wrapped or clipped. Hover,
+// Paints one row of a list view the way the kit's list tiles look: an optional short leading text (a time of day),
+// a headline, an optional supporting line under it and an optional trailing text at the right, each on one line and
+// elided, never wrapped or clipped. The leading text sets its digits in cells of one width, so a column of times
+// lines up. Hover,
 // selection and the current row of a focused view are tinted from the theme. Everything is drawn as plain text,
 // whatever the model's strings contain.
 
@@ -16,6 +18,12 @@ public:
     static constexpr int headlineRole = Qt::DisplayRole;
     static constexpr int supportingRole = Qt::UserRole + 1;
     static constexpr int trailingRole = Qt::UserRole + 2;
+    static constexpr int leadingRole = Qt::UserRole + 3;
+    // A Tone as int: the colour of the supporting line (muted when absent).
+    static constexpr int supportingToneRole = Qt::UserRole + 4;
+    enum class Tone { muted, danger };
+    // True: the headline is struck through and muted (a cancelled booking).
+    static constexpr int struckRole = Qt::UserRole + 5;
 
     static constexpr int horizontalPadding = 16;
     static constexpr int verticalPadding = 12;
@@ -29,7 +37,7 @@ public:
 
     // The three texts as they fit a row `width` wide: elided where they are too long (for tests and the gallery).
     struct Texts {
-        QString headline, supporting, trailing;
+        QString headline, supporting, trailing, leading;
     };
     static Texts fitted(const QModelIndex& index, int width);
 };

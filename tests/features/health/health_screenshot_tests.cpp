@@ -4,10 +4,10 @@
 
 #include "features/health/labs/lab_sheets.h"
 #include "features/health/labs/labs_screen.h"
+#include "features/common/medical/medical_section.h"
 #include "platform/ui/theme_host.h"
-#include "features/health/medical_section.h"
 #include "features/health/medical_tab.h"
-#include "features/health/medication_sheet.h"
+#include "features/common/medical/medication_sheet.h"
 
 #include "health_fixture.h"
 

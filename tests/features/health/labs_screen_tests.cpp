@@ -9,7 +9,7 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/fab.h"
-#include "features/health/health_widgets.h"
+#include "features/common/field_widgets.h"
 #include "platform/ui/theme_host.h"
 
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 // The medical record: the Medical tab and the profile's block over the primary profile, the tiles and their menu,
 // and the entry sheet with the catalogue's suggestions, adding and editing.
 
-#include "features/health/medical_section.h"
+#include "features/common/medical/medical_section.h"
 #include "features/health/medical_tab.h"
 
 #include "health_fixture.h"

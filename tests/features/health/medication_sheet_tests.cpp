@@ -1,6 +1,6 @@
 // The dose and reminders sheet: what it opens with, the times and days it edits, and what Save and Clear write.
 
-#include "features/health/medication_sheet.h"
+#include "features/common/medical/medication_sheet.h"
 
 #include "health_fixture.h"
 

@@ -7,8 +7,8 @@
 
 #include <QPainter>
 #include <QSignalSpy>
-#include <QTest>
 #include <QStandardItemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +150,48 @@ TEST_F(RowListTest, TheViewSaysWhyItHasNoRows) {
     model->follow(scope, failingEntriesProvider);
     EXPECT_EQ(view.placeholderText(), QStringLiteral("The exercises could not be read"));
     model->stopListening();  // before the scope goes
+}
+
+TEST_F(RowListTest, ALeadingTimeSetsItsDigitsInCellsOfOneWidthAndASupportingLineMayWarn) {
+    QStandardItemModel model;
+    const QString longText = QStringLiteral("Somebody with a name long enough to be cut at the end of the row");
+    for (const char* time : {"11:11", "00:00", "08:48"}) {
+        auto* item = new QStandardItem(longText);
+        item->setData(QString::fromLatin1(time), RowDelegate::leadingRole);
+        item->setData(QStringLiteral("Fri 7 Mar"), RowDelegate::supportingRole);
+        model.appendRow(item);
+    }
+    const RowDelegate::Texts narrowDigits = RowDelegate::fitted(model.index(0, 0), 360);
+    EXPECT_EQ(narrowDigits.leading, QStringLiteral("11:11"));
+    // The same room is left for the headline whatever the digits, so the names line up under each other.
+    EXPECT_EQ(RowDelegate::fitted(model.index(1, 0), 360).headline, narrowDigits.headline);
+    EXPECT_EQ(RowDelegate::fitted(model.index(2, 0), 360).headline, narrowDigits.headline);
+    EXPECT_NE(narrowDigits.headline, longText);
+
+    const QImage muted = paintRow(model.index(0, 0), QStyle::State_Enabled);
+    model.setData(model.index(0, 0), static_cast<int>(RowDelegate::Tone::danger), RowDelegate::supportingToneRole);
+    EXPECT_NE(paintRow(model.index(0, 0), QStyle::State_Enabled), muted);
+}
+
+TEST_F(RowListTest, AClickOrEnterOrSpaceChoosesARow) {
+    auto* view = new RowListView(window_.get());
+    model_->setRows({{"a", "Squat", {}, {}}, {"b", "Bench", {}, {}}});
+    view->setModel(model_.get());
+    view->resize(360, 200);
+    ASSERT_TRUE(showWindow(400, 240, true));
+    QList<int> chosen;
+    QObject::connect(view, &RowListView::rowChosen, view, [&chosen](int row) { chosen << row; });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model_->index(1)).center());
+    view->setFocus(Qt::TabFocusReason);
+    view->setCurrentIndex(model_->index(0));
+    test::pressKey(view, Qt::Key_Return);
+    test::pressKey(view, Qt::Key_Space);
+    test::pressKey(view, Qt::Key_Down);
+    test::pressKey(view, Qt::Key_Enter);
+    EXPECT_EQ(chosen, (QList<int>{1, 0, 0, 1}));
+    // A click beside the rows chooses nothing.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 190));
+    EXPECT_EQ(chosen.size(), 4);
 }
 
 TEST_F(RowListTest, AClickEnterOrSpaceChoosesARowAndOtherKeysMoveAsBefore) {

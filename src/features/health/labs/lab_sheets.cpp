@@ -2,7 +2,7 @@
 
 #include "features/common/write_action.h"
 #include "features/health/health_texts.h"
-#include "features/health/health_widgets.h"
+#include "features/common/field_widgets.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
@@ -38,7 +38,7 @@ QVBoxLayout* fieldColumn() {
 }
 
 StyledLabel* errorLabel(QWidget* parent) {
-    auto* label = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, parent,
+    auto* label = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, parent,
                               QStringLiteral("labSheetError"));
     label->hide();
     return label;
@@ -79,7 +79,7 @@ AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent) : ConsumerWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(12);
-    column->addWidget(healthLabel(QStringLiteral("Add a panel"), &TvlTextTheme::titleMedium, &TvlPalette::text, this,
+    column->addWidget(namedLabel(QStringLiteral("Add a panel"), &TvlTextTheme::titleMedium, &TvlPalette::text, this,
                                   QStringLiteral("sheetTitle")));
     QVBoxLayout* nameColumn = fieldColumn();
     name_ = addLabelledField(nameColumn, this, QStringLiteral("Panel name"), QStringLiteral("labPanelName"),
@@ -99,7 +99,7 @@ AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent) : ConsumerWi
     auto* dateRow = new QHBoxLayout;
     dateRow->setSpacing(8);
     dateRow->addWidget(glyphLabel(QStringLiteral("calendar_today"), &TvlPalette::textMuted, 20, this));
-    collected_ = healthLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
+    collected_ = namedLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
                              QStringLiteral("labPanelCollected"));
     dateRow->addWidget(collected_, 1);
     auto* change = new TvlButton(QStringLiteral("Change"), TvlButton::Variant::text, this);
@@ -108,7 +108,7 @@ AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent) : ConsumerWi
     dateRow->addWidget(change);
     auto* dateBlock = fieldColumn();
     dateBlock->addLayout(dateRow);
-    dateBlock->addWidget(healthLabel(QStringLiteral("The date the sample was taken, not the date it was reported."),
+    dateBlock->addWidget(namedLabel(QStringLiteral("The date the sample was taken, not the date it was reported."),
                                      &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
     column->addLayout(dateBlock);
     connect(change, &QAbstractButton::clicked, this, [this] {
@@ -212,7 +212,7 @@ AddResultSheet::AddResultSheet(ProviderScope& scope, QString panelUuid, QWidget*
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(12);
-    column->addWidget(healthLabel(QStringLiteral("Add a result"), &TvlTextTheme::titleMedium, &TvlPalette::text, this,
+    column->addWidget(namedLabel(QStringLiteral("Add a result"), &TvlTextTheme::titleMedium, &TvlPalette::text, this,
                                   QStringLiteral("sheetTitle")));
     QVBoxLayout* analyteColumn = fieldColumn();
     analyte_ = addLabelledField(analyteColumn, this, QStringLiteral("Analyte"), QStringLiteral("labResultAnalyte"),
@@ -246,7 +246,7 @@ AddResultSheet::AddResultSheet(ProviderScope& scope, QString panelUuid, QWidget*
     addLabelledField(highColumn, this, QStringLiteral("High"), QStringLiteral("labResultHigh"), {}, {}, high_);
     rangeRow->addLayout(highColumn, 1);
     rangeBlock->addLayout(rangeRow);
-    rangeBlock->addWidget(healthLabel(
+    rangeBlock->addWidget(namedLabel(
         QStringLiteral("Copy these from your report. Leave them empty if it printed none \u2014 the app will not fill "
                        "one in, and it will show the result without a comparison rather than guessing."),
         &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));

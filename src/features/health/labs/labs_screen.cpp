@@ -1,7 +1,7 @@
 #include "features/health/labs/labs_screen.h"
 
 #include "features/health/health_texts.h"
-#include "features/health/health_widgets.h"
+#include "features/common/field_widgets.h"
 #include "features/health/labs/lab_sheets.h"
 #include "features/common/keyed_widgets.h"
 #include "features/common/write_action.h"
@@ -46,7 +46,7 @@ public:
         setObjectName(QStringLiteral("labRangesNote"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
-        layout->addWidget(healthLabel(text, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
+        layout->addWidget(namedLabel(text, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
                                       QStringLiteral("labRangesNoteText")));
     }
 
@@ -82,14 +82,14 @@ LabPanelCard::LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent
     card_->setObjectName(QStringLiteral("labPanelCardFrame"));
     card_->setClickable(true);
     outer->addWidget(card_);
-    name_ = healthLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
+    name_ = namedLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
                         QStringLiteral("labPanelCardName"));
     card_->contentLayout()->addWidget(name_);
     name_->installEventFilter(this);
-    meta_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card_,
+    meta_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card_,
                         QStringLiteral("labPanelCardMeta"));
     card_->contentLayout()->addWidget(meta_);
-    summary_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_,
+    summary_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_,
                            QStringLiteral("labPanelCardSummary"));
     card_->contentLayout()->addWidget(summary_);
     connect(card_, &TvlCard::clicked, this, [this] { openLabPanel(this, this->scope(), panel_.uuid); });
@@ -198,21 +198,21 @@ LabResultRow::LabResultRow(ProviderScope& scope, LabResult result, QWidget* pare
     row->setSpacing(12);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    name_ = healthLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, front_,
+    name_ = namedLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, front_,
                         QStringLiteral("labResultName"));
     left->addWidget(name_);
-    reference_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, front_,
+    reference_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, front_,
                              QStringLiteral("labResultReference"));
     left->addWidget(reference_);
     left->addStretch(1);
     row->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
-    value_ = healthLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle, front_,
+    value_ = namedLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle, front_,
                          QStringLiteral("labResultValue"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     right->addWidget(value_);
-    flag_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, front_,
+    flag_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, front_,
                         QStringLiteral("labResultFlag"));
     flag_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     right->addWidget(flag_);
@@ -368,10 +368,10 @@ LabPanelScreen::LabPanelScreen(ProviderScope& scope, QString panelUuid, QWidget*
         if (!self) return;
         if (PageStack* stack = PageStack::of(self); stack && stack->top() == self) stack->pop();
     });
-    meta_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr,
+    meta_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr,
                         QStringLiteral("labPanelMeta"));
     column()->addWidget(meta_);
-    noResults_ = healthLabel(QStringLiteral("No results entered on this panel yet."), &TvlTextTheme::bodyMedium,
+    noResults_ = namedLabel(QStringLiteral("No results entered on this panel yet."), &TvlTextTheme::bodyMedium,
                              &TvlPalette::textMuted, nullptr, QStringLiteral("labPanelNoResults"));
     column()->addWidget(noResults_);
     auto* rowsBox = new QWidget;
@@ -432,7 +432,7 @@ void LabPanelScreen::rebuild() {
 }
 
 void LabPanelScreen::confirmDelete() {
-    auto* text = healthLabel(QStringLiteral("Every result on \"") + panelName_ +
+    auto* text = namedLabel(QStringLiteral("Every result on \"") + panelName_ +
                                  QStringLiteral("\" goes with it. A result without its date and laboratory has lost "
                                                 "what made it meaningful."),
                              &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, nullptr,

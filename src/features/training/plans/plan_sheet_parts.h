@@ -3,6 +3,7 @@
 // Pieces the plan sheets and dialogs share: their labels, a thin divider, the one-line name dialog, work on a pool
 // thread and the busy mark that a running write holds.
 
+#include "platform/futures.h"
 #include "platform/ui/text_style.h"
 
 #include <QCoreApplication>
@@ -52,29 +53,6 @@ struct NameRequest {
 // Escape and a click beside it answer nothing.
 TvlDialog* askForName(QWidget* anchor, const NameRequest& request,
                       std::function<void(std::optional<QString>)> answer);
-
-// Runs `work` on a pool thread (it may wait there for several writes in turn, never on the UI thread). A failure
-// reaches the future as the exception thrown, so its own message is what the user sees.
-template <class F>
-auto onWorker(F work) -> QFuture<std::invoke_result_t<F>> {
-    using T = std::invoke_result_t<F>;
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                work();
-            } else {
-                promise->addResult(work());
-            }
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
-}
 
 enum class BusyUntil { done, failed };
 

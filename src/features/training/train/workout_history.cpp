@@ -26,7 +26,7 @@ WorkoutHistoryList::WorkoutHistoryList(QWidget* parent) : RowListView(parent) {
     setAccessibleName(QStringLiteral("Recent workouts"));
     setFitsRows(true);
     connect(this, &RowListView::rowChosen, this, [this](int row) {
-        if (model_) Q_EMIT sessionChosen(model_->at(row).uuid);
+        if (model_ && row < model_->rowCount()) Q_EMIT sessionChosen(model_->at(row).uuid);
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Small pieces the medical record and the lab screens share: the date and time pickers (the kit's calendar and two
-// number fields in an in-window dialog), labelled text fields, labels named for tests, and closing the sheet or
-// dialog a widget sits in.
+// Small pieces of forms in sheets and dialogs (the medical record, the lab screens, a coach's client page): the date
+// and time pickers (the kit's calendar and two number fields in an in-window dialog), labelled text fields, labels
+// named for tests, and closing the sheet or dialog a widget sits in.
 
 #include "platform/ui/text_style.h"
 
@@ -21,7 +21,7 @@ namespace tvl {
 class TvlDialog;
 
 // A plain-text, word-wrapped label in a style and colour of the theme, named `name`.
-StyledLabel* healthLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
+StyledLabel* namedLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
                          const QString& name = {});
 
 // A one-line field under its label, with an optional help text under it, added to `column`. The field is named

@@ -1,7 +1,7 @@
-#include "features/health/medication_sheet.h"
+#include "features/common/medical/medication_sheet.h"
 
 #include "features/common/write_action.h"
-#include "features/health/health_widgets.h"
+#include "features/common/field_widgets.h"
 #include "platform/text/error_text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
@@ -116,10 +116,10 @@ MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QStrin
     auto* column = new QVBoxLayout(form_);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
-    column->addWidget(healthLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, form_,
+    column->addWidget(namedLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, form_,
                                   QStringLiteral("sheetTitle")));
     column->addSpacing(2);
-    column->addWidget(healthLabel(QStringLiteral("Everything here is optional. Plenty of medications are taken as "
+    column->addWidget(namedLabel(QStringLiteral("Everything here is optional. Plenty of medications are taken as "
                                                  "needed, and a record with no schedule is a complete one."),
                                   &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));
     column->addSpacing(16);
@@ -149,7 +149,7 @@ MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QStrin
     dayRow->addStretch(1);
     column->addLayout(dayRow);
     column->addSpacing(2);
-    daysLabel_ = healthLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_,
+    daysLabel_ = namedLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_,
                              QStringLiteral("medicationDays"));
     column->addWidget(daysLabel_);
     column->addSpacing(16);
@@ -180,7 +180,7 @@ MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QStrin
     buttons->addWidget(saveButton);
     column->addLayout(buttons);
     column->addSpacing(8);
-    column->addWidget(healthLabel(QStringLiteral("This is a note and a reminder. Tarvolin does not know what doses "
+    column->addWidget(namedLabel(QStringLiteral("This is a note and a reminder. Tarvolin does not know what doses "
                                                  "are normal, does not check for interactions, and does not change "
                                                  "any calculation because of what you take."),
                                   &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));

@@ -1,9 +1,9 @@
-#include "features/health/medical_section.h"
+#include "features/common/medical/medical_section.h"
 
 #include "features/common/write_action.h"
-#include "features/health/health_texts.h"
-#include "features/health/health_widgets.h"
-#include "features/health/medication_sheet.h"
+#include "features/common/medical/medical_texts.h"
+#include "features/common/field_widgets.h"
+#include "features/common/medical/medication_sheet.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
@@ -73,10 +73,10 @@ EntryTile::EntryTile(ProviderScope& scope, MedicalActions actions, QWidget* pare
     row->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_ = healthLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
+    title_ = namedLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
                          QStringLiteral("medicalEntryTitle"));
     texts->addWidget(title_);
-    subtitle_ = healthLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
+    subtitle_ = namedLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
                             QStringLiteral("medicalEntrySubtitle"));
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
@@ -163,7 +163,7 @@ MedicalSection::MedicalSection(ProviderScope& scope, MedicalActions actions, QSt
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    empty_ = healthLabel(emptyText, &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this,
+    empty_ = namedLabel(emptyText, &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this,
                          QStringLiteral("medicalEmpty"));
     empty_->setContentsMargins(0, 8, 0, 8);
     column->addWidget(empty_);
@@ -179,7 +179,7 @@ MedicalSection::MedicalSection(ProviderScope& scope, MedicalActions actions, QSt
     column->addWidget(add_, 0, Qt::AlignLeft);
     connect(add_, &QAbstractButton::clicked, this, [this] { showEntrySheet(this, scope_, actions_); });
     column->addSpacing(8);
-    column->addWidget(healthLabel(kDisclaimer, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
+    column->addWidget(namedLabel(kDisclaimer, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
                                   QStringLiteral("medicalDisclaimer")));
 }
 
@@ -260,7 +260,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(0);
-    column->addWidget(healthLabel(existing_ ? QStringLiteral("Edit entry") : QStringLiteral("Add an entry"),
+    column->addWidget(namedLabel(existing_ ? QStringLiteral("Edit entry") : QStringLiteral("Add an entry"),
                                   &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
     column->addSpacing(12);
     // Choice chips that wrap, so every kind's label shows whole in a narrow window too.
@@ -284,7 +284,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
         refresh();
     });
     column->addSpacing(4);
-    hint_ = healthLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
+    hint_ = namedLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
                         QStringLiteral("entryKindHint"));
     column->addWidget(hint_);
     column->addSpacing(16);
@@ -301,7 +301,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     });
 
     column->addSpacing(8);
-    caption_ = healthLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
+    caption_ = namedLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
                            QStringLiteral("entrySuggestionCaption"));
     column->addWidget(caption_);
     auto* scroll = new QScrollArea(this);
@@ -319,7 +319,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     column->addSpacing(16);
     auto* dateRow = new QHBoxLayout;
     dateRow->setSpacing(8);
-    date_ = healthLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this, QStringLiteral("entryDate"));
+    date_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this, QStringLiteral("entryDate"));
     dateRow->addWidget(date_, 1);
     auto* setDate = new TvlButton(QStringLiteral("Set date"), TvlButton::Variant::text, this);
     setDate->setObjectName(QStringLiteral("entrySetDate"));
@@ -341,7 +341,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     column->addSpacing(8);
     auto* notesColumn = new QVBoxLayout;
     notesColumn->setSpacing(4);
-    notesColumn->addWidget(healthLabel(QStringLiteral("Notes"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
+    notesColumn->addWidget(namedLabel(QStringLiteral("Notes"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName(QStringLiteral("entryNotes"));
     notes_->setAccessibleName(QStringLiteral("Notes"));
