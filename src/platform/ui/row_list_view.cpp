@@ -101,6 +101,18 @@ void RowListView::currentChanged(const QModelIndex& current, const QModelIndex& 
     }
 }
 
+void RowListView::setEmptyText(const QString& text) {
+    emptyText_ = text;
+    viewport()->update();
+}
+
+QString RowListView::placeholderText() const {
+    if (model() && model()->rowCount(rootIndex()) > 0) return {};
+    if (rows_ && rows_->status() == ListModelBase::Status::loading) return tr("Loading\u2026");
+    if (rows_ && rows_->status() == ListModelBase::Status::failed) return rows_->errorText();
+    return emptyText_;
+}
+
 void RowListView::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton) return;
@@ -118,18 +130,6 @@ void RowListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListView::keyPressEvent(event);
-}
-
-void RowListView::setEmptyText(const QString& text) {
-    emptyText_ = text;
-    viewport()->update();
-}
-
-QString RowListView::placeholderText() const {
-    if (model() && model()->rowCount(rootIndex()) > 0) return {};
-    if (rows_ && rows_->status() == ListModelBase::Status::loading) return tr("Loading\u2026");
-    if (rows_ && rows_->status() == ListModelBase::Status::failed) return rows_->errorText();
-    return emptyText_;
 }
 
 void RowListView::paintEvent(QPaintEvent* event) {

@@ -6,8 +6,9 @@
 #include "support/widget_fixture.h"
 
 #include <QPainter>
-#include <QStandardItemModel>
+#include <QSignalSpy>
 #include <QTest>
+#include <QStandardItemModel>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,33 @@ TEST_F(RowListTest, TheViewSaysWhyItHasNoRows) {
     model->stopListening();  // before the scope goes
 }
 
+TEST_F(RowListTest, AClickEnterOrSpaceChoosesARowAndOtherKeysMoveAsBefore) {
+    auto* view = new RowListView(window_.get());
+    view->setModel(model_.get());
+    model_->setRows({{"a", "Squat", {}, {}}, {"b", "Bench", {}, {}}, {"c", "Row", {}, {}}});
+    ASSERT_TRUE(showWindow(400, 400));
+    view->setGeometry(0, 0, 400, 400);
+    QSignalSpy chosen(view, &RowListView::rowChosen);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model_->index(1)).center());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.takeFirst().at(0).toInt(), 1);
+    // Off the rows nothing is chosen, nor by the right button.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(200, 390));
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(model_->index(0)).center());
+    EXPECT_TRUE(chosen.isEmpty());
+    view->setFocus();
+    view->setCurrentIndex(model_->index(1));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), 2) << "the arrows still move the current row";
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(chosen.at(1).at(0).toInt(), 2);
+    view->setModel(nullptr);
+}
+
 TEST_F(RowListTest, ALeadingTimeSetsItsDigitsInCellsOfOneWidthAndASupportingLineMayWarn) {
     QStandardItemModel model;
     const QString longText = QStringLiteral("Somebody with a name long enough to be cut at the end of the row");
@@ -170,27 +198,6 @@ TEST_F(RowListTest, ALeadingTimeSetsItsDigitsInCellsOfOneWidthAndASupportingLine
     const QImage muted = paintRow(model.index(0, 0), QStyle::State_Enabled);
     model.setData(model.index(0, 0), static_cast<int>(RowDelegate::Tone::danger), RowDelegate::supportingToneRole);
     EXPECT_NE(paintRow(model.index(0, 0), QStyle::State_Enabled), muted);
-}
-
-TEST_F(RowListTest, AClickOrEnterOrSpaceChoosesARow) {
-    auto* view = new RowListView(window_.get());
-    model_->setRows({{"a", "Squat", {}, {}}, {"b", "Bench", {}, {}}});
-    view->setModel(model_.get());
-    view->resize(360, 200);
-    ASSERT_TRUE(showWindow(400, 240, true));
-    QList<int> chosen;
-    QObject::connect(view, &RowListView::rowChosen, view, [&chosen](int row) { chosen << row; });
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model_->index(1)).center());
-    view->setFocus(Qt::TabFocusReason);
-    view->setCurrentIndex(model_->index(0));
-    test::pressKey(view, Qt::Key_Return);
-    test::pressKey(view, Qt::Key_Space);
-    test::pressKey(view, Qt::Key_Down);
-    test::pressKey(view, Qt::Key_Enter);
-    EXPECT_EQ(chosen, (QList<int>{1, 0, 0, 1}));
-    // A click beside the rows chooses nothing.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 190));
-    EXPECT_EQ(chosen.size(), 4);
 }
 
 }  // namespace
