@@ -81,22 +81,13 @@ void fillCoach(Connection& c, const TvlDatabase& db, const QString& coach, int c
 
 const CoachData& data() {
     static const CoachData made = [] {
-        TvlDatabase::Options options;
-        options.directory = bench::scratch().path();
         CoachData out;
-        out.db = std::make_shared<TvlDatabase>(std::move(options));
         out.coach = newUuid();
-        TvlDatabase* raw = out.db.get();
-        const QString coach = out.coach;
-        raw->run([raw, coach](Connection& c) {
-               const qint64 now = raw->clock().nowMs();
-               c.transaction([&] {
-                   c.insert(raw->coachProfiles(), CoachProfilesCompanion::insert(coach, now, now, QStringLiteral("Coach")));
-                   fillCoach(c, *raw, coach, kClients, now);
-                   fillCoach(c, *raw, newUuid(), 100, now);  // another coach's business beside it
-               });
-           })
-            .waitForFinished();
+        out.db = bench::coachDatabase(QStringLiteral("coach"), out.coach,
+                                      [coach = out.coach](Connection& c, const TvlDatabase& db, qint64 now) {
+                                          fillCoach(c, db, coach, kClients, now);
+                                          fillCoach(c, db, newUuid(), 100, now);  // another coach's business beside it
+                                      });
         return out;
     }();
     return made;

@@ -9,7 +9,8 @@
 // the scope ends. A family member is disposed once nothing listens to it (listen(), a ConsumerWidget's watch) and no
 // element watches it, after disposeDelay(); one that is read, watched or listened to again within that time stays.
 // Disposal runs its end actions (Ref::onDispose), ends its stream subscription and drops pending future results; a
-// later read creates it afresh. A reference returned by read() or watch() is valid until the provider computes again
+// later read creates it afresh. A future provider that computes again, or is disposed, cancels the future it was
+// still waiting for, so work not yet started for a value nobody wants (a queued database job) is skipped. A reference returned by read() or watch() is valid until the provider computes again
 // or is disposed, so hold a family member's value (or notifier) only while something listens to it. When the scope
 // ends, end actions run in reverse creation order.
 //
@@ -268,8 +269,13 @@ public:
         : compute_(o ? o->template computation<Compute>() : p.compute()) {}
     bool recompute(Ref& ref) override {
         const int generation = this->begin();
+        // The computation this one replaces is no longer wanted: work not yet started (a database job still queued)
+        // need not run.
+        pending_.cancel();
+        pending_ = QFuture<T>();
         try {
             QFuture<T> future = compute_(ref);
+            if (!future.isFinished()) pending_ = future;
             if (future.isFinished() && future.resultCount() > 0) {
                 this->deliver(generation, AsyncValue<T>::data(future.result()));
             } else {
@@ -284,8 +290,11 @@ public:
         return this->end();
     }
 
+    ~FutureElement() override { pending_.cancel(); }
+
 private:
     Compute compute_;
+    QFuture<T> pending_;
 };
 
 }  // namespace reactive

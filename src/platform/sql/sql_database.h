@@ -146,7 +146,8 @@ public:
     SqlDatabase(const SqlDatabase&) = delete;
     SqlDatabase& operator=(const SqlDatabase&) = delete;
 
-    // Runs `job(Connection&)` on the worker. Exceptions reach the future.
+    // Runs `job(Connection&)` on the worker. Exceptions reach the future. A job whose future was cancelled before the
+    // job started is not run (the future then has no result); once started, it runs to its end.
     template <class F>
     auto run(F&& job) -> QFuture<std::invoke_result_t<F, Connection&>>;
 
@@ -183,6 +184,11 @@ auto SqlDatabase::run(F&& job) -> QFuture<std::invoke_result_t<F, Connection&>> 
     promise->start();
     auto fn = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
     enqueue(detail::SqlJob{[promise, fn](Connection& c) {
+                               // Cancelled before it started (its result is no longer wanted): not run at all.
+                               if (promise->isCanceled()) {
+                                   promise->finish();
+                                   return;
+                               }
                                try {
                                    if constexpr (std::is_void_v<R>) {
                                        (*fn)(c);

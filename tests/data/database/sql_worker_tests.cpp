@@ -80,6 +80,30 @@ TEST(SqlWorker, JobsRunOnTheWorkerAndDeliverToTheCallersThread) {
     EXPECT_EQ(deliveredOn, ui);
 }
 
+TEST(SqlWorker, AJobCancelledBeforeItStartsIsNotRunAndOneUnderWayRunsToItsEnd) {
+    test::TempDatabase temp;
+    std::binary_semaphore started(0);
+    std::binary_semaphore release(0);
+    int ran = 0;
+    QFuture<int> first = temp.db().run([&](Connection&) {
+        started.release();
+        release.acquire();  // holds the worker until the test lets it go
+        ++ran;
+        return 1;
+    });
+    QFuture<int> queued = temp.db().run([&](Connection&) {
+        ++ran;
+        return 2;
+    });
+    started.acquire();
+    first.cancel();   // already under way
+    queued.cancel();  // still waiting behind it
+    release.release();
+    EXPECT_EQ(await(temp.db().run([&](Connection&) { return ran; })), 1);
+    EXPECT_TRUE(queued.isCanceled());
+    EXPECT_EQ(queued.resultCount(), 0);
+}
+
 TEST(SqlWorker, AFailingJobsExceptionReachesTheCaller) {
     test::TempDatabase temp;
     try {

@@ -18,6 +18,7 @@
 #include "support/app_fixture.h"
 #include "support/insert_row.h"
 #include "support/local_time.h"
+#include "support/screen_check.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -511,11 +514,13 @@ TEST_F(CoachDashboardTest, Screenshots) {
             for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
                 window_->resize(size);
                 ASSERT_TRUE(waitUntil([&] { return window_->size() == size && ready(); }));
-                saveScreenshot(folder, QStringLiteral("dashboard-%1-%2x%3-%4")
-                                           .arg(name)
-                                           .arg(size.width())
-                                           .arg(size.height())
-                                           .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                const QString picture = QStringLiteral("dashboard-%1-%2x%3-%4")
+                                            .arg(name)
+                                            .arg(size.width())
+                                            .arg(size.height())
+                                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                saveScreenshot(folder, picture);
+                expectSoundScreen(*window_, picture);
             }
         }
     };
@@ -539,6 +544,14 @@ TEST_F(CoachDashboardTest, Screenshots) {
         return taskTitles().size() == 3 && shown("dashboardOverdue") && shown("dashboardQuiet") &&
                rows("dashboardFortnightRows").size() == 7;
     });
+
+    // The end of the page: the check-ins outstanding and the clients not seen recently.
+    auto* scroll = byName<QScrollArea>(window_.get(), QStringLiteral("coachDashboardScroll"));
+    shoot(QStringLiteral("busy-end"), [&] {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        return scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->maximum();
+    });
+    scroll->verticalScrollBar()->setValue(0);
 
     click(byName<TvlButton>(window_.get(), QStringLiteral("taskAdd")));
     shownWidget<QLineEdit>(QStringLiteral("taskDialogTitle"));

@@ -9,14 +9,14 @@ namespace {
 
 using test::localTime;
 
-qint64 ms(const QDateTime& t) { return t.toMSecsSinceEpoch(); }
+qint64 dashboardMs(const QDateTime& t) { return t.toMSecsSinceEpoch(); }
 
 ScheduledSession dashboardSession(const QString& uuid, const QString& client, const QDateTime& start,
                                   std::optional<QString> location = std::nullopt) {
     ScheduledSession s{};
     s.uuid = uuid;
     s.clientUuid = client;
-    s.startsAt = ms(start);
+    s.startsAt = dashboardMs(start);
     s.durationMinutes = 60;
     s.location = std::move(location);
     return s;
@@ -35,7 +35,7 @@ TEST(CoachDashboardTexts, SessionRowsReadTimeDayLengthAndPlace) {
     const ScheduledSession early = dashboardSession(QStringLiteral("s1"), QStringLiteral("c1"),
                                                     localTime(2026, 3, 6, 9, 5));
     EXPECT_EQ(coachTimeOfDay(early.startsAt), QStringLiteral("09:05"));
-    EXPECT_EQ(coachTimeOfDay(ms(localTime(2026, 3, 6, 23, 59))), QStringLiteral("23:59"));
+    EXPECT_EQ(coachTimeOfDay(dashboardMs(localTime(2026, 3, 6, 23, 59))), QStringLiteral("23:59"));
     EXPECT_EQ(sessionRowSubtitle(early), QStringLiteral("Fri 6 Mar \u00B7 60 min"));
     ScheduledSession studio = dashboardSession(QStringLiteral("s2"), QStringLiteral("c2"),
                                                localTime(2026, 3, 7, 18, 0), QStringLiteral("Studio <b>2</b>"));
@@ -85,7 +85,7 @@ TEST(CoachDashboardTexts, ATaskWasDueBeforeTodaysMidnightAndIsDueFromItOn) {
         {localTime(2026, 4, 2), "Due Thu 2 Apr", false},
     };
     for (const auto& c : cases) {
-        const std::optional<TaskDueText> due = taskDueText(ms(*c.due), today);
+        const std::optional<TaskDueText> due = taskDueText(dashboardMs(*c.due), today);
         ASSERT_TRUE(due);
         EXPECT_EQ(due->text, QString::fromUtf8(c.text));
         EXPECT_EQ(due->overdue, c.overdue) << c.text;
@@ -93,7 +93,7 @@ TEST(CoachDashboardTexts, ATaskWasDueBeforeTodaysMidnightAndIsDueFromItOn) {
     EXPECT_FALSE(taskDueText(std::nullopt, today));
 
     ClientCheckIn checkIn{};
-    checkIn.dueAt = ms(localTime(2026, 3, 2, 0, 0));
+    checkIn.dueAt = dashboardMs(localTime(2026, 3, 2, 0, 0));
     EXPECT_EQ(overdueCheckInSubtitle(checkIn), QStringLiteral("due Mon 2 Mar"));
 }
 

@@ -117,6 +117,40 @@ TEST_F(ProviderScopeTest, FutureProvidersGoFromLoadingToDataOrError) {
     EXPECT_EQ(scope.read(failing).errorText(), QStringLiteral("Installer failed"));
 }
 
+TEST_F(ProviderScopeTest, AFutureProviderComputedAgainCancelsTheFutureItNoLongerWaitsFor) {
+    class Counter final : public Notifier<int> {
+    public:
+        int build(Ref&) override { return 0; }
+        void bump() { setState(state() + 1); }
+    };
+    const NotifierProvider<Counter> counter("counter");
+    QList<std::shared_ptr<QPromise<int>>> promises;
+    const FutureProvider<int> slow("slow", [&](Ref& ref) {
+        ref.watch(counter);
+        auto promise = std::make_shared<QPromise<int>>();
+        promise->start();
+        promises.append(promise);
+        return promise->future();
+    });
+    {
+        ProviderScope scope;
+        scope.listen(slow, [] {});
+        scope.notifier(counter).bump();
+        ASSERT_EQ(promises.size(), 2);
+        EXPECT_TRUE(promises[0]->isCanceled());
+        EXPECT_FALSE(promises[1]->isCanceled());
+        promises[1]->addResult(7);
+        promises[1]->finish();
+        ASSERT_TRUE(test::waitUntil([&] { return scope.read(slow).hasData(); }));
+        EXPECT_EQ(scope.read(slow).value(), 7);
+        scope.notifier(counter).bump();
+        ASSERT_EQ(promises.size(), 3);
+        EXPECT_FALSE(promises[2]->isCanceled());
+    }
+    // The scope ended while the third was pending: nobody waits for it any more.
+    EXPECT_TRUE(promises[2]->isCanceled());
+}
+
 TEST_F(ProviderScopeTest, FamiliesGiveOneProviderPerKey) {
     const ProviderFamily<QString, Provider<QString>> greeting([](const QString& name) {
         return std::make_unique<Provider<QString>>("greeting", [name](Ref&) { return QStringLiteral("Hi ") + name; });

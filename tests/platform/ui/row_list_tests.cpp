@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
