@@ -124,7 +124,7 @@ void StatePage::setEmptyPage(QWidget* empty) {
     emptyPage_ = centred(empty, states_->parentWidget(), kMessagePadding, true);
     states_->addWidget(emptyPage_);
     if (shown) states_->setCurrentWidget(emptyPage_);
-    placeFab();
+    keepClearOfFab();
 }
 
 void StatePage::addFab(TvlIcon glyph, const QString& label, const QString& name) {
