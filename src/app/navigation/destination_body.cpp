@@ -2,6 +2,7 @@
 
 #include "app/navigation/adaptive_shell.h"
 
+#include "features/coach/billing/billing_screen.h"
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -165,6 +166,7 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         pages->setBase(new GymsScreen(scope));
         return pages;
     }
+    if (destination.key == QStringLiteral("billing")) return createBillingDestination(scope, parent);
     return new SectionPlaceholder(destination, parent);
 }
 
