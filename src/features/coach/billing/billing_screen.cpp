@@ -1,6 +1,7 @@
 #include "features/coach/billing/billing_screen.h"
 
 #include "domain/coaching/money_format.h"
+#include "features/coach/billing/billing_page.h"
 #include "features/coach/billing/billing_texts.h"
 #include "features/coach/billing/invoice_detail_screen.h"
 #include "features/coach/billing/invoice_editor_screen.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -214,15 +214,10 @@ BillingScreen::BillingScreen(ProviderScope& scope, QWidget* parent)
     fab_->setObjectName(QStringLiteral("newInvoice"));
     connect(fab_, &QAbstractButton::clicked, this, &BillingScreen::newInvoice);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("billingScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    body->setProperty("tvlRole", QStringLiteral("page"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, kBillingSpaceForFab);
-    column->setSpacing(12);
+    const BillingPage page = makeBillingPage(this, kBillingSpaceForFab);
+    page.scroll->setObjectName(QStringLiteral("billingScroll"));
+    QWidget* body = page.column;
+    QVBoxLayout* column = page.layout;
 
     // The three figures, side by side in equal columns.
     totals_->setObjectName(QStringLiteral("billingTotals"));
@@ -273,13 +268,12 @@ BillingScreen::BillingScreen(ProviderScope& scope, QWidget* parent)
     column->addStretch();
     connect(list_, &InvoiceCardList::opened, this,
             [this](const QString& invoiceUuid) { openInvoiceDetail(this, this->scope(), invoiceUuid); });
-    scroll->setWidget(body);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(appBar_);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(page.scroll, 1);
     fab_->raise();
     rebuild();
 }

@@ -1,6 +1,7 @@
 #include "features/coach/billing/invoice_detail_screen.h"
 
 #include "domain/coaching/money_format.h"
+#include "features/coach/billing/billing_page.h"
 #include "features/coach/billing/billing_texts.h"
 #include "features/coach/billing/invoice_pdf.h"
 #include "features/coach/billing/record_payment_dialog.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -69,8 +69,8 @@ InvoiceDetailScreen::InvoiceDetailScreen(ProviderScope& scope, QString invoiceUu
       fab_(new ExtendedFab(icon(u"payments"), QStringLiteral("Record payment"), this)),
       message_(new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted)),
       scroll_(nullptr),
-      body_(new QWidget),
-      column_(new QVBoxLayout(body_)),
+      body_(nullptr),
+      column_(nullptr),
       loading_(new QWidget) {
     setObjectName(QStringLiteral("invoiceDetail"));
     menu_->setObjectName(QStringLiteral("invoiceMenu"));
@@ -85,16 +85,13 @@ InvoiceDetailScreen::InvoiceDetailScreen(ProviderScope& scope, QString invoiceUu
     auto* loadingLayout = new QVBoxLayout(loading_);
     loadingLayout->addWidget(new CircularProgress(32, loading_), 0, Qt::AlignCenter);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("invoiceScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    const BillingPage page = makeBillingPage(this, kDetailSpaceForFab);
+    page.scroll->setObjectName(QStringLiteral("invoiceScroll"));
+    body_ = page.column;
     body_->setObjectName(QStringLiteral("invoiceBody"));
-    body_->setProperty("tvlRole", QStringLiteral("page"));
-    column_->setContentsMargins(16, 16, 16, kDetailSpaceForFab);
+    column_ = page.layout;
     column_->setSpacing(8);
-    scroll->setWidget(body_);
-    scroll_ = scroll;
+    scroll_ = page.scroll;
 
     auto* states = new QStackedLayout;
     states->addWidget(loading_);
@@ -289,9 +286,8 @@ void InvoiceDetailScreen::openMenu() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(0);
-    OverlayHost& host = OverlayHost::of(this);
-    AnchoredMenu* menu = host.showMenu(content, menu_);
-    QPointer<AnchoredMenu> guard(menu);
+    // Filled before it is shown, so the menu is sized to its entries.
+    auto guard = std::make_shared<QPointer<AnchoredMenu>>();
     for (const DetailMenuEntry& e : entries) {
         if (!e.run) {
             auto* line = new QFrame(content);
@@ -303,12 +299,13 @@ void InvoiceDetailScreen::openMenu() {
         auto* tile = new ListTile(e.glyph, e.title, {}, content);
         tile->setObjectName(e.name);
         column->addWidget(tile);
-        connect(tile, &ListTile::clicked, menu, [guard, run = e.run] {
+        connect(tile, &ListTile::clicked, content, [guard, run = e.run] {
             // Closed first, so what the entry opens comes up over the page.
-            if (guard) guard->close();
+            if (*guard) (*guard)->close();
             run();
         });
     }
+    *guard = OverlayHost::of(this).showMenu(content, menu_);
 }
 
 void InvoiceDetailScreen::recordPayment() {

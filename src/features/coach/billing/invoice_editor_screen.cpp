@@ -1,6 +1,7 @@
 #include "features/coach/billing/invoice_editor_screen.h"
 
 #include "domain/coaching/money_format.h"
+#include "features/coach/billing/billing_page.h"
 #include "features/coach/billing/invoice_detail_screen.h"
 #include "features/common/page_navigation.h"
 #include "features/common/write_action.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -110,14 +110,9 @@ InvoiceEditorScreen::InvoiceEditorScreen(ProviderScope& scope, QString clientUui
     issue_ = QDateTime::fromMSecsSinceEpoch(now);
     due_ = issue_.addDays(14);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    body->setProperty("tvlRole", QStringLiteral("page"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(12);
+    const BillingPage page = makeBillingPage(this, 24);
+    QWidget* body = page.column;
+    QVBoxLayout* column = page.layout;
 
     // Dates and currency.
     auto* head = new QGridLayout;
@@ -207,6 +202,32 @@ InvoiceEditorScreen::InvoiceEditorScreen(ProviderScope& scope, QString clientUui
     totalsColumn_ = new QVBoxLayout;
     totalsColumn_->setSpacing(4);
     card->contentLayout()->addLayout(totalsColumn_);
+    for (const auto& [name, text] : {std::pair{QStringLiteral("totalsSubtotal"), QStringLiteral("Subtotal")},
+                                     std::pair{QStringLiteral("totalsDiscount"), QStringLiteral("Discount")},
+                                     std::pair{QStringLiteral("totalsTax"), QStringLiteral("Tax")},
+                                     std::pair{QStringLiteral("totalsTotal"), QStringLiteral("Total")}}) {
+        const bool total = name == QStringLiteral("totalsTotal");
+        if (total) {
+            auto* line = new QFrame(card);
+            line->setProperty("tvlRole", QStringLiteral("hdivider"));
+            line->setFixedHeight(1);
+            totalsColumn_->addWidget(line);
+        }
+        auto* row = new QWidget(card);
+        row->setObjectName(name);
+        auto* r = new QHBoxLayout(row);
+        r->setContentsMargins(0, 0, 0, 0);
+        const TextStyleRole style = total ? &TvlTextTheme::titleMedium : &TvlTextTheme::bodyMedium;
+        auto* l = new StyledLabel(text, style, &TvlPalette::text, row);
+        l->setObjectName(QStringLiteral("totalsLabel"));
+        auto* a = new StyledLabel(QString(), style, &TvlPalette::text, row);
+        a->setObjectName(QStringLiteral("totalsAmount"));
+        a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        a->setWordWrap(false);
+        r->addWidget(l, 1);
+        r->addWidget(a);
+        totalsColumn_->addWidget(row);
+    }
     column->addWidget(card);
 
     // Notes.
@@ -218,13 +239,12 @@ InvoiceEditorScreen::InvoiceEditorScreen(ProviderScope& scope, QString clientUui
     notes_->setFixedHeight(lineHeight * kEditorNotesLines + 16);
     column->addWidget(notes_);
     column->addStretch();
-    scroll->setWidget(body);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(appBar_);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(page.scroll, 1);
 
     this->addLine();
     showDates();
@@ -327,46 +347,25 @@ void InvoiceEditorScreen::refresh() {
     markAmountField(*tax_, *taxError_);
 
     const EditorFigures f = editorFigures(drafts(), discount_->text(), tax_->text());
-    while (QLayoutItem* item = totalsColumn_->takeAt(0)) {
-        if (QLayout* row = item->layout()) {
-            while (QLayoutItem* inner = row->takeAt(0)) {
-                if (QWidget* w = inner->widget()) w->deleteLater();
-                delete inner;
-            }
-        }
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    const auto row = [this](const QString& label, const QString& amount, bool bold) {
-        auto* r = new QHBoxLayout;
-        const TextStyleRole style = bold ? &TvlTextTheme::titleMedium : &TvlTextTheme::bodyMedium;
-        auto* l = new StyledLabel(label, style, &TvlPalette::text, totals_);
-        auto* a = new StyledLabel(amount, style, &TvlPalette::text, totals_);
-        l->setObjectName(QStringLiteral("totalsLabel"));
-        a->setObjectName(QStringLiteral("totalsAmount"));
-        a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        a->setWordWrap(false);
-        r->addWidget(l, 1);
-        r->addWidget(a);
-        totalsColumn_->addLayout(r);
+    const auto show = [this](const QString& name, const QString& amount, bool shown) {
+        auto* row = totals_->findChild<QWidget*>(name);
+        row->findChild<QLabel*>(QStringLiteral("totalsAmount"))->setText(amount);
+        row->setVisible(shown);
     };
-    row(QStringLiteral("Subtotal"), formatMoney(f.subtotal, currency), false);
-    if (!f.discount.isZero()) row(QStringLiteral("Discount"), formatMoney(-f.discount, currency), false);
-    if (!f.tax.isZero()) row(QStringLiteral("Tax"), formatMoney(f.tax, currency), false);
-    auto* line = new QFrame(totals_);
-    line->setProperty("tvlRole", QStringLiteral("hdivider"));
-    line->setFixedHeight(1);
-    totalsColumn_->addWidget(line);
-    row(QStringLiteral("Total"), formatMoney(f.total, currency), true);
+    show(QStringLiteral("totalsSubtotal"), formatMoney(f.subtotal, currency), true);
+    show(QStringLiteral("totalsDiscount"), formatMoney(-f.discount, currency), !f.discount.isZero());
+    show(QStringLiteral("totalsTax"), formatMoney(f.tax, currency), !f.tax.isZero());
+    show(QStringLiteral("totalsTotal"), formatMoney(f.total, currency), true);
 }
 
 QStringList InvoiceEditorScreen::totalsRows() const {
     QStringList out;
-    for (int i = 0; i < totalsColumn_->count(); ++i) {
-        QLayout* r = totalsColumn_->itemAt(i)->layout();
-        if (!r || r->count() < 2) continue;
-        out.append(static_cast<QLabel*>(r->itemAt(0)->widget())->text() + QLatin1Char('|') +
-                   static_cast<QLabel*>(r->itemAt(1)->widget())->text());
+    for (const QString& name : {QStringLiteral("totalsSubtotal"), QStringLiteral("totalsDiscount"),
+                                QStringLiteral("totalsTax"), QStringLiteral("totalsTotal")}) {
+        auto* row = totals_->findChild<QWidget*>(name);
+        if (row->isHidden()) continue;
+        out.append(row->findChild<QLabel*>(QStringLiteral("totalsLabel"))->text() + QLatin1Char('|') +
+                   row->findChild<QLabel*>(QStringLiteral("totalsAmount"))->text());
     }
     return out;
 }

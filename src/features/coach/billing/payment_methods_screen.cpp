@@ -1,5 +1,6 @@
 #include "features/coach/billing/payment_methods_screen.h"
 
+#include "features/coach/billing/billing_page.h"
 #include "features/common/page_navigation.h"
 #include "features/common/write_action.h"
 #include "platform/qr/qr_code.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -280,14 +280,9 @@ PaymentMethodsScreen::PaymentMethodsScreen(ProviderScope& scope, QWidget* parent
     fab_->setObjectName(QStringLiteral("addMethod"));
     connect(fab_, &QAbstractButton::clicked, this, [this] { edit(std::nullopt); });
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
-    body->setProperty("tvlRole", QStringLiteral("page"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, kMethodsSpaceForFab);
-    column->setSpacing(12);
+    const BillingPage page = makeBillingPage(this, kMethodsSpaceForFab);
+    QWidget* body = page.column;
+    QVBoxLayout* column = page.layout;
     column->addWidget(new StyledLabel(
         QStringLiteral("These appear on your invoices and can be shown to a client to scan. Tarvolin does not take "
                        "payments — it shows what you type here, and nothing more."),
@@ -303,13 +298,12 @@ PaymentMethodsScreen::PaymentMethodsScreen(ProviderScope& scope, QWidget* parent
     cardsColumn_->setSpacing(8);
     column->addLayout(cardsColumn_);
     column->addStretch();
-    scroll->setWidget(body);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(appBar_);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(page.scroll, 1);
     fab_->raise();
     rebuild();
 }
