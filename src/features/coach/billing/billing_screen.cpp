@@ -43,6 +43,7 @@ constexpr int kCardRadius = 10;
 constexpr int kCardColumnGap = 16;
 constexpr int kBillingFabMargin = 16;
 constexpr int kBillingSpaceForFab = 112;
+constexpr int kPickClientWidth = 360;
 
 struct CardFonts {
     QFont title, status, total, balance;
@@ -386,6 +387,7 @@ void BillingScreen::newInvoice() {
     model->setRows(list);
     view->setModel(model);
     view->setUniformItemSizes(true);
+    view->setMinimumWidth(kPickClientWidth);
     const int rowH = view->sizeHintForRow(0);
     view->setFixedHeight(std::min<int>(static_cast<int>(list.size()) * rowH + 4, 6 * rowH + 4));
     view->setCurrentIndex(model->index(0));

@@ -10,20 +10,13 @@ namespace tvl {
 
 namespace {
 
-using pdf::BlockPtr;
-using pdf::RowCell;
-using pdf::Spacing;
-using pdf::TableCell;
-using pdf::TableRow;
-using pdf::TextStyle;
-
 constexpr double kDefaultSize = 12;
 constexpr double kTotalsWidth = 220;
 const QColor kClosingGrey(97, 97, 97);
 
-TextStyle invoiceStyle(double size, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft,
+pdf::TextStyle invoiceStyle(double size, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft,
                        QColor color = Qt::black) {
-    return TextStyle{size, bold, false, color, alignment};
+    return pdf::TextStyle{size, bold, false, color, alignment};
 }
 
 QString invoiceMoney(const Decimal& amount, const QString& currency) {
@@ -32,35 +25,35 @@ QString invoiceMoney(const Decimal& amount, const QString& currency) {
 
 bool hasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
-BlockPtr invoiceHeader(const InvoicePdfData& data) {
+pdf::BlockPtr invoiceHeader(const InvoicePdfData& data) {
     const Invoice& inv = data.detail.invoice;
-    QList<BlockPtr> left{pdf::text(latin1Safe(data.issuerName()), invoiceStyle(16, true))};
+    QList<pdf::BlockPtr> left{pdf::text(latin1Safe(data.issuerName()), invoiceStyle(16, true))};
     if (data.businessName) left.append(pdf::text(latin1Safe(data.coachName), invoiceStyle(10)));
     if (data.email) left.append(pdf::text(latin1Safe(*data.email), invoiceStyle(10)));
     if (data.phone) left.append(pdf::text(latin1Safe(*data.phone), invoiceStyle(10)));
-    QList<BlockPtr> right{
+    QList<pdf::BlockPtr> right{
         pdf::text(QStringLiteral("INVOICE"), invoiceStyle(20, true, Qt::AlignRight)),
         pdf::text(QStringLiteral("#") + latin1Safe(inv.invoiceNumber), invoiceStyle(kDefaultSize, false, Qt::AlignRight)),
         pdf::space(4),
         pdf::text(QStringLiteral("Issued ") + invoiceDate(inv.issueDate), invoiceStyle(10, false, Qt::AlignRight))};
     if (inv.dueDate)
         right.append(pdf::text(QStringLiteral("Due ") + invoiceDate(*inv.dueDate), invoiceStyle(10, false, Qt::AlignRight)));
-    return pdf::row({RowCell{pdf::column(left), 1, std::nullopt, false, 12}, RowCell{pdf::column(right), 1}});
+    return pdf::row({pdf::RowCell{pdf::column(left), 1, std::nullopt, false, 12}, pdf::RowCell{pdf::column(right), 1}});
 }
 
-BlockPtr invoiceLinesTable(const InvoiceDetail& detail) {
+pdf::BlockPtr invoiceLinesTable(const InvoiceDetail& detail) {
     const QString& currency = detail.invoice.currencyCode;
     const auto cell = [](const QString& text, bool bold, Qt::Alignment alignment) {
-        return TableCell{pdf::text(text, invoiceStyle(10, bold, alignment))};
+        return pdf::TableCell{pdf::text(text, invoiceStyle(10, bold, alignment))};
     };
     pdf::Table table;
     table.flex = {5, 1.2, 2, 2};
-    table.header = TableRow{{cell(QStringLiteral("Description"), true, Qt::AlignLeft),
+    table.header = pdf::TableRow{{cell(QStringLiteral("Description"), true, Qt::AlignLeft),
                              cell(QStringLiteral("Qty"), true, Qt::AlignRight),
                              cell(QStringLiteral("Unit"), true, Qt::AlignRight),
                              cell(QStringLiteral("Amount"), true, Qt::AlignRight)}};
     for (const InvoiceItem& item : detail.items) {
-        table.rows.append(TableRow{{cell(latin1Safe(item.description), false, Qt::AlignLeft),
+        table.rows.append(pdf::TableRow{{cell(latin1Safe(item.description), false, Qt::AlignLeft),
                                     cell(printedQuantity(item.quantity), false, Qt::AlignRight),
                                     cell(invoiceMoney(Decimal::parseOrZero(item.unitPrice), currency), false,
                                          Qt::AlignRight),
@@ -70,13 +63,13 @@ BlockPtr invoiceLinesTable(const InvoiceDetail& detail) {
     return pdf::table(std::move(table));
 }
 
-BlockPtr invoiceTotalsBlock(const InvoiceDetail& detail) {
+pdf::BlockPtr invoiceTotalsBlock(const InvoiceDetail& detail) {
     const Invoice& inv = detail.invoice;
     const QString& currency = inv.currencyCode;
-    QList<BlockPtr> rows;
+    QList<pdf::BlockPtr> rows;
     const auto line = [&rows](const QString& label, const QString& amount, bool bold) {
-        rows.append(pdf::row({RowCell{pdf::text(label, invoiceStyle(10, bold), Spacing{1, 1, 0}), 1},
-                              RowCell{pdf::text(amount, invoiceStyle(10, bold, Qt::AlignRight), Spacing{1, 1, 0}), 0,
+        rows.append(pdf::row({pdf::RowCell{pdf::text(label, invoiceStyle(10, bold), pdf::Spacing{1, 1, 0}), 1},
+                              pdf::RowCell{pdf::text(amount, invoiceStyle(10, bold, Qt::AlignRight), pdf::Spacing{1, 1, 0}), 0,
                                       std::nullopt, true}}));
     };
     line(QStringLiteral("Subtotal"), invoiceMoney(Decimal::parseOrZero(inv.subtotal), currency), false);
@@ -95,7 +88,7 @@ BlockPtr invoiceTotalsBlock(const InvoiceDetail& detail) {
         line(QStringLiteral("Paid"), invoiceMoney(detail.paid(), currency), false);
         line(QStringLiteral("Balance due"), invoiceMoney(detail.balance(), currency), true);
     }
-    return pdf::row({RowCell{pdf::space(0), 1}, RowCell{pdf::column(rows), 0, kTotalsWidth}});
+    return pdf::row({pdf::RowCell{pdf::space(0), 1}, pdf::RowCell{pdf::column(rows), 0, kTotalsWidth}});
 }
 
 }  // namespace
@@ -137,7 +130,7 @@ pdf::Document buildInvoiceDocument(const InvoicePdfData& data) {
     const Invoice& inv = detail.invoice;
     pdf::Section section;
     section.margins = QMarginsF(36, 36, 36, 36);
-    QList<BlockPtr>& body = section.body;
+    QList<pdf::BlockPtr>& body = section.body;
     body.append(invoiceHeader(data));
     body.append(pdf::space(24));
     body.append(pdf::text(QStringLiteral("Billed to"), invoiceStyle(10)));

@@ -295,6 +295,16 @@ TEST_F(BillingScreenTest, TheInvoiceIsSavedAsAPdfAndRemovingItsLastPaymentSendsI
     EXPECT_TRUE(text.contains(QStringLiteral("Total GBP 25.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Balance due GBP 0.00"))) << text.toStdString();
 
+    // Printing paints the same document for the printer; printing to a file writes the finished bytes.
+    const QString printed = temp_.directory() + QStringLiteral("/printed.pdf");
+    services_->answerPrintToFile(printed);
+    chooseFromMenu(detail, QStringLiteral("menuPrint"));
+    ASSERT_TRUE(waitUntil([&] { return exported.count() == 2; }));
+    EXPECT_EQ(services_->printRequests(), QList<QString>{QStringLiteral("invoice-0001-2025-03-01.pdf")});
+    QFile printedFile(printed);
+    ASSERT_TRUE(printedFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(test::pdfPageTexts(printedFile.readAll()).join(QLatin1Char(' ')).contains(QStringLiteral("#0001")));
+
     ASSERT_TRUE(waitUntil([&] { return !detail->findChildren<IconButton*>(QStringLiteral("removePayment")).isEmpty(); }));
     click(detail->findChildren<IconButton*>(QStringLiteral("removePayment")).front());
     ASSERT_TRUE(waitUntil([&] { return stored(invoice)->invoice.status == InvoiceStatus::sent; }));

@@ -36,6 +36,21 @@ protected:
     }
 };
 
+TEST_F(BillingScreenshots, TheEmptyBillingScreen) {
+    for (bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const auto& [w, h, size] : {std::tuple{1440, 900, "wide"}, std::tuple{500, 800, "narrow"}}) {
+            auto* billing = new BillingScreen(*scope_);
+            stack_->setBase(billing);
+            ASSERT_TRUE(showWindow(w, h, true));
+            ASSERT_TRUE(waitUntil([&] { return billing->listState() == QStringLiteral("empty"); }));
+            EXPECT_EQ(billing->emptyTitle(), QStringLiteral("Add a client first"));
+            save(QStringLiteral("billing_empty_") + QString::fromLatin1(size) +
+                 (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+        }
+    }
+}
+
 TEST_F(BillingScreenshots, EveryScreenSheetAndDialog) {
     const QString ann = addClient(QStringLiteral("Ann Lee"));
     const QString bo = addClient(QStringLiteral("Bartholomew Featherstonehaugh-Montgomery"));
