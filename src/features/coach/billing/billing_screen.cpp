@@ -41,7 +41,6 @@ constexpr int kCardPadding = 14;
 constexpr int kCardGap = 8;
 constexpr int kCardRadius = 10;
 constexpr int kCardColumnGap = 16;
-constexpr int kBillingFabMargin = 16;
 constexpr int kBillingSpaceForFab = 112;
 constexpr int kPickClientWidth = 360;
 
@@ -275,7 +274,7 @@ BillingScreen::BillingScreen(ProviderScope& scope, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(appBar_);
     layout->addWidget(page.scroll, 1);
-    fab_->raise();
+    keepFabInCorner(fab_);
     rebuild();
 }
 
@@ -322,7 +321,6 @@ void BillingScreen::rebuild() {
         listStates_->setCurrentWidget(listLoading_);
         listState_ = QStringLiteral("loading");
     }
-    placeFab();
 }
 
 void BillingScreen::showTotals(const BillingTotals& totals) {
@@ -416,23 +414,6 @@ void BillingScreen::openPaymentMethods() {
     auto* page = new PaymentMethodsScreen(scope());
     stack->push(page);
     page->setFocus(Qt::OtherFocusReason);
-}
-
-void BillingScreen::placeFab() {
-    const QSize hint = fab_->sizeHint();
-    fab_->setGeometry(width() - hint.width() - kBillingFabMargin, height() - hint.height() - kBillingFabMargin,
-                      hint.width(), hint.height());
-    fab_->raise();
-}
-
-void BillingScreen::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
-    placeFab();
-}
-
-void BillingScreen::showEvent(QShowEvent* event) {
-    ConsumerWidget::showEvent(event);
-    placeFab();
 }
 
 PageStack* createBillingDestination(ProviderScope& scope, QWidget* parent) {

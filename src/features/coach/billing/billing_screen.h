@@ -83,11 +83,8 @@ public:
 
 protected:
     void rebuild() override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void placeFab();
     void showTotals(const BillingTotals& totals);
 
     AppBar* appBar_;

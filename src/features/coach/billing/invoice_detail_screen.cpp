@@ -34,7 +34,6 @@ namespace tvl {
 
 namespace {
 
-constexpr int kDetailFabMargin = 16;
 constexpr int kDetailSpaceForFab = 112;
 
 void clearDetailLayout(QLayout* layout) {
@@ -102,7 +101,7 @@ InvoiceDetailScreen::InvoiceDetailScreen(ProviderScope& scope, QString invoiceUu
     layout->setSpacing(0);
     layout->addWidget(appBar_);
     layout->addLayout(states, 1);
-    fab_->raise();
+    keepFabInCorner(fab_);
     rebuild();
 }
 
@@ -145,7 +144,6 @@ void InvoiceDetailScreen::rebuild() {
     }
     // The button stays while a shown invoice reloads.
     fab_->setVisible(shown_.has_value());
-    placeFab();
 }
 
 void InvoiceDetailScreen::fillBody(const InvoiceDetail& detail) {
@@ -349,22 +347,9 @@ void InvoiceDetailScreen::exportPdf(PdfDestination destination) {
         });
 }
 
-void InvoiceDetailScreen::placeFab() {
-    const QSize hint = fab_->sizeHint();
-    fab_->setGeometry(width() - hint.width() - kDetailFabMargin, height() - hint.height() - kDetailFabMargin,
-                      hint.width(), hint.height());
-    fab_->raise();
-}
-
-void InvoiceDetailScreen::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
-    placeFab();
-}
-
 void InvoiceDetailScreen::showEvent(QShowEvent* event) {
     ConsumerWidget::showEvent(event);
     showBackWhenPushed(this, appBar_);
-    placeFab();
 }
 
 void InvoiceDetailScreen::keyPressEvent(QKeyEvent* event) {

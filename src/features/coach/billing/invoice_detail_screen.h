@@ -50,12 +50,10 @@ protected:
     void rebuild() override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fillBody(const InvoiceDetail& detail);
     void setState(const QString& state, const QString& message = {});
-    void placeFab();
 
     QString uuid_;
     AppBar* appBar_;

@@ -31,7 +31,6 @@ namespace tvl {
 
 namespace {
 
-constexpr int kMethodsFabMargin = 16;
 constexpr int kMethodsSpaceForFab = 112;
 constexpr int kMethodInstructionLines = 3;
 constexpr int kQrPanelPadding = 12;
@@ -304,7 +303,7 @@ PaymentMethodsScreen::PaymentMethodsScreen(ProviderScope& scope, QWidget* parent
     layout->setSpacing(0);
     layout->addWidget(appBar_);
     layout->addWidget(page.scroll, 1);
-    fab_->raise();
+    keepFabInCorner(fab_);
     rebuild();
 }
 
@@ -416,22 +415,9 @@ void PaymentMethodsScreen::edit(const std::optional<PaymentMethod>& method) {
     });
 }
 
-void PaymentMethodsScreen::placeFab() {
-    const QSize hint = fab_->sizeHint();
-    fab_->setGeometry(width() - hint.width() - kMethodsFabMargin, height() - hint.height() - kMethodsFabMargin,
-                      hint.width(), hint.height());
-    fab_->raise();
-}
-
-void PaymentMethodsScreen::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
-    placeFab();
-}
-
 void PaymentMethodsScreen::showEvent(QShowEvent* event) {
     ConsumerWidget::showEvent(event);
     showBackWhenPushed(this, appBar_);
-    placeFab();
 }
 
 void PaymentMethodsScreen::keyPressEvent(QKeyEvent* event) {

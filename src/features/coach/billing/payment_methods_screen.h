@@ -67,12 +67,10 @@ public:
 
 protected:
     void rebuild() override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void placeFab();
     QWidget* makeCard(const PaymentMethod& method);
 
     AppBar* appBar_;
