@@ -37,18 +37,18 @@ namespace tvl {
 
 namespace {
 
-constexpr int kCardPadding = 14;
-constexpr int kCardGap = 8;
-constexpr int kCardRadius = 10;
-constexpr int kCardColumnGap = 16;
+constexpr int kInvoiceCardPadding = 14;
+constexpr int kInvoiceCardGap = 8;
+constexpr int kInvoiceCardRadius = 10;
+constexpr int kInvoiceCardColumnGap = 16;
 constexpr int kBillingSpaceForFab = 112;
 constexpr int kPickClientWidth = 360;
 
-struct CardFonts {
+struct InvoiceCardFonts {
     QFont title, status, total, balance;
 };
 
-CardFonts invoiceCardFonts() {
+InvoiceCardFonts invoiceCardFonts() {
     const ThemeHost& host = ThemeHost::instance();
     return {host.font(tvlText().bodyLarge), host.font(tvlText().bodySmall), host.font(tvlText().titleMedium),
             host.font(tvlText().bodySmall)};
@@ -67,31 +67,31 @@ public:
         const ThemeHost& host = ThemeHost::instance();
         const int lines = std::max(host.lineHeight(tvlText().bodyLarge), host.lineHeight(tvlText().titleMedium)) +
                           2 + host.lineHeight(tvlText().bodySmall);
-        return {2 * kCardPadding, lines + 2 * kCardPadding + kCardGap};
+        return {2 * kInvoiceCardPadding, lines + 2 * kInvoiceCardPadding + kInvoiceCardGap};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const TvlPalette& p = tvlPalette();
         const ThemeHost& host = ThemeHost::instance();
         const bool overdue = index.data(InvoiceCardList::overdueRole).toBool();
-        const QRectF box = QRectF(option.rect.adjusted(0, 0, 0, -kCardGap)).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF box = QRectF(option.rect.adjusted(0, 0, 0, -kInvoiceCardGap)).adjusted(0.5, 0.5, -0.5, -0.5);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(overdue ? p.danger : p.border, 1));
         painter->setBrush(p.surface);
-        painter->drawRoundedRect(box, kCardRadius, kCardRadius);
-        if (option.state & QStyle::State_MouseOver) paintStateLayer(*painter, box, kCardRadius, p.text, 0.05);
-        if (option.state & QStyle::State_Selected) paintStateLayer(*painter, box, kCardRadius, p.accent, 0.12);
+        painter->drawRoundedRect(box, kInvoiceCardRadius, kInvoiceCardRadius);
+        if (option.state & QStyle::State_MouseOver) paintStateLayer(*painter, box, kInvoiceCardRadius, p.text, 0.05);
+        if (option.state & QStyle::State_Selected) paintStateLayer(*painter, box, kInvoiceCardRadius, p.accent, 0.12);
         if (option.state & QStyle::State_HasFocus)
-            paintFocusRing(*painter, box.adjusted(1, 1, -1, -1), kCardRadius, p.accent);
+            paintFocusRing(*painter, box.adjusted(1, 1, -1, -1), kInvoiceCardRadius, p.accent);
 
-        const CardFonts f = invoiceCardFonts();
-        const QRect inner = box.toAlignedRect().adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
+        const InvoiceCardFonts f = invoiceCardFonts();
+        const QRect inner = box.toAlignedRect().adjusted(kInvoiceCardPadding, kInvoiceCardPadding, -kInvoiceCardPadding, -kInvoiceCardPadding);
         const QString total = index.data(InvoiceCardList::totalRole).toString();
         const QString balance = index.data(InvoiceCardList::balanceRole).toString();
         const int rightW = std::min(std::max(textWidth(f.total, total), textWidth(f.balance, balance)),
                                     inner.width() / 2);
-        const int leftW = std::max(0, inner.width() - rightW - kCardColumnGap);
+        const int leftW = std::max(0, inner.width() - rightW - kInvoiceCardColumnGap);
         const int firstH = std::max(host.lineHeight(tvlText().bodyLarge), host.lineHeight(tvlText().titleMedium));
         const int secondH = host.lineHeight(tvlText().bodySmall);
         const QRect left1(inner.left(), inner.top(), leftW, firstH);

@@ -165,6 +165,7 @@ InvoiceEditorScreen::InvoiceEditorScreen(ProviderScope& scope, QString clientUui
     linesColumn_->setSpacing(4);
     column->addLayout(linesColumn_);
     auto* addLine = new TvlButton(QStringLiteral("Add a line"), TvlButton::Variant::text, body);
+    addLineButton_ = addLine;
     addLine->setObjectName(QStringLiteral("invoiceAddLine"));
     addLine->setGlyph(icon(u"add"));
     connect(addLine, &QAbstractButton::clicked, this, [this] {
@@ -301,14 +302,14 @@ void InvoiceEditorScreen::addLine() {
     connect(line->remove, &QAbstractButton::clicked, this, [this, line] { removeLine(line); });
     linesColumn_->addWidget(line->row);
     lines_.append(line);
-    // Tab runs through the lines in order, then on to "Add a line".
-    if (lines_.size() > 1) {
-        LineWidgets* before = lines_.at(lines_.size() - 2);
-        setTabOrder(before->remove, line->description);
-    }
+    // Tab runs from the currency through the lines in order, then on to "Add a line".
+    setTabOrder(lines_.size() > 1 ? static_cast<QWidget*>(lines_.at(lines_.size() - 2)->remove)
+                                  : static_cast<QWidget*>(currency_),
+                line->description);
     setTabOrder(line->description, line->quantity);
     setTabOrder(line->quantity, line->unit);
     setTabOrder(line->unit, line->remove);
+    setTabOrder(line->remove, addLineButton_);
     refresh();
 }
 

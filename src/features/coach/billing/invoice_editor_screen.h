@@ -75,6 +75,7 @@ private:
     TvlButton* dueButton_;
     IconButton* clearDue_;
     QVBoxLayout* linesColumn_;
+    TvlButton* addLineButton_ = nullptr;
     QList<LineWidgets*> lines_;
     QLineEdit* discount_;
     QLabel* discountError_;

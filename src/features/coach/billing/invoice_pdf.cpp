@@ -10,9 +10,9 @@ namespace tvl {
 
 namespace {
 
-constexpr double kDefaultSize = 12;
-constexpr double kTotalsWidth = 220;
-const QColor kClosingGrey(97, 97, 97);
+constexpr double kInvoiceDefaultSize = 12;
+constexpr double kInvoiceTotalsWidth = 220;
+const QColor kInvoiceClosingGrey(97, 97, 97);
 
 pdf::TextStyle invoiceStyle(double size, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft,
                        QColor color = Qt::black) {
@@ -23,7 +23,7 @@ QString invoiceMoney(const Decimal& amount, const QString& currency) {
     return latin1Safe(formatMoney(amount, currency));
 }
 
-bool hasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
+bool invoiceHasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
 pdf::BlockPtr invoiceHeader(const InvoicePdfData& data) {
     const Invoice& inv = data.detail.invoice;
@@ -33,7 +33,7 @@ pdf::BlockPtr invoiceHeader(const InvoicePdfData& data) {
     if (data.phone) left.append(pdf::text(latin1Safe(*data.phone), invoiceStyle(10)));
     QList<pdf::BlockPtr> right{
         pdf::text(QStringLiteral("INVOICE"), invoiceStyle(20, true, Qt::AlignRight)),
-        pdf::text(QStringLiteral("#") + latin1Safe(inv.invoiceNumber), invoiceStyle(kDefaultSize, false, Qt::AlignRight)),
+        pdf::text(QStringLiteral("#") + latin1Safe(inv.invoiceNumber), invoiceStyle(kInvoiceDefaultSize, false, Qt::AlignRight)),
         pdf::space(4),
         pdf::text(QStringLiteral("Issued ") + invoiceDate(inv.issueDate), invoiceStyle(10, false, Qt::AlignRight))};
     if (inv.dueDate)
@@ -88,7 +88,7 @@ pdf::BlockPtr invoiceTotalsBlock(const InvoiceDetail& detail) {
         line(QStringLiteral("Paid"), invoiceMoney(detail.paid(), currency), false);
         line(QStringLiteral("Balance due"), invoiceMoney(detail.balance(), currency), true);
     }
-    return pdf::row({pdf::RowCell{pdf::space(0), 1}, pdf::RowCell{pdf::column(rows), 0, kTotalsWidth}});
+    return pdf::row({pdf::RowCell{pdf::space(0), 1}, pdf::RowCell{pdf::column(rows), 0, kInvoiceTotalsWidth}});
 }
 
 }  // namespace
@@ -134,27 +134,27 @@ pdf::Document buildInvoiceDocument(const InvoicePdfData& data) {
     body.append(invoiceHeader(data));
     body.append(pdf::space(24));
     body.append(pdf::text(QStringLiteral("Billed to"), invoiceStyle(10)));
-    body.append(pdf::text(latin1Safe(detail.clientName), invoiceStyle(kDefaultSize, true)));
+    body.append(pdf::text(latin1Safe(detail.clientName), invoiceStyle(kInvoiceDefaultSize, true)));
     if (data.clientEmail) body.append(pdf::text(latin1Safe(*data.clientEmail), invoiceStyle(10)));
     body.append(pdf::space(20));
     body.append(invoiceLinesTable(detail));
     body.append(pdf::space(12));
     body.append(invoiceTotalsBlock(detail));
-    if (hasText(inv.notes)) {
+    if (invoiceHasText(inv.notes)) {
         body.append(pdf::space(20));
-        body.append(pdf::text(QStringLiteral("Notes"), invoiceStyle(kDefaultSize, true)));
+        body.append(pdf::text(QStringLiteral("Notes"), invoiceStyle(kInvoiceDefaultSize, true)));
         body.append(pdf::text(latin1Safe(*inv.notes), invoiceStyle(10)));
     }
-    if (hasText(inv.terms)) {
+    if (invoiceHasText(inv.terms)) {
         body.append(pdf::space(12));
-        body.append(pdf::text(QStringLiteral("Terms"), invoiceStyle(kDefaultSize, true)));
+        body.append(pdf::text(QStringLiteral("Terms"), invoiceStyle(kInvoiceDefaultSize, true)));
         body.append(pdf::text(latin1Safe(*inv.terms), invoiceStyle(10)));
     }
     body.append(pdf::space(24));
     body.append(pdf::text(QStringLiteral("Amounts in ") + latin1Safe(inv.currencyCode) +
                               QStringLiteral(". Payment is made by arrangement with ") + latin1Safe(data.issuerName()) +
                               QStringLiteral("; this document does not collect payment."),
-                          invoiceStyle(8, false, Qt::AlignLeft, kClosingGrey)));
+                          invoiceStyle(8, false, Qt::AlignLeft, kInvoiceClosingGrey)));
 
     pdf::Document document;
     document.title = QStringLiteral("Invoice ") + latin1Safe(inv.invoiceNumber);

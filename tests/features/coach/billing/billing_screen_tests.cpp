@@ -324,6 +324,15 @@ TEST_F(BillingScreenTest, AnEditorWithOnlyUndescribedLinesSavesNothing) {
     openInvoiceEditor(billing, *scope_, ann);
     auto* editor = topPage<InvoiceEditorScreen>();
     ASSERT_TRUE(editor);
+    // Tab runs from the currency into the lines, then on to "Add a line".
+    editor->currencyBox()->setFocus(Qt::TabFocusReason);
+    pressKey(editor->currencyBox(), Qt::Key_Tab);
+    EXPECT_TRUE(editor->descriptionField(0)->hasFocus());
+    pressKey(editor->descriptionField(0), Qt::Key_Tab);
+    pressKey(editor->quantityField(0), Qt::Key_Tab);
+    EXPECT_TRUE(editor->unitField(0)->hasFocus());
+    pressKey(editor->unitField(0), Qt::Key_Tab);
+    EXPECT_TRUE(byName<QWidget>(editor, QStringLiteral("invoiceAddLine"))->hasFocus());
     typeText(editor->unitField(0), QStringLiteral("30"));
     EXPECT_EQ(editor->totalsRows().back(), QStringLiteral("Total|$30.00"));
     click(byName<QWidget>(editor, QStringLiteral("invoiceClearDue")));

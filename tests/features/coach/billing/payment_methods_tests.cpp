@@ -1,6 +1,7 @@
 #include "features/coach/billing/payment_methods_screen.h"
 
 #include "billing_fixture.h"
+#include "platform/qr/qr_code.h"
 #include "platform/ui/button.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
@@ -53,6 +54,22 @@ protected:
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y));
         EXPECT_EQ(colours, (QSet<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
+        // The quiet zone: four light modules between the code and anything else on every side.
+        int top = picture.height(), left = picture.width(), bottom = -1, right = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixel(x, y) != qRgb(0, 0, 0)) continue;
+                top = std::min(top, y);
+                left = std::min(left, x);
+                bottom = std::max(bottom, y);
+                right = std::max(right, x);
+            }
+        }
+        const int quiet = QrCode::quietModules * *modulePx;
+        EXPECT_GE(top, quiet);
+        EXPECT_GE(left, quiet);
+        EXPECT_GE(picture.height() - 1 - bottom, quiet);
+        EXPECT_GE(picture.width() - 1 - right, quiet);
         EXPECT_TRUE(picture.save(path));
         return decodeQr(path);
     }
@@ -147,6 +164,26 @@ TEST_F(PaymentMethodsTest, TheShownCodeScansBackToExactlyThePayload) {
         EXPECT_GE(modulePx, QrCodeView::minModulePx) << cases[i].name;
         closeModalLayers();
     }
+}
+
+}  // namespace
+}  // namespace tvl
+
+namespace tvl {
+namespace {
+
+TEST(QrCodeViewTest, APayloadNoCodeCanHoldLeavesTheSquareBlank) {
+    // Version 40 at level M holds 2,331 bytes.
+    EXPECT_TRUE(QrCode::encode(QString(2331, QLatin1Char('a'))).has_value());
+    EXPECT_FALSE(QrCode::encode(QString(2332, QLatin1Char('a'))).has_value());
+    EXPECT_FALSE(QrCode::encode(QString()).has_value());
+    const QrCodeView blank(QString(3000, QLatin1Char('a')));
+    EXPECT_FALSE(blank.hasCode());
+    EXPECT_EQ(blank.sizeHint(), QSize(QrCodeView::side, QrCodeView::side));
+    // A short payload gets the largest whole modules that fit the square with its quiet zone.
+    const QrCodeView small(QStringLiteral("@sam"));
+    ASSERT_TRUE(small.hasCode());
+    EXPECT_EQ(small.modulePx(), QrCodeView::side / (21 + 2 * QrCode::quietModules));
 }
 
 }  // namespace
