@@ -31,6 +31,10 @@ QString shortDate(QDate date);
 // "January" .. "December" for months 1 to 12, and "Monday" .. "Sunday" for ISO weekdays 1 to 7; empty otherwise.
 QString monthName(int month);
 QString weekdayName(int weekday);
+// "Mon" .. "Sun" for ISO weekdays 1 to 7; empty otherwise.
+QString shortWeekdayName(int weekday);
+// "Fri 7 Mar": the weekday and month abbreviations around the day of the month without a leading zero, no year.
+QString shortWeekdayDate(QDate date);
 // "Monday 14 December": the weekday, the day of the month without a leading zero and the month, no year.
 QString weekdayDate(QDate date);
 

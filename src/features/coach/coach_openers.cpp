@@ -7,4 +7,8 @@ CoachOpeners& coachOpeners() {
     return openers;
 }
 
+void openCoachClient(QWidget* from, ProviderScope& scope, const QString& clientUuid) {
+    if (const auto& open = coachOpeners().openClient) open(from, scope, clientUuid);
+}
+
 }  // namespace tvl

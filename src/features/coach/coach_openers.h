@@ -1,51 +1,57 @@
 #pragma once
 
-// The screens a coach page opens that live elsewhere in the coach workspace (the check-in screen, the invoice
-// editor and detail, the record-payment dialog, the documents screens, the feedback composer, the intake, bulk
-// assignment and the check-in forms). A page calls through this registry instead of including them, so each can
-// be written on its own; the application fills it once at start. An opener left empty does nothing.
+// How the coach screens open one another's pages without including each other: each target is a function that
+// the composition root fills in once at start. An opener left empty does nothing, so a row whose page is not there
+// yet simply stays put.
 //
-// Thread: the UI thread. Each opener pushes onto the page stack `from` is on, or shows over `from`'s window.
+// Thread: the UI thread. `from` is a widget on the page that asks; the opener pushes the new page on the page stack
+// that holds it.
 
 #include "coaching_tables.g.h"
-#include "platform/reactive/provider_scope.h"
 
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QWidget;
 
 namespace tvl {
 
+class ProviderScope;
+
 struct CoachOpeners {
     using ForUuid = std::function<void(QWidget* from, ProviderScope& scope, const QString& uuid)>;
     using Plain = std::function<void(QWidget* from, ProviderScope& scope)>;
 
-    // A check-in of the client with its form (the client page's check-in rows).
+    // A client's page, pushed over the page of `from`.
+    std::function<void(QWidget* from, ProviderScope& scope, const QString& clientUuid)> openClient;
+
+    // From a client's page and the clients screen:
+    // a check-in of the client with its form, for the answers and the reply;
     std::function<void(QWidget* from, ProviderScope& scope, const ClientCheckIn& checkIn, const CheckInTemplate& form)>
         openCheckIn;
-    // A new invoice for the client (uuid: the client).
+    // a new invoice for the client (uuid: the client), and an invoice's detail (uuid: the invoice);
     ForUuid newInvoice;
-    // An invoice's detail (uuid: the invoice).
     ForUuid openInvoice;
-    // The record-payment dialog for the client, with no invoice, no suggested amount and "USD".
+    // the record-payment dialog for the client, with no invoice, no suggested amount and "USD";
     ForUuid recordPayment;
-    // The documents screen of one client (uuid: the client).
+    // the documents screen of one client (uuid: the client), and one document's editor for the client;
     ForUuid openClientDocuments;
-    // A document's editor for the client.
     std::function<void(QWidget* from, ProviderScope& scope, const CoachDocument& document, const QString& clientUuid)>
         openDocument;
-    // The feedback packages of one client.
+    // the feedback packages of one client;
     std::function<void(QWidget* from, ProviderScope& scope, const QString& clientUuid, const QString& displayName)>
         openClientFeedback;
+    // the intake, bulk assignment and the check-in forms.
     Plain openIntake;
     Plain openBulkAssign;
     Plain openCheckInForms;
 };
 
-// The one registry; the application sets its members at start, tests set the ones they check.
+// The one set of openers of the running program (tests fill in their own).
 CoachOpeners& coachOpeners();
+
+// Opens the client's page through coachOpeners().openClient, when one is set.
+void openCoachClient(QWidget* from, ProviderScope& scope, const QString& clientUuid);
 
 }  // namespace tvl

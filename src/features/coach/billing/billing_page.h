@@ -15,8 +15,4 @@ struct BillingPage {
 };
 BillingPage makeBillingPage(QWidget* parent, int bottomSpace);
 
-// Keeps `fab` 16 from the bottom right corner of its parent, above the parent's other children, whenever the
-// parent is shown or resized.
-void keepFabInCorner(QWidget* fab);
-
 }  // namespace tvl

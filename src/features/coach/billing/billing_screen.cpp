@@ -162,21 +162,7 @@ InvoiceCardList::InvoiceCardList(QWidget* parent)
     setFitsRows(true);
     setModel(model_);
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) Q_EMIT opened(model_->at(index.row()).invoice.uuid);
-    });
-}
-
-void InvoiceCardList::keyPressEvent(QKeyEvent* event) {
-    const QModelIndex current = currentIndex();
-    const int key = event->key();
-    if (current.isValid() && event->modifiers() == Qt::NoModifier &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        Q_EMIT opened(model_->at(current.row()).invoice.uuid);
-        event->accept();
-        return;
-    }
-    RowListView::keyPressEvent(event);
+    connect(this, &RowListView::rowChosen, this, [this](int row) { Q_EMIT opened(model_->at(row).invoice.uuid); });
 }
 
 QList<InvoiceCardRow> invoiceCardRows(const QList<Invoice>& invoices, const QHash<QString, QString>& clientNames,
@@ -274,7 +260,7 @@ BillingScreen::BillingScreen(ProviderScope& scope, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(appBar_);
     layout->addWidget(page.scroll, 1);
-    keepFabInCorner(fab_);
+    fab_->floatInCorner();
     rebuild();
 }
 
@@ -397,14 +383,11 @@ void BillingScreen::newInvoice() {
     dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [dialog] { dialog->close(); });
     QPointer<BillingScreen> self(this);
     QPointer<TvlDialog> guard(dialog);
-    const auto choose = [self, guard, model](const QModelIndex& index) {
-        if (!index.isValid()) return;
-        const QString clientUuid = model->at(index.row()).uuid;
+    connect(view, &RowListView::rowChosen, dialog, [self, guard, model](int row) {
+        const QString clientUuid = model->at(row).uuid;
         if (guard) guard->close();
         if (self) openInvoiceEditor(self, self->scope(), clientUuid);
-    };
-    connect(view, &QAbstractItemView::clicked, dialog, choose);
-    connect(view, &QAbstractItemView::activated, dialog, choose);
+    });
     view->setFocus(Qt::OtherFocusReason);
 }
 

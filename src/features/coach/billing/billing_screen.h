@@ -47,9 +47,6 @@ public:
 Q_SIGNALS:
     void opened(const QString& invoiceUuid);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     InvoiceCardModel* model_;
 };

@@ -6,6 +6,7 @@
 #include "features/coach/billing/invoice_pdf.h"
 #include "features/coach/billing/record_payment_dialog.h"
 #include "features/common/page_navigation.h"
+#include "features/common/pdf/print_sheet.h"
 #include "features/common/write_action.h"
 #include "platform/text/error_text.h"
 #include "platform/ui/app_bar.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tvl {
 
@@ -50,6 +50,34 @@ void clearDetailLayout(QLayout* layout) {
 QString detailMoney(const QString& stored, const QString& currency) {
     return formatMoneyString(stored, currency);
 }
+
+// The one print sheet over one invoice: a single layout, and the document as it stands when the sheet opened.
+class InvoicePrintSheet final : public PrintSheet {
+public:
+    InvoicePrintSheet(ProviderScope& scope, InvoicePdfData data)
+        : PrintSheet(scope,
+                     {QStringLiteral("invoicePrintSheet"),
+                      {{QStringLiteral("Invoice"),
+                        QStringLiteral("A4: the lines, the totals, what was paid and the balance due")}},
+                      0,
+                      std::nullopt,
+                      QStringLiteral("That invoice is gone.")},
+                     nullptr),
+          data_(std::move(data)) {
+        rebuild();
+    }
+
+protected:
+    int countAll() override { return 1; }
+    MakePrintout prepare(int, bool) override {
+        return [data = data_]() -> std::optional<Printout> {
+            return Printout{buildInvoiceDocument(data), invoicePdfFilename(data.detail.invoice)};
+        };
+    }
+
+private:
+    InvoicePdfData data_;
+};
 
 struct DetailMenuEntry {
     QString name;
@@ -101,7 +129,7 @@ InvoiceDetailScreen::InvoiceDetailScreen(ProviderScope& scope, QString invoiceUu
     layout->setSpacing(0);
     layout->addWidget(appBar_);
     layout->addLayout(states, 1);
-    keepFabInCorner(fab_);
+    fab_->floatInCorner();
     rebuild();
 }
 
@@ -326,25 +354,10 @@ void InvoiceDetailScreen::exportPdf(PdfDestination destination) {
     }
     const AsyncValue<std::optional<Client>>& client = read(clientProvider(shown_->invoice.clientUuid));
     if (client.hasData() && client.value()) data.clientEmail = client.value()->email;
-    const QString name = invoicePdfFilename(shown_->invoice);
-    const std::shared_ptr<PlatformServices> services = read(platformServicesProvider);
-    QPointer<InvoiceDetailScreen> self(this);
-    OverlayHost& host = OverlayHost::of(this);
-    runAction(
-        host, {menu_}, [data] { return QtConcurrent::run([data] { return buildInvoicePdf(data); }); },
-        [self, services, destination, name, data](const QByteArray& bytes) {
-            // Nothing is delivered once the page has closed.
-            if (!self) return;
-            const PdfPaint paint = [data](QPagedPaintDevice& device) { buildInvoiceDocument(data).paint(device); };
-            runAction(
-                OverlayHost::of(self), {self->menu_},
-                [services, bytes, self, destination, name, paint] {
-                    return deliverPdf(*services, bytes, self, destination, name, paint);
-                },
-                [self](bool delivered) {
-                    if (self && delivered) Q_EMIT self->exported();
-                });
-        });
+    auto* sheet = new InvoicePrintSheet(scope(), std::move(data));
+    showPrintSheet(this, sheet);
+    const QString button = destination == PdfDestination::print ? QStringLiteral("printPlans") : QStringLiteral("savePdf");
+    if (auto* b = sheet->findChild<QWidget*>(button)) b->setFocus(Qt::OtherFocusReason);
 }
 
 void InvoiceDetailScreen::showEvent(QShowEvent* event) {

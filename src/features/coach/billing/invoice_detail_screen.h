@@ -39,12 +39,9 @@ public:
     QStringList menuEntries() const;
     void openMenu();
     void recordPayment();
-    // Builds the invoice's PDF off the UI thread and hands it to the printer or the save dialog.
+    // Opens the print sheet over the invoice, its button for `destination` focused: the sheet makes the document
+    // off the UI thread and hands it to the printer or the save dialog.
     void exportPdf(PdfDestination destination);
-
-Q_SIGNALS:
-    // After a PDF was printed or written (not when a dialog was cancelled).
-    void exported();
 
 protected:
     void rebuild() override;

@@ -303,7 +303,7 @@ PaymentMethodsScreen::PaymentMethodsScreen(ProviderScope& scope, QWidget* parent
     layout->setSpacing(0);
     layout->addWidget(appBar_);
     layout->addWidget(page.scroll, 1);
-    keepFabInCorner(fab_);
+    fab_->floatInCorner();
     rebuild();
 }
 

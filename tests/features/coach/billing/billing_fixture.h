@@ -52,7 +52,7 @@ protected:
     bool noLayer() { return host().modalLayers().isEmpty(); }
 
     static QString screenshotFolder() {
-        const QString dir = QStringLiteral(TVL_BILLING_SCREENSHOT_DIR);
+        const QString dir = QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/billing");
         QDir().mkpath(dir);
         return dir;
     }

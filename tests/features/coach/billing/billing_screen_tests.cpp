@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSignalSpy>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -282,11 +281,14 @@ TEST_F(BillingScreenTest, TheInvoiceIsSavedAsAPdfAndRemovingItsLastPaymentSendsI
     BillingScreen* billing = showBilling();
     openInvoiceDetail(billing, *scope_, invoice);
     InvoiceDetailScreen* detail = detailShown();
+    // Both menu entries open the one print sheet, each with its own button focused.
     const QString path = temp_.directory() + QStringLiteral("/saved.pdf");
     services_->answerSaveFile(path);
-    QSignalSpy exported(detail, &InvoiceDetailScreen::exported);
     chooseFromMenu(detail, QStringLiteral("menuSavePdf"));
-    ASSERT_TRUE(waitUntil([&] { return exported.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !noLayer() && host().modalLayers().last()->findChild<QWidget*>(QStringLiteral("invoicePrintSheet")); }));
+    EXPECT_TRUE(inTopLayer<QWidget>(QStringLiteral("savePdf"))->hasFocus());
+    click(inTopLayer<QWidget>(QStringLiteral("savePdf")));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path) && noLayer(); }));
     ASSERT_EQ(services_->saveFileRequests().size(), 1);
     EXPECT_TRUE(services_->saveFileRequests()[0].startPath.endsWith(QStringLiteral("invoice-0001-2025-03-01.pdf")));
     QFile file(path);
@@ -299,7 +301,10 @@ TEST_F(BillingScreenTest, TheInvoiceIsSavedAsAPdfAndRemovingItsLastPaymentSendsI
     const QString printed = temp_.directory() + QStringLiteral("/printed.pdf");
     services_->answerPrintToFile(printed);
     chooseFromMenu(detail, QStringLiteral("menuPrint"));
-    ASSERT_TRUE(waitUntil([&] { return exported.count() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !noLayer() && host().modalLayers().last()->findChild<QWidget*>(QStringLiteral("printPlans")); }));
+    EXPECT_TRUE(inTopLayer<QWidget>(QStringLiteral("printPlans"))->hasFocus());
+    click(inTopLayer<QWidget>(QStringLiteral("printPlans")));
+    ASSERT_TRUE(waitUntil([&] { return services_->printRequests().size() == 1 && noLayer(); }));
     EXPECT_EQ(services_->printRequests(), QList<QString>{QStringLiteral("invoice-0001-2025-03-01.pdf")});
     QFile printedFile(printed);
     ASSERT_TRUE(printedFile.open(QIODevice::ReadOnly));
