@@ -283,11 +283,11 @@ void InvoiceDetailScreen::openMenu() {
     QList<DetailMenuEntry> entries{
         {QStringLiteral("menuPrint"), icon(u"print"), QStringLiteral("Print…"),
          [self] {
-             if (self) self->exportPdf(PdfDestination::print);
+             if (self) self->exportPdf();
          }},
         {QStringLiteral("menuSavePdf"), icon(u"picture_as_pdf"), QStringLiteral("Save as PDF…"),
          [self] {
-             if (self) self->exportPdf(PdfDestination::save);
+             if (self) self->exportPdf();
          }},
         {QString(), TvlIcon{}, QString(), {}}};
     if (status == InvoiceStatus::draft)
@@ -340,7 +340,7 @@ void InvoiceDetailScreen::recordPayment() {
     showRecordPaymentDialog(this, scope(), {inv.clientUuid, inv.currencyCode, inv.uuid, shown_->balance()});
 }
 
-void InvoiceDetailScreen::exportPdf(PdfDestination destination) {
+void InvoiceDetailScreen::exportPdf() {
     if (!shown_) return;
     InvoicePdfData data;
     data.detail = *shown_;
@@ -354,10 +354,7 @@ void InvoiceDetailScreen::exportPdf(PdfDestination destination) {
     }
     const AsyncValue<std::optional<Client>>& client = read(clientProvider(shown_->invoice.clientUuid));
     if (client.hasData() && client.value()) data.clientEmail = client.value()->email;
-    auto* sheet = new InvoicePrintSheet(scope(), std::move(data));
-    showPrintSheet(this, sheet);
-    const QString button = destination == PdfDestination::print ? QStringLiteral("printPlans") : QStringLiteral("savePdf");
-    if (auto* b = sheet->findChild<QWidget*>(button)) b->setFocus(Qt::OtherFocusReason);
+    showPrintSheet(this, new InvoicePrintSheet(scope(), std::move(data)));
 }
 
 void InvoiceDetailScreen::showEvent(QShowEvent* event) {

@@ -39,9 +39,9 @@ public:
     QStringList menuEntries() const;
     void openMenu();
     void recordPayment();
-    // Opens the print sheet over the invoice, its button for `destination` focused: the sheet makes the document
-    // off the UI thread and hands it to the printer or the save dialog.
-    void exportPdf(PdfDestination destination);
+    // Opens the one print sheet over the invoice ("Print…" and "Save as PDF…" both lead there): the sheet makes
+    // the document off the UI thread and hands it to the printer or the save dialog.
+    void exportPdf();
 
 protected:
     void rebuild() override;

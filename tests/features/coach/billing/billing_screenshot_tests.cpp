@@ -122,6 +122,12 @@ TEST_F(BillingScreenshots, EveryScreenSheetAndDialog) {
             ASSERT_TRUE(waitUntil([&] { return !noLayer(); }));
             save(QStringLiteral("invoice_menu_") + tag);
             closeModalLayers();
+            detail->exportPdf();
+            ASSERT_TRUE(waitUntil([&] {
+                return !noLayer() && host().modalLayers().last()->findChild<QWidget*>(QStringLiteral("invoicePrintSheet"));
+            }));
+            save(QStringLiteral("invoice_print_sheet_") + tag);
+            closeModalLayers();
             click(detail->recordButton());
             ASSERT_TRUE(waitUntil([&] { return layerOpen(QStringLiteral("recordPaymentDialog")); }));
             typeText(inTopLayer<QLineEdit>(QStringLiteral("paymentAmount")), QStringLiteral("0"));
