@@ -5,6 +5,7 @@
 #include "features/coach/billing/billing_screen.h"
 
 #include "billing_fixture.h"
+#include "support/screen_check.h"
 #include "features/coach/billing/invoice_detail_screen.h"
 #include "features/coach/billing/invoice_editor_screen.h"
 #include "features/coach/billing/payment_methods_screen.h"
@@ -29,7 +30,11 @@ using test::waitUntil;
 
 class BillingScreenshots : public test::BillingWindowTest {
 protected:
-    void save(const QString& name) { saveScreenshot(screenshotFolder(), name); }
+    // Saves the picture, then checks what a look at it would catch (cut text, overlaps, Tab stops never reached).
+    void save(const QString& name) {
+        saveScreenshot(screenshotFolder(), name);
+        test::expectSoundScreen(*window_, name);
+    }
     void popAll() {
         while (stack_->depth() > 0) stack_->pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
