@@ -45,9 +45,11 @@ endif()
 # The page frames, form and print sheets every area builds its screens from have a binary of their own.
 set(TVL_COMMON_SCREEN_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/page_frames_tests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/features/common/form_sheet_tests.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/features/common/print_sheet_tests.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/features/common/print_sheet_tests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/features/common/toolkit_screenshot_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COMMON_SCREEN_TEST_SOURCES})
 add_area_test(NAME common_screen_tests SOURCES ${TVL_COMMON_SCREEN_TEST_SOURCES} LIBS tvl_features_common)
+target_compile_definitions(common_screen_tests PRIVATE TVL_COMMON_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/common")
 # The coach workspace's screens have a binary of their own, which needs no other area.
 file(GLOB_RECURSE TVL_COACH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/coach/*_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COACH_TEST_SOURCES})

@@ -3,6 +3,7 @@
 #include "app/navigation/adaptive_shell.h"
 
 #include "features/coach/billing/billing_screen.h"
+#include "features/coach/check_ins/check_in_templates_screen.h"
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -160,6 +161,12 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         pages->setObjectName(QStringLiteral("screen_") + destination.key);
         pages->setBase(new InventoryScreen(scope));
         return pages;
+    }
+    if (destination.key == QStringLiteral("documents")) {
+        // The coach's check-in forms, until the documents screen joins them here.
+        QWidget* forms = makeCheckInFormsSection(scope, parent);
+        forms->setObjectName(QStringLiteral("screen_documents"));
+        return forms;
     }
     if (destination.key == QStringLiteral("gym")) {
         // The gym list is the base; a gym's detail is pushed over it.

@@ -142,6 +142,10 @@ public:
     Watched<QList<ClientCheckIn>> watchCheckIns(QString clientUuid) const;
     // An intake form completed now: due and answered at this moment. Answers the new uuid.
     QFuture<QString> recordCompletedForm(QString clientUuid, QString formUuid, CheckInAnswers answers) const;
+    // The insert of recordCompletedForm, for a transaction that writes more with it (run on the worker).
+    static void recordCompletedFormOn(Connection& c, const TvlDatabase& db, const QString& uuid,
+                                      const QString& clientUuid, const QString& formUuid,
+                                      const CheckInAnswers& answers);
 
     // --- leads ------------------------------------------------------------------------------------------------------
     // A new enquiry without `uuid`, else the enquiry with that uuid rewritten. The name is trimmed ("A lead needs a

@@ -178,17 +178,23 @@ Watched<QList<ClientCheckIn>> CoachBusinessRepository::watchCheckIns(QString cli
                                             });
 }
 
+void CoachBusinessRepository::recordCompletedFormOn(Connection& c, const TvlDatabase& db, const QString& uuid,
+                                                    const QString& clientUuid, const QString& formUuid,
+                                                    const CheckInAnswers& answers) {
+    const qint64 now = db.clock().nowMs();
+    ClientCheckInsCompanion row = ClientCheckInsCompanion::insert(uuid, now, now, clientUuid, now);
+    row.templateUuid = formUuid;
+    row.submittedAt = now;
+    row.answersJson = answers.encode();
+    c.insert(db.clientCheckIns(), row);
+}
+
 QFuture<QString> CoachBusinessRepository::recordCompletedForm(QString clientUuid, QString formUuid,
                                                               CheckInAnswers answers) const {
     TvlDatabase* db = db_.get();
     return db_->run([db, uuid = uuids_(), clientUuid = std::move(clientUuid), formUuid = std::move(formUuid),
-                     answersJson = answers.encode()](Connection& c) {
-        const qint64 now = db->clock().nowMs();
-        ClientCheckInsCompanion row = ClientCheckInsCompanion::insert(uuid, now, now, clientUuid, now);
-        row.templateUuid = formUuid;
-        row.submittedAt = now;
-        row.answersJson = answersJson;
-        c.insert(db->clientCheckIns(), row);
+                     answers = std::move(answers)](Connection& c) {
+        recordCompletedFormOn(c, *db, uuid, clientUuid, formUuid, answers);
         return uuid;
     });
 }

@@ -128,19 +128,25 @@ QFuture<std::optional<Client>> CoachRepository::client(QString clientUuid) const
     });
 }
 
+void CoachRepository::addClientOn(Connection& c, const TvlDatabase& db, const QString& uuid, const QString& coachUuid,
+                                  const QString& displayName, const std::optional<QString>& email,
+                                  const std::optional<QString>& phone) {
+    const qint64 now = db.clock().nowMs();
+    ClientsCompanion row = ClientsCompanion::insert(uuid, now, now, coachUuid, displayName);
+    row.startDate = now;
+    row.email = email;
+    row.phone = phone;
+    row.notes = std::nullopt;
+    row.searchText = normaliseForSearch(displayName);
+    c.insert(db.clients(), row);
+}
+
 QFuture<QString> CoachRepository::addClient(QString coachUuid, QString displayName, std::optional<QString> email,
                                             std::optional<QString> phone) const {
     TvlDatabase* db = db_.get();
     return db_->run([db, uuid = uuids_(), coachUuid = std::move(coachUuid), displayName = std::move(displayName),
                      email = std::move(email), phone = std::move(phone)](Connection& c) {
-        const qint64 now = db->clock().nowMs();
-        ClientsCompanion row = ClientsCompanion::insert(uuid, now, now, coachUuid, displayName);
-        row.startDate = now;
-        row.email = email;
-        row.phone = phone;
-        row.notes = std::nullopt;
-        row.searchText = normaliseForSearch(displayName);
-        c.insert(db->clients(), row);
+        addClientOn(c, *db, uuid, coachUuid, displayName, email, phone);
         return uuid;
     });
 }

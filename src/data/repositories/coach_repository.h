@@ -91,6 +91,10 @@ public:
     // empty or longer than 160 characters (InvalidDataException). Answers the new uuid.
     QFuture<QString> addClient(QString coachUuid, QString displayName, std::optional<QString> email,
                                std::optional<QString> phone) const;
+    // The insert of addClient, for a transaction that writes more with it (run on the worker).
+    static void addClientOn(Connection& c, const TvlDatabase& db, const QString& uuid, const QString& coachUuid,
+                            const QString& displayName, const std::optional<QString>& email,
+                            const std::optional<QString>& phone);
     // Active clears the end date; any other status ends the client now. Answers the rows written.
     QFuture<int> setClientStatus(QString clientUuid, ClientStatus status) const;
     // Replaces the tags with the given ones trimmed, blanks dropped, each once at its first place.

@@ -152,6 +152,7 @@ void FormSheet::addWidget(QWidget* widget) {
 }
 
 void FormSheet::addField(FormField* field) {
+    field->setParent(this);
     fields_.append(field);
     fieldsColumn_->addWidget(field);
     connect(field, &FormField::submitted, this, &FormSheet::save);

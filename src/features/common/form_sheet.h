@@ -57,6 +57,7 @@ Q_SIGNALS:
     void submitted();
 
 protected:
+    // The field is named "<name>Field", its label "<name>Label" and its message "<name>Message".
     FormField(const QString& label, const QString& name, QWidget* parent);
     // Puts the editor under the label; the field takes it.
     void setEditor(QWidget* editor);
@@ -129,6 +130,9 @@ public:
 
     TextFormField* addText(const QString& label, const QString& name, TextRule rule = {});
     NumberFormField* addNumber(const QString& label, const QString& name, NumberRule rule = {});
+    // A field of a kind of its own (a date, a pair of values): a FormField whose problem() says what it refuses;
+    // the form owns it and checks it with the others.
+    void addField(FormField* field);
     // Any other part of the form (a chip row, a note), in the order added; the form owns it.
     void addWidget(QWidget* widget);
 
@@ -156,7 +160,6 @@ public:
 
 private:
     void setSaveLabel(const QString& label);
-    void addField(FormField* field);
     void closeSheet();
 
     QVBoxLayout* fieldsColumn_;

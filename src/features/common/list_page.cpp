@@ -1,17 +1,20 @@
 #include "features/common/list_page.h"
 
+#include "features/common/page_navigation.h"
 #include "features/common/search_debounce.h"
+#include "features/common/state_page.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/empty_state.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/list_model.h"
-#include "platform/ui/page_stack.h"
 #include "platform/ui/row_list_view.h"
 #include "platform/ui/theme_host.h"
 #include "state/services/platform_providers.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,12 +41,24 @@ ListPage::ListPage(ProviderScope& scope, const QString& name, const QString& tit
     appBar_ = new AppBar(title, this);
     appBar_->setObjectName(name + QStringLiteral("AppBar"));
     outer->addWidget(appBar_);
+    // The search, the filters and the list share one column, centred and at most as wide as a page's content.
+    auto* centre = new QHBoxLayout;
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    auto* holder = new QWidget(this);
+    holder->setMaximumWidth(StatePage::maxContentWidth);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(kListPagePadding, 0, kListPagePadding, 0);
+    column->setSpacing(0);
+    centre->addWidget(holder, 100);
+    centre->addStretch(1);
+    outer->addLayout(centre, 1);
     header_ = new QVBoxLayout;
-    header_->setContentsMargins(kListPagePadding, 0, kListPagePadding, 0);
+    header_->setContentsMargins(0, 0, 0, 0);
     header_->setSpacing(8);
-    outer->addLayout(header_);
+    column->addLayout(header_);
 
-    auto* body = new QWidget(this);
+    auto* body = new QWidget(holder);
     states_ = new QStackedLayout(body);
     list_ = new RowListView(body);
     list_->setObjectName(name + QStringLiteral("List"));
@@ -58,7 +73,7 @@ ListPage::ListPage(ProviderScope& scope, const QString& name, const QString& tit
     emptyColumn->addWidget(empty_);
     emptyColumn->addStretch(1);
     states_->addWidget(emptyPage_);
-    outer->addWidget(body, 1);
+    column->addWidget(body, 1);
     connect(list_, &RowListView::rowChosen, this, [this](int row) {
         if (open_) open_(row);
     });
@@ -103,7 +118,7 @@ void ListPage::setSearch(const QString& placeholder, std::function<void(const QS
     search_->setClearButtonEnabled(true);
     search_->installEventFilter(this);
     header_->insertWidget(0, search_);
-    header_->setContentsMargins(kListPagePadding, 12, kListPagePadding, 8);
+    header_->setContentsMargins(0, 12, 0, 8);
     debounce_ = new SearchDebounce(
         read(clockProvider),
         [this, onSearch = std::move(onSearch)](const QString& text) {
@@ -130,7 +145,7 @@ void ListPage::setFilters(const QStringList& labels, std::function<void(int)> on
     }
     filters_->setCheckedIndex(0);
     header_->insertWidget(search_ ? 1 : 0, row);
-    header_->setContentsMargins(kListPagePadding, 12, kListPagePadding, 8);
+    header_->setContentsMargins(0, 12, 0, 8);
     connect(filters_, &ChipGroup::changed, this, [this, onChoose = std::move(onChoose)](int index) {
         onChoose(index);
         showState();
@@ -138,7 +153,6 @@ void ListPage::setFilters(const QStringList& labels, std::function<void(int)> on
 }
 
 void ListPage::addHeader(QWidget* header) {
-    header->setParent(this);
     header_->addWidget(header);
 }
 
@@ -161,25 +175,15 @@ void ListPage::showState() {
     if (states_->currentWidget() != wanted) states_->setCurrentWidget(wanted);
 }
 
-bool ListPage::leave() {
-    PageStack* stack = PageStack::of(this);
-    if (!stack || stack->depth() == 0 || stack->top() != this) return false;
-    stack->pop();
-    return true;
-}
-
 void ListPage::showEvent(QShowEvent* event) {
     ConsumerWidget::showEvent(event);
-    PageStack* stack = PageStack::of(this);
-    if (stack && stack->base() != this && !appBar_->backButton()) appBar_->setBackAction([this] { leave(); });
+    showBackWhenPushed(this, appBar_);
+    // The search is the first field of the page; it takes the keyboard when the page opens.
+    if (search_ && !isAncestorOf(QApplication::focusWidget())) search_->setFocus(Qt::OtherFocusReason);
 }
 
 void ListPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && appBar_->backButton() && leave()) {
-        event->accept();
-        return;
-    }
-    ConsumerWidget::keyPressEvent(event);
+    if (!popOnEscape(this, event)) ConsumerWidget::keyPressEvent(event);
 }
 
 bool ListPage::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,8 @@
 
 // The frame of a page that lists rows: an app bar, then optionally a search field and a row of filter chips, then
 // a RowListView over the page's list model (a WatchedListModel fed by a provider or a watched query), filling the
-// rest of the page and scrolling itself, and an optional floating button in the corner. The view says in its middle
+// rest of the page and scrolling itself, all in one column centred on a wide window (at most a page's content
+// width), and an optional floating button in the corner. The search takes the keyboard when the page opens. The view says in its middle
 // why it has no rows: still loading, the load's message, or the page's empty text ("No recipe matches"). While the
 // search is empty, the first filter chosen and the loaded list has no rows at all, the page shows its empty state
 // (an icon over a title and a text) in place of the list. A click on a row, or Enter or Space on the current one,
@@ -85,7 +86,6 @@ protected:
 private:
     // Shows the empty state or the list, as the rows, the search and the filter have it now.
     void showState();
-    bool leave();
 
     QString name_;
     AppBar* appBar_ = nullptr;

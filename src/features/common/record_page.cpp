@@ -1,5 +1,6 @@
 #include "features/common/record_page.h"
 
+#include "features/common/page_navigation.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/empty_state.h"
 #include "platform/ui/page_stack.h"
@@ -38,16 +39,11 @@ bool RecordPage::leave() {
 
 void RecordPage::showEvent(QShowEvent* event) {
     StatePage::showEvent(event);
-    PageStack* stack = PageStack::of(this);
-    if (stack && stack->base() != this && !appBar_->backButton()) appBar_->setBackAction([this] { leave(); });
+    showBackWhenPushed(this, appBar_);
 }
 
 void RecordPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && appBar_->backButton() && leave()) {
-        event->accept();
-        return;
-    }
-    StatePage::keyPressEvent(event);
+    if (!popOnEscape(this, event)) StatePage::keyPressEvent(event);
 }
 
 void RecordPage::paintEvent(QPaintEvent*) {

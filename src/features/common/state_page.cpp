@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -124,9 +125,20 @@ void StatePage::setEmptyPage(QWidget* empty) {
 }
 
 void StatePage::addFab(TvlIcon glyph, const QString& label, const QString& name) {
-    fab_ = new ExtendedFab(glyph, label, this);
-    fab_->setObjectName(name);
+    auto* fab = new ExtendedFab(glyph, label, this);
+    fab->setObjectName(name);
+    setFab(fab);
+}
+
+void StatePage::setFab(ExtendedFab* fab) {
+    fab_ = fab;
+    fab_->setParent(this);
     fab_->floatInCorner();
+}
+
+void StatePage::addAboveStates(QWidget* widget) {
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    outer->insertWidget(outer->indexOf(states_->parentWidget()), widget);
 }
 
 void StatePage::showLoading() { states_->setCurrentWidget(loadingPage_); }
@@ -143,5 +155,26 @@ void StatePage::showEmpty() {
 }
 
 void StatePage::showContent() { states_->setCurrentWidget(scroll_); }
+
+void StatePage::showContent(QWidget* content) {
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    if (madeContent_) retireWidget(madeContent_);
+    content->setParent(content_);
+    column_->addWidget(content);
+    madeContent_ = content;
+    showContent();
+    // Laid out at the column's width now, not once the event loop turns: a row never shows first at its own narrower
+    // width, its texts cut.
+    content->show();
+    column_->activate();
+    scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+void retireWidget(QWidget* widget) {
+    widget->hide();
+    widget->setObjectName(QString());
+    for (QObject* child : widget->findChildren<QObject*>()) child->setObjectName(QString());
+    widget->deleteLater();
+}
 
 }  // namespace tvl

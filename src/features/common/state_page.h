@@ -10,6 +10,7 @@
 #include "platform/ui/text_style.h"
 
 #include <QMargins>
+#include <QPointer>
 
 class QLabel;
 class QScrollArea;
@@ -52,11 +53,18 @@ protected:
     // centres its own column.
     void setEmptyPage(QWidget* empty);
     void addFab(TvlIcon glyph, const QString& label, const QString& name);
+    // Takes `fab` (made elsewhere) as the page's floating button.
+    void setFab(ExtendedFab* fab);
+    // Puts `widget` (a row of controls) under the bar, above whatever the page shows; it does not scroll.
+    void addAboveStates(QWidget* widget);
 
     void showLoading();
     void showMessage(const QString& text, bool selectable = true);
     void showEmpty();
     void showContent();
+    // For a page that makes its content anew each time: shows `content` (the page takes it) as the column's one
+    // item in place of the one shown before, which is retired, and keeps the scroll position.
+    void showContent(QWidget* content);
 
 private:
     QWidget* topBar_ = nullptr;
@@ -69,6 +77,11 @@ private:
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     ExtendedFab* fab_ = nullptr;
+    QPointer<QWidget> madeContent_;
 };
+
+// Takes `widget` out of view and out of lookups by name at once and deletes it once the event loop turns, so a
+// control whose click led here is not deleted under its own handler.
+void retireWidget(QWidget* widget);
 
 }  // namespace tvl

@@ -500,22 +500,13 @@ void KnowledgeScreen::paintEvent(QPaintEvent*) {
 // --- KnowledgeArticleScreen ------------------------------------------------------------------------------------------
 
 KnowledgeArticleScreen::KnowledgeArticleScreen(ProviderScope& scope, QString articleUuid, QWidget* parent)
-    : ConsumerWidget(scope, parent), uuid_(std::move(articleUuid)) {
+    : RecordPage(scope, QStringLiteral("knowledgeArticle"), QStringLiteral("Knowledge"), parent,
+                 &TvlTextTheme::bodyMedium),
+      uuid_(std::move(articleUuid)) {
     setObjectName(QStringLiteral("knowledgeArticleScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    appBar_ = new AppBar(QStringLiteral("Knowledge"), this);
-    appBar_->setObjectName(QStringLiteral("knowledgeArticleAppBar"));
-    outer->addWidget(appBar_);
-    body_ = new QStackedWidget(this);
-    body_->setObjectName(QStringLiteral("knowledgeArticlePage"));
-    loading_ = loadingPage(body_, QStringLiteral("knowledgeArticleLoading"));
-    body_->addWidget(loading_);
-    body_->addWidget(messagePage(body_, QStringLiteral("knowledgeArticleMessage"), &message_));
-    outer->addWidget(body_, 1);
+    setMaxContentWidth(kColumnMax + 32);
+    setColumnSpacing(QMargins(16, 16, 16, 24), 0);
     setFocusPolicy(Qt::StrongFocus);
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] { update(); });
     rebuild();
 }
 
@@ -525,15 +516,14 @@ void KnowledgeArticleScreen::rebuild() {
     const AsyncValue<std::optional<KnowledgeArticleDetail>>& detail = watch(knowledgeArticleProvider(uuid_));
     if (detail.isLoading()) {
         // A reload after a bookmark keeps the page that is up; only the first load shows the spinner.
-        if (!laidOut_) body_->setCurrentWidget(loading_);
+        if (!laidOut_) showLoading();
         return;
     }
     if (detail.hasError()) {
-        appBar_->setTitle(QStringLiteral("Knowledge"));
+        appBar()->setTitle(QStringLiteral("Knowledge"));
         setBookmark(std::nullopt);
         laidOut_.reset();
-        message_->setText(detail.errorText());
-        body_->setCurrentWidget(message_->parentWidget());
+        showMessage(detail.errorText(), true);
         return;
     }
     showDetail(detail.value());
@@ -541,35 +531,31 @@ void KnowledgeArticleScreen::rebuild() {
 
 void KnowledgeArticleScreen::showDetail(const std::optional<KnowledgeArticleDetail>& detail) {
     if (!detail) {
-        appBar_->setTitle(QStringLiteral("Knowledge"));
+        appBar()->setTitle(QStringLiteral("Knowledge"));
         setBookmark(std::nullopt);
         laidOut_.reset();
-        message_->setText(QStringLiteral("This article no longer exists."));
-        body_->setCurrentWidget(message_->parentWidget());
+        showMessage(QStringLiteral("This article no longer exists."), true);
         return;
     }
-    appBar_->setTitle(detail->category ? detail->category->name : QStringLiteral("Knowledge"));
+    appBar()->setTitle(detail->category ? detail->category->name : QStringLiteral("Knowledge"));
     setBookmark(detail->article.isFavourite);
     KnowledgeArticleDetail shown = withoutBookmark(*detail);
     if (!laidOut_ || *laidOut_ != shown) {
         laidOut_ = std::move(shown);
-        QScrollArea* next = centredScroller(articleBody(*detail), body_, QStringLiteral("knowledgeArticleScroll"));
-        body_->addWidget(next);
-        if (page_) page_->deleteLater();
-        page_ = next;
+        showContent(articleBody(*detail));
     }
-    body_->setCurrentWidget(page_);
+    showContent();
 }
 
 void KnowledgeArticleScreen::setBookmark(std::optional<bool> favourite) {
     favourite_ = favourite;
     if (!favourite) {
-        if (bookmark_) appBar_->clearActions();
+        if (bookmark_) appBar()->clearActions();
         bookmark_ = nullptr;
         return;
     }
     if (!bookmark_) {
-        bookmark_ = qobject_cast<IconButton*>(appBar_->addAction(icon(u"bookmark_border"), QString(),
+        bookmark_ = qobject_cast<IconButton*>(appBar()->addAction(icon(u"bookmark_border"), QString(),
                                                                  [this] { toggleBookmark(); }));
         bookmark_->setObjectName(QStringLiteral("knowledgeBookmark"));
     }
@@ -590,17 +576,7 @@ void KnowledgeArticleScreen::toggleBookmark() {
 }
 
 void KnowledgeArticleScreen::keyPressEvent(QKeyEvent* event) {
-    if (!popOnEscape(this, event)) ConsumerWidget::keyPressEvent(event);
-}
-
-void KnowledgeArticleScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), tvlPalette().background);
-}
-
-void KnowledgeArticleScreen::showEvent(QShowEvent* event) {
-    ConsumerWidget::showEvent(event);
-    showBackWhenPushed(this, appBar_);
+    if (!popOnEscape(this, event)) RecordPage::keyPressEvent(event);
 }
 
 }  // namespace tvl

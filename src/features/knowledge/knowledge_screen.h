@@ -9,6 +9,7 @@
 
 #include "data/repositories/knowledge_repository.h"
 #include "platform/reactive/provider_scope.h"
+#include "features/common/record_page.h"
 #include "platform/ui/consumer_widget.h"
 #include "profile_tables.g.h"
 
@@ -72,7 +73,7 @@ private:
     std::optional<QList<KnowledgeArticle>> shownResults_;
 };
 
-class KnowledgeArticleScreen final : public ConsumerWidget {
+class KnowledgeArticleScreen final : public RecordPage {
     Q_OBJECT
 public:
     KnowledgeArticleScreen(ProviderScope& scope, QString articleUuid, QWidget* parent = nullptr);
@@ -85,20 +86,13 @@ public:
 protected:
     void rebuild() override;
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void showDetail(const std::optional<KnowledgeArticleDetail>& detail);
     void setBookmark(std::optional<bool> favourite);
 
     QString uuid_;
-    AppBar* appBar_ = nullptr;
     IconButton* bookmark_ = nullptr;
-    QStackedWidget* body_ = nullptr;
-    QWidget* loading_ = nullptr;
-    QLabel* message_ = nullptr;
-    QScrollArea* page_ = nullptr;
     // The article the page was laid out for, with its bookmark left out: a bookmark alone keeps the page as it is.
     std::optional<KnowledgeArticleDetail> laidOut_;
     std::optional<bool> favourite_;

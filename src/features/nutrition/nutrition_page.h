@@ -1,10 +1,10 @@
 #pragma once
 
-// Pieces the diet plan and fasting pages share: labels in the theme's styles, counted words, the date forms of the
-// nutrition pages, a page that paints its background and carries a floating button, and the body of a page that
-// loads.
+// Pieces the nutrition pages share: labels in the theme's styles, counted words, the date forms of the nutrition
+// pages, and the page frame.
 
 #include "platform/reactive/provider_scope.h"
+#include "features/common/record_page.h"
 #include "platform/ui/consumer_widget.h"
 #include "platform/ui/text_style.h"
 
@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QFuture>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -28,8 +27,6 @@ class QVBoxLayout;
 
 namespace tvl {
 
-class AppBar;
-class ExtendedFab;
 
 // A plain-text, word-wrapped label in a style and colour of the theme, named for tests.
 StyledLabel* nutritionLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
@@ -64,54 +61,15 @@ QFuture<T> releaseOnFailure(QFuture<T> future, QPointer<Owner> owner, std::funct
 // Pops `page` with `result` when it is the top page pushed on its stack; returns whether it did.
 bool popPageIfTop(QWidget* page, const QVariant& result = {});
 
-// A full page of the nutrition area: an app bar with a way back while pushed, the page background, Escape to go
-// back, and an optional extended floating button kept in the bottom right corner.
-class NutritionPage : public ConsumerWidget {
-public:
-    explicit NutritionPage(ProviderScope& scope, QWidget* parent = nullptr);
-
-    AppBar* appBar() const { return appBar_; }
-    ExtendedFab* fab() const { return fab_; }
-
-protected:
-    // Sets the floating button (the page owns it).
-    void setFab(ExtendedFab* fab);
-    QVBoxLayout* pageLayout() const { return layout_; }
-
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void placeFab();
-
-    AppBar* appBar_ = nullptr;
-    ExtendedFab* fab_ = nullptr;
-    QVBoxLayout* layout_ = nullptr;
-};
-
-// The body of a page that loads: a centred progress indicator, a centred message (an error's text can be selected)
-// or the scrolling content, which keeps room at its end for a floating button.
-class PageBody final : public QStackedWidget {
+// A full page of the nutrition area: the record page frame (an app bar with a way back while pushed, Escape to go
+// back, the page background, a progress ring, a centred message or the scrolling content, an optional floating
+// button) with the message in the medium body style. The states' widgets are named after `name` ("<name>Message",
+// "<name>Scroll"); the bar is "appBar". The column has no margins of its own: a page shows a made column
+// (cardColumn) or sets them.
+class NutritionPage : public RecordPage {
     Q_OBJECT
 public:
-    // `name` names the message label (name + "Message") and the scroll area (name + "List") for tests.
-    explicit PageBody(const QString& name, QWidget* parent = nullptr);
-
-    void showLoading();
-    void showMessage(const QString& text, bool selectable = false);
-    // Shows `content` (the body takes it) in place of the content before, keeping the scroll position.
-    void showContent(QWidget* content);
-    QWidget* content() const { return content_; }
-    bool showsContent() const { return currentIndex() == 2; }
-    QLabel* message() const { return message_; }
-    QScrollArea* scrollArea() const { return scroll_; }
-
-private:
-    QLabel* message_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QPointer<QWidget> content_;
+    NutritionPage(ProviderScope& scope, const QString& name, QWidget* parent = nullptr);
 };
 
 // A clickable card of a list page: a title over a status line and, after them, whatever a subclass adds to row().
@@ -138,7 +96,7 @@ private:
     QLabel* status_ = nullptr;
 };
 
-// The content of a list page for PageBody::showContent: `fill` adds the cards to the column, which keeps room at its
+// The content of a list page for StatePage::showContent(QWidget*): `fill` adds the cards to the column, which keeps room at its
 // end for the floating button.
 QWidget* cardColumn(const std::function<void(QWidget* parent, QVBoxLayout* column)>& fill);
 
@@ -155,9 +113,5 @@ struct TextPrompt {
     int maxChars = 200;
 };
 void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std::optional<QString>)> answer);
-
-// Takes `widget` out of view and out of lookups by name at once and deletes it once the event loop turns, so a
-// control whose click led here is not deleted under its own handler.
-void retireWidget(QWidget* widget);
 
 }  // namespace tvl

@@ -250,6 +250,7 @@ MeasurementDetailScreen::MeasurementDetailScreen(ProviderScope& scope, QString d
       readings_(new ReadingList) {
     setObjectName(QStringLiteral("measurementDetail"));
     fab_->setObjectName(QStringLiteral("recordButton"));
+    fab_->floatInCorner();
     connect(fab_, &QAbstractButton::clicked, this, [this] { openSheet(std::nullopt); });
     notFound_->setObjectName(QStringLiteral("detailNotFound"));
     notFound_->setAlignment(Qt::AlignCenter);
@@ -339,7 +340,6 @@ void MeasurementDetailScreen::rebuild() {
     notFound_->hide();
     page_->show();
     fab_->show();
-    placeFab();
     const MeasurementDefinition& def = track->definition;
     const MeasurementDisplay display = displayFor(def, system);
     appBar_->setTitle(def.name);
@@ -501,17 +501,9 @@ void MeasurementDetailScreen::openSheet(std::optional<MeasurementRecord> record)
                               latest ? latest->valueSecondary : std::nullopt);
 }
 
-void MeasurementDetailScreen::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
-    placeFab();
-}
-
 void MeasurementDetailScreen::showEvent(QShowEvent* event) {
     ConsumerWidget::showEvent(event);
     offerBack(this, appBar_);
-    placeFab();
 }
-
-void MeasurementDetailScreen::placeFab() { placeFloatingButton(fab_, this); }
 
 }  // namespace tvl

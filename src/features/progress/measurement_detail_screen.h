@@ -99,11 +99,9 @@ public:
 
 protected:
     void rebuild() override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void placeFab();
     void openSheet(std::optional<MeasurementRecord> record);
 
     QString uuid_;

@@ -10,16 +10,6 @@
 
 namespace tvl {
 
-// Puts a floating button at its size in the bottom right corner of `page`, 16 from both edges, above the content.
-inline void placeFloatingButton(QWidget* button, const QWidget* page) {
-    constexpr int kMargin = 16;
-    if (!button) return;
-    const QSize hint = button->sizeHint();
-    button->setGeometry(page->width() - hint.width() - kMargin, page->height() - hint.height() - kMargin,
-                        hint.width(), hint.height());
-    button->raise();
-}
-
 // When `page` was pushed over another page, gives its app bar the back arrow and Escape the same way back. Call
 // from the page's showEvent; a second call changes nothing.
 inline void offerBack(QWidget* page, AppBar* bar) {

@@ -134,16 +134,9 @@ void ProgressScreen::showTab(int index) {
     if (fab_) {
         fab_->setParent(this);
         fab_->show();
-        placeFab();
+        if (auto* floating = qobject_cast<ExtendedFab*>(fab_.data())) floating->floatInCorner();
     }
 }
-
-void ProgressScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeFab();
-}
-
-void ProgressScreen::placeFab() { placeFloatingButton(fab_, this); }
 
 // --- BodyMetricsHeader -----------------------------------------------------------------------------------------
 

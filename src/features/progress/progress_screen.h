@@ -51,11 +51,9 @@ public:
     QWidget* floatingButton() const { return fab_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showTab(int index);
-    void placeFab();
 
     ProviderScope& scope_;
     ProgressTabs tabs_;

@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/centred_column.h"
 #include "platform/ui/chips.h"
+#include "platform/ui/empty_state.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
@@ -95,59 +96,26 @@ QScrollArea* sidewaysScroller(SegmentedButton* control, QWidget* parent) {
     return scroll;
 }
 
-class Backdrop final : public QWidget {
-public:
-    explicit Backdrop(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), tvlPalette().background);
-    }
-};
-
 }  // namespace
 
 ProfileScreen::ProfileScreen(ProviderScope& scope, MedicalSectionFactory medicalSection, QWidget* parent)
-    : ConsumerWidget(scope, parent), medicalSection_(std::move(medicalSection)) {
+    : RecordPage(scope, QStringLiteral("profile"), QStringLiteral("Your profile"), parent, &TvlTextTheme::bodyMedium),
+      medicalSection_(std::move(medicalSection)) {
     setObjectName(QStringLiteral("profileScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    appBar_ = new AppBar(QStringLiteral("Your profile"), this);
-    appBar_->setObjectName(QStringLiteral("profileAppBar"));
-    save_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::text, appBar_);
+    save_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::text, appBar());
     save_->setObjectName(QStringLiteral("profileSave"));
     save_->setEnabled(false);
     connect(save_, &QPushButton::clicked, this, &ProfileScreen::save);
-    appBar_->addTrailingWidget(save_);
-    outer->addWidget(appBar_);
+    appBar()->addTrailingWidget(save_);
 
-    body_ = new QStackedWidget(this);
-    auto* emptyPage = new QWidget(body_);
-    auto* emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->setContentsMargins(24, 24, 24, 24);
-    noProfile_ = new StyledLabel(QStringLiteral("There is no profile yet. One is created when you finish setting the "
-                                                "application up."),
-                                 &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, emptyPage);
-    noProfile_->setObjectName(QStringLiteral("profileMissing"));
-    noProfile_->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(noProfile_, 0, Qt::AlignCenter);
-    body_->addWidget(emptyPage);
-    auto* scroll = new QScrollArea(body_);
-    scroll->setObjectName(QStringLiteral("profileScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* holder = new Backdrop(nullptr);
+    setEmptyState(QString(), QString(),
+                  QStringLiteral("There is no profile yet. One is created when you finish setting the application up."));
+    emptyState()->textLabel()->setObjectName(QStringLiteral("profileMissing"));
+    setMaxContentWidth(kColumnMax + 32);
+    setColumnSpacing(QMargins(16, 0, 16, 32), 0);
     form_ = buildForm();
-    setCentredColumn(holder, form_, kColumnMax, {16, 0, 16, 32});
-    scroll->setWidget(holder);
-    body_->addWidget(scroll);
-    outer->addWidget(body_, 1);
+    column()->addWidget(form_);
     setFocusPolicy(Qt::StrongFocus);
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] { update(); });
     rebuild();
 }
 
@@ -347,7 +315,11 @@ void ProfileScreen::rebuild() {
         load(*profile.value());
         updateSave();
     }
-    body_->setCurrentIndex(loaded_ ? 1 : 0);
+    if (loaded_) {
+        showContent();
+    } else {
+        showEmpty();
+    }
 }
 
 void ProfileScreen::load(const UserProfile& profile) {
@@ -491,18 +463,5 @@ void ProfileScreen::save() {
         });
 }
 
-void ProfileScreen::keyPressEvent(QKeyEvent* event) {
-    if (!popOnEscape(this, event)) ConsumerWidget::keyPressEvent(event);
-}
-
-void ProfileScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), tvlPalette().background);
-}
-
-void ProfileScreen::showEvent(QShowEvent* event) {
-    ConsumerWidget::showEvent(event);
-    showBackWhenPushed(this, appBar_);
-}
 
 }  // namespace tvl

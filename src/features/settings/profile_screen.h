@@ -10,7 +10,7 @@
 // the form comes from the area that owns it, through a factory; it writes on its own and takes no part in Save.
 
 #include "platform/reactive/provider_scope.h"
-#include "platform/ui/consumer_widget.h"
+#include "features/common/record_page.h"
 #include "profile_tables.g.h"
 
 #include <QDate>
@@ -33,7 +33,7 @@ class NumberField;
 class SegmentedButton;
 class TvlButton;
 
-class ProfileScreen final : public ConsumerWidget {
+class ProfileScreen final : public RecordPage {
     Q_OBJECT
 public:
     // Makes the profile's medical section under `parent`; empty leaves the section out.
@@ -49,9 +49,6 @@ public:
 
 protected:
     void rebuild() override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildForm();
@@ -67,10 +64,7 @@ private:
     void openBirthDatePicker();
 
     MedicalSectionFactory medicalSection_;
-    AppBar* appBar_ = nullptr;
     TvlButton* save_ = nullptr;
-    QStackedWidget* body_ = nullptr;
-    QLabel* noProfile_ = nullptr;
     QWidget* form_ = nullptr;
 
     QLineEdit* name_ = nullptr;

@@ -1,11 +1,11 @@
 #include "features/tools/tool_widgets.h"
 
+#include "features/common/page_navigation.h"
 #include "platform/text/number_format.h"
 
 #include "platform/ui/app_bar.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/flow_layout.h"
-#include "platform/ui/page_stack.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/theme_host.h"
 
@@ -67,44 +67,19 @@ std::optional<double> readWithin(ToolField& field, const ToolRange& range) {
 // ---------------------------------------------------------------------------------------------------------------
 
 ToolPage::ToolPage(ProviderScope& scope, const QString& title, const QString& objectName, QWidget* parent)
-    : ConsumerWidget(scope, parent) {
-    setObjectName(objectName);
+    : RecordPage(scope, objectName, title, parent) {
     // Takes the focus itself when nothing on it types, so Escape still goes back.
     setFocusPolicy(Qt::ClickFocus);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    appBar_ = new AppBar(title, this);
-    appBar_->setBackAction([this] { goBack(); });
-    outer->addWidget(appBar_);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(objectName + QStringLiteral("Scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget;
-    body->setObjectName(objectName + QStringLiteral("Body"));
-    body->setProperty("tvlRole", QStringLiteral("page"));
-    auto* centre = new QHBoxLayout(body);
-    centre->setContentsMargins(16, 16, 16, 16);
-    auto* holder = new QWidget(body);
+    appBar()->setObjectName(QStringLiteral("appBar"));
+    appBar()->setBackAction([this] { goBack(); });
     // A readable measure on a wide window; the column takes the whole width of a narrow one.
-    holder->setMaximumWidth(760);
-    column_ = new QVBoxLayout(holder);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(12);
-    centre->addWidget(holder, 1);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
-    outer->addWidget(scroll, 1);
-    connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
+    constexpr int kToolPadding = 16;
+    setMaxContentWidth(760 + 2 * kToolPadding);
+    setColumnSpacing(QMargins(kToolPadding, kToolPadding, kToolPadding, kToolPadding), 12);
+    showContent();
 }
 
-void ToolPage::goBack() {
-    if (PageStack* stack = PageStack::of(this); stack && stack->top() == this) stack->pop();
-}
+void ToolPage::goBack() { popPage(this); }
 
 void ToolPage::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
@@ -112,12 +87,7 @@ void ToolPage::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    ConsumerWidget::keyPressEvent(event);
-}
-
-void ToolPage::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), tvlPalette().background);
+    RecordPage::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 // labelled number field with its unit and its note, the tinted note box, the rows of choice chips, and the rules
 // by which typed text reads as a number.
 
+#include "features/common/record_page.h"
 #include "platform/ui/button.h"
-#include "platform/ui/consumer_widget.h"
 #include "platform/ui/text_style.h"
 
 #include <QFrame>
@@ -43,26 +43,18 @@ struct ToolRange {
 // as it was.
 std::optional<double> readWithin(ToolField& field, const ToolRange& range);
 
-// A full page opened from the tools list. Its back arrow and Escape go back to the list; the column scrolls and
-// keeps 16 pixels of padding.
-class ToolPage : public ConsumerWidget {
+// A full page opened from the tools list, on the record page frame with its content shown from the start. Its
+// back arrow and Escape go back to the list; the column scrolls, keeps 16 pixels of padding and a readable measure
+// on a wide window.
+class ToolPage : public RecordPage {
 public:
     ToolPage(ProviderScope& scope, const QString& title, const QString& objectName, QWidget* parent = nullptr);
 
-    AppBar* appBar() const { return appBar_; }
-
 protected:
-    // Where the page's content goes, top to bottom.
-    QVBoxLayout* column() const { return column_; }
     // Back to the page underneath.
     void goBack();
 
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    AppBar* appBar_;
-    QVBoxLayout* column_;
 };
 
 // A one-line number entry: a label above, the unit inside at the right, and a note under it that says why the

@@ -9,11 +9,14 @@ std::shared_ptr<CoachRepository> CoachActions::repo() const { return scope_->rea
 
 QFuture<QString> CoachActions::ensureProfile() const {
     if (const std::optional<QString> known = scope_->read(coachUuidProvider)) return QtFuture::makeReadyFuture(*known);
-    // The primary profile as held now, without waiting for it; the repository finds a stored coach profile that the
-    // provider has not delivered yet, so none is made twice.
+    // The repository finds a stored coach profile that the provider has not delivered yet, so none is made twice.
+    return repo()->ensureProfile(newProfileName());
+}
+
+QString CoachActions::newProfileName() const {
+    // The primary profile as held now, without waiting for it.
     const auto& primary = scope_->read(primaryProfileProvider).valueOrNull();
-    const QString name = primary && primary->has_value() ? (*primary)->displayName : QStringLiteral("Coach");
-    return repo()->ensureProfile(name);
+    return primary && primary->has_value() ? (*primary)->displayName : QStringLiteral("Coach");
 }
 
 QFuture<bool> CoachActions::saveAttentionRules(AttentionRules rules) const {

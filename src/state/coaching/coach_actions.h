@@ -4,6 +4,7 @@
 // repository and the coach uuid when it is called. Failures reach the caller through the returned future.
 
 #include "data/repositories/coach_repository.h"
+#include "domain/coaching/check_in_form.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QFuture>
@@ -30,6 +31,11 @@ public:
                                               std::optional<QString> phone) const;
     QFuture<int> setStatus(QString clientUuid, ClientStatus status) const;
     QFuture<void> setTags(QString clientUuid, QStringList tags) const;
+    // Takes somebody on from a completed intake form: the coach profile when there is none, the client named by the
+    // answers (contactFromIntake) and the answers stored as the completed form, all in one transaction, so a
+    // failure leaves nothing behind and trying again makes no second client. "A name is needed to add somebody"
+    // when the answers give no name. Answers the new client's uuid.
+    QFuture<QString> takeOnClient(QString formUuid, CheckInAnswers answers) const;
 
     // --- notes ------------------------------------------------------------------------------------------------------
     QFuture<void> addNote(QString body, QString clientUuid, NoteVisibility visibility) const;
@@ -42,6 +48,8 @@ public:
 
 private:
     std::shared_ptr<CoachRepository> repo() const;
+    // The name a coach profile made now gets: the primary profile's display name as held now, else "Coach".
+    QString newProfileName() const;
 
     ProviderScope* scope_;
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/overlay_host.h"
 #include "support/page_window.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
@@ -144,6 +145,35 @@ TEST_F(FormSheetTest, ATallFormKeepsItsButtonsInViewAndHeldWhileSaving) {
     ASSERT_TRUE(form->save());
     EXPECT_FALSE(form->saveButton()->isEnabled()) << "held also outside the form";
     EXPECT_FALSE(form->cancelButton()->isEnabled());
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+}
+
+// A field of its own kind: a check box that must be ticked.
+class ConsentField final : public FormField {
+public:
+    ConsentField() : FormField(QStringLiteral("Consent"), QStringLiteral("consent"), nullptr), box_(new QCheckBox) {
+        setEditor(box_);
+    }
+    QString problem() const override {
+        return box_->isChecked() ? QString() : QStringLiteral("Tick the box to go on.");
+    }
+    QCheckBox* box_;
+};
+
+TEST_F(FormSheetTest, AFieldOfItsOwnKindIsCheckedWithTheOthers) {
+    FormSheet* form = open();
+    auto* consent = new ConsentField;
+    form->addField(consent);
+    name_->setText(QStringLiteral("North"));
+    weight_->edit()->setText(QStringLiteral("20"));
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(consent->message(), QStringLiteral("Tick the box to go on."));
+    EXPECT_TRUE(consent->box_->hasFocus());
+    EXPECT_EQ(starts_, 0);
+    consent->box_->setChecked(true);
+    ASSERT_TRUE(form->save());
+    EXPECT_TRUE(consent->message().isEmpty());
     finish();
     ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
 }

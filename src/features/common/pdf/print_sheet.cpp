@@ -31,8 +31,6 @@ struct PrintReady {
     QByteArray bytes;
 };
 
-QString printAllLabel(int count) { return QStringLiteral("All active (%1)").arg(count); }
-
 }  // namespace
 
 BottomSheet* showPrintSheet(QWidget* context, PrintSheet* sheet) {
@@ -41,9 +39,9 @@ BottomSheet* showPrintSheet(QWidget* context, PrintSheet* sheet) {
     return layer;
 }
 
-PrintSheet::PrintSheet(ProviderScope& scope, Spec spec, QWidget* parent)
-    : ConsumerWidget(scope, parent), spec_(std::move(spec)), layout_(spec_.layout), all_(!spec_.single) {
-    setObjectName(spec_.name);
+PrintSheet::PrintSheet(ProviderScope& scope, Setup setup, QWidget* parent)
+    : ConsumerWidget(scope, parent), setup_(std::move(setup)), layout_(setup_.layout), all_(!setup_.single) {
+    setObjectName(setup_.name);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(8);
@@ -51,10 +49,10 @@ PrintSheet::PrintSheet(ProviderScope& scope, Spec spec, QWidget* parent)
     title->setObjectName(QStringLiteral("sheetTitle"));
     column->addWidget(title);
     // The choice itself comes with the first rebuild, which knows how many records "All" prints.
-    if (spec_.single) column->addWidget(new SectionLabel(QStringLiteral("WHAT"), this));
+    if (setup_.single) column->addWidget(new SectionLabel(QStringLiteral("WHAT"), this));
     column->addWidget(new SectionLabel(QStringLiteral("LAYOUT"), this));
-    for (int i = 0; i < spec_.layouts.size(); ++i) {
-        auto* tile = new ListTile(TvlIcon{}, spec_.layouts[i].title, spec_.layouts[i].description, this);
+    for (int i = 0; i < setup_.layouts.size(); ++i) {
+        auto* tile = new ListTile(TvlIcon{}, setup_.layouts[i].title, setup_.layouts[i].description, this);
         tile->setObjectName(QStringLiteral("layout_") + QString::number(i));
         // A choice among rows, drawn as every choice of the program is: the chosen one's mark in the accent colour.
         tile->setChoice(true);
@@ -94,19 +92,19 @@ PrintSheet::~PrintSheet() = default;
 void PrintSheet::rebuild() {
     const int count = countAll();
     // "All" cannot stay chosen once there is nothing it would print.
-    if (spec_.single && count == 0) all_ = false;
-    if (what_ && what_->label(1) != printAllLabel(count)) {
+    if (setup_.single && count == 0) all_ = false;
+    if (what_ && what_->label(1) != setup_.allLabel.arg(count)) {
         // The count is part of a segment's label, which is set once: the control is made again.
         layout()->removeWidget(what_);
         what_->hide();
         what_->deleteLater();
         what_ = nullptr;
     }
-    if (spec_.single && !what_) {
+    if (setup_.single && !what_) {
         what_ = new SegmentedButton(this);
         what_->setObjectName(QStringLiteral("whatToPrint"));
-        what_->addSegment(fontMetrics().elidedText(*spec_.single, Qt::ElideRight, kPrintSheetNameWidth));
-        what_->addSegment(printAllLabel(count));
+        what_->addSegment(fontMetrics().elidedText(*setup_.single, Qt::ElideRight, kPrintSheetNameWidth));
+        what_->addSegment(setup_.allLabel.arg(count));
         connect(what_, &SegmentedButton::changed, this, [this] {
             const bool wantsAll = what_->selectedIndex() == 1;
             // A choice of "All" with nothing to print changes nothing; the segments show the choice in force.
@@ -173,7 +171,7 @@ void PrintSheet::go(PdfDestination destination) {
             if (!self) return;
             if (!ready) {
                 self->setBusy(false);
-                OverlayHost::of(self).showSnackBar(self->spec_.nothingText);
+                OverlayHost::of(self).showSnackBar(self->setup_.nothingText);
                 return;
             }
             runAction(

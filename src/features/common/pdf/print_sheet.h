@@ -55,17 +55,18 @@ public:
     int chosenLayout() const { return layout_; }
     bool printsAll() const { return all_; }
 
-    struct Spec {
+    struct Setup {
         QString name;            // the sheet's object name
         QList<Layout> layouts;   // at least one
         int layout = 0;          // chosen at first
         // The label of the one record the sheet was opened for; without it the sheet prints all.
         std::optional<QString> single;
+        QString allLabel = QStringLiteral("All active (%1)");  // %1: how many "All" prints
         QString nothingText;     // "There is nothing in those plans to print yet."
     };
 
 protected:
-    PrintSheet(ProviderScope& scope, Spec spec, QWidget* parent);
+    PrintSheet(ProviderScope& scope, Setup setup, QWidget* parent);
 
     // How many records "All" prints now (read with watch()).
     virtual int countAll() = 0;
@@ -80,7 +81,7 @@ private:
     void setBusy(bool busy);
     void closeSheet();
 
-    Spec spec_;
+    Setup setup_;
     int layout_;
     bool all_;
     bool busy_ = false;

@@ -360,11 +360,11 @@ int LabResultRow::heightForWidth(int width) const {
 // --- one panel -----------------------------------------------------------------------------------------------------
 
 LabPanelScreen::LabPanelScreen(ProviderScope& scope, QString panelUuid, QWidget* parent)
-    : HealthPage(scope, QStringLiteral("labPanelScreen"), new AppBar(QString()), parent), panelUuid_(std::move(panelUuid)) {
-    appBar_ = findChild<AppBar*>();
-    appBar_->setObjectName(QStringLiteral("labPanelAppBar"));
+    : RecordPage(scope, QStringLiteral("labPanelScreen"), QString(), parent, &TvlTextTheme::bodyMedium),
+      panelUuid_(std::move(panelUuid)) {
+    appBar()->setObjectName(QStringLiteral("labPanelAppBar"));
     QPointer<LabPanelScreen> self(this);
-    appBar_->setBackAction([self] {
+    appBar()->setBackAction([self] {
         if (!self) return;
         if (PageStack* stack = PageStack::of(self); stack && stack->top() == self) stack->pop();
     });
@@ -384,7 +384,7 @@ LabPanelScreen::LabPanelScreen(ProviderScope& scope, QString panelUuid, QWidget*
                                                       "interpret results. Discuss anything flagged with the clinician "
                                                       "who ordered the test."),
                                        nullptr));
-    addFab(QStringLiteral("Add a result"), QStringLiteral("labPanelAddResult"));
+    addFab(icon(u"add"), QStringLiteral("Add a result"), QStringLiteral("labPanelAddResult"));
     fab()->hide();
     connect(fab(), &QAbstractButton::clicked, this, [this] { showAddResultSheet(this, this->scope(), panelUuid_); });
     rebuild();
@@ -407,8 +407,8 @@ void LabPanelScreen::rebuild() {
     const bool page = detail.hasData() && detail.value().has_value();
     fab()->setVisible(page);
     if (!page) {
-        appBar_->setTitle(QString());
-        appBar_->clearActions();
+        appBar()->setTitle(QString());
+        appBar()->clearActions();
         deleteAction_ = nullptr;
     }
     if (detail.hasError()) return showMessage(detail.errorText());
@@ -416,9 +416,9 @@ void LabPanelScreen::rebuild() {
     if (!detail.value()) return showMessage(QStringLiteral("That panel no longer exists."));
     const LabPanelDetail& d = *detail.value();
     panelName_ = d.panel.name;
-    appBar_->setTitle(d.panel.name);
+    appBar()->setTitle(d.panel.name);
     if (!deleteAction_) {
-        deleteAction_ = appBar_->addAction(icon(u"delete_outline"), QStringLiteral("Delete this panel"),
+        deleteAction_ = appBar()->addAction(icon(u"delete_outline"), QStringLiteral("Delete this panel"),
                                            [this] { confirmDelete(); });
         deleteAction_->setObjectName(QStringLiteral("labPanelDelete"));
     }
@@ -450,7 +450,7 @@ void LabPanelScreen::confirmDelete() {
         if (!self || result != QVariant(1)) return;
         std::shared_ptr<LabRepository> repo = self->read(labRepositoryProvider);
         runAction(
-            OverlayHost::of(self), {self->appBar_}, [repo, uuid = self->panelUuid_] { return repo->deletePanel(uuid); },
+            OverlayHost::of(self), {self->appBar()}, [repo, uuid = self->panelUuid_] { return repo->deletePanel(uuid); },
             [self] {
                 if (!self) return;
                 if (PageStack* stack = PageStack::of(self); stack && stack->top() == self) stack->pop();

@@ -6,6 +6,7 @@
 // confirmation. Every figure comes from the lab providers, so each write shows up through their watched queries.
 
 #include "data/repositories/lab_repository.h"
+#include "features/common/record_page.h"
 #include "features/health/health_page.h"
 
 #include <QHash>
@@ -112,13 +113,12 @@ private:
     bool removing_ = false;
 };
 
-class LabPanelScreen final : public HealthPage {
+class LabPanelScreen final : public RecordPage {
     Q_OBJECT
 public:
     LabPanelScreen(ProviderScope& scope, QString panelUuid, QWidget* parent = nullptr);
     ~LabPanelScreen() override;
 
-    AppBar* appBar() const { return appBar_; }
     QString metaText() const;
     QList<LabResultRow*> rows() const;
     void confirmDelete();
@@ -129,7 +129,6 @@ protected:
 private:
     QString panelUuid_;
     QString panelName_;
-    AppBar* appBar_ = nullptr;
     QWidget* deleteAction_ = nullptr;
     StyledLabel* meta_ = nullptr;
     StyledLabel* noResults_ = nullptr;

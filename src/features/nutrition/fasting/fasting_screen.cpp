@@ -242,26 +242,19 @@ QString FastingScreen::historyDetail(const FastingSession& fast) {
     return text;
 }
 
-FastingScreen::FastingScreen(ProviderScope& scope, QWidget* parent) : NutritionPage(scope, parent) {
+FastingScreen::FastingScreen(ProviderScope& scope, QWidget* parent)
+    : NutritionPage(scope, QStringLiteral("fasting"), parent) {
     setObjectName(QStringLiteral("fastingScreen"));
     appBar()->setTitle(QStringLiteral("Fasting"));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 24);
-    column->setSpacing(12);
+    setColumnSpacing(QMargins(16, 12, 16, 24), 12);
     cardSlot_ = new QVBoxLayout;
-    column->addLayout(cardSlot_);
-    column->addWidget(new SectionLabel(QStringLiteral("HISTORY"), content));
+    column()->addLayout(cardSlot_);
+    column()->addWidget(new SectionLabel(QStringLiteral("HISTORY"), this));
     history_ = new QVBoxLayout;
     history_->setSpacing(4);
-    column->addLayout(history_);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    pageLayout()->addWidget(scroll, 1);
+    column()->addLayout(history_);
+    column()->addStretch(1);
+    showContent();
     rebuild();
 }
 

@@ -119,7 +119,7 @@ QWidget* valueCard(const StockValue& value, int listed, QWidget* parent) {
     return card;
 }
 
-QWidget* emptyState(QWidget* parent) {
+QWidget* inventoryEmptyState(QWidget* parent) {
     auto* empty = new QWidget(parent);
     empty->setObjectName(QStringLiteral("inventoryEmpty"));
     auto* column = new QVBoxLayout(empty);
@@ -169,11 +169,10 @@ QLineEdit* textField(const QString& label, const QString& hint, const QString& n
 
 // --- the stock screen ----------------------------------------------------------------------------------------------
 
-InventoryScreen::InventoryScreen(ProviderScope& scope, QWidget* parent) : NutritionPage(scope, parent) {
+InventoryScreen::InventoryScreen(ProviderScope& scope, QWidget* parent)
+    : NutritionPage(scope, QStringLiteral("inventory"), parent) {
     setObjectName(QStringLiteral("inventoryScreen"));
     appBar()->setTitle(QStringLiteral("Inventory"));
-    body_ = new PageBody(QStringLiteral("inventory"), this);
-    pageLayout()->addWidget(body_, 1);
     auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("Add item"), this);
     fab->setObjectName(QStringLiteral("addInventoryItem"));
     connect(fab, &QAbstractButton::clicked, this, [this] {
@@ -250,9 +249,9 @@ void InventoryScreen::rebuild() {
     const QDate today = watch(currentDayProvider);
     if (items.hasError()) {
         shownKey_.clear();
-        return body_->showMessage(QStringLiteral("Could not load inventory: ") + items.errorText(), true);
+        return showMessage(QStringLiteral("Could not load inventory: ") + items.errorText(), true);
     }
-    if (!items.hasData()) return body_->showLoading();
+    if (!items.hasData()) return showLoading();
     // Made again only when something shown changed.
     QString key = today.toString(Qt::ISODate);
     if (value.hasData()) {
@@ -267,9 +266,9 @@ void InventoryScreen::rebuild() {
                item.location.value_or(QString()) +
                (item.expirationDate ? QString::number(*item.expirationDate) : QString());
     }
-    if (key == shownKey_ && body_->showsContent()) return;
+    if (key == shownKey_ && shownState() == QStringLiteral("content")) return;
     shownKey_ = key;
-    if (items.value().isEmpty()) return body_->showContent(emptyState(nullptr));
+    if (items.value().isEmpty()) return showContent(inventoryEmptyState(nullptr));
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -295,7 +294,7 @@ void InventoryScreen::rebuild() {
     column->addWidget(everything);
     for (const InventoryEntry& e : entries) column->addWidget(new ItemTile(scope(), e, today, false, content));
     column->addStretch(1);
-    body_->showContent(content);
+    showContent(content);
 }
 
 // --- the add sheet -------------------------------------------------------------------------------------------------

@@ -40,7 +40,6 @@ protected:
     void rebuild() override;
 
 private:
-    PageBody* body_ = nullptr;
     QString shownKey_;
 };
 

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -93,33 +92,8 @@ private:
 
 DietPlanEditorScreen::DietPlanEditorScreen(ProviderScope& scope, QString planUuid, DietPlanHooks hooks,
                                            QWidget* parent)
-    : NutritionPage(scope, parent), planUuid_(std::move(planUuid)), hooks_(std::move(hooks)) {
+    : NutritionPage(scope, QStringLiteral("editor"), parent), planUuid_(std::move(planUuid)), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("dietPlanEditor"));
-    body_ = new QStackedWidget(this);
-    loading_ = new QWidget(body_);
-    auto* loadingLayout = new QVBoxLayout(loading_);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new CircularProgress(32, loading_), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    body_->addWidget(loading_);
-    auto* statePage = new QWidget(body_);
-    auto* stateLayout = new QVBoxLayout(statePage);
-    stateLayout->setContentsMargins(32, 32, 32, 32);
-    state_ = nutritionLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, statePage,
-                            QStringLiteral("editorMessage"));
-    state_->setAlignment(Qt::AlignCenter);
-    stateLayout->addStretch(1);
-    stateLayout->addWidget(state_);
-    stateLayout->addStretch(1);
-    body_->addWidget(statePage);
-    scroll_ = new QScrollArea(body_);
-    scroll_->setObjectName(QStringLiteral("editorDays"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->viewport()->setAutoFillBackground(false);
-    body_->addWidget(scroll_);
-    pageLayout()->addWidget(body_, 1);
-
     auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("Add a day"), this);
     fab->setObjectName(QStringLiteral("addDay"));
     fab->hide();
@@ -146,12 +120,10 @@ void DietPlanEditorScreen::showState(const QString& text, bool selectable, bool 
     fab()->hide();
     shown_.reset();
     if (loading) {
-        body_->setCurrentWidget(loading_);
+        showLoading();
         return;
     }
-    state_->setText(text);
-    state_->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    body_->setCurrentIndex(1);
+    showMessage(text, selectable);
 }
 
 void DietPlanEditorScreen::rebuild() {
@@ -177,14 +149,13 @@ void DietPlanEditorScreen::showPlan(const DietPlanDetail& detail) {
                             [this, active] { toggleActive(!active); });
     }
     fab()->show();
-    body_->setCurrentWidget(scroll_);
+    showContent();
     if (shown_ == detail) return;
     shown_ = detail;
 
     // The blocks are made again from the detail; the control that had the keyboard focus gets it back.
     QWidget* focused = QApplication::focusWidget();
     const QString focusName = focused && content_ && content_->isAncestorOf(focused) ? focused->objectName() : QString();
-    const int scrolled = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 96);
@@ -201,9 +172,8 @@ void DietPlanEditorScreen::showPlan(const DietPlanDetail& detail) {
         column->addWidget(block);
     }
     column->addStretch(1);
-    scroll_->setWidget(content);
+    showContent(content);
     content_ = content;
-    if (scroll_->verticalScrollBar()) scroll_->verticalScrollBar()->setValue(scrolled);
     if (!focusName.isEmpty()) {
         if (auto* again = content_->findChild<QWidget*>(focusName)) again->setFocus(Qt::OtherFocusReason);
     }

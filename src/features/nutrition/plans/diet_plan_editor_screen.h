@@ -11,7 +11,6 @@
 #include <optional>
 
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tvl {
@@ -42,11 +41,7 @@ private:
 
     QString planUuid_;
     DietPlanHooks hooks_;
-    QStackedWidget* body_ = nullptr;
-    QLabel* state_ = nullptr;
-    QWidget* loading_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* content_ = nullptr;
+    QPointer<QWidget> content_;
     std::optional<DietPlanDetail> shown_;
     std::optional<bool> starShown_;
 };

@@ -1,6 +1,7 @@
 #include "features/nutrition/plans/diet_plan_print.h"
 
 #include "domain/time/date_range.h"
+#include "features/common/pdf/record_print.h"
 #include "platform/text/number_format.h"
 
 #include <QMap>
@@ -82,12 +83,7 @@ private:
         QStringList facts{printPlural(static_cast<int>(plan_.days.size()), QStringLiteral("day")),
                           printPlural(plan_.mealCount(), QStringLiteral("meal"))};
         if (data_.profileName) facts.append(*data_.profileName);
-        const BlockPtr left = column({text(plan_.plan.name, style(16, Qt::black, true)),
-                                      text(facts.join(QStringLiteral("  |  ")), style(9, kGrey61), Spacing{2, 0, 0})});
-        const BlockPtr right = text(printDate(data_.printedAt.date()), style(9, kGrey61, false, Qt::AlignRight));
-        return column({row({RowCell{left, 1, std::nullopt, false, 8}, RowCell{right, 0, std::nullopt, true, 0}},
-                           VAlign::bottom),
-                       space(8), rule(0.8, Qt::black), space(14)});
+        return recordHeading(plan_.plan.name, facts, printDate(data_.printedAt.date()));
     }
 
     QString weight(double grams) const { return dietPrintWeight(grams, data_.units); }
@@ -267,11 +263,10 @@ QString dietSlotLabel(const QString& slotName) {
 }
 
 pdf::Document buildDietPlanDocument(const DietPrintData& data) {
-    pdf::Document document;
-    document.title = data.plans.size() == 1 ? data.plans.front().plan.name : QStringLiteral("Diet plans");
-    document.creator = QStringLiteral("Tarvolin");
-    for (const DietPlanDetail& plan : data.plans) document.sections.append(DietSheetBuilder(data, plan).section());
-    return document;
+    QList<pdf::Section> sections;
+    for (const DietPlanDetail& plan : data.plans) sections.append(DietSheetBuilder(data, plan).section());
+    return pdf::recordsDocument(sections, data.plans.isEmpty() ? QString() : data.plans.front().plan.name,
+                                QStringLiteral("Diet plans"));
 }
 
 QFuture<QByteArray> buildDietPlanPdf(DietPrintData data) {

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -83,7 +82,7 @@ private:
 }  // namespace
 
 DietPlansScreen::DietPlansScreen(ProviderScope& scope, DietPlanHooks hooks, QWidget* parent)
-    : NutritionPage(scope, parent), hooks_(std::move(hooks)) {
+    : NutritionPage(scope, QStringLiteral("plans"), parent), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("dietPlansScreen"));
     appBar()->setTitle(QStringLiteral("Diet plans"));
     appBar()->addAction(icon(u"auto_awesome"), QStringLiteral("Draft a plan from your own food"),
@@ -91,40 +90,6 @@ DietPlansScreen::DietPlansScreen(ProviderScope& scope, DietPlanHooks hooks, QWid
     appBar()->addAction(icon(u"print"), QStringLiteral("Print active plans"),
                         [this] { showDietPlanPrintSheet(this, this->scope(), std::nullopt); });
 
-    body_ = new QStackedWidget(this);
-    auto* loading = new QWidget(body_);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new CircularProgress(32, loading), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    body_->addWidget(loading);
-
-    auto* messagePage = new QWidget(body_);
-    auto* messageLayout = new QVBoxLayout(messagePage);
-    messageLayout->setContentsMargins(32, 32, 32, 32);
-    message_ = nutritionLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage,
-                              QStringLiteral("plansMessage"));
-    message_->setAlignment(Qt::AlignCenter);
-    messageLayout->addStretch(1);
-    messageLayout->addWidget(message_);
-    messageLayout->addStretch(1);
-    body_->addWidget(messagePage);
-
-    auto* scroll = new QScrollArea(body_);
-    scroll->setObjectName(QStringLiteral("plansList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    rows_ = new QWidget(scroll);
-    rows_->setAutoFillBackground(false);
-    rowsLayout_ = new QVBoxLayout(rows_);
-    // The bottom margin keeps the last row clear of the floating button.
-    rowsLayout_->setContentsMargins(16, 12, 16, 96);
-    rowsLayout_->setSpacing(8);
-    rowsLayout_->addStretch(1);
-    scroll->setWidget(rows_);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_->addWidget(scroll);
-    pageLayout()->addWidget(body_, 1);
 
     auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("New plan"), this);
     fab->setObjectName(QStringLiteral("newPlan"));
@@ -137,24 +102,14 @@ DietPlansScreen::~DietPlansScreen() = default;
 
 void DietPlansScreen::rebuild() {
     const AsyncValue<QList<DietPlan>>& plans = watch(dietPlansProvider);
-    if (plans.hasError()) {
-        message_->setText(plans.errorText());
-        message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        body_->setCurrentIndex(1);
-        return;
-    }
-    if (!plans.hasData()) {
-        body_->setCurrentIndex(0);
-        return;
-    }
+    if (plans.hasError()) return showMessage(plans.errorText(), true);
+    if (!plans.hasData()) return showLoading();
     if (plans.value().isEmpty()) {
-        message_->setText(QStringLiteral("No diet plans yet. A plan is a set of days, the meals on them, and the "
-                                         "foods on those — something to cook from and to print."));
-        message_->setTextInteractionFlags(Qt::NoTextInteraction);
-        body_->setCurrentIndex(1);
-        return;
+        return showMessage(QStringLiteral("No diet plans yet. A plan is a set of days, the meals on them, and the "
+                                          "foods on those — something to cook from and to print."),
+                           false);
     }
-    body_->setCurrentIndex(2);
+    showContent();
     // The rows are made again only when the plans or their order or marks changed.
     QStringList keys;
     for (const DietPlan& p : plans.value()) {
@@ -162,21 +117,11 @@ void DietPlansScreen::rebuild() {
     }
     if (keys == shown_) return;
     shown_ = keys;
-    while (rowsLayout_->count() > 1) {
-        QLayoutItem* item = rowsLayout_->takeAt(0);
-        if (QWidget* w = item->widget()) {
-            // Gone from view and from lookups at once; deleted once the event loop turns.
-            w->hide();
-            w->setObjectName(QString());
-            w->deleteLater();
+    showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
+        for (const DietPlan& p : plans.value()) {
+            column->addWidget(new DietPlanRow(scope(), p, [this](const QString& uuid) { openPlan(uuid); }, parent));
         }
-        delete item;
-    }
-    int at = 0;
-    for (const DietPlan& p : plans.value()) {
-        auto* row = new DietPlanRow(scope(), p, [this](const QString& uuid) { openPlan(uuid); }, rows_);
-        rowsLayout_->insertWidget(at++, row);
-    }
+    }));
 }
 
 void DietPlansScreen::openPlan(const QString& planUuid) {

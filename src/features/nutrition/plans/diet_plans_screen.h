@@ -7,7 +7,6 @@
 #include "features/nutrition/plans/diet_plan_hooks.h"
 
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace tvl {
@@ -29,10 +28,6 @@ private:
     void draft();
 
     DietPlanHooks hooks_;
-    QStackedWidget* body_ = nullptr;
-    QLabel* message_ = nullptr;
-    QWidget* rows_ = nullptr;
-    QVBoxLayout* rowsLayout_ = nullptr;
     QStringList shown_;
 };
 

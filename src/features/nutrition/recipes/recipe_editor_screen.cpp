@@ -202,10 +202,8 @@ std::optional<double> typedWeight(const QString& text) {
 }  // namespace
 
 RecipeEditorScreen::RecipeEditorScreen(ProviderScope& scope, QString recipeUuid, QWidget* parent)
-    : NutritionPage(scope, parent), recipeUuid_(std::move(recipeUuid)) {
+    : NutritionPage(scope, QStringLiteral("recipeEditor"), parent), recipeUuid_(std::move(recipeUuid)) {
     setObjectName(QStringLiteral("recipeEditor"));
-    body_ = new PageBody(QStringLiteral("recipeEditor"), this);
-    pageLayout()->addWidget(body_, 1);
     auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("Add ingredient"), this);
     fab->setObjectName(QStringLiteral("addIngredient"));
     fab->hide();
@@ -234,8 +232,8 @@ void RecipeEditorScreen::showState(const QString& text, bool selectable, bool lo
     log_ = nullptr;
     fab()->hide();
     detail_.reset();
-    if (loading) return body_->showLoading();
-    body_->showMessage(text, selectable);
+    if (loading) return showLoading();
+    showMessage(text, selectable);
 }
 
 void RecipeEditorScreen::rebuild() {
@@ -258,7 +256,7 @@ void RecipeEditorScreen::showRecipe(const RecipeDetail& detail, UnitSystem units
     }
     log_->setEnabled(!detail.ingredients.isEmpty() || detail.hasTypedFigures());
     fab()->show();
-    if (detail_ == detail && units_ == units && body_->showsContent()) return;
+    if (detail_ == detail && units_ == units && shownState() == QStringLiteral("content")) return;
     detail_ = detail;
     units_ = units;
 
@@ -291,7 +289,7 @@ void RecipeEditorScreen::showRecipe(const RecipeDetail& detail, UnitSystem units
         column->addWidget(ingredientRow(ingredient, units, content));
     }
     column->addStretch(1);
-    body_->showContent(content);
+    showContent(content);
 }
 
 QWidget* RecipeEditorScreen::summary(const RecipeDetail& detail, UnitSystem units, QWidget* parent) {

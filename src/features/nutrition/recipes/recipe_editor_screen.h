@@ -41,7 +41,6 @@ private:
     void setFinishedWeight();
 
     QString recipeUuid_;
-    PageBody* body_ = nullptr;
     QToolButton* log_ = nullptr;
     std::optional<RecipeDetail> detail_;
     std::optional<UnitSystem> units_;

@@ -50,11 +50,10 @@ private:
 
 }  // namespace
 
-RecipesScreen::RecipesScreen(ProviderScope& scope, QWidget* parent) : NutritionPage(scope, parent) {
+RecipesScreen::RecipesScreen(ProviderScope& scope, QWidget* parent)
+    : NutritionPage(scope, QStringLiteral("recipes"), parent) {
     setObjectName(QStringLiteral("recipesScreen"));
     appBar()->setTitle(QStringLiteral("Recipes"));
-    body_ = new PageBody(QStringLiteral("recipes"), this);
-    pageLayout()->addWidget(body_, 1);
     auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("New recipe"), this);
     fab->setObjectName(QStringLiteral("newRecipe"));
     connect(fab, &QAbstractButton::clicked, this, [this] { create(); });
@@ -79,21 +78,22 @@ void RecipesScreen::rebuild() {
     const AsyncValue<QList<Recipe>>& recipes = watch(recipesProvider);
     if (recipes.hasError()) {
         shown_.clear();
-        return body_->showMessage(recipes.errorText(), true);
+        return showMessage(recipes.errorText(), true);
     }
-    if (!recipes.hasData()) return body_->showLoading();
+    if (!recipes.hasData()) return showLoading();
     if (recipes.value().isEmpty()) {
         shown_.clear();
-        return body_->showMessage(QStringLiteral(
+        return showMessage(QStringLiteral(
             "No recipes yet. A recipe is a batch of ingredients and the number of servings it makes, so you can "
-            "log a portion of something you cook rather than its ingredients one by one."));
+            "log a portion of something you cook rather than its ingredients one by one."),
+                           false);
     }
     // The rows are made again only when the recipes, their names or their order changed.
     QStringList keys;
     for (const Recipe& r : recipes.value()) keys.append(r.uuid + QLatin1Char('|') + r.name);
-    if (keys == shown_ && body_->showsContent()) return;
+    if (keys == shown_ && shownState() == QStringLiteral("content")) return;
     shown_ = keys;
-    body_->showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
+    showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
         for (const Recipe& r : recipes.value()) {
             column->addWidget(new RecipeRow(scope(), r, [this](const QString& uuid) { openRecipe(uuid); }, parent));
         }

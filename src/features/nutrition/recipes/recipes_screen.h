@@ -29,7 +29,6 @@ protected:
 private:
     void create();
 
-    PageBody* body_ = nullptr;
     QStringList shown_;
 };
 

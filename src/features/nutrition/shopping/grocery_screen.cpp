@@ -256,20 +256,20 @@ private:
 
 // --- the lists page ------------------------------------------------------------------------------------------------
 
-GroceryScreen::GroceryScreen(ProviderScope& scope, QWidget* parent) : NutritionPage(scope, parent) {
+GroceryScreen::GroceryScreen(ProviderScope& scope, QWidget* parent)
+    : NutritionPage(scope, QStringLiteral("groceries"), parent) {
     setObjectName(QStringLiteral("groceryScreen"));
     appBar()->setTitle(QStringLiteral("Shopping lists"));
-    auto* top = new QHBoxLayout;
+    auto* topRow = new QWidget(this);
+    auto* top = new QHBoxLayout(topRow);
     top->setContentsMargins(16, 8, 16, 0);
     top->addStretch(1);
-    showArchived_ = new TvlChip(QStringLiteral("Show put away"), TvlChip::Kind::choice, this);
+    showArchived_ = new TvlChip(QStringLiteral("Show put away"), TvlChip::Kind::choice, topRow);
     showArchived_->setObjectName(QStringLiteral("showPutAway"));
     connect(showArchived_, &QAbstractButton::clicked, this,
             [this](bool on) { notifier(showArchivedListsProvider).set(on); });
     top->addWidget(showArchived_);
-    pageLayout()->addLayout(top);
-    body_ = new PageBody(QStringLiteral("groceries"), this);
-    pageLayout()->addWidget(body_, 1);
+    addAboveStates(topRow);
     auto* fab = new ExtendedFab(icon(u"add_shopping_cart"), QStringLiteral("New list"), this);
     fab->setObjectName(QStringLiteral("newList"));
     connect(fab, &QAbstractButton::clicked, this, [this] { newList(); });
@@ -284,9 +284,9 @@ void GroceryScreen::rebuild() {
     const AsyncValue<QList<GroceryList>>& lists = watch(groceryListsProvider);
     if (lists.hasError()) {
         shown_.clear();
-        return body_->showMessage(QStringLiteral("Could not load lists: ") + lists.errorText(), true);
+        return showMessage(QStringLiteral("Could not load lists: ") + lists.errorText(), true);
     }
-    if (!lists.hasData()) return body_->showLoading();
+    if (!lists.hasData()) return showLoading();
     if (lists.value().isEmpty()) {
         shown_.clear();
         auto* empty = new QWidget;
@@ -306,15 +306,15 @@ void GroceryScreen::rebuild() {
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         column->addStretch(1);
-        return body_->showContent(empty);
+        return showContent(empty);
     }
     QStringList keys;
     for (const GroceryList& l : lists.value()) {
         keys.append(l.uuid + QLatin1Char('|') + l.name + QLatin1Char('|') + QLatin1Char(l.archived ? '1' : '0'));
     }
-    if (keys == shown_ && body_->showsContent()) return;
+    if (keys == shown_ && shownState() == QStringLiteral("content")) return;
     shown_ = keys;
-    body_->showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
+    showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
         for (const GroceryList& l : lists.value()) {
             column->addWidget(new ListCard(scope(), l, [this](const QString& uuid) { openList(uuid); }, parent));
         }
@@ -355,13 +355,11 @@ void GroceryScreen::newList() {
 // --- one list ------------------------------------------------------------------------------------------------------
 
 GroceryListScreen::GroceryListScreen(ProviderScope& scope, QString listUuid, QWidget* parent)
-    : NutritionPage(scope, parent), listUuid_(std::move(listUuid)) {
+    : NutritionPage(scope, QStringLiteral("groceryList"), parent), listUuid_(std::move(listUuid)) {
     setObjectName(QStringLiteral("groceryListScreen"));
     appBar()->setTitle(QStringLiteral("List"));
     appBar()->addAction(icon(u"more_vert"), QStringLiteral("List menu"), [this] { openMenu(); })
         ->setObjectName(QStringLiteral("listMenu"));
-    body_ = new PageBody(QStringLiteral("groceryList"), this);
-    pageLayout()->addWidget(body_, 1);
     auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("Add"), this);
     fab->setObjectName(QStringLiteral("addItem"));
     connect(fab, &QAbstractButton::clicked, this, [this] { addItem(); });
@@ -377,24 +375,24 @@ void GroceryListScreen::rebuild() {
     appBar()->setTitle(loaded ? detail.value()->list.name : QStringLiteral("List"));
     if (detail.hasError()) {
         shownKey_.clear();
-        return body_->showMessage(detail.errorText(), true);
+        return showMessage(detail.errorText(), true);
     }
-    if (!detail.hasData()) return body_->showLoading();
+    if (!detail.hasData()) return showLoading();
     if (!detail.value()) {
         shownKey_.clear();
-        return body_->showMessage(QStringLiteral("That list is gone."));
+        return showMessage(QStringLiteral("That list is gone."), false);
     }
     const GroceryListDetail& d = *detail.value();
     if (d.items.isEmpty()) {
         shownKey_.clear();
-        return body_->showMessage(QStringLiteral("Nothing on this list yet."));
+        return showMessage(QStringLiteral("Nothing on this list yet."), false);
     }
     QString key;
     for (const GroceryListItem& item : d.items) {
         key += item.uuid + QLatin1Char(item.checked ? '1' : '0') + item.label +
                item.displayQuantity.value_or(QString()) + item.category.value_or(QString()) + QLatin1Char('|');
     }
-    if (key == shownKey_ && body_->showsContent()) return;
+    if (key == shownKey_ && shownState() == QStringLiteral("content")) return;
     shownKey_ = key;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -427,7 +425,7 @@ void GroceryListScreen::rebuild() {
         column->addSpacing(8);
     }
     column->addStretch(1);
-    body_->showContent(content);
+    showContent(content);
 }
 
 void GroceryListScreen::openMenu() {

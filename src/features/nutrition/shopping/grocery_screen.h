@@ -30,7 +30,6 @@ private:
     void newList();
 
     TvlChip* showArchived_ = nullptr;
-    PageBody* body_ = nullptr;
     QStringList shown_;
 };
 
@@ -51,7 +50,6 @@ private:
     void addItem();
 
     QString listUuid_;
-    PageBody* body_ = nullptr;
     QString shownKey_;
 };
 

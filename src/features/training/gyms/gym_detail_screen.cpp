@@ -22,9 +22,9 @@
 namespace tvl {
 
 GymDetailScreen::GymDetailScreen(ProviderScope& scope, QString gymUuid, QWidget* parent)
-    : TrainingPage(scope, QStringLiteral("gymDetail"), parent), gymUuid_(std::move(gymUuid)) {
+    : RecordPage(scope, QStringLiteral("gymDetail"), QString(), parent), gymUuid_(std::move(gymUuid)) {
     setBottomSpace(56);
-    contentColumn()->setSpacing(0);
+    column()->setSpacing(0);
     auto* box = new TvlCard;
     box->setObjectName(QStringLiteral("gymCoverage"));
     box->setPadding(16);
@@ -39,20 +39,20 @@ GymDetailScreen::GymDetailScreen(ProviderScope& scope, QString gymUuid, QWidget*
                                        "Bodyweight movements need nothing, so they always count."),
                         &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, box));
     coverageBox_ = box;
-    contentColumn()->addWidget(box);
-    contentColumn()->addSpacing(16);
-    contentColumn()->addWidget(new SectionLabel(QStringLiteral("EQUIPMENT")));
-    contentColumn()->addSpacing(8);
+    column()->addWidget(box);
+    column()->addSpacing(16);
+    column()->addWidget(new SectionLabel(QStringLiteral("EQUIPMENT")));
+    column()->addSpacing(8);
     noCatalogue_ = new StyledLabel(QStringLiteral("The equipment catalogue has not finished installing."),
                                    &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
     noCatalogue_->setObjectName(QStringLiteral("gymNoCatalogue"));
-    contentColumn()->addWidget(noCatalogue_);
+    column()->addWidget(noCatalogue_);
     categories_ = new QWidget;
     categories_->setObjectName(QStringLiteral("gymCategories"));
-    auto* column = new QVBoxLayout(categories_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    contentColumn()->addWidget(categories_);
+    auto* categoryColumn = new QVBoxLayout(categories_);
+    categoryColumn->setContentsMargins(0, 0, 0, 0);
+    categoryColumn->setSpacing(12);
+    column()->addWidget(categories_);
     rebuild();
 }
 

@@ -5,7 +5,8 @@
 // gym package file, and archives it or brings it back.
 
 #include "data/repositories/gym_repository.h"
-#include "features/training/training_page.h"
+#include "features/common/keyed_widgets.h"
+#include "features/common/record_page.h"
 
 #include <QHash>
 
@@ -15,7 +16,7 @@ namespace tvl {
 
 class TvlChip;
 
-class GymDetailScreen final : public TrainingPage {
+class GymDetailScreen final : public RecordPage {
     Q_OBJECT
 public:
     GymDetailScreen(ProviderScope& scope, QString gymUuid, QWidget* parent = nullptr);

@@ -114,7 +114,7 @@ void GymCard::rebuild() {
     coverage_->setVisible(covered);
 }
 
-GymsScreen::GymsScreen(ProviderScope& scope, QWidget* parent) : TrainingPage(scope, QStringLiteral("gymsScreen"), parent) {
+GymsScreen::GymsScreen(ProviderScope& scope, QWidget* parent) : RecordPage(scope, QStringLiteral("gymsScreen"), QString(), parent) {
     appBar()->setTitle(QStringLiteral("Gyms"));
     appBar()->addAction(icon(u"file_open"), QStringLiteral("Open a shared gym"), [this] { openShared(); })
         ->setObjectName(QStringLiteral("gymsOpenShared"));
@@ -134,7 +134,7 @@ void GymsScreen::rebuild() {
     if (value.hasError()) return showMessage(QStringLiteral("Could not load your gyms: ") + value.errorText(), true);
     if (!value.hasData()) return showLoading();
     syncKeyedWidgets(
-        contentColumn(), 0, cards_, value.value(), [](const Gym& g) { return g.uuid; },
+        column(), 0, cards_, value.value(), [](const Gym& g) { return g.uuid; },
         [this](const Gym& g) { return new GymCard(scope(), g); }, [](GymCard* card, const Gym& g) { card->setGym(g); });
     if (value.value().isEmpty()) return showEmpty();
     showContent();
@@ -142,8 +142,8 @@ void GymsScreen::rebuild() {
 
 QList<GymCard*> GymsScreen::cards() const {
     QList<GymCard*> out;
-    for (int i = 0; i < contentColumn()->count(); ++i) {
-        if (auto* card = qobject_cast<GymCard*>(contentColumn()->itemAt(i)->widget())) out.append(card);
+    for (int i = 0; i < column()->count(); ++i) {
+        if (auto* card = qobject_cast<GymCard*>(column()->itemAt(i)->widget())) out.append(card);
     }
     return out;
 }

@@ -5,7 +5,8 @@
 // gym package. A card opens the gym's detail.
 
 #include "data/repositories/gym_repository.h"
-#include "features/training/training_page.h"
+#include "features/common/keyed_widgets.h"
+#include "features/common/record_page.h"
 
 #include <QHash>
 
@@ -42,7 +43,7 @@ private:
     QLabel* coverage_ = nullptr;
 };
 
-class GymsScreen final : public TrainingPage {
+class GymsScreen final : public RecordPage {
     Q_OBJECT
 public:
     explicit GymsScreen(ProviderScope& scope, QWidget* parent = nullptr);

@@ -33,7 +33,6 @@ namespace tvl {
 
 namespace {
 
-constexpr int kLibraryFabMargin = 16;
 
 QString searchHint(const AsyncValue<qint64>& size) {
     const QString examples = QStringLiteral("\u201cRDL\u201d or \u201cpushups\u201d");
@@ -110,6 +109,7 @@ ExerciseLibraryScreen::ExerciseLibraryScreen(ProviderScope& scope, bool pickMode
     if (!pickMode) {
         fab_ = new ExtendedFab(icon(u"add"), QStringLiteral("New exercise"), this);
         fab_->setObjectName(QStringLiteral("libraryNewExercise"));
+        fab_->floatInCorner();
         connect(fab_, &QAbstractButton::clicked, this, &ExerciseLibraryScreen::createExercise);
     }
 
@@ -280,11 +280,6 @@ void ExerciseLibraryScreen::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), tvlPalette().background);
 }
 
-void ExerciseLibraryScreen::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
-    placeFab();
-}
-
 void ExerciseLibraryScreen::showEvent(QShowEvent* event) {
     ConsumerWidget::showEvent(event);
     // A pushed library gets a way back; as a destination's own page it has none.
@@ -292,17 +287,8 @@ void ExerciseLibraryScreen::showEvent(QShowEvent* event) {
     if (stack && stack->base() != this && !appBar_->backButton()) appBar_->setBackAction([this] { goBack(); });
     // The search field is the first field of the page; it takes the keyboard when the page opens.
     if (!isAncestorOf(QApplication::focusWidget())) search_->setFocus(Qt::OtherFocusReason);
-    placeFab();
-}
-
-void ExerciseLibraryScreen::placeFab() {
-    if (!fab_) return;
-    const QSize hint = fab_->sizeHint();
-    fab_->setGeometry(width() - hint.width() - kLibraryFabMargin, height() - hint.height() - kLibraryFabMargin,
-                      hint.width(), hint.height());
-    fab_->raise();
     // The last row scrolls up clear of the button, its star and plan buttons still within reach.
-    list_->keepRoomBelow(hint.height() + kLibraryFabMargin);
+    if (fab_) list_->setRoomBelow(fab_->roomTaken());
 }
 
 void openExercisePicker(QWidget* host, ProviderScope& scope, std::function<void(QStringList uuids)> onChosen) {

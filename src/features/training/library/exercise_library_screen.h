@@ -67,7 +67,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -79,7 +78,6 @@ private:
     bool openFirstListed();
     void createExercise();
     void setFavourite(const QString& uuid, bool favourite);
-    void placeFab();
 
     bool pickMode_;
     ExerciseHandler openExercise_;

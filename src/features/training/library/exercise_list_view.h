@@ -82,9 +82,6 @@ public:
     ExerciseTileDelegate* tileDelegate() const { return tiles_; }
     LibraryListModel* rows() const { return model_; }
 
-    // Keeps `px` under the last row, so a button floating over the bottom of the list never covers it.
-    void keepRoomBelow(int px) { setViewportMargins(0, 0, 0, px); }
-
     // What a click on `index` at `pos` (viewport coordinates) does; the view calls it, tests may too.
     void activateAt(const QModelIndex& index, ExerciseTileDelegate::Zone zone);
 

@@ -378,11 +378,11 @@ void PlanDayCard::superset() {
 // --- editor ---------------------------------------------------------------------------------------------------------
 
 PlanEditorScreen::PlanEditorScreen(ProviderScope& scope, QString planUuid, QWidget* parent)
-    : TrainingPage(scope, QStringLiteral("planEditor"), parent), planUuid_(std::move(planUuid)) {
-    contentColumn()->setSpacing(12);
+    : RecordPage(scope, QStringLiteral("planEditor"), QString(), parent), planUuid_(std::move(planUuid)) {
+    column()->setSpacing(12);
     hint_ = new StyledLabel(noDaysHint(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
     hint_->setObjectName(QStringLiteral("planEditorHint"));
-    contentColumn()->addWidget(hint_);
+    column()->addWidget(hint_);
     addFab(icon(u"add"), QStringLiteral("Add a day"), QStringLiteral("planEditorAddDay"));
     fab()->hide();
     connect(fab(), &QAbstractButton::clicked, this, &PlanEditorScreen::addDay);
@@ -399,8 +399,8 @@ const PlanDetail* PlanEditorScreen::detail() const {
 
 QList<PlanDayCard*> PlanEditorScreen::dayCards() const {
     QList<PlanDayCard*> out;
-    for (int i = 0; i < contentColumn()->count(); ++i) {
-        if (auto* card = qobject_cast<PlanDayCard*>(contentColumn()->itemAt(i)->widget())) out.append(card);
+    for (int i = 0; i < column()->count(); ++i) {
+        if (auto* card = qobject_cast<PlanDayCard*>(column()->itemAt(i)->widget())) out.append(card);
     }
     return out;
 }
@@ -445,7 +445,7 @@ void PlanEditorScreen::showPlan(const PlanDetail& plan, UnitSystem units) {
         card->setDay(d.second, d.first == 0, d.first == last, load);
     };
     syncKeyedWidgets(
-        contentColumn(), 1, days_, numbered,
+        column(), 1, days_, numbered,
         [](const std::pair<qsizetype, PlannedDay>& d) { return d.second.day.uuid; },
         [this, place](const std::pair<qsizetype, PlannedDay>& d) {
             auto* card = new PlanDayCard(*this);

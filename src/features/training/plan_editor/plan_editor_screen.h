@@ -9,7 +9,8 @@
 
 #include "data/repositories/plan_repository.h"
 #include "domain/units/measurement_display.h"
-#include "features/training/training_page.h"
+#include "features/common/keyed_widgets.h"
+#include "features/common/record_page.h"
 
 #include <QHash>
 
@@ -103,7 +104,7 @@ private:
     TvlButton* start_ = nullptr;
 };
 
-class PlanEditorScreen final : public TrainingPage {
+class PlanEditorScreen final : public RecordPage {
     Q_OBJECT
 public:
     PlanEditorScreen(ProviderScope& scope, QString planUuid, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "features/training/plans/plan_print.h"
 
+#include "features/common/pdf/record_print.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -80,13 +82,7 @@ private:
         if (plan_.plan.goal && !plan_.plan.goal->isEmpty()) facts.append(*plan_.plan.goal);
         facts.append(printPlural(plan_.trainingDays(), QStringLiteral("training day")));
         if (data_.profileName) facts.append(*data_.profileName);
-        const BlockPtr left = column({text(plan_.plan.name, style(16, Qt::black, true)),
-                                      text(facts.join(QStringLiteral("  |  ")), style(9, kGrey61), Spacing{2, 0, 0})});
-        const BlockPtr right =
-            text(planPrintDate(data_.printedAt.date()), style(9, kGrey61, false, false, Qt::AlignRight));
-        return column({row({RowCell{left, 1, std::nullopt, false, 8}, RowCell{right, 0, std::nullopt, true, 0}},
-                           VAlign::bottom),
-                       space(8), rule(0.8, Qt::black), space(14)});
+        return recordHeading(plan_.plan.name, facts, planPrintDate(data_.printedAt.date()));
     }
 
     BlockPtr dayHeading(const PlannedDay& day) const {
@@ -295,11 +291,10 @@ QString planPrintDate(const QDate& date) {
 }
 
 pdf::Document buildPlanDocument(const PlanPrintData& data) {
-    pdf::Document document;
-    document.title = data.plans.size() == 1 ? data.plans.front().plan.name : QStringLiteral("Training plans");
-    document.creator = QStringLiteral("Tarvolin");
-    for (const PlanDetail& plan : data.plans) document.sections.append(PlanSheetBuilder(data, plan).section());
-    return document;
+    QList<pdf::Section> sections;
+    for (const PlanDetail& plan : data.plans) sections.append(PlanSheetBuilder(data, plan).section());
+    return pdf::recordsDocument(sections, data.plans.isEmpty() ? QString() : data.plans.front().plan.name,
+                                QStringLiteral("Training plans"));
 }
 
 QFuture<QByteArray> buildPlanPdf(PlanPrintData data) {

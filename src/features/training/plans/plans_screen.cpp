@@ -92,7 +92,7 @@ void PlanCard::toggle(bool wanted) {
     runAction(OverlayHost::of(this), {active_}, [plans, uuid = plan_.uuid, wanted] { return plans->setActive(uuid, wanted); });
 }
 
-PlansScreen::PlansScreen(ProviderScope& scope, QWidget* parent) : TrainingPage(scope, QStringLiteral("plansScreen"), parent) {
+PlansScreen::PlansScreen(ProviderScope& scope, QWidget* parent) : RecordPage(scope, QStringLiteral("plansScreen"), QString(), parent) {
     appBar()->setTitle(QStringLiteral("Plans"));
     appBar()->addAction(icon(u"print"), QStringLiteral("Print active plans"), [this] { printActive(); })
         ->setObjectName(QStringLiteral("plansPrint"));
@@ -121,15 +121,15 @@ void PlansScreen::rebuild() {
 
 void PlansScreen::showCards(const QList<WorkoutPlan>& plans) {
     syncKeyedWidgets(
-        contentColumn(), 0, cards_, plans, [](const WorkoutPlan& p) { return p.uuid; },
+        column(), 0, cards_, plans, [](const WorkoutPlan& p) { return p.uuid; },
         [this](const WorkoutPlan& p) { return new PlanCard(scope(), p); },
         [](PlanCard* card, const WorkoutPlan& p) { card->setPlan(p); });
 }
 
 QList<PlanCard*> PlansScreen::cards() const {
     QList<PlanCard*> out;
-    for (int i = 0; i < contentColumn()->count(); ++i) {
-        if (auto* card = qobject_cast<PlanCard*>(contentColumn()->itemAt(i)->widget())) out.append(card);
+    for (int i = 0; i < column()->count(); ++i) {
+        if (auto* card = qobject_cast<PlanCard*>(column()->itemAt(i)->widget())) out.append(card);
     }
     return out;
 }

@@ -5,7 +5,8 @@
 // plan. A card opens its plan in the plan editor. Pushed over the Train screen.
 
 #include "data/repositories/plan_repository.h"
-#include "features/training/training_page.h"
+#include "features/common/keyed_widgets.h"
+#include "features/common/record_page.h"
 
 #include <QHash>
 
@@ -43,7 +44,7 @@ private:
     TvlButton* train_ = nullptr;
 };
 
-class PlansScreen final : public TrainingPage {
+class PlansScreen final : public RecordPage {
     Q_OBJECT
 public:
     explicit PlansScreen(ProviderScope& scope, QWidget* parent = nullptr);

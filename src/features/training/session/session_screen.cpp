@@ -32,7 +32,6 @@ namespace {
 
 constexpr std::chrono::seconds kLongWorkout{3 * 3600};
 constexpr int kSpaceBelowBlocks = 112;
-constexpr int kSessionFabMargin = 16;
 constexpr int kSessionMaxWidth = 880;
 
 QString sessionTitle(const SessionDetail* detail) {
@@ -115,7 +114,7 @@ SessionScreen::SessionScreen(ProviderScope& scope, QString sessionUuid, QWidget*
 
     fab_ = new ExtendedFab(icon(u"add"), QStringLiteral("Add exercise"), this);
     fab_->setObjectName(QStringLiteral("sessionAddExercise"));
-    fab_->raise();
+    fab_->floatInCorner();
 
     connect(title_, &QPushButton::clicked, this, &SessionScreen::rename);
     connect(finish_, &QPushButton::clicked, this, &SessionScreen::finish);
@@ -181,18 +180,6 @@ void SessionScreen::showBlocks(const SessionDetail& detail) {
     }
     for (ExerciseBlock* gone : std::as_const(blocks_)) gone->deleteLater();
     blocks_ = kept;
-}
-
-void SessionScreen::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
-    placeFab();
-}
-
-void SessionScreen::placeFab() {
-    const QSize size = fab_->sizeHint();
-    fab_->setGeometry(width() - size.width() - kSessionFabMargin, height() - size.height() - kSessionFabMargin,
-                      size.width(), size.height());
-    fab_->raise();
 }
 
 void SessionScreen::addExercise() {

@@ -40,12 +40,10 @@ public:
 
 protected:
     void rebuild() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     const SessionDetail* detail() const;
     void showBlocks(const SessionDetail& detail);
-    void placeFab();
     // Leaves the page: back to the page under it, or an empty page when it is the base.
     void leave(QWidget* replacement);
 

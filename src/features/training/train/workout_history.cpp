@@ -3,8 +3,6 @@
 #include "features/training/train/train_texts.h"
 #include "platform/ui/row_delegate.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace tvl {
 
@@ -27,30 +25,14 @@ WorkoutHistoryList::WorkoutHistoryList(QWidget* parent) : RowListView(parent) {
     setObjectName(QStringLiteral("trainHistory"));
     setAccessibleName(QStringLiteral("Recent workouts"));
     setFitsRows(true);
+    connect(this, &RowListView::rowChosen, this, [this](int row) {
+        if (model_) Q_EMIT sessionChosen(model_->at(row).uuid);
+    });
 }
 
 void WorkoutHistoryList::setHistoryModel(WorkoutHistoryModel* model) {
     model_ = model;
     setModel(model);
-}
-
-void WorkoutHistoryList::mouseReleaseEvent(QMouseEvent* event) {
-    RowListView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !model_) return;
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) Q_EMIT sessionChosen(model_->at(index.row()).uuid);
-}
-
-void WorkoutHistoryList::keyPressEvent(QKeyEvent* event) {
-    const QModelIndex index = currentIndex();
-    const int key = event->key();
-    if (model_ && index.isValid() && event->modifiers() == Qt::NoModifier &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        event->accept();
-        Q_EMIT sessionChosen(model_->at(index.row()).uuid);
-        return;
-    }
-    RowListView::keyPressEvent(event);
 }
 
 }  // namespace tvl

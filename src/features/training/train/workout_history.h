@@ -28,10 +28,6 @@ public:
 Q_SIGNALS:
     void sessionChosen(const QString& sessionUuid);
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     WorkoutHistoryModel* model_ = nullptr;
 };
