@@ -51,19 +51,20 @@ QString detailMoney(const QString& stored, const QString& currency) {
     return formatMoneyString(stored, currency);
 }
 
+PrintSheet::Setup invoicePrintSetup() {
+    PrintSheet::Setup setup;
+    setup.name = QStringLiteral("invoicePrintSheet");
+    setup.layouts = {{QStringLiteral("Invoice"), QStringLiteral("A4: the lines, the totals, what was paid and the "
+                                                                 "balance due")}};
+    setup.nothingText = QStringLiteral("That invoice is gone.");
+    return setup;
+}
+
 // The one print sheet over one invoice: a single layout, and the document as it stands when the sheet opened.
 class InvoicePrintSheet final : public PrintSheet {
 public:
     InvoicePrintSheet(ProviderScope& scope, InvoicePdfData data)
-        : PrintSheet(scope,
-                     {QStringLiteral("invoicePrintSheet"),
-                      {{QStringLiteral("Invoice"),
-                        QStringLiteral("A4: the lines, the totals, what was paid and the balance due")}},
-                      0,
-                      std::nullopt,
-                      QStringLiteral("That invoice is gone.")},
-                     nullptr),
-          data_(std::move(data)) {
+        : PrintSheet(scope, invoicePrintSetup(), nullptr), data_(std::move(data)) {
         rebuild();
     }
 
