@@ -3,6 +3,7 @@
 #include "app/navigation/adaptive_shell.h"
 #include "app/navigation/destination_body.h"
 #include "app/startup_pages.h"
+#include "features/coach/billing/billing_openers.h"
 #include "features/coach/check_ins/check_in_openers.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/search/global_search.h"
@@ -164,6 +165,7 @@ void Root::showEvent(QShowEvent* event) {
 
 TvlApp::TvlApp(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
     installSearchHitOpeners();
+    installBillingOpeners();
     installCheckInOpeners();
     HomeShell::setSearchHandler([](QWidget* shell) {
         auto* home = static_cast<HomeShell*>(shell);

@@ -21,3 +21,7 @@ foreach(area IN LISTS TVL_FEATURE_AREAS)
 endforeach()
 # The feature tests link every area; they are configured from the top level.
 set(TVL_FEATURE_LIBRARIES ${TVL_FEATURE_LIBRARIES} PARENT_SCOPE)
+# The coach's payment methods show QR codes.
+if(TARGET tvl_features_coach)
+  target_link_libraries(tvl_features_coach PUBLIC tvl_qr)
+endif()

@@ -2,6 +2,7 @@
 
 #include "app/navigation/adaptive_shell.h"
 
+#include "features/coach/billing/billing_screen.h"
 #include "features/coach/check_ins/check_in_templates_screen.h"
 #include "features/coach/services/services_screen.h"
 #include "features/feedback/feedback_screen.h"
@@ -199,6 +200,7 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         return pages;
     }
     if (destination.key == QStringLiteral("coach_dashboard")) return new CoachDashboardDestination(scope, parent);
+    if (destination.key == QStringLiteral("billing")) return createBillingDestination(scope, parent);
     return new SectionPlaceholder(destination, parent);
 }
 

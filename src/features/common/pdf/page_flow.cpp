@@ -521,6 +521,26 @@ void Document::paint(QPagedPaintDevice& device) const {
     painter.end();
 }
 
+namespace {
+
+// The document's XMP packet with its title, author and creating program.
+QByteArray documentXmpMetadata(const QString& title, const QString& author, const QString& creator) {
+    const QString packet =
+        QStringLiteral("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+                       "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+                       "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                       "xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+                       "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>\n"
+                       "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
+                       "<xmp:CreatorTool>%3</xmp:CreatorTool>\n"
+                       "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>")
+            .arg(title.toHtmlEscaped(), author.toHtmlEscaped(), creator.toHtmlEscaped());
+    return packet.toUtf8();
+}
+
+}  // namespace
+
 QByteArray Document::toPdf() const {
     QByteArray bytes;
     {
@@ -530,6 +550,7 @@ QByteArray Document::toPdf() const {
         writer.setResolution(72);
         writer.setTitle(title);
         writer.setCreator(creator);
+        if (!author.isEmpty()) writer.setDocumentXmpMetadata(documentXmpMetadata(title, author, creator));
         paint(writer);
     }
     return bytes;

@@ -161,6 +161,8 @@ struct LaidOutPage {
 struct Document {
     QString title;
     QString creator;
+    // Who wrote the document, kept in its XMP metadata (the PDF writer has no other place for it); none leaves it out.
+    QString author;
     QList<Section> sections;
 
     // The first pass: every body block placed on its page.
