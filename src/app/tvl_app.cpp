@@ -5,6 +5,7 @@
 #include "app/startup_pages.h"
 #include "features/coach/billing/billing_openers.h"
 #include "features/coach/check_ins/check_in_openers.h"
+#include "features/coach/clients/client_openers.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/search/global_search.h"
 #include "features/settings/lock_gate.h"
@@ -167,6 +168,7 @@ TvlApp::TvlApp(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, pa
     installSearchHitOpeners();
     installBillingOpeners();
     installCheckInOpeners();
+    installClientOpeners();
     HomeShell::setSearchHandler([](QWidget* shell) {
         auto* home = static_cast<HomeShell*>(shell);
         showGlobalSearch(home, home->scope());
