@@ -42,10 +42,8 @@ public:
         card_->contentLayout()->addLayout(row);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        title_ = nutritionLabel(plan_.name, &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
-                                QStringLiteral("planTitle"));
-        subtitle_ = nutritionLabel(QStringLiteral("..."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_,
-                                   QStringLiteral("planSubtitle"));
+        title_ = new StyledLabel(plan_.name, &TvlTextTheme::titleMedium, &TvlPalette::text, card_, QStringLiteral("planTitle"));
+        subtitle_ = new StyledLabel(QStringLiteral("..."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_, QStringLiteral("planSubtitle"));
         texts->addWidget(title_);
         texts->addWidget(subtitle_);
         row->addLayout(texts, 1);
@@ -102,8 +100,7 @@ DietPlansScreen::DietPlansScreen(ProviderScope& scope, DietPlanHooks hooks, QWid
     auto* messagePage = new QWidget(body_);
     auto* messageLayout = new QVBoxLayout(messagePage);
     messageLayout->setContentsMargins(32, 32, 32, 32);
-    message_ = nutritionLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage,
-                              QStringLiteral("plansMessage"));
+    message_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage, QStringLiteral("plansMessage"));
     message_->setAlignment(Qt::AlignCenter);
     messageLayout->addStretch(1);
     messageLayout->addWidget(message_);
