@@ -174,14 +174,17 @@ QFuture<DiaryDay> NutritionRepository::day(QString profileUuid, QDateTime date) 
     return db_->run([=](Connection& c) { return dayOn(c, *db, profileUuid, date); });
 }
 
+QSet<QString> NutritionRepository::dayTables() {
+    return {QString::fromLatin1(FoodLogsTable::kName),      QString::fromLatin1(FoodLogItemsTable::kName),
+            QString::fromLatin1(FoodsTable::kName),         QString::fromLatin1(FoodNutrientsTable::kName),
+            QString::fromLatin1(MacroGoalsTable::kName),    QString::fromLatin1(RecipesTable::kName),
+            QString::fromLatin1(RecipeIngredientsTable::kName)};
+}
+
 Watched<DiaryDay> NutritionRepository::watchDay(QString profileUuid, QDateTime date) const {
     const TvlDatabase* db = db_.get();
-    // Servings are left out on purpose: a serving's new label shows at the next other change.
     return db_->watch<DiaryDay>(
-        {QString::fromLatin1(FoodLogsTable::kName), QString::fromLatin1(FoodLogItemsTable::kName),
-         QString::fromLatin1(FoodsTable::kName), QString::fromLatin1(FoodNutrientsTable::kName),
-         QString::fromLatin1(MacroGoalsTable::kName), QString::fromLatin1(RecipesTable::kName),
-         QString::fromLatin1(RecipeIngredientsTable::kName)},
+        dayTables(),
         [db, profileUuid = std::move(profileUuid), date = std::move(date)](Connection& c) {
             return dayOn(c, *db, profileUuid, date);
         });

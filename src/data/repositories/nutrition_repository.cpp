@@ -13,12 +13,15 @@ namespace tvl {
 
 namespace {
 
-const QString kOwnFoodsHead = QStringLiteral(
-    "SELECT f.uuid, f.name, f.category, f.verification,\n"
+// A food's four figures, one column each, from its nutrient rows joined as `fn` and grouped by food.
+const QString kFoodFigureColumns = QStringLiteral(
     "       MAX(CASE WHEN fn.nutrient_key = 'energy_kcal'  THEN fn.amount END) AS kcal,\n"
     "       MAX(CASE WHEN fn.nutrient_key = 'protein'      THEN fn.amount END) AS protein,\n"
     "       MAX(CASE WHEN fn.nutrient_key = 'carbohydrate' THEN fn.amount END) AS carb,\n"
-    "       MAX(CASE WHEN fn.nutrient_key = 'fat'          THEN fn.amount END) AS fat\n"
+    "       MAX(CASE WHEN fn.nutrient_key = 'fat'          THEN fn.amount END) AS fat");
+
+const QString kOwnFoodsHead = QStringLiteral(
+    "SELECT f.uuid, f.name, f.category, f.verification,\n") + kFoodFigureColumns + QStringLiteral("\n"
     "  FROM foods f\n"
     "  LEFT JOIN food_nutrients fn\n"
     "    ON fn.food_uuid = f.uuid\n"
@@ -56,11 +59,8 @@ const QString kLogsBetween = QStringLiteral(
     "SELECT uuid, for_date FROM food_logs WHERE profile_uuid = ? AND deleted_at IS NULL AND for_date BETWEEN ? AND ?");
 
 const QString kRecentFoods = QStringLiteral(
-    "SELECT f.uuid AS uuid, f.name AS name, f.verification AS verification,\n"
-    "       MAX(CASE WHEN fn.nutrient_key = 'energy_kcal'  THEN fn.amount END) AS kcal,\n"
-    "       MAX(CASE WHEN fn.nutrient_key = 'protein'      THEN fn.amount END) AS protein,\n"
-    "       MAX(CASE WHEN fn.nutrient_key = 'carbohydrate' THEN fn.amount END) AS carb,\n"
-    "       MAX(CASE WHEN fn.nutrient_key = 'fat'          THEN fn.amount END) AS fat,\n"
+    "SELECT f.uuid AS uuid, f.name AS name, f.verification AS verification,\n") + kFoodFigureColumns +
+    QStringLiteral(",\n"
     "       COUNT(DISTINCT i.uuid) AS uses, MAX(i.logged_at) AS last_logged\n"
     "  FROM food_log_items i\n"
     "  JOIN food_logs l ON l.uuid = i.food_log_uuid AND l.profile_uuid = ?\n"

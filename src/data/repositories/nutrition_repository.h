@@ -116,6 +116,9 @@ public:
     QFuture<DiaryDay> day(QString profileUuid, QDateTime date) const;
     // The day again after every write to the log, its foods, recipes or the targets (not to servings alone).
     Watched<DiaryDay> watchDay(QString profileUuid, QDateTime date) const;
+    // The tables a diary day is read from, for a watched query of the day. Servings are left out on purpose: a
+    // serving's new label shows at the next other change.
+    static QSet<QString> dayTables();
     // The servings of an own food, or of a library food not yet copied while the library is attached; the
     // default first.
     QFuture<QList<ServingOption>> servingsFor(QString foodUuid) const;

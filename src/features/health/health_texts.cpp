@@ -1,6 +1,7 @@
 #include "features/health/health_texts.h"
 
 #include "platform/text/number_format.h"
+#include "domain/time/date_range.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -14,9 +15,6 @@ namespace {
 
 const QString kJoin = QStringLiteral(" \u00b7 ");
 
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
-
 QString plural(qsizetype n, const QString& word) {
     return QString::number(n) + QLatin1Char(' ') + word + (n == 1 ? QString() : QStringLiteral("s"));
 }
@@ -28,7 +26,7 @@ void addPresent(QStringList& parts, const std::optional<QString>& text) {
 }  // namespace
 
 QString monthAndYear(const QDate& date) {
-    return QLatin1String(kMonths[date.month() - 1]) + QLatin1Char(' ') + QString::number(date.year());
+    return monthName(date.month()) + QLatin1Char(' ') + QString::number(date.year());
 }
 
 QString isoDay(const QDate& date) {
@@ -39,8 +37,7 @@ QString isoDay(const QDate& date) {
 }
 
 QString labDate(const QDate& date) {
-    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(kMonths[date.month() - 1]).left(3) +
-           QLatin1Char(' ') + QString::number(date.year());
+    return dateWithYear(date);
 }
 
 QString entryDetailsLine(const HealthEntry& entry, const std::optional<MedicationSchedule>& schedule) {

@@ -28,13 +28,6 @@ constexpr int kFabMargin = 16;
 
 }  // namespace
 
-StyledLabel* nutritionLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
-                            const QString& name) {
-    auto* label = new StyledLabel(text, style, color, parent);
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 ListEntryCard::ListEntryCard(ProviderScope& scope, const Names& names, const QString& key, const QString& title,
                              StyledLabel::Style statusStyle, std::function<void(const QString&)> open,
                              QWidget* parent)
@@ -52,8 +45,8 @@ ListEntryCard::ListEntryCard(ProviderScope& scope, const Names& names, const QSt
     card->contentLayout()->addLayout(row_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(nutritionLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, card, names.title));
-    status_ = nutritionLabel(QStringLiteral("\u2026"), statusStyle, &TvlPalette::textMuted, card, names.status);
+    texts->addWidget(new StyledLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, card, names.title));
+    status_ = new StyledLabel(QStringLiteral("\u2026"), statusStyle, &TvlPalette::textMuted, card, names.status);
     texts->addWidget(status_);
     row_->addLayout(texts, 1);
     connect(card, &TvlCard::clicked, this, [open = std::move(open), key] { open(key); });
@@ -73,19 +66,6 @@ QWidget* cardColumn(const std::function<void(QWidget* parent, QVBoxLayout* colum
 QString countedWords(int count, const QString& word) {
     return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
-
-QString dateWithYear(const QDate& date) {
-    if (!date.isValid()) return {};
-    return shortDate(date) + QLatin1Char(' ') + QString::number(date.year());
-}
-
-QString longDate(const QDate& date) {
-    if (!date.isValid()) return {};
-    return QString::number(date.day()) + QLatin1Char(' ') + monthName(date.month()) +
-           QLatin1Char(' ') + QString::number(date.year());
-}
-
-QString wholeText(double value) { return QString::number(static_cast<qint64>(roundHalfAwayFromZero(value, 0))); }
 
 bool popPageIfTop(QWidget* page, const QVariant& result) {
     PageStack* stack = PageStack::of(page);
@@ -155,8 +135,7 @@ PageBody::PageBody(const QString& name, QWidget* parent) : QStackedWidget(parent
     auto* messagePage = new QWidget(this);
     auto* messageLayout = new QVBoxLayout(messagePage);
     messageLayout->setContentsMargins(32, 32, 32, 32);
-    message_ = nutritionLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage,
-                              name + QStringLiteral("Message"));
+    message_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage, name + QStringLiteral("Message"));
     message_->setAlignment(Qt::AlignCenter);
     messageLayout->addStretch(1);
     messageLayout->addWidget(message_);
@@ -221,7 +200,7 @@ void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std:
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(nutritionLabel(prompt.label, &TvlTextTheme::labelLarge, &TvlPalette::text, content));
+    column->addWidget(new StyledLabel(prompt.label, &TvlTextTheme::labelLarge, &TvlPalette::text, content));
     auto* field = new QLineEdit(content);
     field->setObjectName(prompt.name + QStringLiteral("Field"));
     field->setAccessibleName(prompt.label);
@@ -243,13 +222,6 @@ void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std:
         answer(result.isValid() ? std::optional<QString>(result.toString()) : std::nullopt);
     });
     field->setFocus();
-}
-
-void retireWidget(QWidget* widget) {
-    widget->hide();
-    widget->setObjectName(QString());
-    for (QObject* child : widget->findChildren<QObject*>()) child->setObjectName(QString());
-    widget->deleteLater();
 }
 
 }  // namespace tvl

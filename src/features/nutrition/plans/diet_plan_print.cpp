@@ -29,7 +29,6 @@ QString printPlural(int count, const QString& word) {
     return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
-QString whole(double value) { return QString::number(static_cast<qint64>(roundHalfAwayFromZero(value, 0))); }
 
 // "5 Mar 2026".
 QString printDate(const QDate& date) {
@@ -117,7 +116,7 @@ private:
                     out.append(inset(
                         row({RowCell{text(item.name, style(9)), 6},
                              RowCell{text(weight(item.item.gramsResolved), style(9, kGrey42)), 2},
-                             RowCell{text(kcal ? whole(*kcal) + QStringLiteral(" kcal") : QString(), style(9, kGrey61)),
+                             RowCell{text(kcal ? wholeNumberText(*kcal) + QStringLiteral(" kcal") : QString(), style(9, kGrey61)),
                                      3}},
                             VAlign::center),
                         QMarginsF(ticks ? 22 : 16, 0, 0, 1)));
@@ -240,17 +239,17 @@ QString dietPrintLayoutDescription(DietPrintLayout layout) {
 }
 
 QString dietPrintWeight(double grams, UnitSystem units) {
-    if (units == UnitSystem::metric) return whole(grams) + QStringLiteral(" g");
+    if (units == UnitSystem::metric) return wholeNumberText(grams) + QStringLiteral(" g");
     return formatFixed(grams / kGramsPerOunce, 1) + QStringLiteral(" oz");
 }
 
 QString dietMacroLine(std::optional<double> kcal, std::optional<double> protein, std::optional<double> carb,
                       std::optional<double> fat) {
     QStringList parts;
-    if (kcal) parts.append(whole(*kcal) + QStringLiteral(" kcal"));
-    if (protein) parts.append(QStringLiteral("P ") + whole(*protein));
-    if (carb) parts.append(QStringLiteral("C ") + whole(*carb));
-    if (fat) parts.append(QStringLiteral("F ") + whole(*fat));
+    if (kcal) parts.append(wholeNumberText(*kcal) + QStringLiteral(" kcal"));
+    if (protein) parts.append(QStringLiteral("P ") + wholeNumberText(*protein));
+    if (carb) parts.append(QStringLiteral("C ") + wholeNumberText(*carb));
+    if (fat) parts.append(QStringLiteral("F ") + wholeNumberText(*fat));
     return parts.join(QStringLiteral("  "));
 }
 

@@ -1,4 +1,5 @@
 #include "features/training/plans/plan_print.h"
+#include "domain/time/date_range.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -287,11 +288,7 @@ QString planGroupLabel(const QList<PlannedExercise>& group) {
 }
 
 QString planPrintDate(const QDate& date) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    if (!date.isValid()) return {};
-    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]) +
-           QLatin1Char(' ') + QString::number(date.year());
+    return dateWithYear(date);
 }
 
 pdf::Document buildPlanDocument(const PlanPrintData& data) {
