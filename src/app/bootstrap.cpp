@@ -6,7 +6,7 @@
 #include "data/food_library/food_library.h"
 #include "features/training/exercise_picker.h"
 #include "platform/ui/theme_host.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"

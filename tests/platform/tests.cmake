@@ -2,5 +2,5 @@ add_area_test(NAME platform_tests SOURCES
   platform/clock/clock_tests.cpp
   platform/services/confirmation_dialog_tests.cpp
   platform/services/file_dialog_start_tests.cpp
-  platform/when_done_tests.cpp
+  platform/futures_tests.cpp
   LIBS tvl_platform tvl_platform_services)

@@ -5,7 +5,7 @@
 #include "platform/text/text_cut.h"
 #include "platform/files/private_files.h"
 #include "system_tables.g.h"
-#include "platform/future_result.h"
+#include "platform/futures.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtGui/QColorSpace>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
@@ -138,19 +137,6 @@ QByteArray readPicture(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw TvlError(QStringLiteral("Could not read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return bytes;
-}
-
-// Runs `work` on the worker pool. QtConcurrent's plain run() would hand exceptions back wrapped in
-// QUnhandledException; the promise form keeps their own type, so callers can tell a format error from the rest.
-template <class T, class F>
-QFuture<T> onWorker(F work) {
-    return QtConcurrent::run([work = std::move(work)](QPromise<T>& promise) mutable {
-        try {
-            promise.addResult(work());
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-    });
 }
 
 // The accepted format the bytes are written in, told by their first bytes, or none. Only the reader of that format
@@ -370,14 +356,14 @@ QString AttachmentStore::thumbPathFor(const QString& relativePath, const QString
 
 QFuture<Attachment> AttachmentStore::importImage(QByteArray bytes, QString originalName) const {
     const ImportJob job{db_.get(), *this, uuids_};
-    return onWorker<Attachment>([job, bytes = std::move(bytes), originalName = std::move(originalName)] {
+    return onPool([job, bytes = std::move(bytes), originalName = std::move(originalName)] {
         return job.run(bytes, originalName);
     });
 }
 
 QFuture<Attachment> AttachmentStore::importImageFile(QString path) const {
     const ImportJob job{db_.get(), *this, uuids_};
-    return onWorker<Attachment>([job, path = std::move(path)] { return job.run(readPicture(path), path); });
+    return onPool([job, path = std::move(path)] { return job.run(readPicture(path), path); });
 }
 
 std::optional<Attachment> AttachmentStore::byUuidIn(Connection& c, const TvlDatabase& db, const QString& uuid) {

@@ -1,5 +1,6 @@
 #include "data/security/app_lock.h"
 
+#include "platform/futures.h"
 #include "platform/utf8_text.h"
 
 #include <QRandomGenerator>
@@ -157,8 +158,8 @@ QFuture<QList<QFuture<std::optional<QString>>>> AppLock::readKey(SecureStorage& 
 
 QFuture<bool> AppLock::keyFits(const std::optional<QString>& params) const {
     return readKey(*storage_).then([params](const QList<QFuture<std::optional<QString>>>& reads) {
-        // result() rethrows a failed read.
-        return fits(reads.at(0).result(), reads.at(1).result(), params);
+        // resultOf rethrows a failed read.
+        return fits(resultOf(reads.at(0)), resultOf(reads.at(1)), params);
     });
 }
 

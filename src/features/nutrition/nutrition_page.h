@@ -6,6 +6,7 @@
 
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/consumer_widget.h"
+#include "platform/ui/retired_widgets.h"
 #include "platform/ui/text_style.h"
 
 #include <QCoreApplication>
@@ -31,35 +32,8 @@ namespace tvl {
 class AppBar;
 class ExtendedFab;
 
-// A plain-text, word-wrapped label in a style and colour of the theme, named for tests.
-StyledLabel* nutritionLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
-                            const QString& name = {});
 // "3 days", "1 meal".
 QString countedWords(int count, const QString& word);
-// "14 December 2026".
-QString longDate(const QDate& date);
-// "16 Dec 2026".
-QString dateWithYear(const QDate& date);
-// A whole number, halves away from zero: "143".
-QString wholeText(double value);
-
-// The future as it is, except that a failure first calls `release` (on the UI thread, while `owner` exists), so a
-// sheet that went busy for it gives its controls back before the failure is shown.
-template <class T, class Owner>
-QFuture<T> releaseOnFailure(QFuture<T> future, QPointer<Owner> owner, std::function<void()> release) {
-    return future.then(QCoreApplication::instance(), [owner, release = std::move(release)](QFuture<T> f) {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                f.waitForFinished();
-            } else {
-                return f.result();
-            }
-        } catch (...) {
-            if (owner) release();
-            throw;
-        }
-    });
-}
 
 // Pops `page` with `result` when it is the top page pushed on its stack; returns whether it did.
 bool popPageIfTop(QWidget* page, const QVariant& result = {});
@@ -155,9 +129,5 @@ struct TextPrompt {
     int maxChars = 200;
 };
 void askForText(QWidget* from, const TextPrompt& prompt, std::function<void(std::optional<QString>)> answer);
-
-// Takes `widget` out of view and out of lookups by name at once and deletes it once the event loop turns, so a
-// control whose click led here is not deleted under its own handler.
-void retireWidget(QWidget* widget);
 
 }  // namespace tvl

@@ -12,7 +12,7 @@
 #include "platform/ui/page_stack.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/transfer/transfer_providers.h"
@@ -22,7 +22,6 @@
 #include <QPromise>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace tvl {
 
@@ -43,20 +42,6 @@ struct OpenedPackage {
 };
 
 QString packagesFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
-
-// Runs `work` on a worker thread; its exception reaches the future as it was thrown (QtConcurrent::run alone would
-// wrap anything that is not a QException).
-template <class F>
-auto onWorker(F work) -> QFuture<std::invoke_result_t<F>> {
-    using R = std::invoke_result_t<F>;
-    return QtConcurrent::run([work = std::move(work)](QPromise<R>& promise) {
-        try {
-            promise.addResult(work());
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-    });
-}
 
 }  // namespace
 
@@ -118,8 +103,8 @@ ProfilePackageCard::ProfilePackageCard(ProviderScope& scope, QWidget* parent) : 
     progress_->hide();
     l->addSpacing(8);
     l->addWidget(progress_);
-    message_ = styledLabel({}, card, "packageMessage", &TvlTextTheme::labelSmall, &TvlPalette::text);
-    error_ = styledLabel({}, card, "packageError", &TvlTextTheme::labelSmall, &TvlPalette::danger);
+    message_ = new StyledLabel({}, &TvlTextTheme::labelSmall, &TvlPalette::text, card, QStringLiteral("packageMessage"));
+    error_ = new StyledLabel({}, &TvlTextTheme::labelSmall, &TvlPalette::danger, card, QStringLiteral("packageError"));
     for (StyledLabel* label : {message_, error_}) {
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
@@ -195,7 +180,7 @@ void ProfilePackageCard::exportPackage() {
     whenDone(
         built, this,
         [this, fail, path = *path](ProfilePayload payload) {
-            QFuture<WrittenPackage> written = onWorker([payload = std::move(payload), path] {
+            QFuture<WrittenPackage> written = onPool([payload = std::move(payload), path] {
                 ProfilePayload::writeFile(path, payload.encode());
                 return WrittenPackage{payload.totalRecords(), payload.records.size(), payload.carriesHealthInformation()};
             });
@@ -225,7 +210,7 @@ void ProfilePackageCard::openImport() {
     if (!path) return;
     setWorking(true);
     const QDateTime now = read(clockProvider)->nowUtc();
-    QFuture<OpenedPackage> opened = onWorker([file = *path, now] {
+    QFuture<OpenedPackage> opened = onPool([file = *path, now] {
         const QByteArray bytes = ProfilePayload::readFileBytes(file);
         OpenedPackage out;
         out.payload = std::make_shared<const ProfilePayload>(ProfilePayload::decode(bytes, now));

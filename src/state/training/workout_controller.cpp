@@ -2,7 +2,6 @@
 
 #include "data/repositories/progression_repository.h"
 #include "platform/futures.h"
-#include "platform/when_done.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"

@@ -17,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QPagedPaintDevice>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+
 
 namespace tvl {
 
@@ -44,8 +44,7 @@ DietPlanPrintSheet::DietPlanPrintSheet(ProviderScope& scope, std::optional<DietP
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(8);
-    column->addWidget(nutritionLabel(QStringLiteral("Print"), &TvlTextTheme::titleLarge, &TvlPalette::text, this,
-                                     QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(QStringLiteral("Print"), &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
     if (plan_) column->addWidget(new SectionLabel(QStringLiteral("WHAT"), this));
     column->addWidget(new SectionLabel(QStringLiteral("LAYOUT"), this));
     for (DietPrintLayout layout : allDietPrintLayouts()) {
@@ -169,26 +168,24 @@ void DietPlanPrintSheet::go(PdfDestination destination) {
     const std::shared_ptr<DietPlanRepository> repo = read(dietPlanRepositoryProvider);
     const std::shared_ptr<PlatformServices> services = read(platformServicesProvider);
     QPointer<DietPlanPrintSheet> self(this);
-    const auto release = [self] { self->setBusy(false); };
-    setBusy(true);
+    // The sheet stays busy through the delivery: it closes at the end, or gives its buttons back after a failure.
+    const ActionControls busy = ActionControls::busy(
+        this, [self](bool on) { self->setBusy(on); }, BusyUntil::failure);
     runAction(
-        OverlayHost::of(this), {},
-        [self, release, repo, uuids, data] {
-            return releaseOnFailure(QtConcurrent::run([repo, uuids, data] {
-                                        Prepared prepared{data, {}};
-                                        for (const QString& uuid : uuids) {
-                                            // A plan deleted since the list was read has nothing left to print.
-                                            std::optional<DietPlanDetail> detail = repo->detail(uuid).result();
-                                            if (detail) prepared.data.plans.append(std::move(*detail));
-                                        }
-                                        if (!prepared.data.plans.isEmpty()) {
-                                            prepared.bytes = buildDietPlanDocument(prepared.data).toPdf();
-                                        }
-                                        return prepared;
-                                    }),
-                                    self, release);
+        OverlayHost::of(this), busy,
+        [repo, uuids, data] {
+            return onPool([repo, uuids, data] {
+                Prepared prepared{data, {}};
+                for (const QString& uuid : uuids) {
+                    // A plan deleted since the list was read has nothing left to print.
+                    std::optional<DietPlanDetail> detail = resultOf(repo->detail(uuid));
+                    if (detail) prepared.data.plans.append(std::move(*detail));
+                }
+                if (!prepared.data.plans.isEmpty()) prepared.bytes = buildDietPlanDocument(prepared.data).toPdf();
+                return prepared;
+            });
         },
-        [self, release, services, destination](const Prepared& prepared) {
+        [self, busy, services, destination](const Prepared& prepared) {
             if (!self) return;
             if (prepared.data.plans.isEmpty()) {
                 self->setBusy(false);
@@ -204,10 +201,9 @@ void DietPlanPrintSheet::go(PdfDestination destination) {
             const DietPrintData data = prepared.data;
             const PdfPaint paint = [data](QPagedPaintDevice& device) { buildDietPlanDocument(data).paint(device); };
             runAction(
-                OverlayHost::of(self), {},
-                [services, bytes = prepared.bytes, self, release, destination, name, paint] {
-                    return releaseOnFailure(deliverPdf(*services, bytes, self, destination, name, paint), self,
-                                            release);
+                OverlayHost::of(self), busy,
+                [services, bytes = prepared.bytes, self, destination, name, paint] {
+                    return deliverPdf(*services, bytes, self, destination, name, paint);
                 },
                 [self](bool) {
                     if (self) self->closeSheet();

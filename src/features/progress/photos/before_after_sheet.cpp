@@ -11,7 +11,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/progress/progress_providers.h"
 #include "state/services/platform_providers.h"
 

@@ -18,6 +18,7 @@
 #include "platform/ui/text_style.h"
 #include "state/progress/progress_providers.h"
 #include "state/services/platform_providers.h"
+#include "platform/futures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -295,10 +296,10 @@ void addProgressPhotoWithPose(QWidget* from, ProviderScope& scope, const QString
     runAction(OverlayHost::of(from), {from}, [actions, file = *path, name, pose, takenAt] {
         // The import is asked for on the UI thread, where the actions read the scope; it goes on if the button
         // is gone by then.
-        return readPickedFile(file)
-            .then(QCoreApplication::instance(), [actions, name, pose, takenAt](const QByteArray& bytes) {
-                      return actions.addPhoto(bytes, name, pose, takenAt);
-                  })
+        return thenOn(readPickedFile(file), QCoreApplication::instance(),
+                      [actions, name, pose, takenAt](const QByteArray& bytes) {
+                          return actions.addPhoto(bytes, name, pose, takenAt);
+                      })
             .unwrap()
             .onFailed([](const std::exception&) -> std::optional<ProgressPhoto> {
                 try {

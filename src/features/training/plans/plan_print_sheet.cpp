@@ -3,6 +3,7 @@
 #include "features/common/pdf_delivery.h"
 #include "features/common/write_action.h"
 #include "features/training/plans/plan_sheet_parts.h"
+#include "platform/futures.h"
 #include "platform/ui/button.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/list_tile.h"
@@ -43,8 +44,7 @@ PlanPrintSheet::PlanPrintSheet(ProviderScope& scope, std::optional<WorkoutPlan> 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(8);
-    column->addWidget(sheetLabel(QStringLiteral("Print"), &TvlTextTheme::titleLarge, &TvlPalette::text, this,
-                                 QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(QStringLiteral("Print"), &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
     if (plan_) {
         column->addWidget(new SectionLabel(QStringLiteral("WHAT"), this));
         // The choice itself comes with the first rebuild, which knows the number of active plans.
@@ -172,22 +172,23 @@ void PlanPrintSheet::go(PdfDestination destination) {
     QPointer<OverlayHost> hostGuard(&host);
     QPointer<PlanPrintSheet> self(this);
     // The sheet stays busy through the delivery: it closes at the end, or gives its buttons back after a failure.
-    const auto setBusy = [self](bool on) { self->setBusy(on); };
+    const ActionControls busy = ActionControls::busy(
+        this, [self](bool on) { self->setBusy(on); }, BusyUntil::failure);
     runAction(
-        host, {},
-        [self, setBusy, repo, uuids, data] {
-            return keepBusy(self, setBusy, onWorker([repo, uuids, data]() mutable {
+        host, busy,
+        [repo, uuids, data] {
+            return onPool([repo, uuids, data]() mutable {
                 for (const QString& uuid : uuids) {
                     // A plan deleted since the list was read has nothing left to print.
-                    std::optional<PlanDetail> detail = repo->detail(uuid).result();
+                    std::optional<PlanDetail> detail = resultOf(repo->detail(uuid));
                     if (detail && !detail->plan.deletedAt) data.plans.append(std::move(*detail));
                 }
                 Prepared prepared{data, {}};
                 if (!data.plans.isEmpty()) prepared.bytes = buildPlanDocument(data).toPdf();
                 return prepared;
-            }), BusyUntil::failed);
+            });
         },
-        [self, setBusy, hostGuard, services, destination](const Prepared& prepared) {
+        [self, busy, hostGuard, services, destination](const Prepared& prepared) {
             if (!self) return;
             if (prepared.data.plans.isEmpty()) {
                 self->setBusy(false);
@@ -200,10 +201,9 @@ void PlanPrintSheet::go(PdfDestination destination) {
             const PlanPrintData data = prepared.data;
             const PdfPaint paint = [data](QPagedPaintDevice& device) { buildPlanDocument(data).paint(device); };
             runAction(
-                OverlayHost::of(self), {},
-                [services, bytes = prepared.bytes, self, setBusy, destination, name, paint] {
-                    return keepBusy(self, setBusy, deliverPdf(*services, bytes, self, destination, name, paint),
-                                    BusyUntil::failed);
+                OverlayHost::of(self), busy,
+                [services, bytes = prepared.bytes, self, destination, name, paint] {
+                    return deliverPdf(*services, bytes, self, destination, name, paint);
                 },
                 [self](bool) {
                     if (self) self->closeSheet();

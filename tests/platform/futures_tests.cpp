@@ -1,6 +1,6 @@
 #include "platform/errors.h"
 #include "platform/text/error_text.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "support/temp_database.h"
 
 #include <QPromise>
@@ -102,6 +102,38 @@ TEST(WhenDone, ACancelledFutureIsAFailureNotASuccess) {
     work.finish();
     ASSERT_TRUE(test::waitUntil([&] { return outcome->done; }));
     EXPECT_EQ(outcome->error, QStringLiteral("The work was cancelled."));
+}
+
+// A worker that stops on request finishes its future without a result: that is a cancellation, not a value.
+TEST(WhenDone, AFutureFinishedWithoutAResultIsACancellation) {
+    QObject context;
+    QPromise<int> work;
+    work.start();
+    const std::shared_ptr<Outcome> outcome = watch(work.future(), &context);
+    work.finish();
+    ASSERT_TRUE(test::waitUntil([&] { return outcome->done; }));
+    EXPECT_EQ(outcome->value, std::nullopt);
+    EXPECT_EQ(outcome->error, QStringLiteral("The work was cancelled."));
+}
+
+// Work on the pool keeps its failure's own type and message, which QtConcurrent::run would wrap.
+TEST(OnPool, RunsOffTheCallersThreadAndKeepsTheFailureAsThrown) {
+    QThread* const caller = QThread::currentThread();
+    QThread* ranOn = nullptr;
+    EXPECT_EQ(test::await(onPool([&ranOn] {
+                  ranOn = QThread::currentThread();
+                  return 7;
+              })),
+              7);
+    EXPECT_NE(ranOn, caller);
+    QFuture<void> failing = onPool([] { throw ArgumentError(QStringLiteral("no room on the disk")); });
+    EXPECT_THROW(test::await(failing), ArgumentError);
+    try {
+        resultOf(failing);
+        ADD_FAILURE() << "resultOf gave no failure";
+    } catch (const ArgumentError&) {
+        EXPECT_EQ(errorText(std::current_exception()), QStringLiteral("no room on the disk"));
+    }
 }
 
 }  // namespace
