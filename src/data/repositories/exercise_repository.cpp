@@ -483,15 +483,19 @@ QFuture<QList<ExerciseOption>> ExerciseRepository::muscleOptions() const {
 QFuture<QMap<QString, Exercise>> ExerciseRepository::bySourceIds(QStringList sourceIds) const {
     if (sourceIds.isEmpty()) return QtFuture::makeReadyFuture(QMap<QString, Exercise>());
     const TvlDatabase* db = db_.get();
-    return db_->run([db, sourceIds](Connection& c) {
-        const auto& exercises = db->exercises();
-        QMap<QString, Exercise> out;
-        for (const Exercise& e :
-             c.select(exercises).where(exercises.sourceId.isIn(sourceIds) && exercises.deletedAt.isNull()).get()) {
-            out.insert(*e.sourceId, e);
-        }
-        return out;
-    });
+    return db_->run([db, sourceIds](Connection& c) { return bySourceIdsIn(c, *db, sourceIds); });
+}
+
+QMap<QString, Exercise> ExerciseRepository::bySourceIdsIn(Connection& c, const TvlDatabase& db,
+                                                          const QStringList& sourceIds) {
+    QMap<QString, Exercise> out;
+    if (sourceIds.isEmpty()) return out;
+    const auto& exercises = db.exercises();
+    for (const Exercise& e :
+         c.select(exercises).where(exercises.sourceId.isIn(sourceIds) && exercises.deletedAt.isNull()).get()) {
+        out.insert(*e.sourceId, e);
+    }
+    return out;
 }
 
 }  // namespace tvl

@@ -210,6 +210,8 @@ public:
     // Live exercises (archived ones included) by their library key; keys without a row are absent. An empty list
     // reads nothing.
     QFuture<QMap<QString, Exercise>> bySourceIds(QStringList sourceIds) const;
+    // bySourceIds inside the caller's job.
+    static QMap<QString, Exercise> bySourceIdsIn(Connection& c, const TvlDatabase& db, const QStringList& sourceIds);
 
     const std::shared_ptr<TvlDatabase>& database() const { return db_; }
 

@@ -260,17 +260,26 @@ Watched<QList<WorkoutPlan>> PlanRepository::watchPlans() const {
 QFuture<QString> PlanRepository::createPlan(QString name) const {
     TvlDatabase* db = db_.get();
     return db_->run([db, uuids = uuids_, name = std::move(name)](Connection& c) {
-        const QString uuid = uuids();
-        const qint64 now = db->clock().nowMs();
-        WorkoutPlansCompanion row = WorkoutPlansCompanion::insert(uuid, now, now, name);
-        row.searchText = normaliseForSearch(name);
-        row.description = std::nullopt;
-        row.goal = std::nullopt;
-        row.gymUuid = std::nullopt;
-        row.provenance = Provenance::user;
-        c.insert(db->workoutPlans(), row);
-        return uuid;
+        return PlanRepository::createPlanIn(c, *db, uuids, name);
     });
+}
+
+QString PlanRepository::createPlanIn(Connection& c, const QString& name) const {
+    return createPlanIn(c, *db_, uuids_, name);
+}
+
+QString PlanRepository::createPlanIn(Connection& c, const TvlDatabase& db, const UuidGenerator& uuids,
+                                     const QString& name) {
+    const QString uuid = uuids();
+    const qint64 now = db.clock().nowMs();
+    WorkoutPlansCompanion row = WorkoutPlansCompanion::insert(uuid, now, now, name);
+    row.searchText = normaliseForSearch(name);
+    row.description = std::nullopt;
+    row.goal = std::nullopt;
+    row.gymUuid = std::nullopt;
+    row.provenance = Provenance::user;
+    c.insert(db.workoutPlans(), row);
+    return uuid;
 }
 
 QFuture<void> PlanRepository::renamePlan(QString planUuid, QString name) const {
@@ -335,20 +344,31 @@ QFuture<QString> PlanRepository::addDay(QString name, QString planUuid, bool isR
                                         std::optional<QString> notes) const {
     TvlDatabase* db = db_.get();
     return db_->run([db, uuids = uuids_, name = std::move(name), planUuid = std::move(planUuid), isRestDay,
-                    notes = std::move(notes)](Connection& c) {
-        const QString uuid = uuids();
-        const qint64 now = db->clock().nowMs();
-        c.transaction([&] {
-            const qint64 slot = nextPlanPosition(
-                c, QStringLiteral("SELECT MAX(slot) FROM workout_days WHERE plan_uuid = ? AND deleted_at IS NULL"),
-                planUuid);
-            WorkoutDaysCompanion row = WorkoutDaysCompanion::insert(uuid, now, now, planUuid, name, slot);
-            row.isRestDay = isRestDay;
-            row.notes = Value<QString>(notes);
-            c.insert(db->workoutDays(), row);
-        });
-        return uuid;
+                     notes = std::move(notes)](Connection& c) {
+        return PlanRepository::addDayIn(c, *db, uuids, name, planUuid, isRestDay, notes);
     });
+}
+
+QString PlanRepository::addDayIn(Connection& c, const QString& name, const QString& planUuid, bool isRestDay,
+                                 const std::optional<QString>& notes) const {
+    return addDayIn(c, *db_, uuids_, name, planUuid, isRestDay, notes);
+}
+
+QString PlanRepository::addDayIn(Connection& c, const TvlDatabase& db, const UuidGenerator& uuids,
+                                 const QString& name, const QString& planUuid, bool isRestDay,
+                                 const std::optional<QString>& notes) {
+    const QString uuid = uuids();
+    const qint64 now = db.clock().nowMs();
+    c.transaction([&] {
+        const qint64 slot = nextPlanPosition(
+            c, QStringLiteral("SELECT MAX(slot) FROM workout_days WHERE plan_uuid = ? AND deleted_at IS NULL"),
+            planUuid);
+        WorkoutDaysCompanion row = WorkoutDaysCompanion::insert(uuid, now, now, planUuid, name, slot);
+        row.isRestDay = isRestDay;
+        row.notes = Value<QString>(notes);
+        c.insert(db.workoutDays(), row);
+    });
+    return uuid;
 }
 
 QFuture<void> PlanRepository::renameDay(QString dayUuid, QString name, std::optional<bool> isRestDay) const {
@@ -427,29 +447,39 @@ QFuture<void> PlanRepository::moveDay(QString dayUuid, int by) const {
 QFuture<QString> PlanRepository::addExercise(QString dayUuid, QString exerciseUuid, SetGeneration sets) const {
     TvlDatabase* db = db_.get();
     return db_->run([db, uuids = uuids_, dayUuid = std::move(dayUuid), exerciseUuid = std::move(exerciseUuid),
-                    sets = std::move(sets)](Connection& c) {
-        const QString uuid = uuids();
-        const qint64 now = db->clock().nowMs();
-        const QList<PrescriptionRecord> records = generateSets(sets);
-        c.transaction([&] {
-            const qint64 position = nextPlanPosition(
-                c,
-                QStringLiteral(
-                    "SELECT MAX(sort_order) FROM workout_exercises WHERE day_uuid = ? AND deleted_at IS NULL"),
-                dayUuid);
-            WorkoutExercisesCompanion row = WorkoutExercisesCompanion::insert(uuid, now, now, dayUuid, exerciseUuid);
-            row.sortOrder = position;
-            row.groupKey = std::nullopt;
-            row.groupKind = std::nullopt;
-            row.notes = std::nullopt;
-            row.restSecondsOverride = optionalInt(sets.restSeconds);
-            c.insert(db->workoutExercises(), row);
-            for (qsizetype i = 0; i < records.size(); ++i) {
-                insertPrescription(c, *db, uuids(), now, uuid, i + 1, records.at(i));
-            }
-        });
-        return uuid;
+                     sets = std::move(sets)](Connection& c) {
+        return PlanRepository::addExerciseIn(c, *db, uuids, dayUuid, exerciseUuid, sets);
     });
+}
+
+QString PlanRepository::addExerciseIn(Connection& c, const QString& dayUuid, const QString& exerciseUuid,
+                                      const SetGeneration& sets) const {
+    return addExerciseIn(c, *db_, uuids_, dayUuid, exerciseUuid, sets);
+}
+
+QString PlanRepository::addExerciseIn(Connection& c, const TvlDatabase& db, const UuidGenerator& uuids,
+                                      const QString& dayUuid, const QString& exerciseUuid,
+                                      const SetGeneration& sets) {
+    const QString uuid = uuids();
+    const qint64 now = db.clock().nowMs();
+    const QList<PrescriptionRecord> records = generateSets(sets);
+    c.transaction([&] {
+        const qint64 position = nextPlanPosition(
+            c,
+            QStringLiteral("SELECT MAX(sort_order) FROM workout_exercises WHERE day_uuid = ? AND deleted_at IS NULL"),
+            dayUuid);
+        WorkoutExercisesCompanion row = WorkoutExercisesCompanion::insert(uuid, now, now, dayUuid, exerciseUuid);
+        row.sortOrder = position;
+        row.groupKey = std::nullopt;
+        row.groupKind = std::nullopt;
+        row.notes = std::nullopt;
+        row.restSecondsOverride = optionalInt(sets.restSeconds);
+        c.insert(db.workoutExercises(), row);
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            insertPrescription(c, db, uuids(), now, uuid, i + 1, records.at(i));
+        }
+    });
+    return uuid;
 }
 
 QFuture<void> PlanRepository::removeExercise(QString plannedExerciseUuid) const {

@@ -95,6 +95,8 @@ public:
     Watched<QList<WorkoutPlan>> watchPlans() const;
     // Stores the name as given (callers trim it and refuse a blank one); returns the new plan's uuid.
     QFuture<QString> createPlan(QString name) const;
+    // The `In` forms of the writes run inside the caller's job, so several of them can share one transaction.
+    QString createPlanIn(Connection& c, const QString& name) const;
     // A name that is blank after trimming writes nothing.
     QFuture<void> renamePlan(QString planUuid, QString name) const;
     QFuture<void> setActive(QString planUuid, bool active) const;
@@ -110,6 +112,8 @@ public:
     // Appends a day one slot past the highest live slot (0 for the first); returns its uuid.
     QFuture<QString> addDay(QString name, QString planUuid, bool isRestDay = false,
                             std::optional<QString> notes = std::nullopt) const;
+    QString addDayIn(Connection& c, const QString& name, const QString& planUuid, bool isRestDay = false,
+                     const std::optional<QString>& notes = std::nullopt) const;
     // A name that is blank after trimming writes nothing, not even the rest-day flag; no flag leaves it stored.
     QFuture<void> renameDay(QString dayUuid, QString name, std::optional<bool> isRestDay = std::nullopt) const;
     // Deletes the day with all its planned exercises and their prescriptions, in one transaction.
@@ -122,6 +126,8 @@ public:
     // Appends the exercise one position past the highest live one on the day and stores its generated sets, in
     // one transaction; returns the planned exercise's uuid.
     QFuture<QString> addExercise(QString dayUuid, QString exerciseUuid, SetGeneration sets = {}) const;
+    QString addExerciseIn(Connection& c, const QString& dayUuid, const QString& exerciseUuid,
+                          const SetGeneration& sets = {}) const;
     // Deletes the planned exercise and its prescriptions; its progression rule stays.
     QFuture<void> removeExercise(QString plannedExerciseUuid) const;
     // Moves the planned exercise `by` places among the day's live exercises, as moveDay does for days. Its group key
@@ -151,7 +157,15 @@ public:
     // Stamps every rule of the exercise deleted.
     QFuture<void> clearProgressionRule(QString plannedExerciseUuid) const;
 
+    const std::shared_ptr<TvlDatabase>& database() const { return db_; }
+
 private:
+    static QString createPlanIn(Connection& c, const TvlDatabase& db, const UuidGenerator& uuids, const QString& name);
+    static QString addDayIn(Connection& c, const TvlDatabase& db, const UuidGenerator& uuids, const QString& name,
+                            const QString& planUuid, bool isRestDay, const std::optional<QString>& notes);
+    static QString addExerciseIn(Connection& c, const TvlDatabase& db, const UuidGenerator& uuids,
+                                 const QString& dayUuid, const QString& exerciseUuid, const SetGeneration& sets);
+
     std::shared_ptr<TvlDatabase> db_;
     UuidGenerator uuids_;
 };
