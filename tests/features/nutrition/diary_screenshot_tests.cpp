@@ -8,6 +8,7 @@
 #include "platform/ui/number_field.h"
 #include "features/nutrition/diary/meal_search_screen.h"
 #include "features/nutrition/diary/sheets.h"
+#include "features/nutrition/water/water_sheet.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/water_providers.h"

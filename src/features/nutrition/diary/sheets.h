@@ -19,9 +19,5 @@ BottomSheet* showEditDiaryItemSheet(QWidget* context, ProviderScope& scope, cons
 BottomSheet* showQuickMacroSheet(QWidget* context, ProviderScope& scope, MealSlotChoice slot);
 // Sets the daily energy and macro targets.
 BottomSheet* showMacroGoalSheet(QWidget* context, ProviderScope& scope);
-// "250 ml", "1.5 L", "2 L" in metric, "8 fl oz" in US customary.
-QString waterAmountText(double millilitres, bool metric);
-// Logs and lists today's drinks and sets the daily water goal.
-BottomSheet* showWaterSheet(QWidget* context, ProviderScope& scope);
 
 }  // namespace tvl
