@@ -4,7 +4,6 @@
 #include "platform/utf8_text.h"
 
 #include <QRandomGenerator>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <argon2.h>
 #include <nlohmann/json.hpp>
@@ -122,7 +121,7 @@ QFuture<DerivedLock> AppLock::derive(const QString& passphrase) const {
     QByteArray salt(saltLength, '\0');
     for (char& c : salt) c = static_cast<char>(randomByte_() & 0xff);
     const AppLockCost cost = cost_;
-    return QtConcurrent::run([passphrase, salt, cost] {
+    return onPool([passphrase, salt, cost] {
         const QByteArray out = hash(passphrase, salt, cost.memoryKiB, cost.iterations, cost.parallelism,
                                     cost.hashLength);
         return DerivedLock{paramsText({salt, cost}), QString::fromLatin1(out.toBase64())};

@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -162,7 +161,7 @@ void BackupCard::listBackups() {
     folders << documentsFolder();
     const int ticket = ++listing_;
     whenDone(
-        QtConcurrent::run([folders] { return findBackups(folders); }), this,
+        onPool([folders] { return findBackups(folders); }), this,
         [this, ticket](const QList<FoundBackup>& found) {
             if (ticket != listing_) return;
             while (QLayoutItem* item = listRows_->takeAt(0)) {

@@ -2,9 +2,9 @@
 
 #include "domain/time/date_range.h"
 #include "platform/text/number_format.h"
+#include "platform/futures.h"
 
 #include <QMap>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -274,7 +274,7 @@ pdf::Document buildDietPlanDocument(const DietPrintData& data) {
 }
 
 QFuture<QByteArray> buildDietPlanPdf(DietPrintData data) {
-    return QtConcurrent::run([data = std::move(data)] { return buildDietPlanDocument(data).toPdf(); });
+    return onPool([data = std::move(data)] { return buildDietPlanDocument(data).toPdf(); });
 }
 
 }  // namespace tvl

@@ -29,7 +29,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tvl {
 
@@ -46,7 +45,7 @@ public:
 // The picked file's bytes, read on a worker thread after its size was checked against the store's cap. A file
 // that cannot be read fails with the reason; the photo is then not added.
 QFuture<QByteArray> readPickedFile(const QString& path) {
-    return QtConcurrent::run([path] {
+    return onPool([path] {
         const QFileInfo info(path);
         if (!info.isFile()) throw PickedFileError(QStringLiteral("That file could not be read: it is not there any more."));
         if (info.size() > AttachmentStore::kMaxPictureBytes) {

@@ -10,7 +10,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtConcurrent>
 
 #include <nlohmann/json.hpp>
 
@@ -131,7 +130,7 @@ ExerciseMediaManifest loadExerciseMediaManifest(const QString& assetRoot) {
 const FutureProvider<ExerciseMediaManifest> exerciseMediaManifestProvider(
     "exerciseMediaManifestProvider", [](Ref& ref) {
         const QString root = ref.watch(assetRootProvider);
-        return QtConcurrent::run([root] { return loadExerciseMediaManifest(root); });
+        return onPool([root] { return loadExerciseMediaManifest(root); });
     });
 
 ExerciseArtwork::ExerciseArtwork(ProviderScope& scope, QString exerciseKey, QWidget* parent)

@@ -1,7 +1,7 @@
 #include "features/training/plans/plan_print.h"
 #include "domain/time/date_range.h"
+#include "platform/futures.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <functional>
@@ -300,7 +300,7 @@ pdf::Document buildPlanDocument(const PlanPrintData& data) {
 }
 
 QFuture<QByteArray> buildPlanPdf(PlanPrintData data) {
-    return QtConcurrent::run([data = std::move(data)] { return buildPlanDocument(data).toPdf(); });
+    return onPool([data = std::move(data)] { return buildPlanDocument(data).toPdf(); });
 }
 
 }  // namespace tvl
