@@ -12,6 +12,7 @@
 #include "features/progress/log_measurement_sheet.h"
 #include "features/progress/photos/photos_tab.h"
 #include "features/progress/progress_screen.h"
+#include "features/reports/reports_screen.h"
 #include "features/nutrition/inventory/inventory_screen.h"
 #include "features/settings/profile_screen.h"
 #include "features/search/global_search.h"
@@ -149,6 +150,7 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         return pages;
     }
     if (destination.key == QStringLiteral("tools")) return new ToolsScreen(scope, parent);
+    if (destination.key == QStringLiteral("reports")) return new ReportsScreen(scope, parent);
     if (destination.key == QStringLiteral("nutrition")) return createNutritionDestination(scope, parent);
     if (destination.key == QStringLiteral("train")) return new TrainDestination(scope, parent);
     if (destination.key == QStringLiteral("progress")) return createProgressDestination(scope, progressTabs(), parent);

@@ -80,6 +80,19 @@ QFuture<QString> CoachRepository::ensureProfile(QString coachName) const {
     });
 }
 
+QFuture<int> CoachRepository::setAttentionRules(QString coachUuid, AttentionRules rules) const {
+    TvlDatabase* db = db_.get();
+    return db_->run([db, coachUuid = std::move(coachUuid), rules](Connection& c) {
+        const CoachProfilesTable& t = db->coachProfiles();
+        CoachProfilesCompanion write;
+        write.quietAfterDays = rules.quietAfterDays();
+        write.quietRequiresNothingBooked = rules.requiresNothingBooked();
+        write.quietIncludesNeverSeen = rules.includesNeverSeen();
+        write.updatedAt = db->clock().nowMs();
+        return c.update(t, t.uuid.equals(coachUuid), write);
+    });
+}
+
 // --- clients -------------------------------------------------------------------------------------------------------
 
 SelectStatement<ClientsTable> CoachRepository::clientsQuery(Connection& c, const TvlDatabase& db,

@@ -70,6 +70,9 @@ public:
     // The live profile's uuid; without one, a new profile named `coachName` (unchanged, not trimmed) is made first.
     // The read and the insert are one transaction, so two first calls never make two profiles.
     QFuture<QString> ensureProfile(QString coachName) const;
+    // Stores the not-seen-recently rules in the profile `coachUuid` (and its updated_at); nothing else changes. An
+    // unknown uuid writes nothing.
+    QFuture<int> setAttentionRules(QString coachUuid, AttentionRules rules) const;
 
     // Building blocks for jobs and transactions of other repositories (run on the worker).
     static std::optional<CoachProfile> profileOn(Connection& c, const TvlDatabase& db);

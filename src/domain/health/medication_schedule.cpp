@@ -1,5 +1,7 @@
 #include "domain/health/medication_schedule.h"
 
+#include "domain/time/date_range.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -46,10 +48,9 @@ QString MedicationSchedule::daysLabel() const {
         case 127: return QStringLiteral("Every day");
         default: break;
     }
-    static const char* const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     QStringList parts;
     for (int bit = 0; bit < 7; ++bit) {
-        if (daysMask & (1 << bit)) parts.append(QString::fromLatin1(names[bit]));
+        if (daysMask & (1 << bit)) parts.append(shortWeekdayName(bit + 1));
     }
     return parts.join(QStringLiteral(", "));
 }

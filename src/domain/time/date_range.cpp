@@ -54,6 +54,17 @@ QString weekdayName(int weekday) {
     return QLatin1String(days[weekday - 1]);
 }
 
+QString shortWeekdayName(int weekday) {
+    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    if (weekday < 1 || weekday > 7) return QString();
+    return QLatin1String(days[weekday - 1]);
+}
+
+QString shortWeekdayDate(QDate date) {
+    if (!date.isValid()) return QString();
+    return shortWeekdayName(date.dayOfWeek()) + QLatin1Char(' ') + shortDate(date);
+}
+
 QString weekdayDate(QDate date) {
     if (!date.isValid()) return QString();
     return weekdayName(date.dayOfWeek()) + QLatin1Char(' ') + QString::number(date.day()) + QLatin1Char(' ') +

@@ -36,6 +36,10 @@ QString monthName(int month);
 // "Jan" .. "Dec" for months 1 to 12; empty otherwise.
 QString shortMonthName(int month);
 QString weekdayName(int weekday);
+// "Mon" .. "Sun" for ISO weekdays 1 to 7; empty otherwise.
+QString shortWeekdayName(int weekday);
+// "Fri 7 Mar": the weekday and month abbreviations around the day of the month without a leading zero, no year.
+QString shortWeekdayDate(QDate date);
 // "Monday 14 December": the weekday, the day of the month without a leading zero and the month, no year.
 QString weekdayDate(QDate date);
 

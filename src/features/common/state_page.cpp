@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kPadding = 16;
 constexpr int kMessagePadding = 24;
-constexpr int kFabMargin = 16;
 
 // `inner` in the middle of a page. A widget that wraps text takes the page's whole width (and centres its lines
 // itself): one centred by alignment would get only its preferred width while the page reserved the height of the
@@ -73,6 +72,7 @@ StatePage::StatePage(ProviderScope& scope, const QString& name, QWidget* topBar,
     auto* centre = new QHBoxLayout(page);
     centre->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget(page);
+    content_ = content;
     content->setObjectName(name + QStringLiteral("Content"));
     content->setMaximumWidth(maxContentWidth);
     centre->addStretch(1);
@@ -110,6 +110,8 @@ void StatePage::setBottomSpace(int px) {
     column_->setContentsMargins(m.left(), m.top(), m.right(), px);
 }
 
+void StatePage::setMaxContentWidth(int px) { content_->setMaximumWidth(px); }
+
 void StatePage::setEmptyPage(QWidget* empty) {
     const bool shown = emptyPage_ && states_->currentWidget() == emptyPage_;
     if (emptyPage_) {
@@ -124,7 +126,7 @@ void StatePage::setEmptyPage(QWidget* empty) {
 void StatePage::addFab(TvlIcon glyph, const QString& label, const QString& name) {
     fab_ = new ExtendedFab(glyph, label, this);
     fab_->setObjectName(name);
-    placeFab();
+    fab_->floatInCorner();
 }
 
 void StatePage::showLoading() { states_->setCurrentWidget(loadingPage_); }
@@ -141,23 +143,5 @@ void StatePage::showEmpty() {
 }
 
 void StatePage::showContent() { states_->setCurrentWidget(scroll_); }
-
-void StatePage::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
-    placeFab();
-}
-
-void StatePage::showEvent(QShowEvent* event) {
-    ConsumerWidget::showEvent(event);
-    placeFab();
-}
-
-void StatePage::placeFab() {
-    if (!fab_) return;
-    const QSize hint = fab_->sizeHint();
-    fab_->setGeometry(width() - hint.width() - kFabMargin, height() - hint.height() - kFabMargin, hint.width(),
-                      hint.height());
-    fab_->raise();
-}
 
 }  // namespace tvl

@@ -46,6 +46,8 @@ protected:
     QVBoxLayout* column() const { return column_; }
     void setColumnSpacing(const QMargins& margins, int spacing);
     void setBottomSpace(int px);
+    // The widest the content column grows on a wide window (maxContentWidth unless set).
+    void setMaxContentWidth(int px);
     // The empty state with 24 around it, centred up and down and given the page's whole width: an EmptyState, which
     // centres its own column.
     void setEmptyPage(QWidget* empty);
@@ -56,12 +58,7 @@ protected:
     void showEmpty();
     void showContent();
 
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void placeFab();
-
     QWidget* topBar_ = nullptr;
     QStackedLayout* states_ = nullptr;
     QWidget* loadingPage_ = nullptr;
@@ -69,6 +66,7 @@ private:
     QWidget* messagePage_ = nullptr;
     QWidget* emptyPage_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     ExtendedFab* fab_ = nullptr;
 };

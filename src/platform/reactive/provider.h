@@ -194,9 +194,10 @@ public:
     FutureProvider(const char* name, Compute compute) : ProviderBase(name), compute_(std::move(compute)) {}
     const Compute& compute() const { return compute_; }
 
-    // Data at once.
+    // Data at once. The copy is handed over as a temporary: given a const list, makeReadyFuture would make a future
+    // of the list's items instead of one of the list.
     ProviderOverride overrideWithValue(T value) const {
-        return overrideWith([value = std::move(value)](Ref&) { return QtFuture::makeReadyFuture(value); });
+        return overrideWith([value = std::move(value)](Ref&) { return QtFuture::makeReadyFuture(T(value)); });
     }
     ProviderOverride overrideWith(Compute compute) const { return ProviderOverride::make(*this, std::move(compute)); }
 

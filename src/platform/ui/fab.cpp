@@ -6,10 +6,12 @@
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tvl {
 
@@ -19,6 +21,31 @@ constexpr int kStart = 16;  // edge to icon
 constexpr int kEnd = 20;    // label to edge
 constexpr int kFabGap = 12;    // icon to label
 constexpr int kFabGlyph = 24;
+
+// Places a floating button again whenever its page changes size, is shown, lays itself out or gains a child (which
+// would otherwise be stacked above the button).
+class FabCornerKeeper final : public QObject {
+public:
+    FabCornerKeeper(QWidget* fab, QWidget* page, std::function<void()> place)
+        : QObject(fab), place_(std::move(place)) {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::LayoutRequest:
+            case QEvent::ChildAdded: place_(); break;
+            default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> place_;
+};
 
 }  // namespace
 
@@ -77,6 +104,23 @@ void ExtendedFab::paintEvent(QPaintEvent*) {
     const int room = std::max(0, width() - x - kEnd);
     painter.drawText(QRect(x, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(text(), Qt::ElideRight, room));
+}
+
+void ExtendedFab::floatInCorner() {
+    QWidget* page = parentWidget();
+    if (floats_ || !page) return;
+    floats_ = true;
+    new FabCornerKeeper(this, page, [this] { placeInCorner(); });
+    placeInCorner();
+}
+
+void ExtendedFab::placeInCorner() {
+    const QWidget* page = parentWidget();
+    if (!page) return;
+    const QSize hint = sizeHint();
+    setGeometry(page->width() - hint.width() - margin, page->height() - hint.height() - margin, hint.width(),
+                hint.height());
+    raise();
 }
 
 void ExtendedFab::keyPressEvent(QKeyEvent* event) {

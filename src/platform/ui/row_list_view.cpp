@@ -4,6 +4,8 @@
 #include "platform/ui/row_delegate.h"
 #include "platform/ui/theme_host.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -109,6 +111,25 @@ QString RowListView::placeholderText() const {
     if (rows_ && rows_->status() == ListModelBase::Status::loading) return tr("Loading\u2026");
     if (rows_ && rows_->status() == ListModelBase::Status::failed) return rows_->errorText();
     return emptyText_;
+}
+
+void RowListView::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) Q_EMIT rowChosen(index.row());
+}
+
+void RowListView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex index = currentIndex();
+    const int key = event->key();
+    if (index.isValid() && event->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        Q_EMIT rowChosen(index.row());
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void RowListView::paintEvent(QPaintEvent* event) {

@@ -8,6 +8,8 @@
 // A list inside a page that scrolls can fit its rows instead: it is then as tall as all its rows, has no scroll
 // bar of its own, and the row the keyboard moves to is scrolled into the page's view. With uniform item sizes the
 // height is worked out from the first row alone, so thousands of rows cost no more than one.
+//
+// A click on a row, or Enter or Space on the current one, chooses that row (rowChosen).
 
 #include <QListView>
 #include <QPointer>
@@ -34,8 +36,16 @@ public:
     void setFitsRows(bool fits);
     bool fitsRows() const { return fitsRows_; }
 
+    // Keeps `px` free under the last row (for a floating button over the list's end).
+    void setRoomBelow(int px) { setViewportMargins(0, 0, 0, px); }
+
+Q_SIGNALS:
+    void rowChosen(int row);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

@@ -17,6 +17,12 @@ QFuture<QString> CoachActions::ensureProfile() const {
     return repo()->ensureProfile(name);
 }
 
+QFuture<bool> CoachActions::saveAttentionRules(AttentionRules rules) const {
+    const std::optional<QString> coach = scope_->read(coachUuidProvider);
+    if (!coach) return QtFuture::makeReadyFuture(false);
+    return repo()->setAttentionRules(*coach, rules).then([](int rows) { return rows > 0; });
+}
+
 QFuture<std::optional<QString>> CoachActions::addClient(QString displayName, std::optional<QString> email,
                                                         std::optional<QString> phone) const {
     std::shared_ptr<CoachRepository> r = repo();

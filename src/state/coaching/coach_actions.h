@@ -21,6 +21,10 @@ public:
     // profile's display name held at the moment (or "Coach" when none is held).
     QFuture<QString> ensureProfile() const;
 
+    // Stores the not-seen-recently rules in the coach profile; without a profile nothing is stored (and none is
+    // made). True when they were stored.
+    QFuture<bool> saveAttentionRules(AttentionRules rules) const;
+
     // --- clients ----------------------------------------------------------------------------------------------------
     QFuture<std::optional<QString>> addClient(QString displayName, std::optional<QString> email,
                                               std::optional<QString> phone) const;

@@ -169,6 +169,13 @@ TEST(DateRange, LabelsWithShortDatesAndAlwaysSaysDays) {
     for (int m = 1; m <= 12; ++m) {
         EXPECT_EQ(shortDate(QDate(2026, m, 9)), QStringLiteral("9 ") + QString::fromUtf8(months[m - 1]));
     }
+    // 2 to 8 March 2026 run from Monday to Sunday.
+    const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    for (int d = 2; d <= 8; ++d) {
+        EXPECT_EQ(shortWeekdayDate(QDate(2026, 3, d)),
+                  QString::fromUtf8(days[d - 2]) + QLatin1Char(' ') + QString::number(d) + QStringLiteral(" Mar"));
+    }
+    EXPECT_EQ(shortWeekdayDate(QDate()), QString());
 }
 
 TEST(DateRange, SpanningPutsTheEarlierDateFirst) {

@@ -35,5 +35,34 @@ TEST_F(ExtendedFabTest, SizeFollowsLabelAndIcon) {
     EXPECT_LT(bare.sizeHint().width(), short_.sizeHint().width());
 }
 
+TEST_F(ExtendedFabTest, AFloatingButtonKeepsToItsPagesCornerAboveEverythingAddedLater) {
+    QWidget page;
+    page.resize(600, 400);
+    auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("New plan"), &page);
+    fab->floatInCorner();
+    const auto expected = [&] {
+        const QSize hint = fab->sizeHint();
+        return QRect(QPoint(page.width() - hint.width() - ExtendedFab::margin,
+                            page.height() - hint.height() - ExtendedFab::margin),
+                     hint);
+    };
+    EXPECT_EQ(fab->geometry(), expected()) << "placed at once";
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.resize(420, 800);
+    EXPECT_EQ(fab->geometry(), expected()) << "after a resize";
+    // A longer label makes the button wider; it stays in the corner.
+    fab->setText(QStringLiteral("New plan from a template"));
+    fab->updateGeometry();
+    QCoreApplication::sendPostedEvents(&page, QEvent::LayoutRequest);
+    EXPECT_EQ(fab->geometry(), expected()) << "after its size changed";
+    // Content added to the page after the button stays under it.
+    auto* later = new QWidget(&page);
+    later->setGeometry(page.rect());
+    later->show();
+    EXPECT_EQ(page.childAt(fab->geometry().center()), fab);
+    EXPECT_EQ(fab->roomTaken(), fab->sizeHint().height() + ExtendedFab::margin);
+}
+
 }  // namespace
 }  // namespace tvl

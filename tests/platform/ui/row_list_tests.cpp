@@ -6,6 +6,8 @@
 #include "support/widget_fixture.h"
 
 #include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,33 @@ TEST_F(RowListTest, TheViewSaysWhyItHasNoRows) {
     model->follow(scope, failingEntriesProvider);
     EXPECT_EQ(view.placeholderText(), QStringLiteral("The exercises could not be read"));
     model->stopListening();  // before the scope goes
+}
+
+TEST_F(RowListTest, AClickEnterOrSpaceChoosesARowAndOtherKeysMoveAsBefore) {
+    auto* view = new RowListView(window_.get());
+    view->setModel(model_.get());
+    model_->setRows({{"a", "Squat", {}, {}}, {"b", "Bench", {}, {}}, {"c", "Row", {}, {}}});
+    ASSERT_TRUE(showWindow(400, 400));
+    view->setGeometry(0, 0, 400, 400);
+    QSignalSpy chosen(view, &RowListView::rowChosen);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model_->index(1)).center());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.takeFirst().at(0).toInt(), 1);
+    // Off the rows nothing is chosen, nor by the right button.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(200, 390));
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(model_->index(0)).center());
+    EXPECT_TRUE(chosen.isEmpty());
+    view->setFocus();
+    view->setCurrentIndex(model_->index(1));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), 2) << "the arrows still move the current row";
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Space);
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(chosen.at(1).at(0).toInt(), 2);
+    view->setModel(nullptr);
 }
 
 }  // namespace

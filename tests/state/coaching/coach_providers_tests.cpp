@@ -104,6 +104,56 @@ TEST_F(CoachProviders, TagsReachTheClientAndTheTagListAfterSetTags) {
     }));
 }
 
+TEST_F(CoachProviders, AClientIsReadByUuidAfterItWasDeletedAndLeavesTheLists) {
+    const QString ann = await(actions().addClient(QStringLiteral("Ann"), std::nullopt, std::nullopt)).value();
+    EXPECT_TRUE(becomes(clientsProvider(true), [](const QList<Client>& l) { return l.size() == 1; }));
+    await(app.db().run([ann](Connection& c) {
+        c.customStatement(QStringLiteral("UPDATE clients SET deleted_at = 1 WHERE uuid = ?"), {SqlValue(ann)},
+                          {QStringLiteral("clients")});
+    }));
+    EXPECT_TRUE(becomes(clientsProvider(true), [](const QList<Client>& l) { return l.isEmpty(); }));
+    EXPECT_TRUE(becomes(clientProvider(ann), [&](const std::optional<Client>& c) {
+        return c && c->uuid == ann && c->deletedAt.has_value();
+    }));
+}
+
+TEST_F(CoachProviders, TheCountsFollowClientsStatusesBookingsAndCancellations) {
+    const auto counts = [](qint64 active, qint64 week, qint64 today) {
+        return [=](const DashboardCounts& c) {
+            return c.activeClients == active && c.sessionsThisWeek == week && c.sessionsToday == today;
+        };
+    };
+    const QString ann = await(actions().addClient(QStringLiteral("Ann"), std::nullopt, std::nullopt)).value();
+    const QString bo = await(actions().addClient(QStringLiteral("Bo"), std::nullopt, std::nullopt)).value();
+    EXPECT_TRUE(becomes(coachCountsProvider, counts(2, 0, 0)));
+    // Wednesday 11 March 2026: one session later today, one on Friday, one next Monday.
+    EXPECT_TRUE(await(actions().book(ann, localTime(2026, 3, 11, 18, 0))));
+    EXPECT_TRUE(await(actions().book(bo, localTime(2026, 3, 13, 9, 0))));
+    EXPECT_TRUE(await(actions().book(bo, localTime(2026, 3, 16, 9, 0))));
+    EXPECT_TRUE(becomes(coachCountsProvider, counts(2, 2, 1)));
+    await(actions().setStatus(bo, ClientStatus::paused));
+    EXPECT_TRUE(becomes(coachCountsProvider, counts(1, 2, 1)));
+    EXPECT_TRUE(becomes(upcomingSessionsProvider, [](const QList<ScheduledSession>& l) { return l.size() == 3; }));
+    const QString today = scope.read(upcomingSessionsProvider).value().first().uuid;
+    await(actions().setSessionStatus(today, SessionStatus::cancelled));
+    EXPECT_TRUE(becomes(coachCountsProvider, counts(1, 1, 0)));
+}
+
+TEST_F(CoachProviders, SavedAttentionRulesReachTheProviderAndNeedAProfile) {
+    // Without a profile nothing is stored and none is made.
+    EXPECT_FALSE(await(actions().saveAttentionRules(AttentionRules(30, false, false))));
+    EXPECT_EQ(profiles(), 0);
+    EXPECT_EQ(scope.read(attentionRulesProvider), AttentionRules());
+
+    await(actions().ensureProfile());
+    coachUuid();
+    EXPECT_TRUE(await(actions().saveAttentionRules(AttentionRules(30, false, false))));
+    EXPECT_TRUE(waitUntil([&] { return scope.read(attentionRulesProvider) == AttentionRules(30, false, false); }));
+    const CoachProfile stored = scope.read(coachProfileProvider).value().value();
+    EXPECT_EQ(stored.coachName, QStringLiteral("Coach"));
+    EXPECT_EQ(stored.currencyCode, QStringLiteral("USD"));
+}
+
 TEST_F(CoachProviders, BookingMakesTheProfileAndTheUpcomingWindowRunsFourteenDaysFromTodaysMidnight) {
     const QString ann = await(actions().addClient(QStringLiteral("Ann"), std::nullopt, std::nullopt)).value();
     EXPECT_TRUE(await(actions().book(ann, localTime(2026, 3, 11, 0, 0))));

@@ -1,0 +1,187 @@
+#include "features/common/form_sheet.h"
+
+#include "platform/text/number_format.h"
+#include "platform/ui/button.h"
+#include "platform/ui/labels.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace tvl {
+
+// --- a field --------------------------------------------------------------------------------------------------------
+
+FormField::FormField(const QString& label, const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name + QStringLiteral("Field"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    label_ = new StyledLabel(label, &TvlTextTheme::labelLarge, &TvlPalette::text, this);
+    label_->setObjectName(name + QStringLiteral("Label"));
+    column->addWidget(label_);
+    message_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::danger, this);
+    message_->setObjectName(name + QStringLiteral("Message"));
+    message_->hide();
+    reserveMessageLine(*message_);
+    column->addWidget(message_);
+}
+
+QString FormField::label() const { return label_->text(); }
+
+QString FormField::message() const { return message_->isHidden() ? QString() : message_->text(); }
+
+void FormField::setMessage(const QString& message) {
+    message_->setText(message);
+    message_->setVisible(!message.isEmpty());
+    if (editor_) setFieldError(*editor_, !message.isEmpty());
+}
+
+bool FormField::check() {
+    const QString why = problem();
+    setMessage(why);
+    return why.isEmpty();
+}
+
+void FormField::setEditor(QWidget* editor) {
+    editor_ = editor;
+    editor->setAccessibleName(label_->text());
+    label_->setBuddy(editor);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, editor);
+    setFocusProxy(editor);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        connect(line, &QLineEdit::returnPressed, this, &FormField::submitted);
+        // A message goes once the text it was about is changed.
+        connect(line, &QLineEdit::textEdited, this, [this] {
+            if (!message().isEmpty()) check();
+        });
+    }
+}
+
+TextFormField::TextFormField(const QString& label, const QString& name, TextRule rule, QWidget* parent)
+    : FormField(label, name, parent), edit_(new QLineEdit(this)), rule_(std::move(rule)) {
+    edit_->setObjectName(name);
+    edit_->setMaxLength(rule_.maxChars);
+    edit_->setPlaceholderText(rule_.placeholder);
+    setEditor(edit_);
+}
+
+QString TextFormField::text() const { return edit_->text().trimmed(); }
+
+void TextFormField::setText(const QString& text) { edit_->setText(text); }
+
+QString TextFormField::problem() const {
+    const QString typed = text();
+    if (typed.isEmpty()) return rule_.required ? rule_.missing : QString();
+    return rule_.check ? rule_.check(typed) : QString();
+}
+
+NumberFormField::NumberFormField(const QString& label, const QString& name, NumberRule rule, QWidget* parent)
+    : FormField(label, name, parent), edit_(new NumberField(rule.mode, this)), rule_(std::move(rule)) {
+    edit_->setObjectName(name);
+    edit_->setMaxDecimals(rule_.decimals);
+    edit_->setAllowNegative(rule_.min < 0);
+    setEditor(edit_);
+}
+
+std::optional<double> NumberFormField::value() const { return edit_->value(); }
+
+void NumberFormField::setValue(std::optional<double> value) { edit_->setValue(value, rule_.decimals); }
+
+QString NumberFormField::problem() const {
+    const std::optional<double> number = value();
+    if (!number) return rule_.required ? rule_.missing : QString();
+    if (*number >= rule_.min && *number <= rule_.max) return {};
+    const int decimals = rule_.mode == NumberField::Mode::integer ? 0 : rule_.decimals;
+    QString text = QStringLiteral("Enter ") + formatTrimmed(rule_.min, decimals) + QStringLiteral(" to ") +
+                   formatTrimmed(rule_.max, decimals);
+    if (!rule_.unit.isEmpty()) text += QLatin1Char(' ') + rule_.unit;
+    if (!rule_.why.isEmpty()) text += QStringLiteral(": ") + rule_.why;
+    return text + QLatin1Char('.');
+}
+
+// --- the sheet ------------------------------------------------------------------------------------------------------
+
+FormSheet::FormSheet(const QString& name, const QString& title, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 0, 16, 16);
+    column->setSpacing(12);
+    auto* heading = new StyledLabel(title, &TvlTextTheme::titleLarge, &TvlPalette::text, this);
+    heading->setObjectName(name + QStringLiteral("Title"));
+    column->addWidget(heading);
+    fieldsColumn_ = new QVBoxLayout;
+    fieldsColumn_->setSpacing(8);
+    column->addLayout(fieldsColumn_);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 8, 0, 0);
+    row->setSpacing(8);
+    cancelButton_ = new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, this);
+    cancelButton_->setObjectName(name + QStringLiteral("Cancel"));
+    connect(cancelButton_, &QAbstractButton::clicked, this, &FormSheet::closeSheet);
+    saveButton_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);
+    saveButton_->setObjectName(name + QStringLiteral("Save"));
+    connect(saveButton_, &QAbstractButton::clicked, this, &FormSheet::save);
+    row->addStretch(1);
+    row->addWidget(cancelButton_);
+    row->addWidget(saveButton_);
+    // Last in the column, so a sheet taller than the window keeps the row in view.
+    column->addLayout(row);
+}
+
+FormSheet::~FormSheet() = default;
+
+TextFormField* FormSheet::addText(const QString& label, const QString& name, TextRule rule) {
+    auto* field = new TextFormField(label, name, std::move(rule), this);
+    addField(field);
+    return field;
+}
+
+NumberFormField* FormSheet::addNumber(const QString& label, const QString& name, NumberRule rule) {
+    auto* field = new NumberFormField(label, name, std::move(rule), this);
+    addField(field);
+    return field;
+}
+
+void FormSheet::addWidget(QWidget* widget) {
+    widget->setParent(this);
+    fieldsColumn_->addWidget(widget);
+}
+
+void FormSheet::addField(FormField* field) {
+    fields_.append(field);
+    fieldsColumn_->addWidget(field);
+    connect(field, &FormField::submitted, this, &FormSheet::save);
+}
+
+void FormSheet::setSaveLabel(const QString& label) { saveButton_->setText(label); }
+
+BottomSheet* FormSheet::showFrom(QWidget* from) {
+    sheet_ = OverlayHost::of(from).showBottomSheet(this);
+    sheet_->setObjectName(objectName() + QStringLiteral("Sheet"));
+    if (!fields_.isEmpty()) fields_.front()->setFocus(Qt::OtherFocusReason);
+    return sheet_;
+}
+
+bool FormSheet::save() {
+    if (!isEnabled() || !saveButton_->isEnabled() || !save_) return false;
+    FormField* first = nullptr;
+    for (FormField* field : std::as_const(fields_)) {
+        if (!field->check() && !first) first = field;
+    }
+    if (first) {
+        first->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    save_(OverlayHost::of(this));
+    return true;
+}
+
+void FormSheet::closeSheet() {
+    if (sheet_) sheet_->close();
+}
+
+}  // namespace tvl

@@ -1,0 +1,170 @@
+#pragma once
+
+// A sheet that edits one thing: a title, typed fields one under the other and a closing row of "Cancel" and the
+// save button. Each field has its label above it and under it the line that says why its value is refused; that
+// line is kept whether shown or not (reserveMessageLine), so a message never moves the fields around it. On a sheet
+// taller than the window the closing row stays in view under the scrolled fields (BottomSheet keeps a content's
+// last row of buttons there).
+//
+// Save, or Enter in a one-line field, checks every field. A refused field shows its message and the first of them
+// takes the focus; nothing is written. Otherwise the save runs once through runAction with the whole form disabled:
+// success closes the sheet (then calls `saved`), a failure shows in the window's snack bar and gives the form back
+// with everything typed still there. A second Save while one runs does nothing.
+//
+//     auto* form = new FormSheet(QStringLiteral("gymForm"), QStringLiteral("New gym"));
+//     TextFormField* name = form->addText(QStringLiteral("Name"), QStringLiteral("gymName"), {.maxChars = 80});
+//     NumberFormField* weight = form->addNumber(QStringLiteral("Weight"), QStringLiteral("weight"),
+//                                               {.min = 20, .max = 400, .unit = QStringLiteral("kg")});
+//     form->setSave(QStringLiteral("Save"), [repo, name] { return repo->create(name->text()); });
+//     form->showFrom(this);
+
+#include "features/common/write_action.h"
+#include "platform/ui/number_field.h"
+#include "platform/ui/overlay_host.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace tvl {
+
+class TvlButton;
+
+// A labelled input of a form with its message line. problem() says why the value cannot be saved (empty when it
+// can); check() shows that message, or clears it.
+class FormField : public QWidget {
+    Q_OBJECT
+public:
+    QString label() const;
+    QWidget* editor() const { return editor_; }
+    // The message shown now (empty when none).
+    QString message() const;
+    // Shows `message` under the field and marks the field refused; an empty message clears both.
+    void setMessage(const QString& message);
+    bool check();
+    virtual QString problem() const = 0;
+
+Q_SIGNALS:
+    // Enter in a one-line field.
+    void submitted();
+
+protected:
+    FormField(const QString& label, const QString& name, QWidget* parent);
+    // Puts the editor under the label; the field takes it.
+    void setEditor(QWidget* editor);
+
+private:
+    QLabel* label_;
+    QWidget* editor_ = nullptr;
+    QLabel* message_;
+};
+
+// Text on one line. Refused: empty when required (`missing`), or what `check` says of the trimmed text.
+struct TextRule {
+    bool required = true;
+    int maxChars = 200;
+    QString missing = QStringLiteral("This cannot be empty.");
+    std::function<QString(const QString&)> check = {};
+    QString placeholder = {};
+};
+
+class TextFormField final : public FormField {
+    Q_OBJECT
+public:
+    TextFormField(const QString& label, const QString& name, TextRule rule, QWidget* parent = nullptr);
+    QLineEdit* edit() const { return edit_; }
+    // The text, trimmed.
+    QString text() const;
+    void setText(const QString& text);
+    QString problem() const override;
+
+private:
+    QLineEdit* edit_;
+    TextRule rule_;
+};
+
+// A number from `min` to `max` in `unit`, typed as NumberField allows. Refused: empty when required (`missing`),
+// or outside the range ("Enter 20 to 400 kg." or, with a reason, "Enter 20 to 400 kg: the span of adult
+// weights.").
+struct NumberRule {
+    NumberField::Mode mode = NumberField::Mode::decimal;
+    double min = 0;
+    double max = 1e9;
+    QString unit = {};
+    QString why = {};
+    int decimals = 2;
+    bool required = true;
+    QString missing = QStringLiteral("Enter a number.");
+};
+
+class NumberFormField final : public FormField {
+    Q_OBJECT
+public:
+    NumberFormField(const QString& label, const QString& name, NumberRule rule, QWidget* parent = nullptr);
+    NumberField* edit() const { return edit_; }
+    // The number typed, whether or not it is in range; none while empty.
+    std::optional<double> value() const;
+    void setValue(std::optional<double> value);
+    QString problem() const override;
+
+private:
+    NumberField* edit_;
+    NumberRule rule_;
+};
+
+class FormSheet : public QWidget {
+    Q_OBJECT
+public:
+    // The title is named "<name>Title", the buttons "<name>Cancel" and "<name>Save".
+    FormSheet(const QString& name, const QString& title, QWidget* parent = nullptr);
+    ~FormSheet() override;
+
+    TextFormField* addText(const QString& label, const QString& name, TextRule rule = {});
+    NumberFormField* addNumber(const QString& label, const QString& name, NumberRule rule = {});
+    // Any other part of the form (a chip row, a note), in the order added; the form owns it.
+    void addWidget(QWidget* widget);
+
+    // The save button's label and what it runs: `start` returns the write's QFuture (see runAction).
+    template <class Start>
+    void setSave(const QString& label, Start start, std::function<void()> saved = {}) {
+        setSaveLabel(label);
+        save_ = [this, start = std::move(start), saved = std::move(saved)](OverlayHost& host) mutable {
+            QPointer<FormSheet> self(this);
+            // The closing row may stand under the scrolled part, outside the form: it is held on its own.
+            runAction(host, ActionControls({this, cancelButton_, saveButton_}), start, [self, saved](auto&&...) {
+                if (self) self->closeSheet();
+                if (saved) saved();
+            });
+        };
+    }
+
+    // Shows the form as a bottom sheet over `from`'s window; the sheet takes the form.
+    BottomSheet* showFrom(QWidget* from);
+    // Checks the fields and, when none is refused, starts the save. Returns whether it started.
+    bool save();
+    TvlButton* saveButton() const { return saveButton_; }
+    TvlButton* cancelButton() const { return cancelButton_; }
+    const QList<FormField*>& fields() const { return fields_; }
+
+private:
+    void setSaveLabel(const QString& label);
+    void addField(FormField* field);
+    void closeSheet();
+
+    QVBoxLayout* fieldsColumn_;
+    TvlButton* cancelButton_;
+    TvlButton* saveButton_;
+    QList<FormField*> fields_;
+    std::function<void(OverlayHost&)> save_;
+    QPointer<BottomSheet> sheet_;
+};
+
+}  // namespace tvl

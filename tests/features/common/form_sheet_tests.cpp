@@ -1,0 +1,152 @@
+#include "features/common/form_sheet.h"
+
+#include "platform/errors.h"
+#include "platform/ui/button.h"
+#include "platform/ui/overlay_host.h"
+#include "support/page_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPromise>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tvl {
+namespace {
+
+using test::byName;
+using test::waitUntil;
+
+// A form of a name and a weight over an empty page, and a write the test ends by hand.
+class FormSheetTest : public test::PageWindowTest {
+protected:
+    void SetUp() override {
+        PageWindowTest::SetUp();
+        ASSERT_TRUE(showBase(new QWidget, 900, 900));
+    }
+    FormSheet* open(int extraFields = 0) {
+        auto* form = new FormSheet(QStringLiteral("gymForm"), QStringLiteral("New gym"));
+        name_ = form->addText(QStringLiteral("Name"), QStringLiteral("gymName"), {.maxChars = 40});
+        weight_ = form->addNumber(QStringLiteral("Heaviest dumbbell"), QStringLiteral("weight"),
+                                  {.min = 1, .max = 80, .unit = QStringLiteral("kg")});
+        for (int i = 0; i < extraFields; ++i) {
+            form->addText(QStringLiteral("Note %1").arg(i), QStringLiteral("note%1").arg(i), {.required = false});
+        }
+        form->setSave(
+            QStringLiteral("Create"),
+            [this] {
+                ++starts_;
+                promise_ = std::make_shared<QPromise<void>>();
+                promise_->start();
+                return promise_->future();
+            },
+            [this] { ++saved_; });
+        sheet_ = form->showFrom(window_.get());
+        return form;
+    }
+    void finish(const std::optional<QString>& failure = std::nullopt) {
+        if (failure) promise_->setException(std::make_exception_ptr(StateError(*failure)));
+        promise_->finish();
+    }
+
+    TextFormField* name_ = nullptr;
+    NumberFormField* weight_ = nullptr;
+    QPointer<BottomSheet> sheet_;
+    std::shared_ptr<QPromise<void>> promise_;
+    int starts_ = 0;
+    int saved_ = 0;
+};
+
+TEST_F(FormSheetTest, RefusedFieldsSayWhyBesideThemselvesAndNothingIsWritten) {
+    FormSheet* form = open();
+    EXPECT_EQ(form->saveButton()->text(), QStringLiteral("Create"));
+    ASSERT_TRUE(waitUntil([&] { return name_->edit()->hasFocus(); })) << "the first field takes the keyboard";
+    QWidget* weightField = byName(form, QStringLiteral("weightField"));
+    const int weightTop = weightField->y();
+    const int saveTop = form->saveButton()->mapTo(form, QPoint()).y();
+
+    struct Case {
+        const char* name;
+        QString typedName, typedWeight;
+        QString nameMessage, weightMessage;
+    };
+    const Case cases[] = {
+        {"both empty", "", "", "This cannot be empty.", "Enter a number."},
+        {"blanks are empty", "   ", "12", "This cannot be empty.", ""},
+        {"over the range", "North", "81", "", "Enter 1 to 80 kg."},
+        {"under the range", "North", "0.5", "", "Enter 1 to 80 kg."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        name_->setText(c.typedName);
+        weight_->edit()->setText(c.typedWeight);
+        EXPECT_FALSE(form->save());
+        EXPECT_EQ(name_->message(), c.nameMessage);
+        EXPECT_EQ(weight_->message(), c.weightMessage);
+        EXPECT_TRUE((c.nameMessage.isEmpty() ? weight_->edit() : name_->edit())->hasFocus())
+            << "the first refused field takes the keyboard";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(weightField->y(), weightTop) << "a message never moves the fields under it";
+        EXPECT_EQ(form->saveButton()->mapTo(form, QPoint()).y(), saveTop);
+    }
+    EXPECT_EQ(starts_, 0);
+    // Typing again in a refused field takes its message away once the text is right.
+    weight_->edit()->setFocus();
+    weight_->edit()->selectAll();
+    QTest::keyClicks(weight_->edit(), QStringLiteral("24"));
+    EXPECT_TRUE(weight_->message().isEmpty());
+}
+
+TEST_F(FormSheetTest, OneSaveRunsWithTheFormHeldAndASuccessCloses) {
+    FormSheet* form = open();
+    name_->setText(QStringLiteral("North"));
+    weight_->edit()->setText(QStringLiteral("32.5"));
+    QTest::keyClick(weight_->edit(), Qt::Key_Return);  // Enter saves as the button does
+    EXPECT_EQ(starts_, 1);
+    EXPECT_FALSE(form->saveButton()->isEnabled());
+    EXPECT_FALSE(name_->edit()->isEnabled());
+    EXPECT_FALSE(form->save()) << "a second save while one runs does nothing";
+    EXPECT_EQ(starts_, 1);
+    EXPECT_EQ(weight_->value(), 32.5);
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return sheet_.isNull() || host().modalLayers().isEmpty(); }));
+    EXPECT_EQ(saved_, 1);
+}
+
+TEST_F(FormSheetTest, AFailedSaveSaysWhyAndGivesTheFormBackAsTyped) {
+    FormSheet* form = open();
+    name_->setText(QStringLiteral("North"));
+    weight_->edit()->setText(QStringLiteral("20"));
+    ASSERT_TRUE(form->save());
+    finish(QStringLiteral("The disk is full"));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("The disk is full"); }));
+    EXPECT_TRUE(form->saveButton()->isEnabled());
+    EXPECT_TRUE(name_->edit()->isEnabled());
+    EXPECT_EQ(name_->text(), QStringLiteral("North"));
+    EXPECT_FALSE(host().modalLayers().isEmpty());
+    EXPECT_EQ(saved_, 0);
+    // The next try runs again.
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(starts_, 2);
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+}
+
+TEST_F(FormSheetTest, ATallFormKeepsItsButtonsInViewAndHeldWhileSaving) {
+    ASSERT_TRUE(showWindow(500, 500, true));
+    FormSheet* form = open(12);
+    ASSERT_TRUE(waitUntil([&] { return sheet_ && sheet_->actions() != nullptr && sheet_->slide() >= 1.0; }));
+    const QRect save(form->saveButton()->mapTo(window_.get(), QPoint()), form->saveButton()->size());
+    EXPECT_TRUE(window_->rect().contains(save)) << "the save button stays on the screen";
+    name_->setText(QStringLiteral("North"));
+    weight_->edit()->setText(QStringLiteral("20"));
+    ASSERT_TRUE(form->save());
+    EXPECT_FALSE(form->saveButton()->isEnabled()) << "held also outside the form";
+    EXPECT_FALSE(form->cancelButton()->isEnabled());
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+}
+
+}  // namespace
+}  // namespace tvl
