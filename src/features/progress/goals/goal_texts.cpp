@@ -72,7 +72,7 @@ DueTone dueTone(const UserGoal& goal, QDate today) {
 
 QString progressAccessibleText(const QString& title, std::optional<double> fraction) {
     if (!fraction) return title + QStringLiteral(", progress unknown");
-    return title + QStringLiteral(", ") + QString::number(static_cast<qint64>(roundHalfAwayFromZero(*fraction * 100, 0))) +
+    return title + QStringLiteral(", ") + wholeNumberText(*fraction * 100) +
            QStringLiteral(" per cent");
 }
 
