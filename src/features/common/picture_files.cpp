@@ -1,6 +1,6 @@
 #include "features/common/picture_files.h"
 
-#include "data/repositories/attachment_store.h"
+#include "data/repositories/common/attachment_store.h"
 #include "platform/futures.h"
 
 #include <QFileInfo>

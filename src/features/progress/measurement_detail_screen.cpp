@@ -1,6 +1,6 @@
 #include "features/progress/measurement_detail_screen.h"
 
-#include "data/repositories/body_fat_estimator.h"
+#include "data/repositories/progress/body_fat_estimator.h"
 #include "domain/body/bra_size.h"
 #include "domain/body/measurement_guidance.h"
 #include "domain/time/date_range.h"

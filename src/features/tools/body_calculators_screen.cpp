@@ -3,7 +3,7 @@
 #include "domain/units/plausible_ranges.h"
 #include "domain/units/units.h"
 
-#include "data/repositories/body_figures.h"
+#include "data/repositories/progress/body_figures.h"
 #include "domain/body/profile_summary.h"
 #include "features/common/evidence_badge.h"
 #include "platform/text/number_format.h"

@@ -1,7 +1,7 @@
 #include "state/nutrition/diet_plan_providers.h"
 
-#include "data/repositories/nutrition_repository.h"
-#include "data/repositories/profile_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
+#include "data/repositories/profile/profile_repository.h"
 #include "domain/nutrition/plan_average.h"
 #include "platform/futures.h"
 #include "state/database/database_providers.h"

@@ -5,9 +5,9 @@
 // provider here lives for the rest of the scope once read. Screens watch the values and write through the actions;
 // the diary refreshes because the day is a watched query, not because an action tells it to.
 
-#include "data/repositories/diet_plan_repository.h"
-#include "data/repositories/meal_search_repository.h"
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
+#include "data/repositories/nutrition/meal_search_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "domain/nutrition/fasting.h"
 #include "domain/nutrition/rolling_average.h"
 #include "platform/reactive/provider_scope.h"

@@ -2,7 +2,7 @@
 
 // Water for the current local day, and the current local day itself.
 
-#include "data/repositories/water_repository.h"
+#include "data/repositories/nutrition/water_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "state/progress/progress_providers.h"
 
-#include "data/repositories/body_fat_estimator.h"
-#include "data/repositories/body_figures.h"
+#include "data/repositories/progress/body_fat_estimator.h"
+#include "data/repositories/progress/body_figures.h"
 #include "platform/futures.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"

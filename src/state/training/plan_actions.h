@@ -3,8 +3,8 @@
 // The writes that make a new training plan. Each is one job in one transaction: a plan laid out from a template
 // writes its plan, days, planned exercises and their sets together, or, when any of them fails, none of them.
 
-#include "data/repositories/exercise_repository.h"
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/exercise_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "domain/planning/plan_templates.h"
 #include "platform/reactive/provider_scope.h"
 

@@ -2,7 +2,7 @@
 // under the build tree (screenshots/nutrition/) for a person to look at. Each picture is taken once what it is
 // named after is on screen.
 
-#include "data/repositories/diet_plan_repository.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary/food_picker_screen.h"
 #include "platform/ui/number_field.h"

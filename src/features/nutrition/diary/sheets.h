@@ -3,7 +3,7 @@
 // The diary's bottom sheets. Each opens over the window `context` is in and closes itself after its write; a
 // failed write shows its error in the window's snack bar and gives the sheet's buttons back.
 
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/nutrition/nutrition_providers.h"
 

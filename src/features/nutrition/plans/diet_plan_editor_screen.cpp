@@ -1,6 +1,6 @@
 #include "features/nutrition/plans/diet_plan_editor_screen.h"
 
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/plans/diet_plan_print_sheet.h"
 #include "domain/time/date_range.h"

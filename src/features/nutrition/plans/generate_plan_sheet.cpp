@@ -1,7 +1,7 @@
 #include "features/nutrition/plans/generate_plan_sheet.h"
 
 #include "domain/units/plausible_ranges.h"
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/nutrition_page.h"

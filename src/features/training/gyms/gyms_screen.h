@@ -4,7 +4,7 @@
 // many library exercises it makes possible; adding a gym (then ticking its equipment at once) and opening a shared
 // gym package. A card opens the gym's detail.
 
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 #include "features/training/training_page.h"
 
 #include <QHash>

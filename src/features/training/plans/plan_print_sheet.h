@@ -3,7 +3,7 @@
 // The sheet that prints workout plans or saves them as a PDF: one plan or every active plan, in one of four
 // layouts. A failure while the document is made or delivered shows in a snack bar and gives the buttons back.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "features/training/plans/plan_print.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/overlay_host.h"
