@@ -7,7 +7,7 @@
 
 #include "bench_support.h"
 #include "data/database/tvl_database.h"
-#include "data/repositories/coach_business_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
 #include "features/coach/billing/billing_screen.h"
 #include "features/coach/billing/billing_texts.h"
 #include "features/coach/billing/invoice_pdf.h"

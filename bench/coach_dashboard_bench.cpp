@@ -8,8 +8,8 @@
 
 #include "bench_support.h"
 #include "data/database/tvl_database.h"
-#include "data/repositories/coach_business_repository.h"
-#include "data/repositories/coach_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
+#include "data/repositories/coaching/coach_repository.h"
 #include "platform/sql/connection.h"
 #include "platform/when_done.h"
 #include "state/coaching/coach_providers.h"

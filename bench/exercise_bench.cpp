@@ -8,7 +8,7 @@
 
 #include "bench_support.h"
 #include "data/database/tvl_database.h"
-#include "data/repositories/exercise_repository.h"
+#include "data/repositories/training/exercise_repository.h"
 #include "data/seed/exercise_seed_loader.h"
 #include "platform/sql/connection.h"
 

@@ -10,7 +10,7 @@
 #include "data/database/tvl_database.h"
 #include "data/food_library/food_library.h"
 #include "data/food_library/library_schema.h"
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "platform/sql/connection.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
 #include "data/food_library/food_library.h"
-#include "data/repositories/global_search_repository.h"
+#include "data/repositories/search/global_search_repository.h"
 #include "platform/sql/connection.h"
 #include "support/insert_row.h"
 

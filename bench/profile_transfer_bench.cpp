@@ -7,7 +7,7 @@
 #include "bench_support.h"
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
-#include "data/repositories/profile_transfer_repository.h"
+#include "data/repositories/transfer/profile_transfer_repository.h"
 #include "platform/sql/connection.h"
 
 #include <QCoreApplication>

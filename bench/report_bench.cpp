@@ -7,7 +7,7 @@
 
 #include "bench_support.h"
 #include "data/database/tvl_database.h"
-#include "data/repositories/report_repository.h"
+#include "data/repositories/reports/report_repository.h"
 #include "features/reports/report_pdf.h"
 #include "platform/sql/connection.h"
 #include "support/insert_row.h"

@@ -5,7 +5,7 @@
 
 #include "bench_support.h"
 #include "data/database/tvl_database.h"
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "features/training/train/workout_history.h"
 #include "platform/sql/connection.h"
 

@@ -5,7 +5,7 @@
 #include "data/seed/exercise_seed_loader.h"
 #include "fuzz_support.h"
 #include "system_tables.g.h"
-#include "platform/future_result.h"
+#include "platform/futures.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 // decoded and stored re-encoded, and the stored bytes are read again for the thumbnail. What is stored must be a
 // picture of the promised kind and size that this same reader takes back.
 
-#include "data/repositories/attachment_store.h"
+#include "data/repositories/common/attachment_store.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

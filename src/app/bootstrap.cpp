@@ -6,7 +6,7 @@
 #include "data/food_library/food_library.h"
 #include "features/training/exercise_picker.h"
 #include "platform/ui/theme_host.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #ifndef TVL_SOURCE_ASSET_ROOT
 #define TVL_SOURCE_ASSET_ROOT ""
@@ -93,7 +92,7 @@ Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), option
     QPointer<Bootstrap> self(this);
     const QString assets = options_.foodPackRoot;
     const QString support = options_.supportDirectory;
-    QFuture<FoodLibraryPreparation> preparing = QtConcurrent::run([self, assets, support] {
+    QFuture<FoodLibraryPreparation> preparing = onPool([self, assets, support] {
         return prepareFoodLibrary(assets, support, [self](double fraction) {
             // Progress is reported on the worker; the splash lives on the UI thread.
             QMetaObject::invokeMethod(

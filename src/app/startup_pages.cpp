@@ -6,6 +6,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
+#include "platform/ui/labels.h"
 
 #include <QDir>
 #include <QLabel>
@@ -25,13 +26,6 @@ void colour(QLabel* label, const QColor& c) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, c);
     label->setPalette(p);
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* name) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
 }
 
 }  // namespace
@@ -55,7 +49,7 @@ SplashPage::SplashPage(QWidget* parent) : QWidget(parent) {
     gap_ = new QWidget(this);
     gap_->setFixedHeight(16);
     column->addWidget(gap_);
-    messageLabel_ = plainLabel(QString(), this, "splashMessage");
+    messageLabel_ = plainLabel(QString(), this, QStringLiteral("splashMessage"));
     messageLabel_->setAlignment(Qt::AlignHCenter);
     column->addWidget(messageLabel_, 0, Qt::AlignHCenter);
     outer->addLayout(column);
@@ -189,7 +183,7 @@ StartupFailurePage::StartupFailurePage(const StartupFailureText& text, QWidget* 
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(0);
-    icon_ = plainLabel(QString(), block, "failureIcon");
+    icon_ = plainLabel(QString(), block, QStringLiteral("failureIcon"));
     icon_->setFixedSize(40, 40);
     column->addWidget(icon_);
     const auto add = [&](const QString& line, StyledLabel::Style style, StyledLabel::Role role, const char* name,

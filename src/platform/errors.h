@@ -28,6 +28,12 @@ public:
     using TvlError::TvlError;
 };
 
+// Work that ended without an answer: cancelled, or stopped on request before it had one.
+class CancelledError : public StateError {
+public:
+    CancelledError() : StateError(QStringLiteral("The work was cancelled.")) {}
+};
+
 // A write refused by the table layer's validation before any SQL ran. The message may carry row values, so it is
 // shown to the user but never logged.
 class InvalidDataException : public TvlError {

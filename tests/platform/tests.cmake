@@ -3,6 +3,6 @@ add_area_test(NAME platform_tests SOURCES
   platform/services/confirmation_dialog_tests.cpp
   platform/services/file_dialog_start_tests.cpp
   platform/services/file_dialog_screenshot_tests.cpp
-  platform/when_done_tests.cpp
+  platform/futures_tests.cpp
   LIBS tvl_platform tvl_platform_services)
 target_compile_definitions(platform_tests PRIVATE TVL_PLATFORM_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/platform")

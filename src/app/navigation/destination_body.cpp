@@ -11,6 +11,7 @@
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
+#include "features/nutrition/water/water_sheet.h"
 #include "features/health/labs/labs_screen.h"
 #include "features/health/medical_tab.h"
 #include "features/progress/goals/goals_tab.h"

@@ -1,6 +1,7 @@
 #include "data/backup/restored_lock.h"
 
 #include "data/security/app_lock.h"
+#include "platform/futures.h"
 
 #include <QtConcurrent>
 
@@ -9,11 +10,10 @@ namespace tvl {
 QFuture<bool> releaseOrphanedLock(std::shared_ptr<TvlDatabase> db, std::shared_ptr<SecureStorage> storage) {
     return AppLock::readKey(*storage).then(
         QtFuture::Launch::Async, [db](const QList<QFuture<std::optional<QString>>>& reads) {
-            // result() rethrows a store that could not be read: nothing is changed then.
-            const std::optional<QString> verifier = reads.at(0).result();
-            const std::optional<QString> storedParams = reads.at(1).result();
-            return db
-                ->run([verifier, storedParams](Connection& c) {
+            // resultOf rethrows a store that could not be read: nothing is changed then.
+            const std::optional<QString> verifier = resultOf(reads.at(0));
+            const std::optional<QString> storedParams = resultOf(reads.at(1));
+            return resultOf(db->run([verifier, storedParams](Connection& c) {
                     const QList<ResultRow> rows = c.customSelect(QStringLiteral(
                         "SELECT app_lock_enabled AS enabled, app_lock_kdf_params AS params FROM app_settings LIMIT 1"));
                     if (rows.isEmpty() || rows.first().values().value(0).toInteger() == 0) return false;
@@ -23,8 +23,7 @@ QFuture<bool> releaseOrphanedLock(std::shared_ptr<TvlDatabase> db, std::shared_p
                                                      "app_lock_kdf_params = NULL, revision = revision + 1"),
                                       {}, {QStringLiteral("app_settings")});
                     return true;
-                })
-                .result();
+                }));
         });
 }
 

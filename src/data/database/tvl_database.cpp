@@ -1,6 +1,6 @@
 #include "data/database/tvl_database.h"
 
-#include "data/repositories/food_search_cache.h"
+#include "data/repositories/nutrition/food_search_cache.h"
 #include "platform/files/private_files.h"
 #include "coaching_tables.g.h"
 #include "nutrition_tables.g.h"

@@ -1,6 +1,6 @@
 # --- data: repositories and packaged content, part of the data layer ----------------------------------------------
 file(GLOB TVL_REPOSITORY_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_CURRENT_SOURCE_DIR}/data/repositories/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/data/repositories/*.h
+     ${CMAKE_CURRENT_SOURCE_DIR}/data/repositories/*/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/data/repositories/*/*.h
      ${CMAKE_CURRENT_SOURCE_DIR}/data/seed/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/data/seed/*.h
      ${CMAKE_CURRENT_SOURCE_DIR}/data/backup/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/data/backup/*.h
      ${CMAKE_CURRENT_SOURCE_DIR}/data/transfer/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/data/transfer/*.h

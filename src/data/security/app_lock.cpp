@@ -1,9 +1,9 @@
 #include "data/security/app_lock.h"
 
+#include "platform/futures.h"
 #include "platform/utf8_text.h"
 
 #include <QRandomGenerator>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <argon2.h>
 #include <nlohmann/json.hpp>
@@ -121,7 +121,7 @@ QFuture<DerivedLock> AppLock::derive(const QString& passphrase) const {
     QByteArray salt(saltLength, '\0');
     for (char& c : salt) c = static_cast<char>(randomByte_() & 0xff);
     const AppLockCost cost = cost_;
-    return QtConcurrent::run([passphrase, salt, cost] {
+    return onPool([passphrase, salt, cost] {
         const QByteArray out = hash(passphrase, salt, cost.memoryKiB, cost.iterations, cost.parallelism,
                                     cost.hashLength);
         return DerivedLock{paramsText({salt, cost}), QString::fromLatin1(out.toBase64())};
@@ -157,8 +157,8 @@ QFuture<QList<QFuture<std::optional<QString>>>> AppLock::readKey(SecureStorage& 
 
 QFuture<bool> AppLock::keyFits(const std::optional<QString>& params) const {
     return readKey(*storage_).then([params](const QList<QFuture<std::optional<QString>>>& reads) {
-        // result() rethrows a failed read.
-        return fits(reads.at(0).result(), reads.at(1).result(), params);
+        // resultOf rethrows a failed read.
+        return fits(resultOf(reads.at(0)), resultOf(reads.at(1)), params);
     });
 }
 

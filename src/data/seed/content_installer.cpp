@@ -1,6 +1,6 @@
 #include "data/seed/content_installer.h"
 
-#include "data/repositories/data_packs.h"
+#include "data/repositories/common/data_packs.h"
 #include "data/seed/knowledge_seed_loader.h"
 #include "platform/text/error_text.h"
 #include "system_tables.g.h"

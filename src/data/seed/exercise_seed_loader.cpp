@@ -1,8 +1,8 @@
 #include "data/seed/exercise_seed_loader.h"
 
 #include "data/database/tables/common.h"
-#include "data/repositories/audit_log.h"
-#include "data/repositories/data_packs.h"
+#include "data/repositories/common/audit_log.h"
+#include "data/repositories/common/data_packs.h"
 #include "data/seed/seed_json.h"
 #include "system_tables.g.h"
 #include "training_tables.g.h"

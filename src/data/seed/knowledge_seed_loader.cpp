@@ -1,8 +1,8 @@
 #include "data/seed/knowledge_seed_loader.h"
 
 #include "data/database/tables/common.h"
-#include "data/repositories/audit_log.h"
-#include "data/repositories/data_packs.h"
+#include "data/repositories/common/audit_log.h"
+#include "data/repositories/common/data_packs.h"
 #include "data/seed/seed_json.h"
 #include "profile_tables.g.h"
 #include "platform/utf8_text.h"

@@ -1,6 +1,6 @@
 #include "data/transfer/data_export.h"
 
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 
 #include "platform/sql/connection.h"
 #include "platform/zip/zip_archive.h"

@@ -12,9 +12,6 @@ namespace {
 
 QString obsNumber(qint64 n) { return QString::number(n); }
 
-// Halves away from zero, as a whole number.
-QString obsWhole(double value) { return formatFixed(value, 0); }
-
 NamedCounts obsLargestFirst(NamedCounts counts) {
     std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return counts;
@@ -101,12 +98,12 @@ void observeNutrition(const ObservationInputs& in, QList<Observation>& out) {
         // At least 10 % of the target, compared as difference × 10 ≥ target so 2200 against 2000 is on the line.
         if (difference * 10.0 >= target)
             out << obsMake(ObservationKind::nutrition,
-                           QStringLiteral("Averaging ") + obsWhole(difference) +
+                           QStringLiteral("Averaging ") + wholeNumberText(difference) +
                                (average > target ? QStringLiteral(" kcal a day above target")
                                                  : QStringLiteral(" kcal a day below target")),
                            QStringLiteral("This compares what you logged against the target you set. It says nothing "
                                           "about whether the target is the right one."),
-                           obsWhole(average) + QStringLiteral(" kcal logged on average, target ") + obsWhole(target) +
+                           wholeNumberText(average) + QStringLiteral(" kcal logged on average, target ") + wholeNumberText(target) +
                                QStringLiteral(" kcal, over ") + obsNumber(in.foodDays) + QStringLiteral(" days"),
                            ObservationWeight::worthSeeing);
     }
@@ -118,7 +115,7 @@ void observeNutrition(const ObservationInputs& in, QList<Observation>& out) {
             out << obsMake(ObservationKind::nutrition, QStringLiteral("Protein is averaging below your target"),
                            QStringLiteral("Your target, your logged intake, and the gap between them. The app did not "
                                           "choose the target and takes no view on it."),
-                           obsWhole(average) + QStringLiteral(" g logged on average against a ") + obsWhole(target) +
+                           wholeNumberText(average) + QStringLiteral(" g logged on average against a ") + wholeNumberText(target) +
                                QStringLiteral(" g target"),
                            ObservationWeight::note);
     }

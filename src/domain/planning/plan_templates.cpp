@@ -1,6 +1,8 @@
 #include "platform/utf8_text.h"
 #include "domain/planning/plan_templates.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -141,6 +143,32 @@ int WorkoutPlanTemplate::trainingDays() const {
 const QList<WorkoutPlanTemplate>& workoutPlanTemplates() {
     static const QList<WorkoutPlanTemplate> templates = buildTemplates();
     return templates;
+}
+
+QString movementPatternLabel(const QString& key) {
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("horizontal_push"), QStringLiteral("horizontal push")},
+        {QStringLiteral("vertical_push"), QStringLiteral("vertical push")},
+        {QStringLiteral("horizontal_pull"), QStringLiteral("horizontal pull")},
+        {QStringLiteral("vertical_pull"), QStringLiteral("vertical pull")},
+        {QStringLiteral("anti_extension"), QStringLiteral("anti-extension")},
+        {QStringLiteral("anti_rotation"), QStringLiteral("anti-rotation")},
+        {QStringLiteral("anti_lateral_flexion"), QStringLiteral("anti-lateral flexion")},
+        {QStringLiteral("trunk_flexion"), QStringLiteral("trunk flexion")},
+    };
+    if (auto it = labels.constFind(key); it != labels.cend()) return *it;
+    QString label = key;
+    return label.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+std::optional<QString> templateDayNotes(const WorkoutTemplateDay& day) {
+    if (day.patterns.isEmpty()) return std::nullopt;
+    QStringList labels;
+    for (const QString& p : day.patterns) labels.append(movementPatternLabel(p));
+    return QStringLiteral("Movement slots: ") + labels.join(QStringLiteral(", ")) +
+           QStringLiteral(". Filled with a starting exercise each — swap any of them. The set count is the one you "
+                          "asked for, spread across the day; the rep range is the editor's own default. Neither is a "
+                          "recommendation.");
 }
 
 }  // namespace tvl

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tvl {
 
 // One movement slot of a training day. exerciseKey is matched against the `source_id` of the live exercises the
@@ -45,5 +47,10 @@ struct WorkoutPlanTemplate {
 
 // The six templates, in the order the new-plan sheet lists them ("full_body_2" first).
 const QList<WorkoutPlanTemplate>& workoutPlanTemplates();
+
+// A movement-pattern key in words: "horizontal push", "anti-lateral flexion".
+QString movementPatternLabel(const QString& key);
+// The notes a template day gets, naming its movement slots; none for a day without patterns.
+std::optional<QString> templateDayNotes(const WorkoutTemplateDay& day);
 
 }  // namespace tvl

@@ -1,6 +1,7 @@
 #include "domain/progress/before_after.h"
 
 #include "platform/errors.h"
+#include "platform/futures.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -12,7 +13,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -160,16 +160,11 @@ QList<ReadingPair> BeforeAfter::pairs() const {
 }
 
 QFuture<QByteArray> BeforeAfterImage::render(QString beforeFile, QString afterFile, BeforeAfter comparison) {
-    // The promise form keeps the failure's own type; QtConcurrent's plain run() would wrap it.
-    return QtConcurrent::run([beforeFile = std::move(beforeFile), afterFile = std::move(afterFile),
-                              comparison = std::move(comparison)](QPromise<QByteArray>& promise) {
-        try {
-            const QImage before = decode(readFile(beforeFile));
-            const QImage after = decode(readFile(afterFile));
-            promise.addResult(draw(before, after, comparison));
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
+    return onPool([beforeFile = std::move(beforeFile), afterFile = std::move(afterFile),
+                   comparison = std::move(comparison)] {
+        const QImage before = decode(readFile(beforeFile));
+        const QImage after = decode(readFile(afterFile));
+        return draw(before, after, comparison);
     });
 }
 

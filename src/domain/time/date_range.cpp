@@ -21,11 +21,24 @@ qint64 daysBetween(QDate a, QDate b) { return localDayNumber(b) - localDayNumber
 qint64 daysBetween(const QDateTime& a, const QDateTime& b) { return daysBetween(a.date(), b.date()); }
 
 QString shortDate(QDate date) {
-    // Fixed English abbreviations: the program speaks US English whatever the system locale says.
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (!date.isValid()) return QString();
-    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]);
+    return QString::number(date.day()) + QLatin1Char(' ') + shortMonthName(date.month());
+}
+
+QString dateWithYear(QDate date) {
+    if (!date.isValid()) return QString();
+    return shortDate(date) + QLatin1Char(' ') + QString::number(date.year());
+}
+
+QString longDate(QDate date) {
+    if (!date.isValid()) return QString();
+    return QString::number(date.day()) + QLatin1Char(' ') + monthName(date.month()) + QLatin1Char(' ') +
+           QString::number(date.year());
+}
+
+QString shortMonthName(int month) {
+    // Fixed English names: the program speaks US English whatever the system locale says.
+    return monthName(month).left(3);
 }
 
 QString monthName(int month) {

@@ -28,8 +28,13 @@ qint64 daysBetween(QDate a, QDate b);
 
 // "8 Dec": the day of the month without a leading zero and the English month abbreviation, no year.
 QString shortDate(QDate date);
+// "16 Dec 2026" and "16 December 2026"; empty for an invalid date.
+QString dateWithYear(QDate date);
+QString longDate(QDate date);
 // "January" .. "December" for months 1 to 12, and "Monday" .. "Sunday" for ISO weekdays 1 to 7; empty otherwise.
 QString monthName(int month);
+// "Jan" .. "Dec" for months 1 to 12; empty otherwise.
+QString shortMonthName(int month);
 QString weekdayName(int weekday);
 // "Mon" .. "Sun" for ISO weekdays 1 to 7; empty otherwise.
 QString shortWeekdayName(int weekday);

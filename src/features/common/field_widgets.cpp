@@ -11,16 +11,9 @@
 
 namespace tvl {
 
-StyledLabel* namedLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
-                         const QString& name) {
-    auto* label = new StyledLabel(text, style, color, parent);
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 QLineEdit* addLabelledField(QVBoxLayout* column, QWidget* parent, const QString& label, const QString& name,
                             const QString& placeholder, const QString& help, QLineEdit* field) {
-    column->addWidget(namedLabel(label, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, parent));
+    column->addWidget(new StyledLabel(label, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, parent));
     if (!field) field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setAccessibleName(label);
@@ -28,7 +21,7 @@ QLineEdit* addLabelledField(QVBoxLayout* column, QWidget* parent, const QString&
     column->addWidget(field);
     if (!help.isEmpty()) {
         column->addWidget(
-            namedLabel(help, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, parent, name + QStringLiteral("Help")));
+            new StyledLabel(help, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, parent, name + QStringLiteral("Help")));
     }
     return field;
 }
@@ -66,8 +59,7 @@ TvlDialog* pickTime(QWidget* from, const QString& title, int initialMinutes, std
     NumberField* hour = part(QStringLiteral("Hour (0\u201323)"), QStringLiteral("timePickerHour"), initialMinutes / 60);
     NumberField* minute =
         part(QStringLiteral("Minute (0\u201359)"), QStringLiteral("timePickerMinute"), initialMinutes % 60);
-    auto* error = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, content,
-                              QStringLiteral("timePickerError"));
+    auto* error = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, content, QStringLiteral("timePickerError"));
     error->hide();
     auto* wrapper = new QWidget();
     auto* wrapperColumn = new QVBoxLayout(wrapper);

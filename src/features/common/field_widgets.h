@@ -20,10 +20,6 @@ namespace tvl {
 
 class TvlDialog;
 
-// A plain-text, word-wrapped label in a style and colour of the theme, named `name`.
-StyledLabel* namedLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
-                         const QString& name = {});
-
 // A one-line field under its label, with an optional help text under it, added to `column`. The field is named
 // `name` and takes the label as its accessible name.
 QLineEdit* addLabelledField(QVBoxLayout* column, QWidget* parent, const QString& label, const QString& name,

@@ -17,7 +17,7 @@
 #include "platform/ui/section_label.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/transfer/transfer_providers.h"
 
 #include <QCheckBox>
@@ -197,15 +197,6 @@ private:
     QList<ImportStrategy> strategyOf_;
 };
 
-StyledLabel* importLine(const QString& text, const char* name, StyledLabel::Style style, StyledLabel::Role role,
-                        QWidget* parent) {
-    auto* label = new StyledLabel(text, style, role, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 }  // namespace
 
 ImportScreen::ImportScreen(ProviderScope& scope, std::shared_ptr<const ProfilePayload> payload,
@@ -234,7 +225,7 @@ ImportScreen::ImportScreen(ProviderScope& scope, std::shared_ptr<const ProfilePa
     auto* errorPage = new QWidget(body_);
     auto* el = new QVBoxLayout(errorPage);
     el->setContentsMargins(24, 24, 24, 24);
-    error_ = importLine({}, "importError", &TvlTextTheme::bodyMedium, &TvlPalette::danger, errorPage);
+    error_ = new StyledLabel({}, &TvlTextTheme::bodyMedium, &TvlPalette::danger, errorPage, QStringLiteral("importError"));
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     el->addWidget(error_);
     el->addStretch(1);
@@ -293,22 +284,18 @@ void ImportScreen::showPreview(const ImportPreview& preview) {
     auto* hl = new QVBoxLayout(header);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(4);
-    hl->addWidget(importLine(preview.profile.displayName, "importName", &TvlTextTheme::titleMedium, &TvlPalette::text,
-                             header));
-    hl->addWidget(importLine(import_texts::made(preview), "importMade", &TvlTextTheme::bodySmall,
-                             &TvlPalette::textMuted, header));
+    hl->addWidget(new StyledLabel(preview.profile.displayName, &TvlTextTheme::titleMedium, &TvlPalette::text, header, QStringLiteral("importName")));
+    hl->addWidget(new StyledLabel(import_texts::made(preview), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, header, QStringLiteral("importMade")));
     if (preview.carriesHealthInformation()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
         row->addWidget(glyphLabel(QStringLiteral("health_and_safety"), &TvlPalette::warning, 18, header));
-        row->addWidget(importLine(QStringLiteral("This package contains health information."), "importHealth",
-                                  &TvlTextTheme::bodySmall, &TvlPalette::warning, header),
+        row->addWidget(new StyledLabel(QStringLiteral("This package contains health information."), &TvlTextTheme::bodySmall, &TvlPalette::warning, header, QStringLiteral("importHealth")),
                        1);
         hl->addLayout(row);
     }
-    hl->addWidget(importLine(QStringLiteral("These records will be written against the profile you are signed in to on "
-                                            "this device, whatever name the file carries."),
-                             "importTarget", &TvlTextTheme::bodySmall, &TvlPalette::text, header));
+    hl->addWidget(new StyledLabel(QStringLiteral("These records will be written against the profile you are signed in to on "
+                                            "this device, whatever name the file carries."), &TvlTextTheme::bodySmall, &TvlPalette::text, header, QStringLiteral("importTarget")));
     column_->addWidget(header);
 
     QWidget* previous = nullptr;
@@ -323,7 +310,7 @@ void ImportScreen::showPreview(const ImportPreview& preview) {
     }
     const QString unread = import_texts::unreadSections(preview.unreadSections);
     if (!unread.isEmpty())
-        column_->addWidget(importLine(unread, "importUnread", &TvlTextTheme::bodySmall, &TvlPalette::warning, nullptr));
+        column_->addWidget(new StyledLabel(unread, &TvlTextTheme::bodySmall, &TvlPalette::warning, nullptr, QStringLiteral("importUnread")));
 
     auto* actions = new QWidget;
     auto* al = new QHBoxLayout(actions);
@@ -346,9 +333,8 @@ void ImportScreen::showPreview(const ImportPreview& preview) {
     bar_->setObjectName(QStringLiteral("importProgress"));
     bar_->hide();
     column_->addWidget(bar_);
-    column_->addWidget(importLine(QStringLiteral("Nothing has been written yet. Everything above is what the file holds "
-                                                 "compared with what is already here."),
-                                  "importNothingYet", &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr));
+    column_->addWidget(new StyledLabel(QStringLiteral("Nothing has been written yet. Everything above is what the file holds "
+                                                 "compared with what is already here."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr, QStringLiteral("importNothingYet")));
     column_->addStretch(1);
     if (previous) setTabOrder(previous, import_);
     updateButton();
@@ -434,8 +420,7 @@ void ImportScreen::finish(const ImportResult& result) {
     auto* ll = new QVBoxLayout(list);
     ll->setContentsMargins(0, 0, 0, 0);
     for (const QString& note : notes)
-        ll->addWidget(importLine(QStringLiteral("\u2022 ") + note, "importNote", &TvlTextTheme::bodyMedium,
-                                 &TvlPalette::text, list));
+        ll->addWidget(new StyledLabel(QStringLiteral("\u2022 ") + note, &TvlTextTheme::bodyMedium, &TvlPalette::text, list, QStringLiteral("importNote")));
     ll->addStretch(1);
     content->setWidget(list);
     TvlDialog* dialog = OverlayHost::of(this).showDialog(content, QStringLiteral("Imported, with some things left out"));
@@ -459,7 +444,7 @@ void ImportScreen::showEvent(QShowEvent* event) {
 }
 
 QFuture<OpenedProfilePackage> openProfilePackage(const QString& path, const QDateTime& now) {
-    return onWorker([path, now] {
+    return onPool([path, now] {
         const QByteArray bytes = ProfilePayload::readFileBytes(path);
         OpenedProfilePackage out;
         out.payload = std::make_shared<const ProfilePayload>(ProfilePayload::decode(bytes, now));

@@ -6,7 +6,7 @@
 // by the settings card (for the primary profile) and by a coach's client page (for the client's profile); it pops
 // with the ImportResult after a finished import and with nothing when the user goes back.
 
-#include "data/repositories/profile_transfer_repository.h"
+#include "data/repositories/transfer/profile_transfer_repository.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "features/common/picture_files.h"
 
-#include "data/repositories/attachment_store.h"
+#include "data/repositories/common/attachment_store.h"
+#include "platform/futures.h"
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tvl {
 
@@ -46,11 +46,11 @@ QImage readFitted(const QString& file, QSize bounds) {
 }
 
 QFuture<QImage> loadCoverSquare(QString file, int side) {
-    return QtConcurrent::run([file = std::move(file), side] { return readCoverSquare(file, side); });
+    return onPool([file = std::move(file), side] { return readCoverSquare(file, side); });
 }
 
 QFuture<QImage> loadFitted(QString file, QSize bounds) {
-    return QtConcurrent::run([file = std::move(file), bounds] { return readFitted(file, bounds); });
+    return onPool([file = std::move(file), bounds] { return readFitted(file, bounds); });
 }
 
 QString photoAddFailureText(std::exception_ptr error) {

@@ -8,6 +8,7 @@
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/services/platform_providers.h"
+#include "domain/time/date_range.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,7 +31,6 @@ QString monthTitle(QDate month) {
     return monthName(month.month()) + QLatin1Char(' ') + QString::number(month.year());
 }
 
-QString dateWithYear(QDate day) { return shortDate(day) + QLatin1Char(' ') + QString::number(day.year()); }
 
 QDate firstOfMonth(QDate day) { return QDate(day.year(), day.month(), 1); }
 

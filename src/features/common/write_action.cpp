@@ -20,7 +20,9 @@ bool containsFocus(QWidget* control, QWidget* focus) {
 
 }  // namespace
 
-RunningAction::RunningAction(OverlayHost& host, const ActionControls& controls) : host_(&host) {
+RunningAction::RunningAction(OverlayHost& host, const ActionControls& controls)
+    : host_(&host), busyOwner_(controls.busyOwner()), mark_(controls.mark()), until_(controls.until()) {
+    if (busyOwner_ && mark_) mark_(true);
     QWidget* focus = QApplication::focusWidget();
     for (QWidget* control : controls.controls()) {
         if (!control) continue;
@@ -39,11 +41,12 @@ RunningAction::RunningAction(OverlayHost& host, const ActionControls& controls) 
     if (focused_) focusMovedTo_ = QApplication::focusWidget();
 }
 
-RunningAction::~RunningAction() { release(); }
+RunningAction::~RunningAction() { release(true); }
 
-void RunningAction::release() {
+void RunningAction::release(bool failed) {
     if (released_) return;
     released_ = true;
+    if (busyOwner_ && mark_ && (failed || until_ == BusyUntil::end)) mark_(false);
     for (const QPointer<QWidget>& control : held_) {
         if (!control) continue;
         const int holds = control->property(kHolds).toInt() - 1;
@@ -57,10 +60,10 @@ void RunningAction::release() {
         focused_->setFocus(Qt::OtherFocusReason);
 }
 
-void RunningAction::succeeded() { release(); }
+void RunningAction::succeeded() { release(false); }
 
 void RunningAction::failed(std::exception_ptr error) {
-    release();
+    release(true);
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {

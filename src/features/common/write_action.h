@@ -1,8 +1,9 @@
 #pragma once
 
-// The one way a screen runs a write it starts. The controls that started it are disabled while it runs and enabled
-// again when it ends; a failure shows in the window's snack bar with the error's own message; a success may call
-// back. Nothing throws at the caller and no failure is dropped, also when the screen was closed meanwhile.
+// The one way a screen runs a write it starts (platform/futures.h holds the whole policy of acting and waiting). The
+// controls that started it are disabled while it runs (or the sheet shows its busy mark) and enabled again when it
+// ends; a failure shows in the window's snack bar with the error's own message; a success may call back. Nothing
+// throws at the caller and no failure is dropped, also when the screen was closed meanwhile.
 //
 //     runAction(OverlayHost::of(this), {button}, [repo] { return repo->save(); }, [this] { close(); });
 
@@ -24,16 +25,35 @@ namespace tvl {
 
 class OverlayHost;
 
+// When a busy mark is taken away: when the action ends, or only when it fails (a sheet that closes after a success
+// stays busy until it is gone).
+enum class BusyUntil { end, failure };
+
 // The controls an action disables while it runs. A container disables every child with it.
 class ActionControls {
 public:
     ActionControls() = default;
     ActionControls(std::initializer_list<QWidget*> controls) : controls_(controls) {}
     explicit ActionControls(QList<QWidget*> controls) : controls_(std::move(controls)) {}
+    // A sheet that shows the action by a busy mark of its own instead: `mark(true)` when the action starts,
+    // `mark(false)` when it ends (or fails, as `until` says), while `owner` still exists.
+    static ActionControls busy(QWidget* owner, std::function<void(bool)> mark, BusyUntil until = BusyUntil::end) {
+        ActionControls controls;
+        controls.busyOwner_ = owner;
+        controls.mark_ = std::move(mark);
+        controls.until_ = until;
+        return controls;
+    }
     const QList<QWidget*>& controls() const { return controls_; }
+    QWidget* busyOwner() const { return busyOwner_; }
+    const std::function<void(bool)>& mark() const { return mark_; }
+    BusyUntil until() const { return until_; }
 
 private:
     QList<QWidget*> controls_;
+    QWidget* busyOwner_ = nullptr;
+    std::function<void(bool)> mark_;
+    BusyUntil until_ = BusyUntil::end;
 };
 
 namespace detail {
@@ -53,9 +73,12 @@ public:
     void failed(std::exception_ptr error);
 
 private:
-    void release();
+    void release(bool failed);
 
     QPointer<OverlayHost> host_;
+    QPointer<QWidget> busyOwner_;
+    std::function<void(bool)> mark_;
+    BusyUntil until_ = BusyUntil::end;
     QList<QPointer<QWidget>> held_;
     QPointer<QWidget> focused_;
     QPointer<QWidget> focusMovedTo_;

@@ -1,6 +1,6 @@
 #include "features/feedback/feedback_screen.h"
 
-#include "data/repositories/feedback_repository.h"
+#include "data/repositories/coaching/feedback_repository.h"
 #include "features/common/options_sheet.h"
 #include "features/common/write_action.h"
 #include "platform/future_result.h"

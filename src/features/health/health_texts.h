@@ -4,9 +4,11 @@
 // on its own: dates in the English forms these screens use, an entry's details line, a lab card's verdict, a lab
 // value as the report printed it, and the reading of a typed lab number.
 
-#include "data/repositories/health_repository.h"
+#include "data/repositories/health/health_repository.h"
 #include "features/common/medical/medical_texts.h"
-#include "data/repositories/lab_repository.h"
+#include "data/repositories/health/lab_repository.h"
+#include "data/repositories/health/health_repository.h"
+#include "data/repositories/health/lab_repository.h"
 #include "profile_tables.g.h"
 
 #include <QDate>

@@ -18,10 +18,8 @@ const QString kEmptyRecord = QStringLiteral(
 MedicalTab::MedicalTab(ProviderScope& scope, QWidget* parent)
     : HealthPage(scope, QStringLiteral("medicalTab"), nullptr, parent) {
     setColumnSpacing(QMargins(16, 12, 16, 56), 0);
-    column()->addWidget(namedLabel(QStringLiteral("What a coach or a doctor would want to know, kept with the rest "
-                                                   "of your record. It stays on this device like everything else."),
-                                    &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr,
-                                    QStringLiteral("medicalIntro")));
+    column()->addWidget(new StyledLabel(QStringLiteral("What a coach or a doctor would want to know, kept with the rest "
+                                                   "of your record. It stays on this device like everything else."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr, QStringLiteral("medicalIntro")));
     column()->addSpacing(16);
     section_ = new MedicalSection(scope, MedicalActions{}, kEmptyRecord);
     column()->addWidget(section_);

@@ -38,13 +38,6 @@ namespace {
 constexpr int kColumnMax = 720;
 constexpr Qt::TextInteractionFlags kSelectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
 
-StyledLabel* styled(const QString& text, StyledLabel::Style style, StyledLabel::Role role, QWidget* parent,
-                    const QString& name = {}) {
-    auto* label = new StyledLabel(text, style, role, parent);
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 StyledLabel* selectable(StyledLabel* label) {
     label->setTextInteractionFlags(kSelectable);
     return label;
@@ -120,7 +113,7 @@ QWidget* messagePage(QWidget* parent, const QString& name, QLabel** label) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 24, 24, 24);
-    *label = selectable(styled(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, page, name));
+    *label = selectable(new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, page, name));
     (*label)->setAlignment(Qt::AlignCenter);
     layout->addWidget(*label, 0, Qt::AlignCenter);
     return page;
@@ -141,14 +134,12 @@ public:
         outer->addWidget(card);
         auto* top = new QHBoxLayout;
         top->setSpacing(8);
-        top->addWidget(styled(article.title, &TvlTextTheme::titleSmall, &TvlPalette::text, card,
-                              QStringLiteral("knowledgeArticleTitle")),
+        top->addWidget(new StyledLabel(article.title, &TvlTextTheme::titleSmall, &TvlPalette::text, card, QStringLiteral("knowledgeArticleTitle")),
                        1);
         top->addWidget(new EvidenceStrengthBadge(article.evidenceStrength, card), 0, Qt::AlignTop);
         card->contentLayout()->addLayout(top);
         card->contentLayout()->addSpacing(4);
-        card->contentLayout()->addWidget(styled(article.summary, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                                                card, QStringLiteral("knowledgeArticleSummary")));
+        card->contentLayout()->addWidget(new StyledLabel(article.summary, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("knowledgeArticleSummary")));
         const QString uuid = article.uuid;
         connect(card, &TvlCard::clicked, this, [this, &scope, uuid] { openKnowledgeArticle(this, scope, uuid); });
     }
@@ -163,13 +154,11 @@ QWidget* emptyLibraryPage(QWidget* parent) {
     layout->addStretch(1);
     layout->addWidget(glyphLabel(QStringLiteral("menu_book"), &TvlPalette::textSubtle, 64, page), 0, Qt::AlignHCenter);
     layout->addSpacing(12);
-    auto* title = styled(QStringLiteral("The Knowledge Centre has not finished installing"),
-                         &TvlTextTheme::titleMedium, &TvlPalette::text, page, QStringLiteral("knowledgeEmptyTitle"));
+    auto* title = new StyledLabel(QStringLiteral("The Knowledge Centre has not finished installing"), &TvlTextTheme::titleMedium, &TvlPalette::text, page, QStringLiteral("knowledgeEmptyTitle"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addSpacing(4);
-    auto* hint = styled(QStringLiteral("Reopening the app will retry."), &TvlTextTheme::bodyMedium,
-                        &TvlPalette::textMuted, page, QStringLiteral("knowledgeEmptyHint"));
+    auto* hint = new StyledLabel(QStringLiteral("Reopening the app will retry."), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, page, QStringLiteral("knowledgeEmptyHint"));
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint);
     layout->addStretch(1);
@@ -197,8 +186,7 @@ public:
         row->setContentsMargins(16, 12, 12, 12);
         row->setSpacing(12);
         row->addWidget(glyphLabel(QStringLiteral("lightbulb"), &TvlPalette::accent, 20, this), 0, Qt::AlignTop);
-        row->addWidget(selectable(styled(text, &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
-                                         QStringLiteral("knowledgePracticalText"))),
+        row->addWidget(selectable(new StyledLabel(text, &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("knowledgePracticalText"))),
                        1);
     }
 
@@ -244,15 +232,13 @@ public:
                     break;
                 case ArticleBlock::Kind::heading:
                     column->addSpacing(12);
-                    column->addWidget(styled(block.text, &TvlTextTheme::titleMedium, &TvlPalette::text, this,
-                                             QStringLiteral("articleHeading")));
+                    column->addWidget(new StyledLabel(block.text, &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("articleHeading")));
                     break;
                 case ArticleBlock::Kind::bullet: {
                     auto* row = new QHBoxLayout;
                     row->setContentsMargins(8, 0, 0, 0);
                     row->setSpacing(8);
-                    auto* dot = styled(QStringLiteral("\u2022"), &TvlTextTheme::bodyMedium, &TvlPalette::accent, this,
-                                       QStringLiteral("articleBullet"));
+                    auto* dot = new StyledLabel(QStringLiteral("\u2022"), &TvlTextTheme::bodyMedium, &TvlPalette::accent, this, QStringLiteral("articleBullet"));
                     dot->setWordWrap(false);
                     row->addWidget(dot, 0, Qt::AlignTop);
                     row->addWidget(inlineParagraph(block.text, this), 1);
@@ -275,13 +261,11 @@ QWidget* articleBody(const KnowledgeArticleDetail& detail) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(selectable(styled(a.title, &TvlTextTheme::headlineSmall, &TvlPalette::text, column,
-                                        QStringLiteral("articleTitle"))));
+    layout->addWidget(selectable(new StyledLabel(a.title, &TvlTextTheme::headlineSmall, &TvlPalette::text, column, QStringLiteral("articleTitle"))));
     layout->addSpacing(8);
     layout->addWidget(new EvidenceStrengthBadge(a.evidenceStrength, column), 0, Qt::AlignLeft);
     layout->addSpacing(12);
-    layout->addWidget(selectable(styled(a.summary, &TvlTextTheme::titleSmall, &TvlPalette::textMuted, column,
-                                        QStringLiteral("articleSummary"))));
+    layout->addWidget(selectable(new StyledLabel(a.summary, &TvlTextTheme::titleSmall, &TvlPalette::textMuted, column, QStringLiteral("articleSummary"))));
     layout->addSpacing(16);
     if (a.practicalApplication) {
         layout->addWidget(new PracticalBox(*a.practicalApplication, column));
@@ -292,20 +276,17 @@ QWidget* articleBody(const KnowledgeArticleDetail& detail) {
         layout->addSpacing(24);
         layout->addWidget(new Divider(column));
         layout->addSpacing(16);
-        layout->addWidget(styled(QStringLiteral("Sources"), &TvlTextTheme::titleMedium, &TvlPalette::text, column,
-                                 QStringLiteral("articleSourcesHeading")));
+        layout->addWidget(new StyledLabel(QStringLiteral("Sources"), &TvlTextTheme::titleMedium, &TvlPalette::text, column, QStringLiteral("articleSourcesHeading")));
         layout->addSpacing(8);
         for (const EvidenceSource& source : detail.sources) {
-            layout->addWidget(selectable(styled(sourceLine(source), &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                                                column, QStringLiteral("articleSource"))));
+            layout->addWidget(selectable(new StyledLabel(sourceLine(source), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, column, QStringLiteral("articleSource"))));
             layout->addSpacing(6);
         }
     }
     layout->addSpacing(24);
-    layout->addWidget(styled(QStringLiteral("General information about training, not medical advice. Nothing here "
+    layout->addWidget(new StyledLabel(QStringLiteral("General information about training, not medical advice. Nothing here "
                                             "diagnoses or treats a condition, and nothing here changes a figure this "
-                                            "app calculates for you."),
-                             &TvlTextTheme::bodySmall, &TvlPalette::textMuted, column, QStringLiteral("articleNote")));
+                                            "app calculates for you."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, column, QStringLiteral("articleNote")));
     return column;
 }
 
@@ -448,12 +429,9 @@ void KnowledgeScreen::showSections(const QList<KnowledgeSection>& sections) {
             block->hide();
             layout->addWidget(block);
             build->add([block, blockLayout, category = section.category] {
-                blockLayout->addWidget(styled(category.name, &TvlTextTheme::titleLarge, &TvlPalette::text, block,
-                                              QStringLiteral("knowledgeSectionName")));
+                blockLayout->addWidget(new StyledLabel(category.name, &TvlTextTheme::titleLarge, &TvlPalette::text, block, QStringLiteral("knowledgeSectionName")));
                 if (category.description) {
-                    blockLayout->addWidget(styled(*category.description, &TvlTextTheme::bodySmall,
-                                                  &TvlPalette::textMuted, block,
-                                                  QStringLiteral("knowledgeSectionDescription")));
+                    blockLayout->addWidget(new StyledLabel(*category.description, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, block, QStringLiteral("knowledgeSectionDescription")));
                 }
                 block->show();
             });

@@ -7,7 +7,7 @@
 // reopened screen puts the kept text back into its field, so the field always says what the results are for. The
 // screen shows the library only once the start-up's content install has ended.
 
-#include "data/repositories/knowledge_repository.h"
+#include "data/repositories/knowledge/knowledge_repository.h"
 #include "platform/reactive/provider_scope.h"
 #include "features/common/record_page.h"
 #include "platform/ui/consumer_widget.h"

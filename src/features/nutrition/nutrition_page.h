@@ -6,6 +6,7 @@
 #include "platform/reactive/provider_scope.h"
 #include "features/common/record_page.h"
 #include "platform/ui/consumer_widget.h"
+#include "platform/ui/retired_widgets.h"
 #include "platform/ui/text_style.h"
 
 #include <QCoreApplication>
@@ -28,35 +29,8 @@ class QVBoxLayout;
 namespace tvl {
 
 
-// A plain-text, word-wrapped label in a style and colour of the theme, named for tests.
-StyledLabel* nutritionLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
-                            const QString& name = {});
 // "3 days", "1 meal".
 QString countedWords(int count, const QString& word);
-// "14 December 2026".
-QString longDate(const QDate& date);
-// "16 Dec 2026".
-QString dateWithYear(const QDate& date);
-// A whole number, halves away from zero: "143".
-QString wholeText(double value);
-
-// The future as it is, except that a failure first calls `release` (on the UI thread, while `owner` exists), so a
-// sheet that went busy for it gives its controls back before the failure is shown.
-template <class T, class Owner>
-QFuture<T> releaseOnFailure(QFuture<T> future, QPointer<Owner> owner, std::function<void()> release) {
-    return future.then(QCoreApplication::instance(), [owner, release = std::move(release)](QFuture<T> f) {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                f.waitForFinished();
-            } else {
-                return f.result();
-            }
-        } catch (...) {
-            if (owner) release();
-            throw;
-        }
-    });
-}
 
 // Pops `page` with `result` when it is the top page pushed on its stack; returns whether it did.
 bool popPageIfTop(QWidget* page, const QVariant& result = {});

@@ -32,11 +32,10 @@ FinishStep::FinishStep(QWidget* parent)
         auto* row = new QHBoxLayout();
         row->setSpacing(0);
         auto* l =
-            textLabel(QString::fromLatin1(label), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this);
+            new StyledLabel(QString::fromLatin1(label), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this);
         l->setFixedWidth(140);
         row->addWidget(l, 0, Qt::AlignTop);
-        auto* v = textLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
-                            QStringLiteral("summary_") + QString::fromLatin1(label));
+        auto* v = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("summary_") + QString::fromLatin1(label));
         row->addWidget(v, 1);
         values_.append(v);
         column_->addLayout(row);

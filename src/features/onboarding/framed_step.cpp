@@ -12,10 +12,9 @@ FramedStep::FramedStep(const QString& title, const QString& subtitle, QWidget* p
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     column_->addWidget(
-        textLabel(title, &TvlTextTheme::headlineSmall, &TvlPalette::text, this, QStringLiteral("stepTitle")));
+        new StyledLabel(title, &TvlTextTheme::headlineSmall, &TvlPalette::text, this, QStringLiteral("stepTitle")));
     column_->addSpacing(8);
-    column_->addWidget(textLabel(subtitle, &TvlTextTheme::bodyLarge, &TvlPalette::textMuted, this,
-                                 QStringLiteral("stepSubtitle")));
+    column_->addWidget(new StyledLabel(subtitle, &TvlTextTheme::bodyLarge, &TvlPalette::textMuted, this, QStringLiteral("stepSubtitle")));
     column_->addSpacing(24);
 }
 

@@ -1,6 +1,6 @@
 #include "features/onboarding/onboarding_controller.h"
 
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "profile_tables.g.h"
 #include "state/services/platform_providers.h"
 

@@ -63,7 +63,7 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
     productName_ = new SectionLabel(QStringLiteral("TARVOLIN"), header);
     headerRow->addWidget(productName_, 1);
     stepCount_ =
-        textLabel(QString(), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, header, QStringLiteral("stepCount"));
+        new StyledLabel(QString(), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, header, QStringLiteral("stepCount"));
     stepCount_->setWordWrap(false);
     headerRow->addWidget(stepCount_);
     headerColumn->addLayout(headerRow);
@@ -101,7 +101,7 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
     bannerRow->setSpacing(10);
     bannerRow->addWidget(glyphLabel(QStringLiteral("error_outline"), &TvlPalette::danger, 20, errorBanner_), 0,
                          Qt::AlignTop);
-    errorText_ = textLabel(kOnboardingSaveFailedMessage, &TvlTextTheme::bodyMedium, &TvlPalette::text, errorBanner_);
+    errorText_ = new StyledLabel(kOnboardingSaveFailedMessage, &TvlTextTheme::bodyMedium, &TvlPalette::text, errorBanner_);
     bannerRow->addWidget(errorText_, 1);
     auto* bannerHolder = new QHBoxLayout();
     bannerHolder->setContentsMargins(16, 0, 16, 12);

@@ -7,19 +7,12 @@
 
 namespace tvl {
 
-QLabel* textLabel(const QString& text, TextStyleRole style, ColorRole colour, QWidget* parent, const QString& name) {
-    QLabel* label = plainLabel(text, parent, name);
-    label->setWordWrap(true);
-    followTextStyle(*label, style, colour);
-    return label;
-}
-
 QHBoxLayout* iconTextRow(const QString& glyph, ColorRole glyphColour, int glyphPx, const QString& text,
                          ColorRole textColour, QWidget* parent) {
     auto* row = new QHBoxLayout();
     row->setSpacing(glyphPx >= 24 ? 12 : 10);
     row->addWidget(glyphLabel(glyph, glyphColour, glyphPx, parent), 0, Qt::AlignTop);
-    row->addWidget(textLabel(text, &TvlTextTheme::bodySmall, textColour, parent), 1);
+    row->addWidget(new StyledLabel(text, &TvlTextTheme::bodySmall, textColour, parent), 1);
     return row;
 }
 

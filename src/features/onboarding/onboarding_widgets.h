@@ -14,10 +14,6 @@ namespace tvl {
 
 inline const ThemeHost& theme() { return ThemeHost::instance(); }
 
-// A word-wrapped plain-text label in `style` and `colour`, named `name` when one is given.
-QLabel* textLabel(const QString& text, TextStyleRole style, ColorRole colour, QWidget* parent,
-                  const QString& name = {});
-
 // An icon beside a wrapped small-body text, the icon at the top of the text.
 QHBoxLayout* iconTextRow(const QString& glyph, ColorRole glyphColour, int glyphPx, const QString& text,
                          ColorRole textColour, QWidget* parent);

@@ -32,7 +32,7 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
                                 "exist."),
                  parent),
       controller_(controller) {
-    column_->addWidget(textLabel(QStringLiteral("Name"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this));
+    column_->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this));
     column_->addSpacing(6);
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("nameField"));
@@ -117,11 +117,9 @@ ProfileStep::ProfileStep(OnboardingController& controller, const OnboardingDraft
 
     column_->addWidget(new SectionLabel(QStringLiteral("SEX"), this));
     column_->addSpacing(8);
-    column_->addWidget(textLabel(
-        QStringLiteral("Used only as an input to the calorie and body-composition equations, which were derived "
+    column_->addWidget(new StyledLabel(QStringLiteral("Used only as an input to the calorie and body-composition equations, which were derived "
                        "on sex-stratified samples. Leave it unspecified and those particular estimates are simply "
-                       "not shown."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+                       "not shown."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
     column_->addSpacing(10);
     auto* chipsHolder = new QWidget(this);
     auto* flow = new FlowLayout(chipsHolder, 8, 8);

@@ -21,12 +21,10 @@ WelcomeStep::WelcomeStep(QWidget* parent) : OnboardingStepView(parent) {
     column->addWidget(createBrandMark(QStringLiteral(":/assets/brand/tvl_mark_256.png"), 120, 96, this), 0,
                       Qt::AlignHCenter);
     column->addSpacing(24);
-    column->addWidget(textLabel(QStringLiteral("Welcome to Tarvolin"), &TvlTextTheme::headlineMedium,
-                                &TvlPalette::text, this, QStringLiteral("stepTitle")));
+    column->addWidget(new StyledLabel(QStringLiteral("Welcome to Tarvolin"), &TvlTextTheme::headlineMedium, &TvlPalette::text, this, QStringLiteral("stepTitle")));
     column->addSpacing(8);
     column->addWidget(
-        textLabel(QStringLiteral("Training, nutrition, progress and coaching in one place \u2014 free, and yours."),
-                  &TvlTextTheme::bodyLarge, &TvlPalette::textMuted, this));
+        new StyledLabel(QStringLiteral("Training, nutrition, progress and coaching in one place \u2014 free, and yours."), &TvlTextTheme::bodyLarge, &TvlPalette::textMuted, this));
     column->addSpacing(28);
     const std::tuple<const char*, const char*, const char*> points[] = {
         {"offline_bolt", "Works offline", "No account, no subscription, no server. Everything runs on this device."},
@@ -47,9 +45,9 @@ WelcomeStep::WelcomeStep(QWidget* parent) : OnboardingStepView(parent) {
         row->addWidget(box, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
-        texts->addWidget(textLabel(QString::fromUtf8(title), &TvlTextTheme::titleMedium, &TvlPalette::text, this));
+        texts->addWidget(new StyledLabel(QString::fromUtf8(title), &TvlTextTheme::titleMedium, &TvlPalette::text, this));
         texts->addWidget(
-            textLabel(QString::fromUtf8(text), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this));
+            new StyledLabel(QString::fromUtf8(text), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this));
         row->addLayout(texts, 1);
         column->addLayout(row);
         column->addSpacing(20);

@@ -24,20 +24,14 @@ struct Section {
     QString caution;
 };
 
-StyledLabel* text(const QString& s, TextStyleRole style, ColorRole colour, QWidget* parent) {
-    auto* l = new StyledLabel(s, style, colour, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
 TvlCard* sectionCard(const Section& s, QWidget* parent) {
     auto* card = new TvlCard(parent);
     card->setPadding(16);
     QVBoxLayout* column = card->contentLayout();
     column->setSpacing(8);
-    column->addWidget(text(s.title, &TvlTextTheme::titleMedium, &TvlPalette::text, card));
-    column->addWidget(text(s.summary, &TvlTextTheme::bodyMedium, &TvlPalette::accent, card));
-    for (const QString& p : s.paragraphs) column->addWidget(text(p, &TvlTextTheme::bodyMedium, &TvlPalette::text, card));
+    column->addWidget(new StyledLabel(s.title, &TvlTextTheme::titleMedium, &TvlPalette::text, card));
+    column->addWidget(new StyledLabel(s.summary, &TvlTextTheme::bodyMedium, &TvlPalette::accent, card));
+    for (const QString& p : s.paragraphs) column->addWidget(new StyledLabel(p, &TvlTextTheme::bodyMedium, &TvlPalette::text, card));
     auto* caution = new QHBoxLayout;
     caution->setSpacing(6);
     caution->addWidget(glyphLabel(QStringLiteral("block"), &TvlPalette::textMuted, 16, card), 0, Qt::AlignTop);
@@ -68,12 +62,11 @@ BodyMetricsExplainerScreen::BodyMetricsExplainerScreen(BodySnapshot snapshot, QW
     column->setSpacing(16);
     scroll->setWidget(body);
 
-    column->addWidget(text(QStringLiteral(
+    column->addWidget(new StyledLabel(QStringLiteral(
                                "Three numbers that get mixed up with each other more than any others in training. "
                                "One describes your shape, one describes your body at rest, and one describes your "
                                "day. Using the wrong one is the commonest reason somebody eats several hundred "
-                               "calories a day less than they meant to."),
-                           &TvlTextTheme::bodyLarge, &TvlPalette::text, body));
+                               "calories a day less than they meant to."), &TvlTextTheme::bodyLarge, &TvlPalette::text, body));
 
     const QList<Section> sections{
         {QStringLiteral("BMI — body mass index"), QStringLiteral("Your weight relative to your height. A shape ratio."),
@@ -119,7 +112,7 @@ BodyMetricsExplainerScreen::BodyMetricsExplainerScreen(BodySnapshot snapshot, QW
     auto* compare = new TvlCard(body);
     compare->setPadding(16);
     compare->contentLayout()->addWidget(
-        text(QStringLiteral("In one line each"), &TvlTextTheme::titleMedium, &TvlPalette::text, compare));
+        new StyledLabel(QStringLiteral("In one line each"), &TvlTextTheme::titleMedium, &TvlPalette::text, compare));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
@@ -130,13 +123,13 @@ BodyMetricsExplainerScreen::BodyMetricsExplainerScreen(BodySnapshot snapshot, QW
         {QStringLiteral("TDEE"), QStringLiteral("Your whole day"), QStringLiteral("BMR × how active you are")},
     };
     for (int r = 0; r < rows.size(); ++r) {
-        auto* name = text(rows[r][0], &TvlTextTheme::titleSmall, &TvlPalette::text, compare);
+        auto* name = new StyledLabel(rows[r][0], &TvlTextTheme::titleSmall, &TvlPalette::text, compare);
         name->setFixedWidth(56);
         grid->addWidget(name, r, 0, Qt::AlignTop);
         auto* both = new QVBoxLayout;
         both->setSpacing(2);
-        both->addWidget(text(rows[r][1], &TvlTextTheme::bodyMedium, &TvlPalette::text, compare));
-        both->addWidget(text(rows[r][2], &TvlTextTheme::bodySmall, &TvlPalette::textMuted, compare));
+        both->addWidget(new StyledLabel(rows[r][1], &TvlTextTheme::bodyMedium, &TvlPalette::text, compare));
+        both->addWidget(new StyledLabel(rows[r][2], &TvlTextTheme::bodySmall, &TvlPalette::textMuted, compare));
         grid->addLayout(both, r, 1);
     }
     grid->setColumnStretch(1, 1);
@@ -149,13 +142,12 @@ BodyMetricsExplainerScreen::BodyMetricsExplainerScreen(BodySnapshot snapshot, QW
     warningRow->setSpacing(10);
     warningRow->addWidget(glyphLabel(QStringLiteral("info_outline"), &TvlPalette::info, 20, warning), 0, Qt::AlignTop);
     warningRow->addWidget(
-        text(QStringLiteral("Nothing you record in the medical section changes any of these numbers. That is "
+        new StyledLabel(QStringLiteral("Nothing you record in the medical section changes any of these numbers. That is "
                             "deliberate. A thyroid condition, low testosterone or PCOS can all affect metabolism, but "
                             "there is no published figure for how much they affect a particular person, and adding "
                             "up guesses from several conditions would compound them. The application shows what you "
                             "have recorded beside the figures instead, so that you — or a doctor — can read them "
-                            "together."),
-             &TvlTextTheme::bodyMedium, &TvlPalette::text, warning),
+                            "together."), &TvlTextTheme::bodyMedium, &TvlPalette::text, warning),
         1);
     warning->contentLayout()->addLayout(warningRow);
     column->addWidget(warning);

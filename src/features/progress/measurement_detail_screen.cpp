@@ -1,6 +1,6 @@
 #include "features/progress/measurement_detail_screen.h"
 
-#include "data/repositories/body_fat_estimator.h"
+#include "data/repositories/progress/body_fat_estimator.h"
 #include "domain/body/bra_size.h"
 #include "domain/body/measurement_guidance.h"
 #include "domain/time/date_range.h"
@@ -26,6 +26,7 @@
 #include "state/progress/progress_providers.h"
 #include "state/services/date_range_providers.h"
 #include "state/services/platform_providers.h"
+#include "platform/ui/retired_widgets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,21 +50,6 @@ const QString kAdvice = QStringLiteral(
     "the skin and level all the way round — snug enough not to slide, not tight enough to press in. Take it twice; "
     "if the two differ by more than about half a centimetre, take a third.");
 
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* l = item->layout()) clear(l);
-        delete item;
-    }
-}
-
-QString longDate(const QDateTime& t) {
-    const QDate d = t.toLocalTime().date();
-    return shortDate(d) + QLatin1Char(' ') + QString::number(d.year());
-}
 
 QDateTime dayOf(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms); }
 
@@ -115,7 +101,7 @@ QString estimateNote(const MeasurementRecord& record) {
 }
 
 QString readingSubtitle(const ReadingRow& row) {
-    QString sub = longDate(dayOf(row.record.recordedAt));
+    QString sub = dateWithYear(dayOf(row.record.recordedAt).toLocalTime().date());
     if (const QString estimate = estimateNote(row.record); !estimate.isEmpty()) sub += QStringLiteral(" · ") + estimate;
     if (row.record.notes && !row.record.notes->isEmpty()) sub += QStringLiteral(" · ") + *row.record.notes;
     return sub;
@@ -347,7 +333,7 @@ void MeasurementDetailScreen::rebuild() {
 
     // The summary: the latest reading of all time, then the stats of the range.
     auto* summary = static_cast<QVBoxLayout*>(summary_->layout());
-    clear(summary);
+    clearLayout(summary);
     if (!track->latest) {
         summary->addWidget(new StyledLabel(QStringLiteral("No readings yet. Record one and it will appear here."),
                                            &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, summary_));
@@ -399,7 +385,7 @@ void MeasurementDetailScreen::rebuild() {
 
     // The bra size, on the chest and under-bust pages of a woman's profile.
     auto* bra = static_cast<QVBoxLayout*>(bra_->layout());
-    clear(bra);
+    clearLayout(bra);
     bra_->hide();
     const auto& profile = watch(primaryProfileProvider).valueOrNull();
     const bool chestPage = def.builtinKey == QStringLiteral("chest") || def.builtinKey == QStringLiteral("chest_under");
@@ -444,7 +430,7 @@ void MeasurementDetailScreen::rebuild() {
 
     // How to measure.
     auto* how = static_cast<QVBoxLayout*>(howTo_->layout());
-    clear(how);
+    clearLayout(how);
     const std::optional<MeasurementGuidance> guidance = guidanceFor(def.builtinKey);
     howTo_->setVisible(guidance.has_value());
     if (guidance) {

@@ -6,7 +6,7 @@
 // by swiping it to the left (or Delete); "Record" adds one. The page keeps working when the measurement is
 // switched off, and says so when it is gone.
 
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 #include "domain/units/measurement_display.h"
 #include "platform/ui/consumer_widget.h"
 #include "platform/ui/list_model.h"

@@ -6,7 +6,7 @@
 #include "features/progress/log_measurement_sheet.h"
 #include "features/progress/measurement_detail_screen.h"
 #include "features/progress/progress_screen.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"
 #include "platform/ui/circular_progress.h"

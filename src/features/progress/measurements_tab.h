@@ -4,7 +4,7 @@
 // (its latest reading, its change over the range, a sparkline and a way to record) and the row that opens the
 // sheet where measurements are switched on and off.
 
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 #include "domain/units/units.h"
 #include "platform/ui/consumer_widget.h"
 

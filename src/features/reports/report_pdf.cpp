@@ -3,11 +3,11 @@
 #include "domain/time/date_range.h"
 #include "platform/text/number_format.h"
 #include "state/progress/progress_providers.h"
+#include "platform/futures.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -301,7 +301,7 @@ pdf::Document buildReportDocument(const ReportData& d) {
 }
 
 QFuture<QByteArray> buildReportPdf(ReportData data) {
-    return QtConcurrent::run([data = std::move(data)] { return buildReportDocument(data).toPdf(); });
+    return onPool([data = std::move(data)] { return buildReportDocument(data).toPdf(); });
 }
 
 }  // namespace tvl

@@ -5,8 +5,8 @@
 // fasting, body measurements), each a view over one summary that brings itself up to date when its providers
 // change. They compute only averages, shares and texts.
 
-#include "data/repositories/progress_repository.h"
-#include "data/repositories/report_repository.h"
+#include "data/repositories/progress/progress_repository.h"
+#include "data/repositories/reports/report_repository.h"
 #include "domain/nutrition/fasting.h"
 #include "domain/units/units.h"
 #include "features/reports/report_texts.h"

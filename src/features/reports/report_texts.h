@@ -4,7 +4,7 @@
 // nutrition and fasting sections, the energy balance's figures and weight trend, the body map's lines, and the
 // goal rows and calorie-target suggestion. The document has wordings of its own (report_pdf.h).
 
-#include "data/repositories/report_repository.h"
+#include "data/repositories/reports/report_repository.h"
 #include "domain/coaching/goal_progress.h"
 #include "domain/coaching/intake_adjustment.h"
 #include "domain/nutrition/fasting.h"

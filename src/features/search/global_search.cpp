@@ -9,7 +9,6 @@
 #include "platform/ui/section_label.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
-#include "platform/when_done.h"
 #include "state/search/global_search_providers.h"
 
 #include <QFrame>

@@ -4,7 +4,7 @@
 // anywhere in the home shell. Typing searches after a short pause; the hits are listed by kind, and choosing one
 // opens its screen where one is installed for its kind, or says where to find it.
 
-#include "data/repositories/global_search_repository.h"
+#include "data/repositories/search/global_search_repository.h"
 
 #include <QWidget>
 

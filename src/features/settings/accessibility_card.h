@@ -3,7 +3,7 @@
 // The accessibility section: reduced motion, higher contrast and the focus outline, the chart palette with a
 // preview of its series colours, and the text size (a fixed scale or the device's).
 
-#include "data/repositories/settings_repository.h"
+#include "data/repositories/settings/settings_repository.h"
 #include "platform/ui/card.h"
 #include "system_tables.g.h"
 

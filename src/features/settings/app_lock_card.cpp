@@ -48,8 +48,7 @@ AppLockCard::AppLockCard(ProviderScope& scope, QWidget* parent) : ConsumerWidget
     auto* pickerColumn = new QVBoxLayout(picker_);
     pickerColumn->setContentsMargins(0, 0, 0, 0);
     pickerColumn->setSpacing(8);
-    pickerColumn->addWidget(styledLabel(QStringLiteral("Lock again after"), picker_, "timeoutLabel",
-                                        &TvlTextTheme::labelMedium, &TvlPalette::textMuted));
+    pickerColumn->addWidget(new StyledLabel(QStringLiteral("Lock again after"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, picker_, QStringLiteral("timeoutLabel")));
     auto* chipsBox = new QWidget(picker_);
     auto* flow = new FlowLayout(chipsBox, 4, 4);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -72,12 +71,10 @@ AppLockCard::AppLockCard(ProviderScope& scope, QWidget* parent) : ConsumerWidget
     change_->setObjectName(QStringLiteral("changeLockButton"));
     column->addWidget(change_, 0, Qt::AlignLeft);
 
-    note_ = styledLabel(
-        QStringLiteral("This locks the screen, not the file. Your data is stored unencrypted on this device, so "
+    note_ = new StyledLabel(QStringLiteral("This locks the screen, not the file. Your data is stored unencrypted on this device, so "
                        "somebody with the device itself could still read it — the lock stops someone picking up "
                        "your unlocked phone, not a forensic examination. Backups are not encrypted either, so keep "
-                       "them somewhere only you can reach."),
-        card, "appLockNote", &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
+                       "them somewhere only you can reach."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("appLockNote"));
     column->addWidget(note_);
 
     connect(switch_, &SwitchRow::toggled, this, [this](bool on) { onSwitchToggled(on); });

@@ -3,7 +3,7 @@
 // The appearance section: light, dark or system mode, the colour scheme swatches and the chosen scheme's
 // description. Every choice is written at once; the controls show what the settings row holds.
 
-#include "data/repositories/settings_repository.h"
+#include "data/repositories/settings/settings_repository.h"
 #include "platform/ui/card.h"
 #include "system_tables.g.h"
 

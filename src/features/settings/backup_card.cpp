@@ -11,19 +11,18 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/backup/backup_providers.h"
 #include "state/database/database_providers.h"
 #include "state/security/lock_providers.h"
 #include "state/services/platform_providers.h"
+#include "domain/time/date_range.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -61,7 +60,7 @@ QList<FoundBackup> findBackups(const QStringList& folders) {
 QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
 StyledLabel* selectableText(QWidget* parent, const char* name, StyledLabel::Style style, StyledLabel::Role role) {
-    StyledLabel* label = styledLabel({}, parent, name, style, role);
+    StyledLabel* label = new StyledLabel({}, style, role, parent, QString::fromLatin1(name));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->hide();
@@ -71,11 +70,7 @@ StyledLabel* selectableText(QWidget* parent, const char* name, StyledLabel::Styl
 }  // namespace
 
 QString BackupCard::formatWhen(const QDateTime& when) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QDate d = when.date();
-    return QString::number(d.day()) + QLatin1Char(' ') + QLatin1String(months[d.month() - 1]) + QLatin1Char(' ') +
-           QString::number(d.year()) + QStringLiteral(" at ") + when.time().toString(QStringLiteral("HH:mm"));
+    return dateWithYear(when.date()) + QStringLiteral(" at ") + when.time().toString(QStringLiteral("HH:mm"));
 }
 
 BackupCard::BackupCard(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
@@ -166,7 +161,7 @@ void BackupCard::listBackups() {
     folders << documentsFolder();
     const int ticket = ++listing_;
     whenDone(
-        QtConcurrent::run([folders] { return findBackups(folders); }), this,
+        onPool([folders] { return findBackups(folders); }), this,
         [this, ticket](const QList<FoundBackup>& found) {
             if (ticket != listing_) return;
             while (QLayoutItem* item = listRows_->takeAt(0)) {
@@ -178,9 +173,8 @@ void BackupCard::listBackups() {
                 auto* rl = new QVBoxLayout(row);
                 rl->setContentsMargins(0, 0, 0, 0);
                 rl->setSpacing(0);
-                StyledLabel* when = styledLabel(formatWhen(b.modified) + QStringLiteral(" \u00b7 ") +
-                                                    formatByteSize(b.bytes),
-                                                row, "backupListWhen", &TvlTextTheme::bodySmall, &TvlPalette::text);
+                StyledLabel* when = new StyledLabel(formatWhen(b.modified) + QStringLiteral(" \u00b7 ") +
+                                                    formatByteSize(b.bytes), &TvlTextTheme::bodySmall, &TvlPalette::text, row, QStringLiteral("backupListWhen"));
                 StyledLabel* where = helpText(QDir::toNativeSeparators(b.path), row);
                 where->setObjectName(QStringLiteral("backupListPath"));
                 where->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -219,16 +213,7 @@ void BackupCard::showError(const QString& text) {
     error_->show();
 }
 
-// Shows the future's progress on the bar and lets Cancel raise `stop`.
-template <class T>
-void BackupCard::follow(QFuture<T> future, std::shared_ptr<std::atomic<bool>> stop) {
-    auto* watcher = new QFutureWatcher<T>(this);
-    connect(watcher, &QFutureWatcherBase::progressValueChanged, progress_, [this, watcher](int value) {
-        const int range = watcher->progressMaximum() - watcher->progressMinimum();
-        if (range > 0) progress_->setValue(double(value - watcher->progressMinimum()) / range);
-    });
-    connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
-    watcher->setFuture(future);
+void BackupCard::offerCancel(std::shared_ptr<std::atomic<bool>> stop) {
     cancelRunning_ = [stop] { stop->store(true); };
     cancel_->setVisible(true);
 }
@@ -251,34 +236,29 @@ void BackupCard::backUp() {
     const QString folder = platform->existingDirectory(this, request).value_or(documentsFolder());
     auto stop = std::make_shared<std::atomic<bool>>(false);
     QFuture<QString> future = service->create(folder, stop);
-    follow(future, stop);
-    QPointer<BackupCard> self(this);
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, self, folder] {
-        watcher->deleteLater();
-        QFuture<QString> f = watcher->future();
-        self->setBusy(false);
-        try {
-            f.waitForFinished();
-        } catch (const BackupException& refused) {
-            // Already in the card's words (a full disk, say).
-            self->showError(refused.message());
-            return;
-        } catch (const std::exception& e) {
-            self->showError(QStringLiteral("The backup could not be written: ") + errorText(e));
-            return;
-        }
-        if (f.resultCount() == 0) {
-            self->showMessage(QStringLiteral("The backup was cancelled. No file was written."));
-            return;
-        }
-        const QString file = f.result();
-        self->showMessage(QStringLiteral("Saved ") + formatByteSize(QFileInfo(file).size()) + QStringLiteral(" to ") +
-                          QDir::toNativeSeparators(file));
-        self->notifier(backupFoldersProvider).used(folder);
-        self->listBackups();
-    });
-    watcher->setFuture(future);
+    offerCancel(stop);
+    whenDone(
+        future, this, [this](double done) { progress_->setValue(done); },
+        [this, folder](const QString& file) {
+            setBusy(false);
+            showMessage(QStringLiteral("Saved ") + formatByteSize(QFileInfo(file).size()) + QStringLiteral(" to ") +
+                        QDir::toNativeSeparators(file));
+            notifier(backupFoldersProvider).used(folder);
+            listBackups();
+        },
+        [this](std::exception_ptr error) {
+            setBusy(false);
+            try {
+                std::rethrow_exception(error);
+            } catch (const CancelledError&) {
+                showMessage(QStringLiteral("The backup was cancelled. No file was written."));
+            } catch (const BackupException& refused) {
+                // Already in the card's words (a full disk, say).
+                showError(refused.message());
+            } catch (...) {
+                showError(QStringLiteral("The backup could not be written: ") + errorText(error));
+            }
+        });
 }
 
 void BackupCard::restore() {
@@ -333,47 +313,74 @@ void BackupCard::runRestore(const QString& file, const BackupManifest& manifest)
     if (busy_) return;
     setBusy(true);
     std::shared_ptr<BackupService> service;
+    std::shared_ptr<TvlDatabase> db;
     try {
         service = read(backupServiceProvider);
-        read(databaseProvider)->close();
+        db = read(databaseProvider);
     } catch (const std::exception& e) {
         setBusy(false);
         showError(QStringLiteral("The restore did not complete: ") + errorText(e));
         return;
     }
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    QFuture<BackupManifest> future = service->restore(file, stop);
-    follow(future, stop);
-    // Whatever the outcome, the next reader opens a new database on the file now in place.
+    // The database lets the jobs already sent finish and closes on a pool thread; the window stays live meanwhile.
+    // Whatever the outcome from here on, the next reader opens a new database on the file then in place.
     ProviderScope* scope = &this->scope();
     auto reopen = [scope] { scope->notifier(databaseGenerationProvider).reopen(); };
     QPointer<BackupCard> self(this);
-    auto* watcher = new QFutureWatcher<BackupManifest>(scope->context());
-    connect(watcher, &QFutureWatcherBase::finished, scope->context(), [watcher, reopen, self, manifest] {
-        watcher->deleteLater();
-        reopen();
-        if (!self) return;
-        self->setBusy(false);
-        QFuture<BackupManifest> f = watcher->future();
-        try {
-            f.waitForFinished();
-        } catch (const BackupException& refused) {
-            self->showError(refused.message());
-            return;
-        } catch (const std::exception& e) {
-            self->showError(QStringLiteral("The restore did not complete: ") + errorText(e));
-            return;
-        }
-        if (f.resultCount() == 0) {
-            self->showMessage(QStringLiteral("The restore was cancelled. Nothing was changed."));
-            return;
-        }
-        const QString restored = QStringLiteral("Restored the backup from ") + formatWhen(manifest.createdAt) +
-                                 QStringLiteral(". If anything looks stale, close and reopen the app.");
-        self->showMessage(restored);
-        self->settleLock(restored);
-    });
-    watcher->setFuture(future);
+    whenDone(
+        db->closeLater(), scope->context(),
+        [self, reopen, service, file, manifest] {
+            if (!self) {
+                reopen();
+                return;
+            }
+            self->startRestore(service, file, manifest);
+        },
+        [self, reopen](std::exception_ptr error) {
+            reopen();
+            if (!self) return;
+            self->setBusy(false);
+            self->showError(QStringLiteral("The restore did not complete: ") + errorText(error));
+        });
+}
+
+void BackupCard::startRestore(std::shared_ptr<BackupService> service, const QString& file,
+                              const BackupManifest& manifest) {
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    QFuture<BackupManifest> future = service->restore(file, stop);
+    offerCancel(stop);
+    ProviderScope* scope = &this->scope();
+    auto reopen = [scope] { scope->notifier(databaseGenerationProvider).reopen(); };
+    QPointer<BackupCard> self(this);
+    // Followed from the scope, not the card: the database is reopened even when the card is gone by the end.
+    whenDone(
+        future, scope->context(),
+        [self](double done) {
+            if (self) self->progress_->setValue(done);
+        },
+        [reopen, self, manifest](const BackupManifest&) {
+            reopen();
+            if (!self) return;
+            self->setBusy(false);
+            const QString restored = QStringLiteral("Restored the backup from ") + formatWhen(manifest.createdAt) +
+                                     QStringLiteral(". If anything looks stale, close and reopen the app.");
+            self->showMessage(restored);
+            self->settleLock(restored);
+        },
+        [reopen, self](std::exception_ptr error) {
+            reopen();
+            if (!self) return;
+            self->setBusy(false);
+            try {
+                std::rethrow_exception(error);
+            } catch (const CancelledError&) {
+                self->showMessage(QStringLiteral("The restore was cancelled. Nothing was changed."));
+            } catch (const BackupException& refused) {
+                self->showError(refused.message());
+            } catch (...) {
+                self->showError(QStringLiteral("The restore did not complete: ") + errorText(error));
+            }
+        });
 }
 
 void BackupCard::settleLock(const QString& restored) {

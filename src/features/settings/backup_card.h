@@ -48,8 +48,10 @@ private:
     void showMessage(const QString& text);
     void showError(const QString& text);
     void listBackups();
-    template <class T>
-    void follow(QFuture<T> future, std::shared_ptr<std::atomic<bool>> stop);
+    // Starts the restore once the database is closed.
+    void startRestore(std::shared_ptr<BackupService> service, const QString& file, const BackupManifest& manifest);
+    // Lets Cancel raise `stop` while the running backup or restore lasts.
+    void offerCancel(std::shared_ptr<std::atomic<bool>> stop);
 
     TvlButton* backUp_;
     TvlButton* restore_;

@@ -2,7 +2,7 @@
 
 // The coaching section: the switch for the second workspace and, while it is on, what that workspace holds.
 
-#include "data/repositories/settings_repository.h"
+#include "data/repositories/settings/settings_repository.h"
 #include "platform/ui/card.h"
 #include "system_tables.g.h"
 

@@ -17,11 +17,9 @@ void openConfirmLockDialog(QWidget* anchor, const QString& title, const QString&
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(styledLabel(message, content, "confirmLockMessage", &TvlTextTheme::bodyMedium,
-                                  &TvlPalette::text));
+    column->addWidget(new StyledLabel(message, &TvlTextTheme::bodyMedium, &TvlPalette::text, content, QStringLiteral("confirmLockMessage")));
     column->addSpacing(8);
-    column->addWidget(styledLabel(QStringLiteral("PIN or passphrase"), content, "confirmLockLabel",
-                                  &TvlTextTheme::labelMedium, &TvlPalette::textMuted));
+    column->addWidget(new StyledLabel(QStringLiteral("PIN or passphrase"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, content, QStringLiteral("confirmLockLabel")));
     QLineEdit* entry = secretEntry(content, "confirmLockEntry", QStringLiteral("PIN or passphrase"));
     column->addWidget(entry);
 

@@ -9,13 +9,12 @@
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/section_label.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 
 #include <QDir>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
 #include <QSaveFile>
@@ -114,11 +113,11 @@ DataExportCard::DataExportCard(ProviderScope& scope, QWidget* parent) : Consumer
     export_->setObjectName(QStringLiteral("exportSpreadsheets"));
     connect(export_, &QAbstractButton::clicked, this, [this] { exportSheets(); });
     l->addWidget(export_, 0, Qt::AlignLeft);
-    message_ = styledLabel({}, card, "dataExportMessage", &TvlTextTheme::labelSmall, &TvlPalette::text);
+    message_ = new StyledLabel({}, &TvlTextTheme::labelSmall, &TvlPalette::text, card, QStringLiteral("dataExportMessage"));
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     message_->hide();
-    error_ = styledLabel({}, card, "dataExportError", &TvlTextTheme::labelSmall, &TvlPalette::danger);
+    error_ = new StyledLabel({}, &TvlTextTheme::labelSmall, &TvlPalette::danger, card, QStringLiteral("dataExportError"));
     error_->setWordWrap(true);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     error_->hide();

@@ -4,7 +4,7 @@
 #include "features/settings/set_lock_dialog.h"
 #include "platform/text/error_text.h"
 #include "platform/ui/overlay_host.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/security/lock_providers.h"

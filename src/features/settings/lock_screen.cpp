@@ -53,14 +53,13 @@ LockScreen::LockScreen(ProviderScope& scope, std::optional<QString> params, QWid
     column->setSpacing(8);
     column->addWidget(new LockIcon(block), 0, Qt::AlignHCenter);
     column->addSpacing(16);
-    column->addWidget(styledLabel(QStringLiteral("PIN or passphrase"), block, "lockEntryLabel",
-                                  &TvlTextTheme::labelMedium, &TvlPalette::textMuted));
+    column->addWidget(new StyledLabel(QStringLiteral("PIN or passphrase"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, block, QStringLiteral("lockEntryLabel")));
     entry_ = secretEntry(block, "lockEntry", QStringLiteral("PIN or passphrase"));
     column->addWidget(entry_);
-    error_ = styledLabel(QString(), block, "lockError", &TvlTextTheme::bodySmall, &TvlPalette::danger);
+    error_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, block, QStringLiteral("lockError"));
     error_->hide();
     column->addWidget(error_);
-    wait_ = styledLabel(QString(), block, "lockWait", &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
+    wait_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, block, QStringLiteral("lockWait"));
     wait_->hide();
     column->addWidget(wait_);
     column->addSpacing(8);
@@ -68,7 +67,7 @@ LockScreen::LockScreen(ProviderScope& scope, std::optional<QString> params, QWid
     unlock_->setObjectName(QStringLiteral("unlockButton"));
     column->addWidget(unlock_);
     noticeText_ =
-        styledLabel(QString(), block, "lockRecoveryText", &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
+        new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, block, QStringLiteral("lockRecoveryText"));
     noticeText_->hide();
     column->addWidget(noticeText_);
     noticeButton_ = new TvlButton(QString(), TvlButton::Variant::outlined, block);

@@ -2,7 +2,7 @@
 
 // The "How much to show" section: one radio entry per experience mode.
 
-#include "data/repositories/settings_repository.h"
+#include "data/repositories/settings/settings_repository.h"
 #include "platform/ui/card.h"
 #include "system_tables.g.h"
 

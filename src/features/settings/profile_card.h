@@ -2,7 +2,7 @@
 
 // The profile section: the name and a one-line summary with an "Edit" button, or "No profile yet.".
 
-#include "data/repositories/profile_repository.h"
+#include "data/repositories/profile/profile_repository.h"
 #include "profile_tables.g.h"
 
 #include <QDate>

@@ -13,7 +13,7 @@
 #include "platform/ui/page_stack.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/transfer/transfer_providers.h"
@@ -99,8 +99,8 @@ ProfilePackageCard::ProfilePackageCard(ProviderScope& scope, QWidget* parent) : 
     progress_->hide();
     l->addSpacing(8);
     l->addWidget(progress_);
-    message_ = styledLabel({}, card, "packageMessage", &TvlTextTheme::labelSmall, &TvlPalette::text);
-    error_ = styledLabel({}, card, "packageError", &TvlTextTheme::labelSmall, &TvlPalette::danger);
+    message_ = new StyledLabel({}, &TvlTextTheme::labelSmall, &TvlPalette::text, card, QStringLiteral("packageMessage"));
+    error_ = new StyledLabel({}, &TvlTextTheme::labelSmall, &TvlPalette::danger, card, QStringLiteral("packageError"));
     for (StyledLabel* label : {message_, error_}) {
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
@@ -176,7 +176,7 @@ void ProfilePackageCard::exportPackage() {
     whenDone(
         built, this,
         [this, fail, path = *path](ProfilePayload payload) {
-            QFuture<WrittenPackage> written = onWorker([payload = std::move(payload), path] {
+            QFuture<WrittenPackage> written = onPool([payload = std::move(payload), path] {
                 ProfilePayload::writeFile(path, payload.encode());
                 return WrittenPackage{payload.totalRecords(), payload.records.size(), payload.carriesHealthInformation()};
             });
@@ -206,7 +206,13 @@ void ProfilePackageCard::openImport() {
     if (!path) return;
     setWorking(true);
     const QDateTime now = read(clockProvider)->nowUtc();
-    QFuture<OpenedProfilePackage> opened = openProfilePackage(*path, now);
+    QFuture<OpenedPackage> opened = onPool([file = *path, now] {
+        const QByteArray bytes = ProfilePayload::readFileBytes(file);
+        OpenedPackage out;
+        out.payload = std::make_shared<const ProfilePayload>(ProfilePayload::decode(bytes, now));
+        out.unread = ProfilePayload::unreadCategories(bytes);
+        return out;
+    });
     whenDone(
         opened, this,
         [this, target](const OpenedProfilePackage& package) {

@@ -268,16 +268,14 @@ QWidget* ProfileScreen::buildForm() {
                                               "number it produced."),
                                form, &TvlPalette::textMuted));
     column->addSpacing(10);
-    column->addWidget(styledLabel(QStringLiteral("Resting calories (BMR)"), form, "profileBmrLabel",
-                                  &TvlTextTheme::labelMedium, &TvlPalette::textMuted));
+    column->addWidget(new StyledLabel(QStringLiteral("Resting calories (BMR)"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, form, QStringLiteral("profileBmrLabel")));
     column->addSpacing(4);
     bmr_ = choiceBox(QStringLiteral("profileBmrFormula"), QStringLiteral("Resting calories (BMR)"), form);
     for (BmrFormula formula : BmrFormulas::all()) bmr_->addItem(bmrChoiceText(formula), static_cast<int>(formula));
     connect(bmr_, &QComboBox::activated, this, [this] { markDirty(); });
     column->addWidget(bmr_);
     column->addSpacing(12);
-    column->addWidget(styledLabel(QStringLiteral("Predicted one-rep max"), form, "profileOneRmLabel",
-                                  &TvlTextTheme::labelMedium, &TvlPalette::textMuted));
+    column->addWidget(new StyledLabel(QStringLiteral("Predicted one-rep max"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, form, QStringLiteral("profileOneRmLabel")));
     column->addSpacing(4);
     oneRm_ = choiceBox(QStringLiteral("profileOneRmFormula"), QStringLiteral("Predicted one-rep max"), form);
     for (OneRepMaxFormula formula : oneRepMaxFormulas()) {

@@ -19,27 +19,22 @@ void openSetLockDialog(QWidget* anchor, const QString& notice, std::function<voi
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(styledLabel(QStringLiteral("PIN or passphrase"), content, "newLockLabel",
-                                  &TvlTextTheme::labelMedium, &TvlPalette::textMuted));
+    column->addWidget(new StyledLabel(QStringLiteral("PIN or passphrase"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, content, QStringLiteral("newLockLabel")));
     QLineEdit* first = secretEntry(content, "newLockEntry", QStringLiteral("PIN or passphrase"));
     column->addWidget(first);
-    column->addWidget(styledLabel(QStringLiteral("A phrase is far stronger than four digits."), content,
-                                  "newLockHelper", &TvlTextTheme::bodySmall, &TvlPalette::textMuted));
+    column->addWidget(new StyledLabel(QStringLiteral("A phrase is far stronger than four digits."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, content, QStringLiteral("newLockHelper")));
     column->addSpacing(8);
-    column->addWidget(styledLabel(QStringLiteral("Again"), content, "againLabel", &TvlTextTheme::labelMedium,
-                                  &TvlPalette::textMuted));
+    column->addWidget(new StyledLabel(QStringLiteral("Again"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, content, QStringLiteral("againLabel")));
     QLineEdit* second = secretEntry(content, "againEntry", QStringLiteral("Again"));
     column->addWidget(second);
-    QLabel* error = styledLabel(notice, content, "setLockError", &TvlTextTheme::bodySmall, &TvlPalette::danger);
+    QLabel* error = new StyledLabel(notice, &TvlTextTheme::bodySmall, &TvlPalette::danger, content, QStringLiteral("setLockError"));
     error->setVisible(!notice.isEmpty());
     reserveMessageLine(*error);  // a refusal appears without moving the warning and the buttons
     column->addWidget(error);
     column->addSpacing(8);
-    column->addWidget(styledLabel(
-        QStringLiteral("There is no way to recover this. Nothing about it leaves the device, so nobody — including "
+    column->addWidget(new StyledLabel(QStringLiteral("There is no way to recover this. Nothing about it leaves the device, so nobody — including "
                        "us — can reset it for you. If you forget it, the way back in is a backup you made "
-                       "beforehand."),
-        content, "setLockWarning", &TvlTextTheme::bodySmall, &TvlPalette::danger));
+                       "beforehand."), &TvlTextTheme::bodySmall, &TvlPalette::danger, content, QStringLiteral("setLockWarning")));
 
     TvlDialog* dialog = OverlayHost::of(anchor).showDialog(content, QStringLiteral("Set a lock"));
     QPointer<TvlDialog> guard(dialog);

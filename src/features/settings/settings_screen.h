@@ -11,7 +11,7 @@
 // top first over a few turns of the event loop (isBuilt() tells when all are there), so opening the screen never
 // holds the UI thread for long.
 
-#include "data/repositories/attachment_store.h"
+#include "data/repositories/common/attachment_store.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/consumer_widget.h"
 

@@ -18,13 +18,6 @@ StyledLabel* helpText(const QString& text, QWidget* parent, StyledLabel::Role co
     return new StyledLabel(text, &TvlTextTheme::labelSmall, color, parent);
 }
 
-StyledLabel* styledLabel(const QString& text, QWidget* parent, const char* name, StyledLabel::Style style,
-                         StyledLabel::Role role) {
-    auto* label = new StyledLabel(text, style, role, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 QLineEdit* secretEntry(QWidget* parent, const char* name, const QString& accessible) {
     auto* entry = new QLineEdit(parent);
     entry->setObjectName(QString::fromLatin1(name));

@@ -23,10 +23,6 @@ class TvlCard;
 // A small wrapped help text under a control.
 StyledLabel* helpText(const QString& text, QWidget* parent, StyledLabel::Role color = &TvlPalette::textSubtle);
 
-// A StyledLabel named `name`.
-StyledLabel* styledLabel(const QString& text, QWidget* parent, const char* name, StyledLabel::Style style,
-                         StyledLabel::Role role);
-
 // A masked entry for a PIN or passphrase, showing bullets.
 QLineEdit* secretEntry(QWidget* parent, const char* name, const QString& accessible);
 

@@ -3,7 +3,7 @@
 // The storage section: how much the media folder holds, where it is, and the sweep that deletes files no record
 // points at any more. Without an attachment store the size shows a dash and the sweep is disabled.
 
-#include "data/repositories/attachment_store.h"
+#include "data/repositories/common/attachment_store.h"
 #include "platform/ui/card.h"
 
 #include <memory>

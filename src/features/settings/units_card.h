@@ -2,7 +2,7 @@
 
 // The units section: metric or US customary for the profile's display, disabled while there is no profile.
 
-#include "data/repositories/profile_repository.h"
+#include "data/repositories/profile/profile_repository.h"
 #include "platform/ui/card.h"
 #include "profile_tables.g.h"
 

@@ -4,7 +4,7 @@
 // while the handle has the focus), switch cards off, save, or go back to the default. Nothing is written before
 // Save or "Back to the default"; the last card that is on cannot be switched off.
 
-#include "data/repositories/dashboard_repository.h"
+#include "data/repositories/dashboard/dashboard_repository.h"
 #include "platform/ui/consumer_widget.h"
 #include "platform/ui/overlay_host.h"
 

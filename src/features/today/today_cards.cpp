@@ -21,6 +21,7 @@
 #include "state/services/platform_providers.h"
 #include "state/training/workout_controller.h"
 #include "state/training/workout_history_providers.h"
+#include "platform/ui/retired_widgets.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -43,21 +44,6 @@ QLabel* figureLabel(const QString& name, QWidget* parent) {
     return label;
 }
 
-QLabel* textLabel(const QString& name, TextStyleRole style, ColorRole colour, QWidget* parent) {
-    auto* label = new StyledLabel(QString(), style, colour, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-// Removes every item of `layout`, deleting the widgets and nested layouts it holds.
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) delete w;
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
-
 // --- Training -------------------------------------------------------------------------------------------------
 
 class TrainingCard final : public TodayCardView {
@@ -65,7 +51,7 @@ public:
     TrainingCard(ProviderScope& scope, std::shared_ptr<const TodayHooks> hooks, QWidget* parent)
         : TodayCardView(DashboardCard::training, scope, std::move(hooks), parent) {
         setTitle(QStringLiteral("Training"));
-        text_ = textLabel(QStringLiteral("trainingText"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this);
+        text_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this, QStringLiteral("trainingText"));
         body()->addWidget(text_);
         start_ = makeAction(QStringLiteral("Start"), true);
         start_->setObjectName(QStringLiteral("trainingStart"));
@@ -134,7 +120,7 @@ public:
     FoodCard(ProviderScope& scope, std::shared_ptr<const TodayHooks> hooks, QWidget* parent)
         : TodayCardView(DashboardCard::food, scope, std::move(hooks), parent) {
         setTitle(QStringLiteral("Food today"));
-        loading_ = textLabel(QStringLiteral("foodLoading"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this);
+        loading_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this, QStringLiteral("foodLoading"));
         loading_->setText(QStringLiteral("Loading."));
         body()->addWidget(loading_);
         figures_ = new QWidget(this);
@@ -144,11 +130,11 @@ public:
         energy_ = figureLabel(QStringLiteral("foodEnergy"), figures_);
         row->addWidget(energy_, 0, Qt::AlignBottom);
         row->addSpacing(4);
-        target_ = textLabel(QStringLiteral("foodTarget"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, figures_);
+        target_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, figures_, QStringLiteral("foodTarget"));
         target_->setContentsMargins(0, 0, 0, 3);
         row->addWidget(target_, 1, Qt::AlignBottom);
         row->addSpacing(8);
-        items_ = textLabel(QStringLiteral("foodItems"), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, figures_);
+        items_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, figures_, QStringLiteral("foodItems"));
         items_->setWordWrap(false);
         row->addWidget(items_, 0, Qt::AlignBottom | Qt::AlignRight);
         body()->addWidget(figures_);
@@ -195,7 +181,7 @@ public:
     WeeklyCard(ProviderScope& scope, std::shared_ptr<const TodayHooks> hooks, QWidget* parent)
         : TodayCardView(DashboardCard::weekly, scope, std::move(hooks), parent) {
         setTitle(QStringLiteral("This week so far"));
-        empty_ = textLabel(QStringLiteral("weeklyEmpty"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this);
+        empty_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("weeklyEmpty"));
         empty_->setText(QStringLiteral("Nothing logged in the last seven days. A week of entries is what makes this "
                                        "useful \u2014 a single day moves too much to read."));
         body()->addWidget(empty_);
@@ -207,19 +193,17 @@ public:
         row->setSpacing(4);
         mean_ = figureLabel(QStringLiteral("weeklyMean"), figures_);
         row->addWidget(mean_, 0, Qt::AlignBaseline);
-        auto* unit = textLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, figures_);
+        auto* unit = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, figures_);
         unit->setText(QStringLiteral("kcal a day"));
         row->addWidget(unit, 1, Qt::AlignBaseline);
         column->addLayout(row);
         column->addSpacing(2);
-        across_ = textLabel(QStringLiteral("weeklyAcross"), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
-                            figures_);
+        across_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, figures_, QStringLiteral("weeklyAcross"));
         column->addWidget(across_);
         macrosGap_ = new QWidget(figures_);
         macrosGap_->setFixedHeight(8);
         column->addWidget(macrosGap_);
-        macros_ = textLabel(QStringLiteral("weeklyMacros"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                            figures_);
+        macros_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, figures_, QStringLiteral("weeklyMacros"));
         column->addWidget(macros_);
         body()->addWidget(figures_);
         rebuild();
@@ -278,7 +262,7 @@ public:
         row->setSpacing(4);
         drunk_ = figureLabel(QStringLiteral("waterDrunk"), this);
         row->addWidget(drunk_, 0, Qt::AlignBaseline);
-        goal_ = textLabel(QStringLiteral("waterGoal"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this);
+        goal_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("waterGoal"));
         row->addWidget(goal_, 1, Qt::AlignBaseline);
         body()->addLayout(row);
         barGap_ = new QWidget(this);
@@ -288,7 +272,7 @@ public:
         bar_->setObjectName(QStringLiteral("waterProgress"));
         bar_->setFixedHeight(6);
         body()->addWidget(bar_);
-        noGoal_ = textLabel(QStringLiteral("waterNoGoal"), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this);
+        noGoal_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("waterNoGoal"));
         noGoal_->setText(QStringLiteral("No daily goal set. Tap to set one, or just keep logging."));
         noGoal_->setContentsMargins(0, 2, 0, 0);
         body()->addWidget(noGoal_);
@@ -362,12 +346,10 @@ protected:
             row->setSpacing(8);
             QString name = m.entry.name;
             if (m.schedule.dose && !m.schedule.dose->isEmpty()) name += QStringLiteral(" \u00b7 ") + *m.schedule.dose;
-            auto* label = textLabel(QStringLiteral("medicationName"), &TvlTextTheme::bodyMedium, &TvlPalette::text,
-                                    this);
+            auto* label = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("medicationName"));
             label->setText(name);
             row->addWidget(label, 1);
-            auto* times = textLabel(QStringLiteral("medicationTimes"), &TvlTextTheme::labelSmall,
-                                    &TvlPalette::textMuted, this);
+            auto* times = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this, QStringLiteral("medicationTimes"));
             times->setText(medicationTimesText(m.schedule));
             times->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             row->addWidget(times, 0);
@@ -387,7 +369,7 @@ public:
     WeightCard(ProviderScope& scope, std::shared_ptr<const TodayHooks> hooks, QWidget* parent)
         : TodayCardView(DashboardCard::weight, scope, std::move(hooks), parent) {
         setTitle(dashboardCardLabel(DashboardCard::weight));
-        none_ = textLabel(QStringLiteral("weightNone"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this);
+        none_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this, QStringLiteral("weightNone"));
         none_->setText(QStringLiteral("Not recorded yet."));
         body()->addWidget(none_);
         figures_ = new QWidget(this);
@@ -496,8 +478,7 @@ protected:
             title->setObjectName(QStringLiteral("goalTitle"));
             row->addWidget(title, 1);
             if (g.currentValue && g.targetValue) {
-                auto* figures = textLabel(QStringLiteral("goalFigures"), &TvlTextTheme::labelSmall,
-                                          &TvlPalette::textMuted, line);
+                auto* figures = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, line, QStringLiteral("goalFigures"));
                 figures->setWordWrap(false);
                 figures->setText(goalFiguresText(*g.currentValue, *g.targetValue, g.unit));
                 figures->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

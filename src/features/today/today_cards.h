@@ -5,7 +5,7 @@
 // A card with nothing to show (no medication due, no body-weight track, no open goal) hides itself; the screen
 // keeps the gap after it.
 
-#include "data/repositories/dashboard_repository.h"
+#include "data/repositories/dashboard/dashboard_repository.h"
 #include "features/today/today_screen.h"
 #include "platform/ui/consumer_widget.h"
 

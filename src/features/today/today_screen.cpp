@@ -5,7 +5,7 @@
 #include "features/today/today_cards.h"
 #include "features/today/today_texts.h"
 #include "platform/text/error_text.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "platform/ui/breakpoint.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"

@@ -10,12 +10,6 @@
 
 namespace tvl {
 
-namespace {
-
-QString wholeNumber(double value) { return formatFixed(value, 0); }
-
-}  // namespace
-
 QString greetingPrefix(int hour) {
     if (hour < 12) return QStringLiteral("Good morning, ");
     if (hour < 18) return QStringLiteral("Good afternoon, ");
@@ -27,7 +21,7 @@ QString sessionAgeText(const QDateTime& startedAt, QDate today) {
     if (days <= 0) return QStringLiteral("today");
     if (days == 1) return QStringLiteral("yesterday");
     if (days < 14) return QString::number(days) + QStringLiteral(" days ago");
-    return wholeNumber(static_cast<double>(days) / 7.0) + QStringLiteral(" weeks ago");
+    return wholeNumberText(static_cast<double>(days) / 7.0) + QStringLiteral(" weeks ago");
 }
 
 QString runningTimeText(qint64 elapsedMs) {
@@ -39,10 +33,10 @@ QString runningTimeText(qint64 elapsedMs) {
 
 QString waterAmountText(double millilitres, UnitSystem system) {
     if (system != UnitSystem::metric) {
-        return wholeNumber(millilitres / kMillilitresPerFluidOunce) + QStringLiteral(" fl oz");
+        return wholeNumberText(millilitres / kMillilitresPerFluidOunce) + QStringLiteral(" fl oz");
     }
     const double whole = roundHalfAwayFromZero(millilitres, 0);
-    if (whole < 1000) return wholeNumber(whole) + QStringLiteral(" ml");
+    if (whole < 1000) return wholeNumberText(whole) + QStringLiteral(" ml");
     const bool wholeLitres = std::fmod(whole, 1000.0) == 0.0;
     return formatFixed(whole / 1000.0, wholeLitres ? 0 : 1) + QStringLiteral(" L");
 }
@@ -51,7 +45,7 @@ QString weeklyBalanceText(double meanKcal, double targetKcal) {
     const double rounded = roundHalfAwayFromZero(meanKcal - targetKcal, 0);
     // -0.0 compares equal to zero, so a difference that rounds to nothing takes the plus sign.
     const QString sign = rounded >= 0 ? QStringLiteral("+") : QString(QChar(kMinusSign));
-    return sign + wholeNumber(std::fabs(rounded)) + QStringLiteral(" kcal vs target");
+    return sign + wholeNumberText(std::fabs(rounded)) + QStringLiteral(" kcal vs target");
 }
 
 QString itemCountText(qsizetype count) {

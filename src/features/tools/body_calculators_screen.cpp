@@ -3,7 +3,7 @@
 #include "domain/units/plausible_ranges.h"
 #include "domain/units/units.h"
 
-#include "data/repositories/body_figures.h"
+#include "data/repositories/progress/body_figures.h"
 #include "domain/body/profile_summary.h"
 #include "features/common/evidence_badge.h"
 #include "platform/text/number_format.h"
@@ -181,7 +181,7 @@ protected:
         return resultLayout_;
     }
     QLabel* text(const QString& t, TextStyleRole style, ColorRole color, const QString& name) {
-        return toolText(t, style, color, name, result_);
+        return new StyledLabel(t, style, color, result_, name);
     }
     // The large figure: value, its unit beside it, a caption under them.
     QWidget* bigNumber(const QString& value, const QString& unit, const QString& caption) {
@@ -192,16 +192,15 @@ protected:
         v->setSpacing(2);
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        QLabel* figure = toolText(value, &TvlTextTheme::displaySmall, &TvlPalette::text, QStringLiteral("bigNumberValue"), box);
+        QLabel* figure = new StyledLabel(value, &TvlTextTheme::displaySmall, &TvlPalette::text, box, QStringLiteral("bigNumberValue"));
         figure->setWordWrap(false);
         line->addWidget(figure, 0, Qt::AlignBottom);
-        QLabel* u = toolText(unit, &TvlTextTheme::titleMedium, &TvlPalette::textMuted, QStringLiteral("bigNumberUnit"), box);
+        QLabel* u = new StyledLabel(unit, &TvlTextTheme::titleMedium, &TvlPalette::textMuted, box, QStringLiteral("bigNumberUnit"));
         u->setWordWrap(false);
         line->addWidget(u, 0, Qt::AlignBottom);
         line->addStretch(1);
         v->addLayout(line);
-        v->addWidget(toolText(caption, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted,
-                              QStringLiteral("bigNumberCaption"), box));
+        v->addWidget(new StyledLabel(caption, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, box, QStringLiteral("bigNumberCaption")));
         return box;
     }
     // The figure's basis: its grade and method, its caveat, and one full citation per source.
@@ -214,15 +213,12 @@ protected:
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
         head->addWidget(new EvidenceStrengthBadge(evidenceStrengthValueOf(estimate.strength), box), 0, Qt::AlignVCenter);
-        head->addWidget(toolText(estimate.label, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                                 name + QStringLiteral("Label"), box),
+        head->addWidget(new StyledLabel(estimate.label, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, box, name + QStringLiteral("Label")),
                         1);
         v->addLayout(head);
-        v->addWidget(toolText(estimate.note, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                              name + QStringLiteral("Note"), box));
+        v->addWidget(new StyledLabel(estimate.note, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, box, name + QStringLiteral("Note")));
         for (int i = 0; i < estimate.sources.size(); ++i)
-            v->addWidget(toolText(estimate.sources[i].full(), &TvlTextTheme::bodySmall, &TvlPalette::text,
-                                  name + QStringLiteral("Source_%1").arg(i), box));
+            v->addWidget(new StyledLabel(estimate.sources[i].full(), &TvlTextTheme::bodySmall, &TvlPalette::text, box, name + QStringLiteral("Source_%1").arg(i)));
         return box;
     }
     void add(QWidget* w) {
@@ -294,10 +290,9 @@ public:
         bodyFat_->setUnit(QStringLiteral("%"));
         column_->addWidget(bodyFat_);
         sexes_ = sexChips(QStringLiteral("energySex_"), &sex_);
-        sexNote_ = toolText(QStringLiteral("Mifflin-St Jeor and Harris-Benedict are sex-stratified and cannot be "
+        sexNote_ = new StyledLabel(QStringLiteral("Mifflin-St Jeor and Harris-Benedict are sex-stratified and cannot be "
                                            "evaluated without this. Katch-McArdle and Cunningham are not, and still "
-                                           "work from a body-fat percentage."),
-                            &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("energySexNote"), this);
+                                           "work from a body-fat percentage."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("energySexNote"));
         column_->addWidget(sexNote_);
         column_->addWidget(toolHeading(QStringLiteral("Activity"), this));
         QStringList labels;
@@ -383,8 +378,7 @@ private:
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(6);
         auto* head = new QHBoxLayout;
-        head->addWidget(toolText(resting.label, &TvlTextTheme::titleSmall, &TvlPalette::text,
-                                 name + QStringLiteral("Label"), box),
+        head->addWidget(new StyledLabel(resting.label, &TvlTextTheme::titleSmall, &TvlPalette::text, box, name + QStringLiteral("Label")),
                         1);
         head->addWidget(new EvidenceStrengthBadge(evidenceStrengthValueOf(resting.strength), box), 0, Qt::AlignVCenter);
         v->addLayout(head);
@@ -393,11 +387,9 @@ private:
         figures->addWidget(figure(QStringLiteral("Resting"), resting.value, name + QStringLiteral("Resting"), box), 1);
         figures->addWidget(figure(QStringLiteral("With activity"), withActivity, name + QStringLiteral("Active"), box), 1);
         v->addLayout(figures);
-        v->addWidget(toolText(resting.note, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                              name + QStringLiteral("Note"), box));
+        v->addWidget(new StyledLabel(resting.note, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, box, name + QStringLiteral("Note")));
         for (int i = 0; i < resting.sources.size(); ++i)
-            v->addWidget(toolText(resting.sources[i].full(), &TvlTextTheme::bodySmall, &TvlPalette::text,
-                                  name + QStringLiteral("Source_%1").arg(i), box));
+            v->addWidget(new StyledLabel(resting.sources[i].full(), &TvlTextTheme::bodySmall, &TvlPalette::text, box, name + QStringLiteral("Source_%1").arg(i)));
         return box;
     }
     static QWidget* figure(const QString& label, double kcal, const QString& name, QWidget* parent) {
@@ -408,10 +400,10 @@ private:
         v->addWidget(toolHeading(label, box));
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
-        QLabel* value = toolText(formatFixed(kcal, 0), &TvlTextTheme::titleLarge, &TvlPalette::text, name, box);
+        QLabel* value = new StyledLabel(formatFixed(kcal, 0), &TvlTextTheme::titleLarge, &TvlPalette::text, box, name);
         value->setWordWrap(false);
         line->addWidget(value, 0, Qt::AlignBottom);
-        QLabel* unit = toolText(QStringLiteral("kcal"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QString(), box);
+        QLabel* unit = new StyledLabel(QStringLiteral("kcal"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, box);
         unit->setWordWrap(false);
         line->addWidget(unit, 0, Qt::AlignBottom);
         line->addStretch(1);

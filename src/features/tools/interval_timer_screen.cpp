@@ -40,8 +40,7 @@ public:
         minus_->setObjectName(QStringLiteral("stepper_") + name + QStringLiteral("_less"));
         plus_ = new IconButton(icon(u"add"), QStringLiteral("More ") + label, this);
         plus_->setObjectName(QStringLiteral("stepper_") + name + QStringLiteral("_more"));
-        value_ = toolText(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text,
-                          QStringLiteral("stepper_") + name + QStringLiteral("_value"), this);
+        value_ = new StyledLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("stepper_") + name + QStringLiteral("_value"));
         value_->setWordWrap(false);
         value_->setAlignment(Qt::AlignCenter);
         value_->setMinimumWidth(44);
@@ -105,20 +104,17 @@ IntervalTimerScreen::IntervalTimerScreen(ProviderScope& scope, QWidget* parent)
 
     QVBoxLayout* c = column();
     c->addSpacing(24);
-    phaseLabel_ = toolText(QString(), &TvlTextTheme::titleLarge, &TvlPalette::textMuted,
-                           QStringLiteral("intervalPhaseLabel"), this);
+    phaseLabel_ = new StyledLabel(QString(), &TvlTextTheme::titleLarge, &TvlPalette::textMuted, this, QStringLiteral("intervalPhaseLabel"));
     phaseLabel_->setAlignment(Qt::AlignCenter);
     c->addWidget(phaseLabel_);
-    bigClock_ = toolText(QString(), &TvlTextTheme::displayLarge, &TvlPalette::textMuted,
-                         QStringLiteral("intervalClock"), this);
+    bigClock_ = new StyledLabel(QString(), &TvlTextTheme::displayLarge, &TvlPalette::textMuted, this, QStringLiteral("intervalClock"));
     bigClock_->setAlignment(Qt::AlignCenter);
     bigClock_->setWordWrap(false);
     c->addWidget(bigClock_);
     progress_ = new ShareBar(6, QStringLiteral("intervalProgress"), this);
     progress_->setFixedWidth(240);
     c->addWidget(progress_, 0, Qt::AlignHCenter);
-    footer_ = toolText(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("intervalFooter"),
-                       this);
+    footer_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("intervalFooter"));
     footer_->setAlignment(Qt::AlignCenter);
     c->addWidget(footer_);
 

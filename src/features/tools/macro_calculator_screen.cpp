@@ -16,7 +16,6 @@ namespace tvl {
 
 namespace {
 
-QString whole(double value) { return formatFixed(roundHalfAwayFromZero(value, 0), 0); }
 
 QString factor(double f) { return formatTrimmed(f, 0); }
 
@@ -31,16 +30,16 @@ MacroResult splitTarget(std::optional<double> calories, std::optional<double> pr
     const double p = MacroBalance::kcalPerGramProtein, c = MacroBalance::kcalPerGramCarb,
                  f = MacroBalance::kcalPerGramFat;
     MacroResult r;
-    r.main = whole(*calories * (*proteinPct / sum) / p) + QStringLiteral(" g protein \u00b7 ") +
-             whole(*calories * (*carbsPct / sum) / c) + QStringLiteral(" g carbs \u00b7 ") +
-             whole(*calories * (*fatPct / sum) / f) + QStringLiteral(" g fat");
+    r.main = wholeNumberText(*calories * (*proteinPct / sum) / p) + QStringLiteral(" g protein \u00b7 ") +
+             wholeNumberText(*calories * (*carbsPct / sum) / c) + QStringLiteral(" g carbs \u00b7 ") +
+             wholeNumberText(*calories * (*fatPct / sum) / f) + QStringLiteral(" g fat");
     if (std::abs(sum - 100) > 0.5)
-        r.note = QStringLiteral("Those come to ") + whole(sum) +
+        r.note = QStringLiteral("Those come to ") + wholeNumberText(sum) +
                  QStringLiteral("%, so they have been scaled to fill the target. The proportions are yours; only the "
                                 "total was adjusted.");
     auto piece = [&](const char* name, double pct, double k) {
-        return QString::fromLatin1(name) + QLatin1Char(' ') + whole(*calories) + QStringLiteral(" \u00d7 ") +
-               whole(pct / sum * 100) + QStringLiteral("% \u00f7 ") + factor(k);
+        return QString::fromLatin1(name) + QLatin1Char(' ') + wholeNumberText(*calories) + QStringLiteral(" \u00d7 ") +
+               wholeNumberText(pct / sum * 100) + QStringLiteral("% \u00f7 ") + factor(k);
     };
     r.working = piece("protein", *proteinPct, p) + QStringLiteral("  \u00b7  ") + piece("carbs", *carbsPct, c) +
                 QStringLiteral("  \u00b7  ") + piece("fat", *fatPct, f);
@@ -57,8 +56,8 @@ MacroResult addUpGrams(std::optional<double> proteinG, std::optional<double> car
                                                                {fatG, MacroBalance::kcalPerGramFat}};
     for (const auto& [grams, k] : macros)
         if (grams)
-            parts << whole(*grams) + QStringLiteral(" \u00d7 ") + factor(k) + QStringLiteral(" = ") + whole(*grams * k);
-    return {whole(*energy) + QStringLiteral(" kcal"), {}, parts.join(QStringLiteral("  \u00b7  ")), false};
+            parts << wholeNumberText(*grams) + QStringLiteral(" \u00d7 ") + factor(k) + QStringLiteral(" = ") + wholeNumberText(*grams * k);
+    return {wholeNumberText(*energy) + QStringLiteral(" kcal"), {}, parts.join(QStringLiteral("  \u00b7  ")), false};
 }
 
 MacroCalculatorScreen::MacroCalculatorScreen(ProviderScope& scope, QWidget* parent)
@@ -115,22 +114,18 @@ MacroCalculatorScreen::MacroCalculatorScreen(ProviderScope& scope, QWidget* pare
     auto* card = new TvlCard(this);
     card->setObjectName(QStringLiteral("macroResult"));
     card->contentLayout()->setSpacing(6);
-    main_ = toolText(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, QStringLiteral("macroMain"), card);
-    note_ = toolText(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, QStringLiteral("macroNote"), card);
-    working_ = toolText(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("macroWorking"),
-                        card);
+    main_ = new StyledLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card, QStringLiteral("macroMain"));
+    note_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, card, QStringLiteral("macroNote"));
+    working_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("macroWorking"));
     card->contentLayout()->addWidget(main_);
     card->contentLayout()->addWidget(note_);
     card->contentLayout()->addWidget(working_);
     c->addWidget(card);
-    c->addWidget(toolText(
-        QStringLiteral("Uses the general Atwater factors \u2014 4 kcal a gram for protein and carbohydrate, 9 for fat. "
+    c->addWidget(new StyledLabel(QStringLiteral("Uses the general Atwater factors \u2014 4 kcal a gram for protein and carbohydrate, 9 for fat. "
                        "They are the same factors a nutrition label is built on, and they are an approximation: they "
-                       "ignore fibre, alcohol, and the specific-factor corrections used for individual foods."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("macroFactors"), this));
-    c->addWidget(toolText(QStringLiteral("Nothing here suggests a split. The figures above are whatever you typed, "
-                                         "worked out."),
-                          &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("macroNoAdvice"), this));
+                       "ignore fibre, alcohol, and the specific-factor corrections used for individual foods."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("macroFactors")));
+    c->addWidget(new StyledLabel(QStringLiteral("Nothing here suggests a split. The figures above are whatever you typed, "
+                                         "worked out."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("macroNoAdvice")));
     c->addStretch(1);
     rebuild();
 }

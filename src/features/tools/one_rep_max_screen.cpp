@@ -93,15 +93,12 @@ void OneRepMaxScreen::rebuild() {
     spread->setObjectName(QStringLiteral("ormSpread"));
     spread->contentLayout()->setSpacing(4);
     spread->contentLayout()->addWidget(toolHeading(QStringLiteral("Estimates range from"), spread));
-    spread->contentLayout()->addWidget(toolText(oneDecimal(sorted.front(), metric) + QStringLiteral(" \u2013 ") +
-                                                    oneDecimal(sorted.back(), metric) + QLatin1Char(' ') + unit,
-                                                &TvlTextTheme::headlineSmall, &TvlPalette::text,
-                                                QStringLiteral("ormRange"), spread));
+    spread->contentLayout()->addWidget(new StyledLabel(oneDecimal(sorted.front(), metric) + QStringLiteral(" \u2013 ") +
+                                                    oneDecimal(sorted.back(), metric) + QLatin1Char(' ') + unit, &TvlTextTheme::headlineSmall, &TvlPalette::text, spread, QStringLiteral("ormRange")));
     if (sorted.back() - sorted.front() > 0)
         spread->contentLayout()->addWidget(
-            toolText(QStringLiteral("a spread of ") + oneDecimal(sorted.back() - sorted.front(), metric) +
-                         QLatin1Char(' ') + unit + QStringLiteral(" between methods"),
-                     &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("ormSpreadLine"), spread));
+            new StyledLabel(QStringLiteral("a spread of ") + oneDecimal(sorted.back() - sorted.front(), metric) +
+                         QLatin1Char(' ') + unit + QStringLiteral(" between methods"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, spread, QStringLiteral("ormSpreadLine")));
     resultLayout_->addWidget(spread);
     spread->show();
 
@@ -115,25 +112,19 @@ void OneRepMaxScreen::rebuild() {
         h->setSpacing(12);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(toolText(oneRepMaxFormulaLabel(formula), &TvlTextTheme::titleSmall, &TvlPalette::text,
-                                  name + QStringLiteral("_label"), row));
-        texts->addWidget(toolText(oneRepMaxFormulaDescription(formula), &TvlTextTheme::bodySmall,
-                                  &TvlPalette::textMuted, name + QStringLiteral("_description"), row));
-        texts->addWidget(toolText(oneRepMaxCitation(formula).full(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                                  name + QStringLiteral("_citation"), row));
+        texts->addWidget(new StyledLabel(oneRepMaxFormulaLabel(formula), &TvlTextTheme::titleSmall, &TvlPalette::text, row, name + QStringLiteral("_label")));
+        texts->addWidget(new StyledLabel(oneRepMaxFormulaDescription(formula), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, row, name + QStringLiteral("_description")));
+        texts->addWidget(new StyledLabel(oneRepMaxCitation(formula).full(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, row, name + QStringLiteral("_citation")));
         h->addLayout(texts, 1);
-        QLabel* value = toolText(oneDecimal(estimates_.value(formula), metric) + QLatin1Char(' ') + unit,
-                                 &TvlTextTheme::titleMedium, &TvlPalette::text, name + QStringLiteral("_value"), row);
+        QLabel* value = new StyledLabel(oneDecimal(estimates_.value(formula), metric) + QLatin1Char(' ') + unit, &TvlTextTheme::titleMedium, &TvlPalette::text, row, name + QStringLiteral("_value"));
         value->setWordWrap(false);
         h->addWidget(value, 0, Qt::AlignTop);
         resultLayout_->addWidget(row);
         row->show();
     }
-    QLabel* closing = toolText(
-        QStringLiteral("These are prediction equations fitted to groups of lifters. None of them knows anything about "
+    QLabel* closing = new StyledLabel(QStringLiteral("These are prediction equations fitted to groups of lifters. None of them knows anything about "
                        "you, and the honest reading of the list is the range it covers rather than any one number in "
-                       "it."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("ormClosing"), result_);
+                       "it."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, result_, QStringLiteral("ormClosing"));
     resultLayout_->addWidget(closing);
     closing->show();
 }

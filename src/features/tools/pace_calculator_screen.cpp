@@ -91,10 +91,9 @@ PaceCalculatorScreen::PaceCalculatorScreen(ProviderScope& scope, QWidget* parent
     connect(distance_, &ToolField::edited, this, [this] { rebuild(); });
 
     c->addSpacing(8);
-    result_ = toolText(QString(), &TvlTextTheme::displaySmall, &TvlPalette::text, QStringLiteral("paceResult"), this);
+    result_ = new StyledLabel(QString(), &TvlTextTheme::displaySmall, &TvlPalette::text, this, QStringLiteral("paceResult"));
     c->addWidget(result_);
-    second_ = toolText(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, QStringLiteral("paceSecondLine"),
-                       this);
+    second_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this, QStringLiteral("paceSecondLine"));
     c->addWidget(second_);
     c->addStretch(1);
     rebuild();

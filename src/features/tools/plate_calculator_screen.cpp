@@ -86,23 +86,20 @@ PlateCalculatorScreen::PlateCalculatorScreen(ProviderScope& scope, QWidget* pare
     QVBoxLayout* inner = card->contentLayout();
     inner->setSpacing(8);
     inner->addWidget(toolHeading(QStringLiteral("Per side"), card));
-    nothing_ = toolText(QStringLiteral("Nothing \u2014 the bar on its own."), &TvlTextTheme::bodyMedium,
-                        &TvlPalette::text, QStringLiteral("plateNothing"), card);
+    nothing_ = new StyledLabel(QStringLiteral("Nothing \u2014 the bar on its own."), &TvlTextTheme::bodyMedium, &TvlPalette::text, card, QStringLiteral("plateNothing"));
     inner->addWidget(nothing_);
     plates_ = new QWidget(card);
     plates_->setObjectName(QStringLiteral("platePerSide"));
     new FlowLayout(plates_, 6, 6);
     plates_->layout()->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(plates_);
-    total_ = toolText(QString(), &TvlTextTheme::titleLarge, &TvlPalette::text, QStringLiteral("plateTotal"), card);
+    total_ = new StyledLabel(QString(), &TvlTextTheme::titleLarge, &TvlPalette::text, card, QStringLiteral("plateTotal"));
     inner->addWidget(total_);
-    mismatch_ = toolText(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, QStringLiteral("plateMismatch"),
-                         card);
+    mismatch_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, card, QStringLiteral("plateMismatch"));
     inner->addWidget(mismatch_);
     c->addWidget(card_);
-    order_ = toolText(QStringLiteral("Plates are listed in the order they go on the sleeve, heaviest against the "
-                                     "collar. Both sides are the same."),
-                      &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("plateOrder"), this);
+    order_ = new StyledLabel(QStringLiteral("Plates are listed in the order they go on the sleeve, heaviest against the "
+                                     "collar. Both sides are the same."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("plateOrder"));
     c->addWidget(order_);
     c->addStretch(1);
     rebuild();

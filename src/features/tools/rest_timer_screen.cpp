@@ -20,7 +20,7 @@ RestTimerScreen::RestTimerScreen(ProviderScope& scope, QWidget* parent)
     : ToolPage(scope, QStringLiteral("Rest timer"), QStringLiteral("restTimerScreen"), parent) {
     QVBoxLayout* c = column();
     c->addSpacing(24);
-    time_ = toolText(QString(), &TvlTextTheme::displayLarge, &TvlPalette::text, QStringLiteral("restTime"), this);
+    time_ = new StyledLabel(QString(), &TvlTextTheme::displayLarge, &TvlPalette::text, this, QStringLiteral("restTime"));
     time_->setAlignment(Qt::AlignCenter);
     time_->setWordWrap(false);
     c->addWidget(time_);
@@ -33,8 +33,7 @@ RestTimerScreen::RestTimerScreen(ProviderScope& scope, QWidget* parent)
     c->addWidget(progress_);
 
     c->addSpacing(8);
-    c->addWidget(toolText(QStringLiteral("Start a rest"), &TvlTextTheme::titleMedium, &TvlPalette::text,
-                          QStringLiteral("restHeading"), this));
+    c->addWidget(new StyledLabel(QStringLiteral("Start a rest"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("restHeading")));
     auto* presets = new QWidget(this);
     presets->setObjectName(QStringLiteral("restPresets"));
     auto* flow = new FlowLayout(presets);
@@ -49,11 +48,9 @@ RestTimerScreen::RestTimerScreen(ProviderScope& scope, QWidget* parent)
                 [this, secs = secs] { notifier(restTimerProvider).start(std::chrono::seconds(secs)); });
     }
     c->addWidget(presets);
-    c->addWidget(toolText(
-        QStringLiteral("Two to three minutes on heavy compound work, one to two on isolation. Longer rests let you "
+    c->addWidget(new StyledLabel(QStringLiteral("Two to three minutes on heavy compound work, one to two on isolation. Longer rests let you "
                        "perform more quality reps; a short rest is a time-saving compromise rather than a training "
-                       "advantage. The Knowledge Centre article cites the studies."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("restAdvice"), this));
+                       "advantage. The Knowledge Centre article cites the studies."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("restAdvice")));
     c->addStretch(1);
 
     controls_ = new QWidget(this);

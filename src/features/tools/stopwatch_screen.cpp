@@ -113,7 +113,7 @@ StopwatchScreen::StopwatchScreen(ProviderScope& scope, QWidget* parent)
       clock_(read(clockProvider)) {
     QVBoxLayout* c = column();
     c->addSpacing(24);
-    time_ = toolText(QString(), &TvlTextTheme::displayLarge, &TvlPalette::text, QStringLiteral("stopwatchTime"), this);
+    time_ = new StyledLabel(QString(), &TvlTextTheme::displayLarge, &TvlPalette::text, this, QStringLiteral("stopwatchTime"));
     time_->setAlignment(Qt::AlignCenter);
     time_->setWordWrap(false);
     c->addWidget(time_);
@@ -149,8 +149,7 @@ StopwatchScreen::StopwatchScreen(ProviderScope& scope, QWidget* parent)
     holdMainWidth();
     connect(&ThemeHost::instance(), &ThemeHost::changed, mainButton_, holdMainWidth);
 
-    empty_ = toolText(QStringLiteral("Laps appear here."), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle,
-                      QStringLiteral("stopwatchNoLaps"), this);
+    empty_ = new StyledLabel(QStringLiteral("Laps appear here."), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle, this, QStringLiteral("stopwatchNoLaps"));
     empty_->setAlignment(Qt::AlignCenter);
     c->addSpacing(16);
     // The note and the laps share one place of one size, so the first lap moves neither the time nor the buttons.

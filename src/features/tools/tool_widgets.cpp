@@ -268,11 +268,4 @@ QLabel* toolHeading(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* toolText(const QString& text, TextStyleRole style, ColorRole color, const QString& objectName,
-                 QWidget* parent) {
-    auto* label = new StyledLabel(text, style, color, parent);
-    label->setObjectName(objectName);
-    return label;
-}
-
 }  // namespace tvl

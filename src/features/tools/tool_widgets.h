@@ -142,8 +142,4 @@ TvlButton* toolButton(const QString& text, TvlButton::Variant variant, const QSt
 
 // A small letter-spaced heading in capitals.
 QLabel* toolHeading(const QString& text, QWidget* parent);
-// A word-wrapped plain label in a style and colour of the theme.
-QLabel* toolText(const QString& text, TextStyleRole style, ColorRole color, const QString& objectName,
-                 QWidget* parent);
-
 }  // namespace tvl

@@ -184,10 +184,9 @@ UnitConverterScreen::UnitConverterScreen(ProviderScope& scope, QWidget* parent)
         rebuild();
     });
 
-    c->addWidget(toolText(QStringLiteral("Conversions use the exact defined factors \u2014 a pound is 0.45359237 kg, an "
+    c->addWidget(new StyledLabel(QStringLiteral("Conversions use the exact defined factors \u2014 a pound is 0.45359237 kg, an "
                                          "inch is 2.54 cm, a kilocalorie is 4.184 kJ. Only the display is rounded, so "
-                                         "converting back returns what you started with."),
-                          &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("unitClosing"), this));
+                                         "converting back returns what you started with."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("unitClosing")));
     c->addStretch(1);
     selectFamily(0);
 }

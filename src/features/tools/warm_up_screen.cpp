@@ -84,7 +84,7 @@ void WarmUpScreen::showPlan(const MeasurementDisplay& display) {
         delete item;
     }
     auto line = [this](const QString& text, ColorRole colour, const QString& name) {
-        QLabel* label = toolText(text, &TvlTextTheme::bodySmall, colour, name, result_);
+        QLabel* label = new StyledLabel(text, &TvlTextTheme::bodySmall, colour, result_, name);
         resultLayout_->addWidget(label);
         label->show();
     };
@@ -104,17 +104,12 @@ void WarmUpScreen::showPlan(const MeasurementDisplay& display) {
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(12);
-        QLabel* number = toolText(QString::number(position), &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                                  box->objectName() + QStringLiteral("_position"), box);
+        QLabel* number = new StyledLabel(QString::number(position), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, box, box->objectName() + QStringLiteral("_position"));
         number->setFixedWidth(28);
         h->addWidget(number);
-        h->addWidget(toolText(display.formatWithUnit(kg),
-                              working ? &TvlTextTheme::titleMedium : &TvlTextTheme::bodyMedium,
-                              working ? &TvlPalette::accent : &TvlPalette::text,
-                              box->objectName() + QStringLiteral("_load"), box),
+        h->addWidget(new StyledLabel(display.formatWithUnit(kg), working ? &TvlTextTheme::titleMedium : &TvlTextTheme::bodyMedium, working ? &TvlPalette::accent : &TvlPalette::text, box, box->objectName() + QStringLiteral("_load")),
                      1);
-        h->addWidget(toolText(label, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                              box->objectName() + QStringLiteral("_label"), box));
+        h->addWidget(new StyledLabel(label, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, box, box->objectName() + QStringLiteral("_label")));
         resultLayout_->addWidget(box);
         box->show();
     };

@@ -5,7 +5,7 @@
 // it cuts. Without a stored rule the suggestions use the default scheme; the sheet says so and offers only the
 // schemes the suggestions work out.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <optional>

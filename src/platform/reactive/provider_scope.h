@@ -29,7 +29,7 @@
 
 #include "platform/errors.h"
 #include "platform/reactive/provider.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,5 +1,7 @@
 #include "platform/sql/sql_database.h"
 
+#include "platform/futures.h"
+
 #include <QCoreApplication>
 
 namespace tvl {
@@ -62,25 +64,51 @@ void SqlWorker::enqueue(SqlJob job) {
     job.fail(closedError());
 }
 
-void SqlWorker::close() {
+std::thread SqlWorker::stop() {
     std::thread thread;
     bool onWorker = false;
     {
-        std::lock_guard lock(mutex_);
-        if (closed_) return;
+        std::unique_lock lock(mutex_);
+        if (closed_) {
+            // Closed already, maybe by closeLater: wait until that thread is gone, unless this is the thread.
+            if (std::this_thread::get_id() != threadId_) gone_.wait(lock, [this] { return joined_; });
+            return {};
+        }
         closed_ = true;
         stopping_ = true;
         onWorker = thread_.joinable() && std::this_thread::get_id() == threadId_;
         abandoned_ = onWorker;
         wake_.notify_one();
         thread.swap(thread_);
+        joined_ = !thread.joinable() || onWorker;
     }
-    if (!thread.joinable()) return;
     if (onWorker) {
         joinLater(std::move(thread));  // a thread cannot join itself
-    } else {
-        thread.join();
+        return {};
     }
+    return thread;
+}
+
+void SqlWorker::markJoined() {
+    std::lock_guard lock(mutex_);
+    joined_ = true;
+    gone_.notify_all();
+}
+
+void SqlWorker::close() {
+    std::thread thread = stop();
+    if (!thread.joinable()) return;
+    thread.join();
+    markJoined();
+}
+
+QFuture<void> SqlWorker::closeLater() {
+    auto thread = std::make_shared<std::thread>(stop());
+    if (!thread->joinable()) return QtFuture::makeReadyFuture();
+    return onPool([self = shared_from_this(), thread] {
+        thread->join();
+        self->markJoined();
+    });
 }
 
 bool SqlWorker::isClosed() const {
@@ -173,6 +201,8 @@ SqlDatabase::~SqlDatabase() {
 }
 
 void SqlDatabase::close() { worker_->close(); }
+
+QFuture<void> SqlDatabase::closeLater() { return worker_->closeLater(); }
 
 bool SqlDatabase::isClosed() const { return worker_->isClosed(); }
 

@@ -57,9 +57,17 @@ public:
     // On the worker (from inside a job): the jobs still queued fail, and the thread is joined later by the
     // application's main thread (or left to end on its own when there is no application).
     void close();
+    // close() without the wait: later jobs fail at once, the jobs already queued still run, and the thread is
+    // joined on a pool thread. The future ends when the connection is closed and the thread gone; a close() called
+    // meanwhile waits for that.
+    QFuture<void> closeLater();
     bool isClosed() const;
 
 private:
+    // Marks the worker closed and hands out the thread to join; none when there is nothing to join here.
+    std::thread stop();
+    void markJoined();
+
     struct Watcher {
         QSet<QString> tables;
         std::function<void(Connection&)> rerun;
@@ -77,6 +85,9 @@ private:
     std::thread::id threadId_;
     bool stopping_ = false;
     bool closed_ = false;
+    // The thread is gone (or will end on its own): close() may return.
+    bool joined_ = true;
+    std::condition_variable gone_;
     // Closed from the worker: what is still queued fails instead of running.
     bool abandoned_ = false;
     // Worker-only state.
@@ -164,6 +175,8 @@ public:
 
     // Stops the worker and closes the connection; later jobs fail. See SqlWorker::close for which jobs still run.
     void close();
+    // close() that waits on a pool thread instead of the caller's (see SqlWorker::closeLater).
+    QFuture<void> closeLater();
     bool isClosed() const;
 
 protected:

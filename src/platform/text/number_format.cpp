@@ -89,6 +89,8 @@ QString formatFixed(double value, int decimals) {
     return value < 0 ? QLatin1Char('-') + text : text;
 }
 
+QString wholeNumberText(double value) { return formatFixed(roundHalfAwayFromZero(value, 0), 0); }
+
 QString trimTrailingZeros(const QString& text) {
     if (!text.contains(QLatin1Char('.'))) return text;
     qsizetype end = text.size();

@@ -18,6 +18,9 @@ inline constexpr char16_t kMinusSign = u'\u2212';
 // infinities give "NaN", "Infinity" and "-Infinity".
 QString formatFixed(double value, int decimals);
 
+// A whole number, halves away from zero: "143"; a value that rounds to zero is "0", never "-0".
+QString wholeNumberText(double value);
+
 // Removes trailing "0"s after a decimal point and then a bare point ("72.50" -> "72.5", "72.0" -> "72");
 // a text without "." is returned as it is ("1500").
 QString trimTrailingZeros(const QString& text);

@@ -73,7 +73,9 @@ int textWidth(const QFont& font, const QString& text) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
 }
 
-StyledLabel::StyledLabel(const QString& text, Style style, Role color, QWidget* parent) : TextLabel(parent) {
+StyledLabel::StyledLabel(const QString& text, Style style, Role color, QWidget* parent, const QString& name)
+    : TextLabel(parent) {
+    if (!name.isEmpty()) setObjectName(name);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setText(text);

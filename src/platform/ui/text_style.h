@@ -112,7 +112,9 @@ class StyledLabel final : public TextLabel {
 public:
     using Style = TextStyleRole;
     using Role = ColorRole;
-    StyledLabel(const QString& text, Style style, Role color, QWidget* parent = nullptr);
+    // The one label of text a screen makes: plain text, word-wrapped, in a style and colour of the applied theme that
+    // it follows when the theme changes, dimmed when disabled; named `name` for tests when one is given.
+    StyledLabel(const QString& text, Style style, Role color, QWidget* parent = nullptr, const QString& name = {});
 };
 
 }  // namespace tvl

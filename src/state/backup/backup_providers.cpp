@@ -1,6 +1,6 @@
 #include "state/backup/backup_providers.h"
 
-#include "data/repositories/attachment_store.h"
+#include "data/repositories/common/attachment_store.h"
 #include "state/database/database_providers.h"
 #include "state/services/platform_providers.h"
 

@@ -3,7 +3,7 @@
 // What the clients screen and a client's page read beside the coach providers: the clients screen's "Show former"
 // choice, which lasts until the program ends and is never stored, and one client's medical record.
 
-#include "data/repositories/health_repository.h"
+#include "data/repositories/health/health_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 namespace tvl {

@@ -2,6 +2,7 @@
 
 #include "state/coaching/coach_providers.h"
 #include "state/profile/profile_providers.h"
+#include "platform/futures.h"
 
 namespace tvl {
 
@@ -41,9 +42,8 @@ QFuture<int> CoachActions::setStatus(QString clientUuid, ClientStatus status) co
 
 QFuture<void> CoachActions::setTags(QString clientUuid, QStringList tags) const {
     ProviderScope* scope = scope_;
-    return repo()->setClientTags(std::move(clientUuid), std::move(tags)).then(scope->context(), [scope](int) {
-        scope->notifier(coachTagsRefreshProvider).bump();
-    });
+    return thenOn(repo()->setClientTags(std::move(clientUuid), std::move(tags)), scope->context(),
+                  [scope](int) { scope->notifier(coachTagsRefreshProvider).bump(); });
 }
 
 QFuture<void> CoachActions::addNote(QString body, QString clientUuid, NoteVisibility visibility) const {

@@ -3,7 +3,7 @@
 // What the coach screens do with clients, notes and sessions. Holds only the scope: every method reads the
 // repository and the coach uuid when it is called. Failures reach the caller through the returned future.
 
-#include "data/repositories/coach_repository.h"
+#include "data/repositories/coaching/coach_repository.h"
 #include "domain/coaching/check_in_form.h"
 #include "platform/reactive/provider_scope.h"
 

@@ -2,6 +2,7 @@
 
 #include "state/coaching/coach_actions.h"
 #include "state/coaching/coach_providers.h"
+#include "platform/futures.h"
 
 namespace tvl {
 
@@ -47,9 +48,8 @@ QFuture<std::optional<QString>> CoachBusinessActions::scheduleCheckIn(QString cl
 
 QFuture<void> CoachBusinessActions::submitCheckIn(CheckInAnswers answers, QString checkInUuid) const {
     ProviderScope* scope = scope_;
-    return repo()
-        ->submitCheckIn(std::move(checkInUuid), std::move(answers))
-        .then(scope->context(), [scope] { scope->notifier(overdueCheckInsRefreshProvider).bump(); });
+    return thenOn(repo()->submitCheckIn(std::move(checkInUuid), std::move(answers)), scope->context(),
+                  [scope] { scope->notifier(overdueCheckInsRefreshProvider).bump(); });
 }
 
 QFuture<void> CoachBusinessActions::respondToCheckIn(std::optional<QString> reply, QString checkInUuid) const {

@@ -4,7 +4,7 @@
 // repository when it is called, and the methods that save records owned by the coach first get the coach uuid
 // (making the coach profile when there is none). Failures reach the caller through the returned future.
 
-#include "data/repositories/coach_business_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QFuture>

@@ -2,7 +2,7 @@
 
 #include "state/coaching/coach_actions.h"
 
-#include "data/repositories/coach_business_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
 #include "platform/errors.h"
 #include "state/coaching/coach_providers.h"
 

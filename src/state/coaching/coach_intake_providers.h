@@ -2,7 +2,7 @@
 
 // The coach's intake forms: the forms filled in once, when somebody is taken on as a client.
 
-#include "data/repositories/coach_business_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 namespace tvl {

@@ -5,11 +5,11 @@
 // assignment and the client profiles that take imported packages. As in coach_providers.h, nothing here creates a
 // coach profile: without one every coach-scoped value is an empty list, or zeros in "USD".
 
-#include "data/repositories/coach_assignment_repository.h"
-#include "data/repositories/coach_business_repository.h"
-#include "data/repositories/feedback_repository.h"
-#include "data/repositories/payment_method_repository.h"
-#include "data/repositories/profile_transfer_repository.h"
+#include "data/repositories/coaching/coach_assignment_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
+#include "data/repositories/coaching/feedback_repository.h"
+#include "data/repositories/coaching/payment_method_repository.h"
+#include "data/repositories/transfer/profile_transfer_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <memory>

@@ -8,8 +8,8 @@
 // provider yields an empty list (or zeros). The first action that writes a coach-owned record makes the profile
 // (CoachActions::ensureProfile). Providers here are not family members unless keyed, and live as long as the scope.
 
-#include "data/repositories/coach_business_repository.h"
-#include "data/repositories/coach_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
+#include "data/repositories/coaching/coach_repository.h"
 #include "domain/coaching/attention_rules.h"
 #include "platform/reactive/provider_scope.h"
 

@@ -2,7 +2,7 @@
 
 // The Today screen's layout for the primary profile.
 
-#include "data/repositories/dashboard_repository.h"
+#include "data/repositories/dashboard/dashboard_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // creates.
 
 #include "data/database/tvl_database.h"
-#include "data/repositories/attachment_store.h"
+#include "data/repositories/common/attachment_store.h"
 #include "data/seed/content_installer.h"
 #include "platform/reactive/provider_scope.h"
 

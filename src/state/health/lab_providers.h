@@ -2,7 +2,7 @@
 
 // Laboratory panels of the primary profile, for the lab screens.
 
-#include "data/repositories/lab_repository.h"
+#include "data/repositories/health/lab_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <memory>

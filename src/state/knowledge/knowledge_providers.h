@@ -3,7 +3,7 @@
 // The Knowledge Centre's providers: the repository, the search text the screen types into, the browsing sections,
 // the search results, and one article (its row and its detail) by uuid.
 
-#include "data/repositories/knowledge_repository.h"
+#include "data/repositories/knowledge/knowledge_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <memory>

@@ -1,15 +1,14 @@
 #include "state/nutrition/diet_plan_providers.h"
 
-#include "data/repositories/nutrition_repository.h"
-#include "data/repositories/profile_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
+#include "data/repositories/profile/profile_repository.h"
 #include "domain/nutrition/plan_average.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 
 #include <QThreadPool>
-#include <QtConcurrent>
 
 namespace tvl {
 
@@ -158,16 +157,16 @@ QFuture<bool> DietPlanActions::applyTargetFrom(QString planUuid) const {
     std::shared_ptr<DietPlanRepository> plans = repo();
     ProviderScope* scope = scope_;
     // The reads and the write wait for one another on a pool thread, never on the UI thread.
-    QFuture<bool> work = QtConcurrent::run([db, plans, planUuid] {
-        const std::optional<UserProfile> profile = ProfileRepository(db, randomUuids()).readPrimary().result();
+    QFuture<bool> work = onPool([db, plans, planUuid] {
+        const std::optional<UserProfile> profile = resultOf(ProfileRepository(db, randomUuids()).readPrimary());
         if (!profile) return false;
-        const std::optional<DietPlanDetail> detail = plans->detail(planUuid).result();
+        const std::optional<DietPlanDetail> detail = resultOf(plans->detail(planUuid));
         if (!detail) return false;
         QList<PlanDayFigures> days;
         for (const DietPlanDayDetail& d : detail->days) {
             days.append(PlanDayFigures{d.energyKcal(), d.proteinG(), d.carbG(), d.fatG()});
         }
-        return NutritionRepository(db).setGoalFromPlan(planAverageOf(days), planUuid, profile->uuid).result();
+        return resultOf(NutritionRepository(db).setGoalFromPlan(planAverageOf(days), planUuid, profile->uuid));
     });
     return thenOn(std::move(work), scope->context(), [scope](bool changed) {
         if (changed) {

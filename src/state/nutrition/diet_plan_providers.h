@@ -4,11 +4,11 @@
 // screens change plans. Every write ends in the diet plan repository; the views refresh because the streams below
 // watch the plan tables. Activating a plan may make the primary profile's daily macro target follow it.
 
-#include "data/repositories/diet_plan_generation.h"
-#include "data/repositories/diet_plan_repository.h"
-#include "data/repositories/diet_plan_templating.h"
-#include "data/repositories/nutrition_repository.h"
-#include "data/repositories/recipe_repository.h"
+#include "data/repositories/nutrition/diet_plan_generation.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
+#include "data/repositories/nutrition/diet_plan_templating.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
+#include "data/repositories/nutrition/recipe_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QDate>

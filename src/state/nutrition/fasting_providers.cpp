@@ -3,6 +3,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
+#include "platform/futures.h"
 
 #include <QTimer>
 
@@ -96,9 +97,8 @@ QFuture<std::optional<FastingSession>> FastingActions::end() const {
     const std::optional<QString> profile = scope_->read(primaryProfileUuidProvider);
     if (!profile) return QtFuture::makeReadyFuture(std::optional<FastingSession>());
     ProviderScope* scope = scope_;
-    return scope_->read(fastingRepositoryProvider)
-        ->end(*profile)
-        .then(scope->context(), [scope](const std::optional<FastingSession>& ended) {
+    return thenOn(scope_->read(fastingRepositoryProvider)->end(*profile), scope->context(),
+                  [scope](const std::optional<FastingSession>& ended) {
             if (ended && ended->reachedGoal) {
                 if (const FastGoalReachedHook& hook = scope->read(fastGoalReachedProvider); hook && *hook) {
                     (*hook)(*scope);

@@ -4,7 +4,7 @@
 // the finished fasts and their summary, and the actions that start, end and discard a fast. Every write goes
 // through the fasting repository.
 
-#include "data/repositories/fasting_repository.h"
+#include "data/repositories/nutrition/fasting_repository.h"
 #include "domain/time/date_range.h"
 #include "platform/reactive/provider_scope.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/repositories/food_library_status.h"
+#include "data/repositories/nutrition/food_library_status.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "state/nutrition/grocery_providers.h"
 
+#include "platform/futures.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 
@@ -37,15 +38,13 @@ std::optional<QString> GroceryActions::profile() const { return scope_->read(pri
 template <class T>
 QFuture<T> GroceryActions::bumped(QFuture<T> write) const {
     ProviderScope* scope = scope_;
-    return write.then(scope->context(), [scope](QFuture<T> done) {
-        // Rethrows a failure before the revision moves.
-        if constexpr (std::is_void_v<T>) {
-            done.waitForFinished();
-            scope->notifier(groceryRevisionProvider).bump();
+    // A failure passes by: the revision moves only after a write that took effect.
+    return thenOn(std::move(write), scope->context(), [scope](auto&&... value) {
+        scope->notifier(groceryRevisionProvider).bump();
+        if constexpr (sizeof...(value) == 1) {
+            return T(std::forward<decltype(value)>(value)...);
         } else {
-            T value = done.result();
-            scope->notifier(groceryRevisionProvider).bump();
-            return value;
+            return;
         }
     });
 }

@@ -4,7 +4,7 @@
 // in the grocery repository and then raises a revision counter that each list's detail watches, so an open list and
 // every list card load again after any write.
 
-#include "data/repositories/grocery_repository.h"
+#include "data/repositories/nutrition/grocery_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QFuture>

@@ -3,7 +3,7 @@
 // The personal stock list: its repository, the live items and the value on hand. The stock screens call the
 // repository from its provider; the value is worked out again whenever the items change.
 
-#include "data/repositories/inventory_repository.h"
+#include "data/repositories/nutrition/inventory_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <memory>

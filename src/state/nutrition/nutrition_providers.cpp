@@ -3,8 +3,10 @@
 #include "state/database/database_providers.h"
 #include "state/nutrition/diet_plan_providers.h"
 #include "state/nutrition/fasting_providers.h"
+#include "state/nutrition/water_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
+#include "platform/futures.h"
 
 
 namespace tvl {
@@ -107,11 +109,9 @@ QFuture<void> NutritionActions::log(QString foodUuid, MealSlot slot, double quan
     const std::optional<QString> profile = profileUuid();
     if (!profile) return readyVoid();
     ProviderScope* scope = scope_;
-    return repo()
-        ->logFood(*profile, diaryDate(), slot, std::move(foodUuid), std::move(servingUuid), quantity, grams)
-        .then(scope->context(), [scope](const FoodLogItem&) {
-            scope->notifier(recentFoodsGenerationProvider).bump();
-        });
+    return thenOn(repo()->logFood(*profile, diaryDate(), slot, std::move(foodUuid), std::move(servingUuid), quantity,
+                                  grams),
+                  scope->context(), [scope](const FoodLogItem&) { scope->notifier(recentFoodsGenerationProvider).bump(); });
 }
 
 QFuture<void> NutritionActions::logQuickMacros(MealSlot slot, QString label, std::optional<double> energyKcal,
@@ -140,9 +140,8 @@ QFuture<void> NutritionActions::editQuickMacros(QString itemUuid, QString label,
 
 QFuture<void> NutritionActions::remove(QString itemUuid) const {
     ProviderScope* scope = scope_;
-    return repo()->deleteItem(std::move(itemUuid)).then(scope->context(), [scope] {
-        scope->notifier(recentFoodsGenerationProvider).bump();
-    });
+    return thenOn(repo()->deleteItem(std::move(itemUuid)), scope->context(),
+                  [scope] { scope->notifier(recentFoodsGenerationProvider).bump(); });
 }
 
 QFuture<void> NutritionActions::setGoal(std::optional<double> energyKcal, std::optional<double> proteinG,
@@ -227,10 +226,7 @@ const StreamProvider<std::optional<DiaryDay>> diaryDayProvider("diaryDayProvider
     // time, so the same tables are watched and the target read for the day itself.
     TvlDatabase* raw = db.get();
     Watched<std::optional<DiaryDay>> watched = db->watch<std::optional<DiaryDay>>(
-        {QString::fromLatin1(FoodLogsTable::kName), QString::fromLatin1(FoodLogItemsTable::kName),
-         QString::fromLatin1(FoodsTable::kName), QString::fromLatin1(FoodNutrientsTable::kName),
-         QString::fromLatin1(MacroGoalsTable::kName), QString::fromLatin1(RecipesTable::kName),
-         QString::fromLatin1(RecipeIngredientsTable::kName)},
+        NutritionRepository::dayTables(),
         [raw, clock, profile = *profile, date](Connection& c) -> std::optional<DiaryDay> {
             DiaryDay day = NutritionRepository::dayOn(c, *raw, profile, date);
             day.goal = goalInForceOn(c, *raw, profile, date, clock->nowMs());
@@ -263,6 +259,15 @@ const Provider<std::optional<DiaryFast>> diaryFastProvider("diaryFastProvider", 
     const std::optional<std::optional<FastingSession>>& fast = ref.watch(activeFastProvider).valueOrNull();
     if (!progress || !fast || !*fast) return std::optional<DiaryFast>();
     return std::optional<DiaryFast>(DiaryFast{*progress, (*fast)->goalSeconds});
+});
+
+const FutureProvider<RollingAverage> weeklyNutritionProvider("weeklyNutritionProvider", [](Ref& ref) {
+    ref.watch(diaryDayProvider);
+    ref.watch(currentDayProvider);
+    const std::optional<QString> profile = ref.watch(primaryProfileUuidProvider);
+    const std::shared_ptr<NutritionRepository> repo = ref.watch(nutritionRepositoryProvider);
+    if (!profile) return QtFuture::makeReadyFuture(rollingAverageOf({}));
+    return repo->rollingDays(*profile).then([](const QList<RollingDay>& days) { return rollingAverageOf(days); });
 });
 
 }  // namespace tvl

@@ -5,10 +5,11 @@
 // provider here lives for the rest of the scope once read. Screens watch the values and write through the actions;
 // the diary refreshes because the day is a watched query, not because an action tells it to.
 
-#include "data/repositories/diet_plan_repository.h"
-#include "data/repositories/meal_search_repository.h"
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
+#include "data/repositories/nutrition/meal_search_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "domain/nutrition/fasting.h"
+#include "domain/nutrition/rolling_average.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QDateTime>
@@ -110,6 +111,8 @@ extern const NotifierProvider<DiaryDateNotifier> diaryDateProvider;
 extern const ProviderFamily<QString, FutureProvider<QList<ServingOption>>> servingsProvider;
 // None without a profile. The target of a past day is the one that was in force on that day.
 extern const StreamProvider<std::optional<DiaryDay>> diaryDayProvider;
+// The last seven days of the diary (today last), recomputed after every change of the diary or of the current day.
+extern const FutureProvider<RollingAverage> weeklyNutritionProvider;
 // Zero of zero without a profile; recomputed after every change of the diary.
 extern const ProviderFamily<QString, FutureProvider<PlanAdherence>> plannedAdherenceProvider;
 

@@ -3,7 +3,7 @@
 // What the recipe screens read of recipes, and the one action object through which they change them. Every write
 // ends in the recipe repository; the views refresh because the streams below watch the recipe tables.
 
-#include "data/repositories/recipe_repository.h"
+#include "data/repositories/nutrition/recipe_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QFuture>

@@ -47,13 +47,4 @@ const StreamProvider<std::optional<WaterDay>> waterTodayProvider("waterTodayProv
         }};
 });
 
-const FutureProvider<RollingAverage> weeklyNutritionProvider("weeklyNutritionProvider", [](Ref& ref) {
-    ref.watch(diaryDayProvider);
-    ref.watch(currentDayProvider);
-    const std::optional<QString> profile = ref.watch(primaryProfileUuidProvider);
-    const std::shared_ptr<NutritionRepository> repo = ref.watch(nutritionRepositoryProvider);
-    if (!profile) return QtFuture::makeReadyFuture(rollingAverageOf({}));
-    return repo->rollingDays(*profile).then([](const QList<RollingDay>& days) { return rollingAverageOf(days); });
-});
-
 }  // namespace tvl

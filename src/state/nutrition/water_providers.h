@@ -1,9 +1,8 @@
 #pragma once
 
-// Water for the current local day, and the seven-day average of the food diary that the dashboard shows beside it.
+// Water for the current local day, and the current local day itself.
 
-#include "data/repositories/water_repository.h"
-#include "domain/nutrition/rolling_average.h"
+#include "data/repositories/nutrition/water_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QDate>
@@ -42,7 +41,5 @@ extern const NotifierProvider<WaterGeneration> waterGenerationProvider;
 extern const Provider<std::shared_ptr<WaterRepository>> waterRepositoryProvider;
 // Today's drinks and goal; none without a profile. Follows the current day past midnight.
 extern const StreamProvider<std::optional<WaterDay>> waterTodayProvider;
-// The last seven days of the diary (today last), recomputed after every change of the diary.
-extern const FutureProvider<RollingAverage> weeklyNutritionProvider;
 
 }  // namespace tvl

@@ -2,8 +2,8 @@
 
 // The profile and health repositories and the primary profile's streams.
 
-#include "data/repositories/health_repository.h"
-#include "data/repositories/profile_repository.h"
+#include "data/repositories/health/health_repository.h"
+#include "data/repositories/profile/profile_repository.h"
 #include "domain/units/units.h"
 #include "platform/reactive/provider_scope.h"
 #include "profile_tables.g.h"

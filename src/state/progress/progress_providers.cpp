@@ -1,8 +1,8 @@
 #include "state/progress/progress_providers.h"
 
-#include "data/repositories/body_fat_estimator.h"
-#include "data/repositories/body_figures.h"
-#include "platform/when_done.h"
+#include "data/repositories/progress/body_fat_estimator.h"
+#include "data/repositories/progress/body_figures.h"
+#include "platform/futures.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/date_range_providers.h"
@@ -269,7 +269,7 @@ QFuture<BeforeAfter> ProgressActions::buildComparison(ProgressPhoto before, Prog
                           BeforeAfter comparison = bare;
                           const qsizetype n = definitions.size();
                           for (qsizetype i = 0; i < answers.size(); ++i) {
-                              const Latest found = answers[i].result();  // rethrows a failed read
+                              const Latest found = resultOf(answers[i]);  // rethrows a failed read
                               if (!found) continue;
                               const MeasurementDefinition& d = definitions[i % n];
                               ComparisonSide& side = i < n ? comparison.before : comparison.after;

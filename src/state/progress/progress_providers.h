@@ -7,7 +7,7 @@
 //
 // Thread: everything here is read and called on the UI thread.
 
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 #include "domain/body/body_snapshot.h"
 #include "domain/progress/before_after.h"
 #include "domain/units/measurement_display.h"

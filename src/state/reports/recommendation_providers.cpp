@@ -2,7 +2,7 @@
 
 #include "domain/nutrition/macro_balance.h"
 #include "platform/text/number_format.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/nutrition/nutrition_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/progress/progress_providers.h"

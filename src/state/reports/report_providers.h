@@ -8,8 +8,8 @@
 //
 // Thread: read on the UI thread; every figure is gathered by a job on the database's worker.
 
-#include "data/repositories/progress_repository.h"
-#include "data/repositories/report_repository.h"
+#include "data/repositories/progress/progress_repository.h"
+#include "data/repositories/reports/report_repository.h"
 #include "domain/nutrition/fasting.h"
 #include "domain/units/units.h"
 #include "platform/reactive/provider_scope.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/repositories/global_search_repository.h"
+#include "data/repositories/search/global_search_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <memory>

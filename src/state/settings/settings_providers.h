@@ -4,7 +4,7 @@
 
 #include "core/theme/theme_mode.h"
 #include "core/theme/tvl_theme.h"
-#include "data/repositories/settings_repository.h"
+#include "data/repositories/settings/settings_repository.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/settings/experience_mode.h"
 #include "system_tables.g.h"

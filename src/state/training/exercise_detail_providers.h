@@ -5,7 +5,7 @@
 //
 // Thread: the UI thread, like every provider.
 
-#include "data/repositories/exercise_repository.h"
+#include "data/repositories/training/exercise_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <optional>

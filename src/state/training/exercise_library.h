@@ -6,7 +6,7 @@
 //
 // Thread: the UI thread, like every provider.
 
-#include "data/repositories/exercise_repository.h"
+#include "data/repositories/training/exercise_repository.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/training/training_providers.h"
 

@@ -4,7 +4,7 @@
 // new database is picked up without making the actions again. Every result reaches the screens through the gym
 // list and the gym's watched detail, so nothing needs refreshing by hand.
 
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 #include "data/transfer/gym_package.h"
 #include "platform/reactive/provider_scope.h"
 

@@ -3,7 +3,7 @@
 // What the gym screens read: the gym list, one gym with its equipment, how much of the exercise library a gym's
 // equipment makes possible, and the equipment catalogue the chips are made from.
 
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <optional>

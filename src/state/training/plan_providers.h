@@ -3,7 +3,7 @@
 // What every plan screen reads: the watched list of plans and the watched detail of one plan. The plan repository
 // itself is planRepositoryProvider (training_providers.h).
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/training/training_providers.h"
 

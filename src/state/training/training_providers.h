@@ -3,11 +3,11 @@
 // The repositories of the training side. Each one watches the database provider, so a new database gives new
 // repositories; each repository keeps its database alive for as long as it lives itself.
 
-#include "data/repositories/exercise_repository.h"
-#include "data/repositories/gym_repository.h"
-#include "data/repositories/plan_repository.h"
-#include "data/repositories/workout_media_repository.h"
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/training/exercise_repository.h"
+#include "data/repositories/training/gym_repository.h"
+#include "data/repositories/training/plan_repository.h"
+#include "data/repositories/training/workout_media_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <memory>

@@ -1,8 +1,7 @@
 #include "state/training/workout_controller.h"
 
-#include "data/repositories/progression_repository.h"
+#include "data/repositories/training/progression_repository.h"
 #include "platform/futures.h"
-#include "platform/when_done.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"

@@ -6,7 +6,7 @@
 // repository call plus what belongs to the live workout (stopping the rest timer when a workout ends or is thrown
 // away, and recomputing the progression suggestions when a set changes).
 
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "domain/training/progression.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/training/rest_timer.h"

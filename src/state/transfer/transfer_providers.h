@@ -2,7 +2,7 @@
 
 // The profile package builder and import over the live database; built again whenever the database provider is.
 
-#include "data/repositories/profile_transfer_repository.h"
+#include "data/repositories/transfer/profile_transfer_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <memory>

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <semaphore>
 
 namespace tvl {
@@ -251,6 +252,32 @@ TEST(SqlWorker, JobsAfterCloseFail) {
     EXPECT_EQ(await(temp.db().run([](Connection&) { return 1; })), 1);
     temp.db().close();
     EXPECT_THROW(await(temp.db().run([](Connection&) { return 1; })), StateError);
+}
+
+// closeLater does close's work without the caller waiting: the jobs sent before still run, later ones fail at
+// once, the future ends when the thread is gone, and a close() meanwhile waits for that.
+TEST(SqlWorker, ClosingLaterRunsTheQueuedJobsAndFailsTheRest) {
+    for (const bool closeAgain : {false, true}) {
+        SCOPED_TRACE(closeAgain ? "close() called meanwhile" : "closeLater alone");
+        test::TempDatabase temp;
+        std::binary_semaphore held(0);
+        std::atomic<bool> ranBehind = false;
+        QFuture<void> holding = temp.db().run([&held](Connection&) { held.acquire(); });
+        QFuture<void> behind = temp.db().run([&ranBehind](Connection&) { ranBehind = true; });
+        QFuture<void> closed = temp.db().closeLater();
+        EXPECT_TRUE(temp.db().isClosed());
+        EXPECT_THROW(await(temp.db().run([](Connection&) { return 1; })), StateError);
+        EXPECT_FALSE(closed.isFinished());  // the first job still holds the worker
+        held.release();
+        if (closeAgain) {
+            temp.db().close();
+            EXPECT_TRUE(ranBehind);
+        }
+        await(closed);
+        await(holding);
+        await(behind);
+        EXPECT_TRUE(ranBehind);
+    }
 }
 
 // The last owner of the database may be a job on its own worker. Destroying the database there cannot wait for its

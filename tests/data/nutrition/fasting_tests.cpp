@@ -1,5 +1,5 @@
 #include "data/database/tvl_database.h"
-#include "data/repositories/fasting_repository.h"
+#include "data/repositories/nutrition/fasting_repository.h"
 #include "support/local_time.h"
 #include "support/temp_database.h"
 

@@ -5,7 +5,7 @@
 #include "data/food_library/food_library.h"
 #include "data/food_library/library_food_cache.h"
 #include "data/food_library/library_food_id.h"
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "data/seed/diet_plan_templates.h"
 #include "support/temp_database.h"
 

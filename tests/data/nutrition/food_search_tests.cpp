@@ -2,7 +2,7 @@
 #include "data/database/tvl_database.h"
 #include "data/food_library/library_food_cache.h"
 #include "data/food_library/library_food_id.h"
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "library_fixture.h"
 #include "support/temp_database.h"
 

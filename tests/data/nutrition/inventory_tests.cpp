@@ -1,5 +1,5 @@
 #include "data/database/tvl_database.h"
-#include "data/repositories/inventory_repository.h"
+#include "data/repositories/nutrition/inventory_repository.h"
 #include "own_foods.h"
 #include "support/local_time.h"
 #include "support/temp_database.h"

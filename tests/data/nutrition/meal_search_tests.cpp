@@ -1,6 +1,6 @@
 #include "data/database/tvl_database.h"
-#include "data/repositories/meal_search_repository.h"
-#include "data/repositories/recipe_repository.h"
+#include "data/repositories/nutrition/meal_search_repository.h"
+#include "data/repositories/nutrition/recipe_repository.h"
 #include "own_foods.h"
 #include "support/temp_database.h"
 

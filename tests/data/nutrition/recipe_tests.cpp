@@ -1,6 +1,6 @@
 #include "data/database/tvl_database.h"
 #include "data/food_library/library_food_id.h"
-#include "data/repositories/recipe_repository.h"
+#include "data/repositories/nutrition/recipe_repository.h"
 #include "library_fixture.h"
 #include "own_foods.h"
 #include "support/temp_database.h"

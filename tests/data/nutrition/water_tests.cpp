@@ -1,6 +1,6 @@
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
-#include "data/repositories/water_repository.h"
+#include "data/repositories/nutrition/water_repository.h"
 #include "support/local_time.h"
 #include "support/temp_database.h"
 

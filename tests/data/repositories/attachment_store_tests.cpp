@@ -1,4 +1,4 @@
-#include "data/repositories/attachment_store.h"
+#include "data/repositories/common/attachment_store.h"
 #include "data/database/tables/common.h"
 #include "platform/errors.h"
 #include "support/temp_database.h"

@@ -1,4 +1,4 @@
-#include "data/repositories/body_fat_estimator.h"
+#include "data/repositories/progress/body_fat_estimator.h"
 
 #include "profile_tables.g.h"
 #include "support/local_time.h"

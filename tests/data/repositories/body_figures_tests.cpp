@@ -1,4 +1,4 @@
-#include "data/repositories/body_figures.h"
+#include "data/repositories/progress/body_figures.h"
 
 #include "support/local_time.h"
 

@@ -1,4 +1,4 @@
-#include "data/repositories/coach_business_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
 
 #include "coach_fixture.h"
 #include "platform/errors.h"

@@ -3,7 +3,7 @@
 // A coach's data in a real database file: a manual clock that stamps the rows, the coach repository and a live coach
 // profile made before each test.
 
-#include "data/repositories/coach_repository.h"
+#include "data/repositories/coaching/coach_repository.h"
 #include "platform/clock/clock.h"
 #include "platform/errors.h"
 #include "support/temp_database.h"

@@ -1,4 +1,4 @@
-#include "data/repositories/coach_business_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
 
 #include "platform/clock/clock.h"
 #include "data/repositories/coach_fixture.h"

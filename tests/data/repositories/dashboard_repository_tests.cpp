@@ -1,4 +1,4 @@
-#include "data/repositories/dashboard_repository.h"
+#include "data/repositories/dashboard/dashboard_repository.h"
 
 #include "data/database/tvl_database.h"
 #include "support/temp_database.h"

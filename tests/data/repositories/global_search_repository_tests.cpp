@@ -1,4 +1,4 @@
-#include "data/repositories/global_search_repository.h"
+#include "data/repositories/search/global_search_repository.h"
 
 #include "data/database/tables/common.h"
 #include "data/food_library/library_food_id.h"

@@ -1,5 +1,5 @@
 #include "platform/utf8_text.h"
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 #include "data/database/tables/common.h"
 #include "support/temp_database.h"
 #include "training_tables.g.h"

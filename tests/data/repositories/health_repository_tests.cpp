@@ -1,4 +1,4 @@
-#include "data/repositories/health_repository.h"
+#include "data/repositories/health/health_repository.h"
 
 #include "platform/clock/clock.h"
 #include "platform/errors.h"

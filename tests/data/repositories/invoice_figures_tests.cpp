@@ -1,4 +1,4 @@
-#include "data/repositories/invoice_figures.h"
+#include "data/repositories/coaching/invoice_figures.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "data/repositories/knowledge_repository.h"
+#include "data/repositories/knowledge/knowledge_repository.h"
 
 #include "data/seed/knowledge_seed_loader.h"
 #include "support/temp_database.h"

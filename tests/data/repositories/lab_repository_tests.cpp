@@ -1,4 +1,4 @@
-#include "data/repositories/lab_repository.h"
+#include "data/repositories/health/lab_repository.h"
 
 #include "data/database/tvl_database.h"
 #include "platform/errors.h"

@@ -1,4 +1,4 @@
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "data/database/tables/common.h"
 #include "support/temp_database.h"
 #include "training_tables.g.h"

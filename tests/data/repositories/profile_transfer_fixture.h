@@ -4,7 +4,7 @@
 // profile and the transfer repository. `here` also holds a second, non-primary profile (a coach's client) and a
 // packaged exercise; `populate` fills a profile with one record or more of every category.
 
-#include "data/repositories/profile_transfer_repository.h"
+#include "data/repositories/transfer/profile_transfer_repository.h"
 #include "platform/clock/clock.h"
 #include "platform/sql/connection.h"
 #include "support/insert_row.h"

@@ -1,5 +1,5 @@
-#include "data/repositories/profile_repository.h"
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/profile/profile_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 #include "support/temp_database.h"
 #include "profile_tables.g.h"
 #include "support/local_time.h"

@@ -1,4 +1,4 @@
-#include "data/repositories/progression_repository.h"
+#include "data/repositories/training/progression_repository.h"
 #include "support/temp_database.h"
 #include "training_tables.g.h"
 

@@ -3,7 +3,7 @@
 // A database with one profile and the rows the report figures are read from, written straight into their tables
 // so that each case names only the days, weights and sets it is about.
 
-#include "data/repositories/report_repository.h"
+#include "data/repositories/reports/report_repository.h"
 #include "support/insert_row.h"
 #include "support/local_time.h"
 #include "support/temp_database.h"

@@ -1,4 +1,4 @@
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "data/repositories/report_fixture.h"
 
 namespace tvl {

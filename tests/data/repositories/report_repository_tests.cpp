@@ -1,5 +1,5 @@
-#include "data/repositories/report_repository.h"
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/reports/report_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "support/temp_database.h"
 #include "training_tables.g.h"
 

@@ -1,4 +1,4 @@
-#include "data/repositories/settings_repository.h"
+#include "data/repositories/settings/settings_repository.h"
 #include "support/temp_database.h"
 #include "system_tables.g.h"
 

@@ -1,4 +1,4 @@
-#include "data/repositories/workout_media_repository.h"
+#include "data/repositories/training/workout_media_repository.h"
 #include "data/database/tables/common.h"
 #include "support/temp_database.h"
 #include "system_tables.g.h"

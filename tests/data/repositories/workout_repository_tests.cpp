@@ -1,4 +1,4 @@
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "support/temp_database.h"
 #include "profile_tables.g.h"
 #include "training_tables.g.h"

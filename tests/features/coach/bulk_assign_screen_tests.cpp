@@ -2,7 +2,7 @@
 // database: nothing to assign without active clients or without programmes, Select all and Clear, one assignment
 // to three clients of whom one already runs the programme, and the start as the day picked.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "features/coach/bulk_assign/bulk_assign_screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_tile.h"

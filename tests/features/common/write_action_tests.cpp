@@ -146,6 +146,41 @@ TEST_F(WriteAction, OverlappingWritesReleaseAControlWhenTheLastEnds) {
     EXPECT_FALSE(other_->isEnabled());
 }
 
+// A sheet that shows its own busy mark: held from the start, given back at the end, or only after a failure when
+// the sheet closes after a success.
+TEST_F(WriteAction, ABusyMarkIsTakenAwayAsItsRuleSays) {
+    const struct {
+        const char* what;
+        BusyUntil until;
+        bool fails;
+        bool busyAfter;
+    } cases[] = {
+        {"until the end, a success", BusyUntil::end, false, false},
+        {"until the end, a failure", BusyUntil::end, true, false},
+        {"until a failure, a success", BusyUntil::failure, false, true},
+        {"until a failure, a failure", BusyUntil::failure, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete host().currentSnackBar();
+        bool busy = false;
+        bool calledBack = false;
+        Pending<void> write;
+        runAction(host(), ActionControls::busy(panel_, [&busy](bool on) { busy = on; }, c.until), write.start(),
+                  [&] { calledBack = true; });
+        EXPECT_TRUE(busy);
+        EXPECT_TRUE(save_->isEnabled());  // a busy mark disables nothing by itself
+        if (c.fails) {
+            write.fail(QStringLiteral("disk full"));
+            ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("disk full"); }));
+        } else {
+            write.promise->finish();
+            ASSERT_TRUE(waitUntil([&] { return calledBack; }));
+        }
+        EXPECT_EQ(busy, c.busyAfter);
+    }
+}
+
 TEST_F(WriteAction, ACancelledWriteOnlyGivesTheControlsBack) {
     bool calledBack = false;
     {

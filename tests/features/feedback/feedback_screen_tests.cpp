@@ -2,7 +2,7 @@
 // twice lists it twice; a refused file says why and stores nothing), marking read, archiving and deleting from the
 // package's page, and pictures of both pages at a wide and a narrow window in both themes.
 
-#include "data/repositories/profile_repository.h"
+#include "data/repositories/profile/profile_repository.h"
 #include "features/feedback/feedback_screen.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"

@@ -4,10 +4,10 @@
 // and a window holding a page stack over a provider scope whose database, clock and platform services the test
 // chooses.
 
-#include "data/repositories/health_repository.h"
-#include "data/repositories/lab_repository.h"
+#include "data/repositories/health/health_repository.h"
+#include "data/repositories/health/lab_repository.h"
 #include "data/database/tvl_database.h"
-#include "data/repositories/profile_repository.h"
+#include "data/repositories/profile/profile_repository.h"
 #include "platform/clock/clock.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/services/scripted_platform_services.h"

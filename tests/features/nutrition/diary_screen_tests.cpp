@@ -1,4 +1,4 @@
-#include "data/repositories/diet_plan_repository.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
 #include "features/nutrition/diary/diary_entries.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/card.h"

@@ -2,12 +2,13 @@
 // under the build tree (screenshots/nutrition/) for a person to look at. Each picture is taken once what it is
 // named after is on screen.
 
-#include "data/repositories/diet_plan_repository.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary/food_picker_screen.h"
 #include "platform/ui/number_field.h"
 #include "features/nutrition/diary/meal_search_screen.h"
 #include "features/nutrition/diary/sheets.h"
+#include "features/nutrition/water/water_sheet.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/water_providers.h"

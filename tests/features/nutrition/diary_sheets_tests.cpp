@@ -2,6 +2,7 @@
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary/meal_search_screen.h"
 #include "features/nutrition/diary/sheets.h"
+#include "features/nutrition/water/water_sheet.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/number_field.h"

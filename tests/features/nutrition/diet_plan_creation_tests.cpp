@@ -1,7 +1,7 @@
 // Plans made from templates: the portions scaled to a target as the scaling rule says, the foods the library lacks
 // left out and named, one transaction for the whole plan, and the daily target following the plan it activates.
 
-#include "data/repositories/diet_plan_templating.h"
+#include "data/repositories/nutrition/diet_plan_templating.h"
 #include "platform/text/number_format.h"
 #include "state/nutrition/diet_plan_providers.h"
 

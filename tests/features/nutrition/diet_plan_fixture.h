@@ -6,9 +6,9 @@
 
 #include "data/nutrition/library_fixture.h"
 #include "data/nutrition/own_foods.h"
-#include "data/repositories/diet_plan_repository.h"
-#include "data/repositories/nutrition_repository.h"
-#include "data/repositories/profile_repository.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
+#include "data/repositories/profile/profile_repository.h"
 #include "platform/clock/clock.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/services/scripted_platform_services.h"

@@ -8,7 +8,7 @@
 #include "features/nutrition/plans/diet_plans_screen.h"
 #include "features/nutrition/plans/generate_plan_sheet.h"
 #include "features/nutrition/plans/new_diet_plan_sheet.h"
-#include "data/repositories/fasting_repository.h"
+#include "data/repositories/nutrition/fasting_repository.h"
 #include "platform/ui/fab.h"
 
 #include "diet_plan_fixture.h"

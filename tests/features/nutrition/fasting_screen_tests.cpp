@@ -3,7 +3,7 @@
 
 #include "features/nutrition/fasting/fasting_screen.h"
 
-#include "data/repositories/fasting_repository.h"
+#include "data/repositories/nutrition/fasting_repository.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/icon_button.h"

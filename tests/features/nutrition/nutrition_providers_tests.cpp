@@ -1,6 +1,6 @@
 #include "features/nutrition/nutrition_fixture.h"
 
-#include "data/repositories/recipe_repository.h"
+#include "data/repositories/nutrition/recipe_repository.h"
 #include "state/nutrition/water_providers.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "features/nutrition/recipes/recipes_screen.h"
 #include "features/nutrition/shopping/grocery_screen.h"
 
-#include "data/repositories/grocery_repository.h"
-#include "data/repositories/inventory_repository.h"
-#include "data/repositories/recipe_repository.h"
+#include "data/repositories/nutrition/grocery_repository.h"
+#include "data/repositories/nutrition/inventory_repository.h"
+#include "data/repositories/nutrition/recipe_repository.h"
 #include "platform/ui/fab.h"
 #include "state/nutrition/water_providers.h"
 

@@ -4,8 +4,8 @@
 // holding a page stack over a provider scope whose clock and platform services the test controls, and small
 // pictures written to disk for the photo flows.
 
-#include "data/repositories/profile_repository.h"
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/profile/profile_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 #include "platform/clock/clock.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/services/scripted_platform_services.h"

@@ -3,8 +3,8 @@
 // write, the energy chart's bars, the export's file and its refusals, and pictures of the page at a wide and a
 // narrow window in both themes (saved under screenshots/reports/ for a person to look at).
 
-#include "data/repositories/profile_repository.h"
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/profile/profile_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "features/reports/body_map_section.h"
 #include "features/reports/energy_balance_section.h"
 #include "features/reports/recommendations_section.h"

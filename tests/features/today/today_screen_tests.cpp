@@ -1,7 +1,7 @@
 #include "features/today/today_cards.h"
 #include "features/today/today_screen.h"
 
-#include "data/repositories/health_repository.h"
+#include "data/repositories/health/health_repository.h"
 #include "platform/ui/pending_content.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"

@@ -3,7 +3,7 @@
 
 #include "platform/utf8_text.h"
 #include "data/database/tables/common.h"
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 #include "features/training/gyms/gym_detail_screen.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "platform/ui/app_bar.h"

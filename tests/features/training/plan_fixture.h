@@ -5,7 +5,7 @@
 // unit system the test chooses.
 
 #include "data/database/tables/common.h"
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "platform/clock/clock.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/services/scripted_platform_services.h"

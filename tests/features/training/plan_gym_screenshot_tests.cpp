@@ -4,7 +4,7 @@
 
 #include "platform/utf8_text.h"
 #include "data/database/tables/common.h"
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 #include "features/training/gyms/gym_detail_screen.h"
 #include "platform/ui/overlay_host.h"
 #include "features/training/plans/set_structure_sheet.h"

@@ -1,10 +1,10 @@
 #include "features/training/gyms/gym_import.h"
 #include "features/training/plans/new_plan_sheet.h"
 #include "features/training/plans/set_entry.h"
+#include "state/training/plan_actions.h"
 
 #include "plan_fixture.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -219,9 +219,8 @@ protected:
     }
     PlanDetail create(int sets) {
         ExerciseRepository exercises(data_.temp().database(), [] { return newUuid(); });
-        const QString uuid = await(QtConcurrent::run([&] {
-            return createPlanFromTemplate(data_.plans(), exercises, QStringLiteral("Full body"), fullBody2(), sets);
-        }));
+        const QString uuid =
+            await(createPlanFromTemplate(data_.plans(), exercises, QStringLiteral("Full body"), fullBody2(), sets));
         return data_.detail(uuid);
     }
     static QList<int> setsPerExercise(const PlannedDay& day) {
@@ -287,6 +286,27 @@ TEST_F(NewPlanFromTemplate, AMissingExerciseLeavesItsSlotEmptyAndTheOthersTheirS
             EXPECT_EQ(e.prescriptions.size(), 3);
         }
         EXPECT_EQ(planned, expected) << plan.days[i].day.name.toStdString();
+    }
+}
+
+// A write that fails in the middle (the fifth planned exercise meets a full disk) takes the whole plan back with it:
+// no plan, day, planned exercise or set of it stays behind.
+TEST_F(NewPlanFromTemplate, AFailureMidwayLeavesNothingBehind) {
+    installLibrary();
+    TvlDatabase* db = &data_.temp().db();
+    await(db->run([](Connection& c) {
+        c.customStatement(QStringLiteral("CREATE TEMP TRIGGER refuse_fifth_exercise BEFORE INSERT ON workout_exercises "
+                                         "WHEN (SELECT COUNT(*) FROM workout_exercises) >= 4 "
+                                         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }));
+    ExerciseRepository exercises(data_.temp().database(), [] { return newUuid(); });
+    EXPECT_THROW(await(createPlanFromTemplate(data_.plans(), exercises, QStringLiteral("Full body"), fullBody2(), 12)),
+                 SqlError);
+    for (const char* table : {"workout_plans", "workout_days", "workout_exercises", "workout_set_prescriptions"}) {
+        const qint64 rows = await(db->run([table](Connection& c) {
+            return c.selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInteger();
+        }));
+        EXPECT_EQ(rows, 0) << table;
     }
 }
 

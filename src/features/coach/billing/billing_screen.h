@@ -4,7 +4,7 @@
 // raise a new invoice for a client, and the way into the payment methods. The list is a model and a delegate, so
 // thousands of invoices cost one layout. The screen follows the invoices, the totals and the clients as they change.
 
-#include "data/repositories/invoice_figures.h"
+#include "data/repositories/coaching/invoice_figures.h"
 #include "platform/ui/consumer_widget.h"
 #include "platform/ui/list_model.h"
 #include "platform/ui/row_list_view.h"

@@ -3,7 +3,7 @@
 // The texts of the invoice and billing screens, apart from their widgets: dates, the invoice card's lines, what the
 // amount fields accept and the editor's live figures.
 
-#include "data/repositories/invoice_figures.h"
+#include "data/repositories/coaching/invoice_figures.h"
 #include "platform/text/decimal.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // received and the notes. Its menu prints the invoice or saves it as a PDF, marks a draft as sent, voids it and
 // deletes it; "Record payment" records money received against it. The page follows the invoice as it changes.
 
-#include "data/repositories/invoice_figures.h"
+#include "data/repositories/coaching/invoice_figures.h"
 #include "features/common/pdf_delivery.h"
 #include "platform/ui/consumer_widget.h"
 

@@ -6,7 +6,7 @@
 //
 // The document's font covers Latin-1 only, so every text from the data goes through latin1Safe first.
 
-#include "data/repositories/invoice_figures.h"
+#include "data/repositories/coaching/invoice_figures.h"
 #include "features/common/pdf/page_flow.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 // edit or remove one, and a dialog that shows a method's QR code for a client to scan. Tarvolin takes no payment:
 // a method is only what the coach typed.
 
-#include "data/repositories/payment_method_repository.h"
+#include "data/repositories/coaching/payment_method_repository.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 // Assigns one workout plan (a programme, to the coach) to many of the coach's active clients from a start date, in
 // one step, and reports who was assigned, who already ran it and who is no longer on the books.
 
-#include "data/repositories/coach_assignment_repository.h"
+#include "data/repositories/coaching/coach_assignment_repository.h"
 #include "features/common/record_page.h"
 #include "platform/ui/list_model.h"
 #include "coaching_tables.g.h"

@@ -88,14 +88,14 @@ void showClientTagDialog(QWidget* from, const QStringList& suggestions, std::fun
     column->setSpacing(4);
     QLineEdit* field = addLabelledField(column, content, QStringLiteral("Tag"), QStringLiteral("clientTagField"),
                                         QStringLiteral("online, powerlifting, Tuesday 6am\u2026"));
-    auto* reason = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, content,
+    auto* reason = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, content,
                               QStringLiteral("clientTagFieldCap"));
     column->addWidget(reason);
     limitOneLineText(*field, *reason);
     QList<TvlChip*> chips;
     if (!suggestions.isEmpty()) {
         column->addSpacing(8);
-        column->addWidget(namedLabel(QStringLiteral("Already used"), &TvlTextTheme::labelSmall, &TvlPalette::textMuted,
+        column->addWidget(new StyledLabel(QStringLiteral("Already used"), &TvlTextTheme::labelSmall, &TvlPalette::textMuted,
                                      content, QStringLiteral("clientTagSuggestionsCaption")));
         auto* box = new QWidget(content);
         auto* flow = new FlowLayout(box);

@@ -1,6 +1,6 @@
 #include "features/coach/clients/client_sections.h"
 
-#include "data/repositories/invoice_figures.h"
+#include "data/repositories/coaching/invoice_figures.h"
 #include "domain/coaching/coach_document_rules.h"
 #include "domain/coaching/money_format.h"
 #include "features/coach/clients/client_rows.h"

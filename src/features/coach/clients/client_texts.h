@@ -3,7 +3,7 @@
 // The texts of the clients screen and a client's page, apart from their widgets: a client card's lines, the status
 // caption and menu, a session row's lines, a note's line, the coach's date form and the export's report.
 
-#include "data/repositories/coach_repository.h"
+#include "data/repositories/coaching/coach_repository.h"
 
 #include <QDate>
 #include <QDateTime>

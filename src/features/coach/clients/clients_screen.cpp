@@ -102,7 +102,7 @@ void showAddClientDialog(QWidget* from, std::function<void(NewClientEntry)> answ
     auto* enter = new ClientsEnterSwallower(content);
     auto field = [&](const QString& label, const QString& name) {
         QLineEdit* edit = addLabelledField(column, content, label, name);
-        auto* reason = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, content,
+        auto* reason = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, content,
                                   name + QStringLiteral("Cap"));
         column->addWidget(reason);
         limitOneLineText(*edit, *reason);
@@ -114,7 +114,7 @@ void showAddClientDialog(QWidget* from, std::function<void(NewClientEntry)> answ
     email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     QLineEdit* phone = field(QStringLiteral("Phone (optional)"), QStringLiteral("addClientPhone"));
     phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    column->addWidget(namedLabel(QStringLiteral("Contact details stay on this device. Nothing is sent anywhere."),
+    column->addWidget(new StyledLabel(QStringLiteral("Contact details stay on this device. Nothing is sent anywhere."),
                                  &TvlTextTheme::labelSmall, &TvlPalette::textMuted, content,
                                  QStringLiteral("addClientNote")));
     TvlDialog* dialog = OverlayHost::of(from).showDialog(content, QStringLiteral("Add a client"));
@@ -252,7 +252,7 @@ void ClientsScreen::exportContacts() {
             const int files = static_cast<int>(sheets.size());
             runAction(
                 h, {self->exportButton_},
-                [sheets, folder = *folder] { return onWorker([sheets, folder] { return clientsWriteSheets(sheets, folder); }); },
+                [sheets, folder = *folder] { return onPool([sheets, folder] { return clientsWriteSheets(sheets, folder); }); },
                 [self, files](qint64 rows) {
                     if (self) OverlayHost::of(self).showSnackBar(client_texts::exportReport(files, rows));
                 });

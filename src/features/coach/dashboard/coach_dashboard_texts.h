@@ -3,8 +3,8 @@
 // The texts of the coach dashboard and its attention rules sheet, apart from their widgets: what a session row, a
 // task's due date, an overdue check-in and a quiet client read, and which rows each section lists.
 
-#include "data/repositories/coach_business_repository.h"
-#include "data/repositories/coach_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
+#include "data/repositories/coaching/coach_repository.h"
 #include "domain/coaching/attention_rules.h"
 
 #include <QDate>

@@ -16,6 +16,7 @@
 #include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 #include "state/services/platform_providers.h"
+#include "platform/ui/retired_widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -73,11 +74,9 @@ EntryTile::EntryTile(ProviderScope& scope, MedicalActions actions, QWidget* pare
     row->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_ = namedLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
-                         QStringLiteral("medicalEntryTitle"));
+    title_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("medicalEntryTitle"));
     texts->addWidget(title_);
-    subtitle_ = namedLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
-                            QStringLiteral("medicalEntrySubtitle"));
+    subtitle_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("medicalEntrySubtitle"));
     texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
     options_ = new IconButton(icon(u"more_vert"), QString(), this);
@@ -163,8 +162,7 @@ MedicalSection::MedicalSection(ProviderScope& scope, MedicalActions actions, QSt
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    empty_ = namedLabel(emptyText, &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this,
-                         QStringLiteral("medicalEmpty"));
+    empty_ = new StyledLabel(emptyText, &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this, QStringLiteral("medicalEmpty"));
     empty_->setContentsMargins(0, 8, 0, 8);
     column->addWidget(empty_);
     groups_ = new QWidget(this);
@@ -179,8 +177,7 @@ MedicalSection::MedicalSection(ProviderScope& scope, MedicalActions actions, QSt
     column->addWidget(add_, 0, Qt::AlignLeft);
     connect(add_, &QAbstractButton::clicked, this, [this] { showEntrySheet(this, scope_, actions_); });
     column->addSpacing(8);
-    column->addWidget(namedLabel(kDisclaimer, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
-                                  QStringLiteral("medicalDisclaimer")));
+    column->addWidget(new StyledLabel(kDisclaimer, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("medicalDisclaimer")));
 }
 
 MedicalSection::~MedicalSection() = default;
@@ -191,13 +188,7 @@ void MedicalSection::setEntries(const QList<HealthEntry>& entries, const QMap<QS
     // that had the focus hands it to its successor in the same place.
     const bool hadFocus = groups_->isAncestorOf(QApplication::focusWidget());
     auto* layout = static_cast<QVBoxLayout*>(groups_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     for (HealthEntryKind kind : HealthEntryKinds::all()) {
         QList<HealthEntry> group;
         for (const HealthEntry& e : entries) {
@@ -260,8 +251,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(0);
-    column->addWidget(namedLabel(existing_ ? QStringLiteral("Edit entry") : QStringLiteral("Add an entry"),
-                                  &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(existing_ ? QStringLiteral("Edit entry") : QStringLiteral("Add an entry"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
     column->addSpacing(12);
     // Choice chips that wrap, so every kind's label shows whole in a narrow window too.
     auto* kindBox = new QWidget(this);
@@ -284,8 +274,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
         refresh();
     });
     column->addSpacing(4);
-    hint_ = namedLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
-                        QStringLiteral("entryKindHint"));
+    hint_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("entryKindHint"));
     column->addWidget(hint_);
     column->addSpacing(16);
 
@@ -301,8 +290,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     });
 
     column->addSpacing(8);
-    caption_ = namedLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
-                           QStringLiteral("entrySuggestionCaption"));
+    caption_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("entrySuggestionCaption"));
     column->addWidget(caption_);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("entrySuggestions"));
@@ -319,7 +307,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     column->addSpacing(16);
     auto* dateRow = new QHBoxLayout;
     dateRow->setSpacing(8);
-    date_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this, QStringLiteral("entryDate"));
+    date_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this, QStringLiteral("entryDate"));
     dateRow->addWidget(date_, 1);
     auto* setDate = new TvlButton(QStringLiteral("Set date"), TvlButton::Variant::text, this);
     setDate->setObjectName(QStringLiteral("entrySetDate"));
@@ -341,7 +329,7 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     column->addSpacing(8);
     auto* notesColumn = new QVBoxLayout;
     notesColumn->setSpacing(4);
-    notesColumn->addWidget(namedLabel(QStringLiteral("Notes"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
+    notesColumn->addWidget(new StyledLabel(QStringLiteral("Notes"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName(QStringLiteral("entryNotes"));
     notes_->setAccessibleName(QStringLiteral("Notes"));

@@ -8,7 +8,7 @@
 // meanwhile and a failure shows in the window's snack bar; the list changes when the repository's watched query
 // emits again.
 
-#include "data/repositories/health_repository.h"
+#include "data/repositories/health/health_repository.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QFuture>

@@ -3,7 +3,7 @@
 // The texts of the medical record, kept apart from its widgets: dates in the English forms it uses and an entry's
 // details line.
 
-#include "data/repositories/health_repository.h"
+#include "data/repositories/health/health_repository.h"
 
 #include <QDate>
 #include <QString>

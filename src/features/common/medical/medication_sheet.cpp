@@ -15,8 +15,8 @@
 #include "platform/ui/switch_row.h"
 #include "platform/ui/theme_host.h"
 #include "state/profile/profile_providers.h"
+#include "platform/futures.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -116,12 +116,10 @@ MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QStrin
     auto* column = new QVBoxLayout(form_);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
-    column->addWidget(namedLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, form_,
-                                  QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, form_, QStringLiteral("sheetTitle")));
     column->addSpacing(2);
-    column->addWidget(namedLabel(QStringLiteral("Everything here is optional. Plenty of medications are taken as "
-                                                 "needed, and a record with no schedule is a complete one."),
-                                  &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));
+    column->addWidget(new StyledLabel(QStringLiteral("Everything here is optional. Plenty of medications are taken as "
+                                                 "needed, and a record with no schedule is a complete one."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));
     column->addSpacing(16);
     auto* amountColumn = new QVBoxLayout;
     amountColumn->setSpacing(4);
@@ -149,8 +147,7 @@ MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QStrin
     dayRow->addStretch(1);
     column->addLayout(dayRow);
     column->addSpacing(2);
-    daysLabel_ = namedLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_,
-                             QStringLiteral("medicationDays"));
+    daysLabel_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_, QStringLiteral("medicationDays"));
     column->addWidget(daysLabel_);
     column->addSpacing(16);
     column->addWidget(new Divider(form_));
@@ -180,25 +177,26 @@ MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QStrin
     buttons->addWidget(saveButton);
     column->addLayout(buttons);
     column->addSpacing(8);
-    column->addWidget(namedLabel(QStringLiteral("This is a note and a reminder. Tarvolin does not know what doses "
+    column->addWidget(new StyledLabel(QStringLiteral("This is a note and a reminder. Tarvolin does not know what doses "
                                                  "are normal, does not check for interactions, and does not change "
-                                                 "any calculation because of what you take."),
-                                  &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));
+                                                 "any calculation because of what you take."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));
     states_->addWidget(form_);
 
     std::shared_ptr<HealthRepository> repo = scope_.read(healthRepositoryProvider);
-    auto* watcher = new QFutureWatcher<std::optional<MedicationSchedule>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        try {
-            loaded(watcher->future().result());
-        } catch (...) {
-            // The sheet stays on its progress ring; the reason goes where every failed read of a screen goes.
-            OverlayHost::of(this).showSnackBar(QStringLiteral("Could not read the schedule: ") +
-                                               errorText(std::current_exception()));
-        }
-    });
-    watcher->setFuture(futureFrom([repo, uuid = entryUuid_] { return repo->scheduleFor(uuid); }));
+    const auto failed = [this](std::exception_ptr error) {
+        // The sheet stays on its progress ring; the reason goes where every failed read of a screen goes.
+        OverlayHost::of(this).showSnackBar(QStringLiteral("Could not read the schedule: ") + errorText(error));
+    };
+    whenDone(
+        futureFrom([repo, uuid = entryUuid_] { return repo->scheduleFor(uuid); }), this,
+        [this, failed](const std::optional<MedicationSchedule>& schedule) {
+            try {
+                loaded(schedule);
+            } catch (...) {
+                failed(std::current_exception());
+            }
+        },
+        failed);
 }
 
 MedicationSheet::~MedicationSheet() = default;

@@ -38,8 +38,7 @@ QVBoxLayout* fieldColumn() {
 }
 
 StyledLabel* errorLabel(QWidget* parent) {
-    auto* label = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, parent,
-                              QStringLiteral("labSheetError"));
+    auto* label = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, parent, QStringLiteral("labSheetError"));
     label->hide();
     return label;
 }
@@ -79,8 +78,7 @@ AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent) : ConsumerWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(12);
-    column->addWidget(namedLabel(QStringLiteral("Add a panel"), &TvlTextTheme::titleMedium, &TvlPalette::text, this,
-                                  QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(QStringLiteral("Add a panel"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
     QVBoxLayout* nameColumn = fieldColumn();
     name_ = addLabelledField(nameColumn, this, QStringLiteral("Panel name"), QStringLiteral("labPanelName"),
                              QStringLiteral("Lipid panel, CMP, thyroid function\u2026"));
@@ -99,8 +97,7 @@ AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent) : ConsumerWi
     auto* dateRow = new QHBoxLayout;
     dateRow->setSpacing(8);
     dateRow->addWidget(glyphLabel(QStringLiteral("calendar_today"), &TvlPalette::textMuted, 20, this));
-    collected_ = namedLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
-                             QStringLiteral("labPanelCollected"));
+    collected_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("labPanelCollected"));
     dateRow->addWidget(collected_, 1);
     auto* change = new TvlButton(QStringLiteral("Change"), TvlButton::Variant::text, this);
     change->setObjectName(QStringLiteral("labPanelChangeDate"));
@@ -108,8 +105,7 @@ AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent) : ConsumerWi
     dateRow->addWidget(change);
     auto* dateBlock = fieldColumn();
     dateBlock->addLayout(dateRow);
-    dateBlock->addWidget(namedLabel(QStringLiteral("The date the sample was taken, not the date it was reported."),
-                                     &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
+    dateBlock->addWidget(new StyledLabel(QStringLiteral("The date the sample was taken, not the date it was reported."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
     column->addLayout(dateBlock);
     connect(change, &QAbstractButton::clicked, this, [this] {
         const QDate today = scope_.read(clockProvider)->today();
@@ -212,8 +208,7 @@ AddResultSheet::AddResultSheet(ProviderScope& scope, QString panelUuid, QWidget*
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(12);
-    column->addWidget(namedLabel(QStringLiteral("Add a result"), &TvlTextTheme::titleMedium, &TvlPalette::text, this,
-                                  QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(QStringLiteral("Add a result"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
     QVBoxLayout* analyteColumn = fieldColumn();
     analyte_ = addLabelledField(analyteColumn, this, QStringLiteral("Analyte"), QStringLiteral("labResultAnalyte"),
                                 QStringLiteral("HbA1c, LDL cholesterol, ferritin\u2026"));
@@ -246,10 +241,8 @@ AddResultSheet::AddResultSheet(ProviderScope& scope, QString panelUuid, QWidget*
     addLabelledField(highColumn, this, QStringLiteral("High"), QStringLiteral("labResultHigh"), {}, {}, high_);
     rangeRow->addLayout(highColumn, 1);
     rangeBlock->addLayout(rangeRow);
-    rangeBlock->addWidget(namedLabel(
-        QStringLiteral("Copy these from your report. Leave them empty if it printed none \u2014 the app will not fill "
-                       "one in, and it will show the result without a comparison rather than guessing."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
+    rangeBlock->addWidget(new StyledLabel(QStringLiteral("Copy these from your report. Leave them empty if it printed none \u2014 the app will not fill "
+                       "one in, and it will show the result without a comparison rather than guessing."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
     column->addLayout(rangeBlock);
 
     error_ = errorLabel(this);

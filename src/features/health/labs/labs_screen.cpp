@@ -18,7 +18,6 @@
 #include "platform/ui/theme_host.h"
 #include "state/health/lab_providers.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,8 +45,7 @@ public:
         setObjectName(QStringLiteral("labRangesNote"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
-        layout->addWidget(namedLabel(text, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
-                                      QStringLiteral("labRangesNoteText")));
+        layout->addWidget(new StyledLabel(text, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("labRangesNoteText")));
     }
 
 protected:
@@ -82,15 +80,12 @@ LabPanelCard::LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent
     card_->setObjectName(QStringLiteral("labPanelCardFrame"));
     card_->setClickable(true);
     outer->addWidget(card_);
-    name_ = namedLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
-                        QStringLiteral("labPanelCardName"));
+    name_ = new StyledLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card_, QStringLiteral("labPanelCardName"));
     card_->contentLayout()->addWidget(name_);
     name_->installEventFilter(this);
-    meta_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card_,
-                        QStringLiteral("labPanelCardMeta"));
+    meta_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card_, QStringLiteral("labPanelCardMeta"));
     card_->contentLayout()->addWidget(meta_);
-    summary_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_,
-                           QStringLiteral("labPanelCardSummary"));
+    summary_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_, QStringLiteral("labPanelCardSummary"));
     card_->contentLayout()->addWidget(summary_);
     connect(card_, &TvlCard::clicked, this, [this] { openLabPanel(this, this->scope(), panel_.uuid); });
     setPanel(panel_);
@@ -198,22 +193,18 @@ LabResultRow::LabResultRow(ProviderScope& scope, LabResult result, QWidget* pare
     row->setSpacing(12);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    name_ = namedLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, front_,
-                        QStringLiteral("labResultName"));
+    name_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, front_, QStringLiteral("labResultName"));
     left->addWidget(name_);
-    reference_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, front_,
-                             QStringLiteral("labResultReference"));
+    reference_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, front_, QStringLiteral("labResultReference"));
     left->addWidget(reference_);
     left->addStretch(1);
     row->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
-    value_ = namedLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle, front_,
-                         QStringLiteral("labResultValue"));
+    value_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle, front_, QStringLiteral("labResultValue"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     right->addWidget(value_);
-    flag_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, front_,
-                        QStringLiteral("labResultFlag"));
+    flag_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, front_, QStringLiteral("labResultFlag"));
     flag_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     right->addWidget(flag_);
     right->addStretch(1);
@@ -266,23 +257,17 @@ void LabResultRow::remove() {
     removing_ = true;
     std::shared_ptr<LabRepository> repo = scope_.read(labRepositoryProvider);
     QPointer<LabResultRow> self(this);
-    auto* watcher = new QFutureWatcher<void>(QCoreApplication::instance());
-    QPointer<OverlayHost> host(&OverlayHost::of(this));
-    connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, self, host] {
-        watcher->deleteLater();
-        try {
-            watcher->future().waitForFinished();
-        } catch (...) {
-            // The row comes back (its result is still stored) and the failure shows like any failed write.
-            if (self) {
-                self->removing_ = false;
-                self->offset_ = 0;
-                self->placeFront();
-            }
-            if (host) host->showSnackBar(errorText(std::current_exception()));
-        }
-    });
-    watcher->setFuture(futureFrom([repo, uuid = result_.uuid] { return repo->deleteResult(uuid); }));
+    // After a failure the row comes back (its result is still stored) and the failure shows like any failed write.
+    const ActionControls removing = ActionControls::busy(
+        this,
+        [self](bool on) {
+            if (on) return;
+            self->removing_ = false;
+            self->offset_ = 0;
+            self->placeFront();
+        },
+        BusyUntil::failure);
+    runAction(OverlayHost::of(this), removing, [repo, uuid = result_.uuid] { return repo->deleteResult(uuid); });
 }
 
 void LabResultRow::paintEvent(QPaintEvent*) {
@@ -368,11 +353,9 @@ LabPanelScreen::LabPanelScreen(ProviderScope& scope, QString panelUuid, QWidget*
         if (!self) return;
         if (PageStack* stack = PageStack::of(self); stack && stack->top() == self) stack->pop();
     });
-    meta_ = namedLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr,
-                        QStringLiteral("labPanelMeta"));
+    meta_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr, QStringLiteral("labPanelMeta"));
     column()->addWidget(meta_);
-    noResults_ = namedLabel(QStringLiteral("No results entered on this panel yet."), &TvlTextTheme::bodyMedium,
-                             &TvlPalette::textMuted, nullptr, QStringLiteral("labPanelNoResults"));
+    noResults_ = new StyledLabel(QStringLiteral("No results entered on this panel yet."), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, nullptr, QStringLiteral("labPanelNoResults"));
     column()->addWidget(noResults_);
     auto* rowsBox = new QWidget;
     rowsColumn_ = new QVBoxLayout(rowsBox);
@@ -432,11 +415,9 @@ void LabPanelScreen::rebuild() {
 }
 
 void LabPanelScreen::confirmDelete() {
-    auto* text = namedLabel(QStringLiteral("Every result on \"") + panelName_ +
+    auto* text = new StyledLabel(QStringLiteral("Every result on \"") + panelName_ +
                                  QStringLiteral("\" goes with it. A result without its date and laboratory has lost "
-                                                "what made it meaningful."),
-                             &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, nullptr,
-                             QStringLiteral("labDeleteText"));
+                                                "what made it meaningful."), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, nullptr, QStringLiteral("labDeleteText"));
     TvlDialog* dialog = OverlayHost::of(this).showDialog(text, QStringLiteral("Delete this panel?"));
     dialog->setObjectName(QStringLiteral("labDeleteDialog"));
     TvlButton* keep = dialog->addButton(QStringLiteral("Keep"), TvlDialog::Role::text);

@@ -5,8 +5,9 @@
 // their printed ranges, adds one, deletes one with a swipe (or the Delete key) and deletes the whole panel after a
 // confirmation. Every figure comes from the lab providers, so each write shows up through their watched queries.
 
-#include "data/repositories/lab_repository.h"
+#include "data/repositories/health/lab_repository.h"
 #include "features/common/record_page.h"
+#include "data/repositories/health/lab_repository.h"
 #include "features/health/health_page.h"
 
 #include <QHash>

@@ -14,7 +14,7 @@
 #include "platform/ui/theme_host.h"
 #include "state/services/platform_providers.h"
 
-#include "platform/when_done.h"
+#include "platform/futures.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -54,8 +54,7 @@ protected:
 };
 
 QLabel* blockHeading(const QString& text, QWidget* parent) {
-    auto* label = diaryText(text, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, QStringLiteral("slotHeading"),
-                            parent);
+    auto* label = new StyledLabel(text, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, parent, QStringLiteral("slotHeading"));
     label->setWordWrap(false);
     return label;
 }
@@ -67,8 +66,7 @@ QHBoxLayout* headingRow(const QString& heading, const QList<DiaryItem>& items, Q
     double energy = 0;
     for (const DiaryItem& i : items) energy += i.energyKcal().value_or(0);
     if (energy > 0) {
-        auto* sum = diaryText(roundedText(energy) + QStringLiteral(" kcal"), &TvlTextTheme::labelMedium,
-                              &TvlPalette::textMuted, QStringLiteral("slotEnergy"), parent);
+        auto* sum = new StyledLabel(roundedText(energy) + QStringLiteral(" kcal"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, parent, QStringLiteral("slotEnergy"));
         sum->setWordWrap(false);
         row->addWidget(sum);
     }
@@ -170,15 +168,13 @@ DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidg
     auto* name = new ClampedLabel(item_.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
     name->setObjectName(QStringLiteral("entryName"));
     texts->addWidget(name);
-    texts->addWidget(diaryText(unbrokenDetail(detailText(item_, units)), &TvlTextTheme::labelSmall,
-                               &TvlPalette::textSubtle, QStringLiteral("entryDetail"), this));
+    texts->addWidget(new StyledLabel(unbrokenDetail(detailText(item_, units)), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("entryDetail")));
     row->addLayout(texts, 1);
     fewer_ = new IconButton(icon(u"remove_circle_outline"), QStringLiteral("One fewer"), this);
     fewer_->setObjectName(QStringLiteral("fewer"));
     connect(fewer_, &QAbstractButton::clicked, this, [this] { step(-1); });
     row->addWidget(fewer_);
-    auto* quantity = diaryText(figureText(item_.item.quantity), &TvlTextTheme::labelMedium, &TvlPalette::text,
-                               QStringLiteral("entryQuantity"), this);
+    auto* quantity = new StyledLabel(figureText(item_.item.quantity), &TvlTextTheme::labelMedium, &TvlPalette::text, this, QStringLiteral("entryQuantity"));
     quantity->setWordWrap(false);
     quantity->setAlignment(Qt::AlignCenter);
     row->addWidget(quantity);
@@ -188,8 +184,7 @@ DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidg
     row->addWidget(more_);
     row->addSpacing(4);
     const std::optional<double> energy = item_.energyKcal();
-    auto* kcal = diaryText(energy ? roundedText(*energy) : QStringLiteral("\u2014"), &TvlTextTheme::bodyMedium,
-                           &TvlPalette::text, QStringLiteral("entryEnergy"), this);
+    auto* kcal = new StyledLabel(energy ? roundedText(*energy) : QStringLiteral("\u2014"), &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("entryEnergy"));
     kcal->setWordWrap(false);
     kcal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     kcal->setMinimumWidth(kcal->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
@@ -304,8 +299,7 @@ PlannedForSlot::PlannedForSlot(ProviderScope& scope, MealSlotChoice choice, QDat
     column->setContentsMargins(12, 8, 8, 8);
     column->setSpacing(4);
     auto* header = new QHBoxLayout;
-    auto* title = diaryText((QStringLiteral("PLANNED \u00B7 ") + plan.plan.name).toUpper(), &TvlTextTheme::labelSmall,
-                            &TvlPalette::textSubtle, QStringLiteral("plannedTitle"), box);
+    auto* title = new StyledLabel((QStringLiteral("PLANNED \u00B7 ") + plan.plan.name).toUpper(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, box, QStringLiteral("plannedTitle"));
     title->setWordWrap(false);
     title->setMinimumWidth(40);
     header->addWidget(title, 1);
@@ -327,8 +321,7 @@ PlannedForSlot::PlannedForSlot(ProviderScope& scope, MealSlotChoice choice, QDat
         if (const auto kcal = nutrientAt(item.nutrients, nutrient::energyKcal)) {
             detail += QStringLiteral(" \u00B7 ") + roundedText(*kcal) + QStringLiteral(" kcal");
         }
-        texts->addWidget(diaryText(detail, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
-                                   QStringLiteral("plannedDetail"), box));
+        texts->addWidget(new StyledLabel(detail, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, box, QStringLiteral("plannedDetail")));
         row->addLayout(texts, 1);
         auto* add = new IconButton(icon(u"add_circle_outline"), QStringLiteral("Log ") + item.name, box);
         add->setObjectName(QStringLiteral("logPlanned%1").arg(i));

@@ -3,8 +3,8 @@
 // The parts of a meal slot in the diary: the block with its heading and buttons, one row per entry (quantity
 // steps, edit, save as a recipe, remove) and the box of what the diet plan has for the slot.
 
-#include "data/repositories/diet_plan_repository.h"
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "domain/units/units.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/nutrition/nutrition_providers.h"

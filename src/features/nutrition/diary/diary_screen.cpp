@@ -21,6 +21,7 @@
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/nutrition_providers.h"
 #include "state/profile/profile_providers.h"
+#include "domain/time/date_range.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -104,12 +105,11 @@ QWidget* macroView(const QString& label, double eaten, std::optional<double> tar
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(diaryText(label, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, {}, box));
+    column->addWidget(new StyledLabel(label, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, box));
     const QString figure = target ? roundedText(eaten) + QStringLiteral(" / ") + roundedText(*target) +
                                         QStringLiteral(" g")
                                   : roundedText(eaten) + QStringLiteral(" g");
-    column->addWidget(diaryText(figure, &TvlTextTheme::labelLarge, &TvlPalette::text, name + QStringLiteral("Text"),
-                                box));
+    column->addWidget(new StyledLabel(figure, &TvlTextTheme::labelLarge, &TvlPalette::text, box, name + QStringLiteral("Text")));
     const double share = target && *target > 0 ? eaten / *target : 0.0;
     auto* bar = new MacroBar(colour, share, box);
     bar->setObjectName(name + QStringLiteral("Bar"));
@@ -204,9 +204,9 @@ DiaryScreen::DiaryScreen(ProviderScope& scope, bool pushed, QWidget* parent)
     row->addWidget(previous_);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    title_ = diaryText(QString(), &TvlTextTheme::titleSmall, &TvlPalette::text, QStringLiteral("dayTitle"), bar);
+    title_ = new StyledLabel(QString(), &TvlTextTheme::titleSmall, &TvlPalette::text, bar, QStringLiteral("dayTitle"));
     title_->setAlignment(Qt::AlignCenter);
-    date_ = diaryText(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, QStringLiteral("dayDate"), bar);
+    date_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, bar, QStringLiteral("dayDate"));
     date_->setAlignment(Qt::AlignCenter);
     titles->addWidget(title_);
     titles->addWidget(date_);
@@ -232,8 +232,7 @@ DiaryScreen::DiaryScreen(ProviderScope& scope, bool pushed, QWidget* parent)
 
     auto* body = new QWidget(this);
     body_ = new QStackedLayout(body);
-    message_ = diaryText(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, QStringLiteral("diaryMessage"),
-                         body);
+    message_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, body, QStringLiteral("diaryMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     body_->addWidget(message_);
@@ -331,22 +330,18 @@ QWidget* DiaryScreen::buildDay(QWidget* parent) {
     auto* top = new QHBoxLayout;
     auto* eatenRow = new QHBoxLayout;
     eatenRow->setSpacing(6);
-    auto* eaten = diaryText(roundedText(day.energyKcal()), &TvlTextTheme::headlineLarge, &TvlPalette::text,
-                            QStringLiteral("eatenEnergy"), totals);
+    auto* eaten = new StyledLabel(roundedText(day.energyKcal()), &TvlTextTheme::headlineLarge, &TvlPalette::text, totals, QStringLiteral("eatenEnergy"));
     eaten->setWordWrap(false);
     eatenRow->addWidget(eaten, 0, Qt::AlignBottom);
-    auto* of = diaryText(energyTarget ? QStringLiteral("of ") + roundedText(*energyTarget) + QStringLiteral(" kcal")
-                                      : QStringLiteral("kcal"),
-                         &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, QStringLiteral("energyTarget"), totals);
+    auto* of = new StyledLabel(energyTarget ? QStringLiteral("of ") + roundedText(*energyTarget) + QStringLiteral(" kcal")
+                                      : QStringLiteral("kcal"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, totals, QStringLiteral("energyTarget"));
     of->setWordWrap(false);
     eatenRow->addWidget(of, 0, Qt::AlignBottom);
     eatenRow->addStretch(1);
     top->addLayout(eatenRow, 3);
     bool over = false;
     const QString remaining = remainingText(day.energyKcal(), energyTarget, &over);
-    auto* right = diaryText(remaining, energyTarget ? &TvlTextTheme::titleSmall : &TvlTextTheme::labelMedium,
-                            !energyTarget ? &TvlPalette::accent : over ? &TvlPalette::warning : &TvlPalette::textMuted,
-                            QStringLiteral("energyRemaining"), totals);
+    auto* right = new StyledLabel(remaining, energyTarget ? &TvlTextTheme::titleSmall : &TvlTextTheme::labelMedium, !energyTarget ? &TvlPalette::accent : over ? &TvlPalette::warning : &TvlPalette::textMuted, totals, QStringLiteral("energyRemaining"));
     right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->setProperty("over", over);
     top->addWidget(right, 2);
@@ -365,8 +360,7 @@ QWidget* DiaryScreen::buildDay(QWidget* parent) {
     totals->contentLayout()->addLayout(macros);
     if (goal && goal->source && goal->source->startsWith(QStringLiteral("dietPlan:"))) {
         totals->contentLayout()->addWidget(
-            diaryText(QStringLiteral("From an average day of your meal plan. Change it and it stays changed."),
-                      &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, QStringLiteral("planNote"), totals));
+            new StyledLabel(QStringLiteral("From an average day of your meal plan. Change it and it stays changed."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, totals, QStringLiteral("planNote")));
     }
     QPointer<DiaryScreen> self(this);
     connect(totals, &TvlCard::clicked, this, [self] {
@@ -396,9 +390,8 @@ QWidget* DiaryScreen::buildDay(QWidget* parent) {
                                   fast ? &TvlPalette::accent : &TvlPalette::textSubtle, 24, strip));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(diaryText(QStringLiteral("Fasting"), &TvlTextTheme::bodyMedium, &TvlPalette::text, {}, strip));
-        texts->addWidget(diaryText(status, &TvlTextTheme::labelSmall, &TvlPalette::textMuted,
-                                   QStringLiteral("fastingStatus"), strip));
+        texts->addWidget(new StyledLabel(QStringLiteral("Fasting"), &TvlTextTheme::bodyMedium, &TvlPalette::text, strip));
+        texts->addWidget(new StyledLabel(status, &TvlTextTheme::labelSmall, &TvlPalette::textMuted, strip, QStringLiteral("fastingStatus")));
         row->addLayout(texts, 1);
         row->addWidget(glyphLabel(QStringLiteral("chevron_right"), &TvlPalette::textSubtle, 24, strip));
         strip->contentLayout()->addLayout(row);

@@ -5,6 +5,7 @@
 #include "platform/ui/number_field.h"
 #include "platform/ui/overlay_host.h"
 
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -151,13 +152,6 @@ void FigureField::check() {
     setFieldError(*edit_, !message.isEmpty());
 }
 
-QLabel* diaryText(const QString& text, TextStyleRole style, ColorRole color, const QString& objectName,
-                  QWidget* parent) {
-    auto* label = new StyledLabel(text, style, color, parent);
-    if (!objectName.isEmpty()) label->setObjectName(objectName);
-    return label;
-}
-
 TvlButton* diaryButton(const QString& text, TvlButton::Variant variant, const QString& objectName, QWidget* parent,
                        const QString& glyph) {
     auto* button = new TvlButton(text, variant, parent);
@@ -176,6 +170,21 @@ void closeSheetOf(QWidget* content, const QVariant& result) {
             sheet->close(result);
             return;
         }
+    }
+}
+
+QVBoxLayout* diarySheetColumn(QWidget* sheet) {
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(16, 0, 16, 16);
+    column->setSpacing(10);
+    return column;
+}
+
+void enterPresses(const QList<QLineEdit*>& fields, TvlButton* button) {
+    for (QLineEdit* field : fields) {
+        QObject::connect(field, &QLineEdit::returnPressed, button, [button] {
+            if (button->isEnabled()) button->click();
+        });
     }
 }
 

@@ -17,6 +17,9 @@
 class QLabel;
 class QVBoxLayout;
 
+class QLineEdit;
+class QVBoxLayout;
+
 namespace tvl {
 
 class BottomSheet;
@@ -89,9 +92,6 @@ private:
     int maxChars_ = maxChars;
 };
 
-// A word-wrapped plain label in a text style and colour of the theme, named.
-QLabel* diaryText(const QString& text, TextStyleRole style, ColorRole color, const QString& objectName,
-                  QWidget* parent);
 // A kit button with an optional glyph and a name.
 TvlButton* diaryButton(const QString& text, TvlButton::Variant variant, const QString& objectName, QWidget* parent,
                        const QString& glyph = {});
@@ -99,5 +99,9 @@ TvlButton* diaryButton(const QString& text, TvlButton::Variant variant, const QS
 BottomSheet* showDiarySheet(QWidget* context, QWidget* content);
 // Closes the bottom sheet `content` is shown in (nothing when it is not in one).
 void closeSheetOf(QWidget* content, const QVariant& result = {});
+// The column every diary sheet lays its content in.
+QVBoxLayout* diarySheetColumn(QWidget* sheet);
+// Enter in any of `fields` presses `button` when it is enabled.
+void enterPresses(const QList<QLineEdit*>& fields, TvlButton* button);
 
 }  // namespace tvl

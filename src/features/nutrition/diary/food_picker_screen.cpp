@@ -77,8 +77,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(16, 0, 16, 16);
         column->setSpacing(10);
-        column->addWidget(diaryText(food_.name, &TvlTextTheme::titleLarge, &TvlPalette::text,
-                                    QStringLiteral("sheetTitle"), this));
+        column->addWidget(new StyledLabel(food_.name, &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
         chips_ = new QWidget(this);
         chips_->setObjectName(QStringLiteral("servingChips"));
         new FlowLayout(chips_, 8, 8);
@@ -91,8 +90,7 @@ public:
             refresh();
         });
         column->addWidget(amount_);
-        servingLine_ = diaryText(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
-                                 QStringLiteral("servingLine"), this);
+        servingLine_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("servingLine"));
         column->addWidget(servingLine_);
         preview_ = new QWidget(this);
         preview_->setObjectName(QStringLiteral("preview"));
@@ -103,9 +101,8 @@ public:
                                      QStringLiteral("fat")}) {
             auto* cell = new QVBoxLayout;
             cell->setSpacing(0);
-            cell->addWidget(diaryText(label, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, {}, preview_));
-            QLabel* value = diaryText(QString(), &TvlTextTheme::titleSmall, &TvlPalette::text,
-                                      QStringLiteral("preview_") + label, preview_);
+            cell->addWidget(new StyledLabel(label, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, preview_));
+            QLabel* value = new StyledLabel(QString(), &TvlTextTheme::titleSmall, &TvlPalette::text, preview_, QStringLiteral("preview_") + label);
             value->setWordWrap(false);
             cell->addWidget(value);
             cellValues_.append(value);
@@ -118,9 +115,8 @@ public:
             if (add_->isEnabled()) add_->click();
         });
         column->addWidget(add_);
-        column->addWidget(diaryText(QStringLiteral("Nutrition figures come from the food library and are per 100 g, "
-                                                   "scaled to what you log."),
-                                    &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, {}, this));
+        column->addWidget(new StyledLabel(QStringLiteral("Nutrition figures come from the food library and are per 100 g, "
+                                                   "scaled to what you log."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this));
         rebuild();
     }
 
@@ -320,8 +316,7 @@ FoodPickerScreen::FoodPickerScreen(ProviderScope& scope, MealSlot slot, bool pic
     connect(clear_, &QAbstractButton::clicked, this, &FoodPickerScreen::clearSearch);
     searchRow->addWidget(clear_);
     body->addLayout(searchRow);
-    heading_ = diaryText(QStringLiteral("RECENT AND FAVOURITES"), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
-                         QStringLiteral("recentHeading"), this);
+    heading_ = new StyledLabel(QStringLiteral("RECENT AND FAVOURITES"), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("recentHeading"));
     body->addWidget(heading_);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("foodScroll"));
@@ -457,16 +452,14 @@ void FoodPickerScreen::rebuild() {
     }
     shownKey_.clear();
     if (list.isLoading()) {
-        auto* busy = diaryText(QStringLiteral("Searching\u2026"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted,
-                               QStringLiteral("foodLoading"), listArea_);
+        auto* busy = new StyledLabel(QStringLiteral("Searching\u2026"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, listArea_, QStringLiteral("foodLoading"));
         busy->setAlignment(Qt::AlignCenter);
         listLayout_->addWidget(busy);
         listLayout_->addStretch(1);
         return;
     }
     if (list.hasError()) {
-        auto* error = diaryText(list.errorText(), &TvlTextTheme::bodyMedium, &TvlPalette::danger,
-                                QStringLiteral("foodError"), listArea_);
+        auto* error = new StyledLabel(list.errorText(), &TvlTextTheme::bodyMedium, &TvlPalette::danger, listArea_, QStringLiteral("foodError"));
         error->setAlignment(Qt::AlignCenter);
         error->setTextInteractionFlags(Qt::TextSelectableByMouse);
         listLayout_->addWidget(error);
@@ -513,11 +506,10 @@ void FoodPickerScreen::addRow(int i) {
     auto* name = new ClampedLabel(food.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, row);
     name->setObjectName(QStringLiteral("foodName"));
     texts->addWidget(name);
-    texts->addWidget(diaryText(rowSubtitle(food), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
-                               QStringLiteral("foodSubtitle"), row));
+    texts->addWidget(new StyledLabel(rowSubtitle(food), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, row, QStringLiteral("foodSubtitle")));
     line->addLayout(texts, 1);
     const Verification v = verificationOf(food.verification);
-    auto* chip = diaryText(v.label, &TvlTextTheme::labelSmall, v.colour, QStringLiteral("verification"), row);
+    auto* chip = new StyledLabel(v.label, &TvlTextTheme::labelSmall, v.colour, row, QStringLiteral("verification"));
     chip->setWordWrap(false);
     chip->setToolTip(v.tooltip);
     line->addWidget(chip);

@@ -4,7 +4,7 @@
 // diary, the portion is logged into that slot of the diary day; in pick mode the food and grams go back to the
 // opener (as a FoodPick in the page's result) and nothing is stored.
 
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "features/nutrition/food_pick.h"
 #include "platform/ui/consumer_widget.h"
 

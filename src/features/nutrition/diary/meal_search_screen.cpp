@@ -9,7 +9,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
 #include "platform/ui/theme_host.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/nutrition/nutrition_providers.h"
 
 #include <QHBoxLayout>
@@ -49,10 +49,9 @@ MealSearchScreen::MealSearchScreen(ProviderScope& scope, QWidget* parent) : Cons
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
-    column->addWidget(diaryText(QStringLiteral("Filled in from what is left of today, if you have targets set. Change "
+    column->addWidget(new StyledLabel(QStringLiteral("Filled in from what is left of today, if you have targets set. Change "
                                                "any of them, and leave blank anything you do not care about \u2014 a "
-                                               "figure you leave empty is not scored against."),
-                                &TvlTextTheme::bodySmall, &TvlPalette::textMuted, {}, content));
+                                               "figure you leave empty is not scored against."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, content));
     kcal_ = new FigureField(QStringLiteral("kcal"), QString(), kDailyEnergyKcalRange.max, QStringLiteral("fitKcal"), content);
     protein_ = new FigureField(QStringLiteral("Protein g"), QString(), kDailyMacroGramsRange.max,
                               QStringLiteral("fitProtein"), content);
@@ -68,7 +67,7 @@ MealSearchScreen::MealSearchScreen(ProviderScope& scope, QWidget* parent) : Cons
     second->addWidget(fat_, 1);
     column->addLayout(first);
     column->addLayout(second);
-    within_ = diaryText(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("within"), content);
+    within_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, content, QStringLiteral("within"));
     column->addWidget(within_);
     slider_ = new QSlider(Qt::Horizontal, content);
     slider_->setObjectName(QStringLiteral("tolerance"));
@@ -179,15 +178,11 @@ void MealSearchScreen::showResults() {
     }
     if (!matches_) return;
     if (matches_->isEmpty()) {
-        resultsLayout_->addWidget(diaryText(
-            QStringLiteral("Nothing of yours lands inside that. Widen the tolerance, or leave a figure blank to stop it "
-                           "being scored \u2014 the search only looks at recipes and foods you have entered yourself."),
-            &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("noFit"), results_));
+        resultsLayout_->addWidget(new StyledLabel(QStringLiteral("Nothing of yours lands inside that. Widen the tolerance, or leave a figure blank to stop it "
+                           "being scored \u2014 the search only looks at recipes and foods you have entered yourself."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, results_, QStringLiteral("noFit")));
         return;
     }
-    resultsLayout_->addWidget(diaryText(QString::number(matches_->size()) + QStringLiteral(" that fit"),
-                                        &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, QStringLiteral("fitCount"),
-                                        results_));
+    resultsLayout_->addWidget(new StyledLabel(QString::number(matches_->size()) + QStringLiteral(" that fit"), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, results_, QStringLiteral("fitCount")));
     for (int i = 0; i < matches_->size(); ++i) {
         const MealMatch& m = matches_->at(i);
         auto* row = new QWidget(results_);
@@ -196,22 +191,18 @@ void MealSearchScreen::showResults() {
         line->setContentsMargins(0, 2, 0, 2);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(diaryText(m.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, QStringLiteral("matchName"), row));
-        texts->addWidget(diaryText(roundedText(m.kcal) + QStringLiteral(" kcal \u00B7 P ") + roundedText(m.proteinG) +
+        texts->addWidget(new StyledLabel(m.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, row, QStringLiteral("matchName")));
+        texts->addWidget(new StyledLabel(roundedText(m.kcal) + QStringLiteral(" kcal \u00B7 P ") + roundedText(m.proteinG) +
                                        QStringLiteral(" \u00B7 C ") + roundedText(m.carbG) +
-                                       QStringLiteral(" \u00B7 F ") + roundedText(m.fatG),
-                                   &TvlTextTheme::bodySmall, &TvlPalette::textMuted, QStringLiteral("matchFigures"),
-                                   row));
+                                       QStringLiteral(" \u00B7 F ") + roundedText(m.fatG), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, row, QStringLiteral("matchFigures")));
         line->addLayout(texts, 1);
-        auto* portion = diaryText(portionText(m), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle,
-                                  QStringLiteral("matchPortion"), row);
+        auto* portion = new StyledLabel(portionText(m), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, row, QStringLiteral("matchPortion"));
         portion->setWordWrap(false);
         line->addWidget(portion);
         resultsLayout_->addWidget(row);
     }
-    resultsLayout_->addWidget(diaryText(QStringLiteral("These are the ones whose numbers land inside your target. That "
-                                                       "is all the app is saying about them."),
-                                        &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, {}, results_));
+    resultsLayout_->addWidget(new StyledLabel(QStringLiteral("These are the ones whose numbers land inside your target. That "
+                                                       "is all the app is saying about them."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, results_));
 }
 
 }  // namespace tvl

@@ -3,7 +3,7 @@
 // "What fits": the user's own recipes and foods whose figures land within a tolerance of a target, which starts
 // from what is left of the diary day's targets.
 
-#include "data/repositories/meal_search_repository.h"
+#include "data/repositories/nutrition/meal_search_repository.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // The diary's bottom sheets. Each opens over the window `context` is in and closes itself after its write; a
 // failed write shows its error in the window's snack bar and gives the sheet's buttons back.
 
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "platform/reactive/provider_scope.h"
 #include "state/nutrition/nutrition_providers.h"
 
@@ -19,9 +19,5 @@ BottomSheet* showEditDiaryItemSheet(QWidget* context, ProviderScope& scope, cons
 BottomSheet* showQuickMacroSheet(QWidget* context, ProviderScope& scope, MealSlotChoice slot);
 // Sets the daily energy and macro targets.
 BottomSheet* showMacroGoalSheet(QWidget* context, ProviderScope& scope);
-// "250 ml", "1.5 L", "2 L" in metric, "8 fl oz" in US customary.
-QString waterAmountText(double millilitres, bool metric);
-// Logs and lists today's drinks and sets the daily water goal.
-BottomSheet* showWaterSheet(QWidget* context, ProviderScope& scope);
 
 }  // namespace tvl

@@ -16,6 +16,7 @@
 #include "platform/ui/section_label.h"
 #include "state/nutrition/fasting_providers.h"
 #include "state/services/platform_providers.h"
+#include "domain/time/date_range.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,10 +58,9 @@ FastStartCard::FastStartCard(ProviderScope& scope, QWidget* parent)
     outer->addWidget(card);
     QVBoxLayout* column = card->contentLayout();
     column->setSpacing(8);
-    column->addWidget(nutritionLabel(QStringLiteral("Start a fast"), &TvlTextTheme::titleMedium, &TvlPalette::text, card));
-    column->addWidget(nutritionLabel(QStringLiteral("A countdown and a record. The app does not decide whether you "
-                                                    "should be fasting, or for how long."),
-                                     &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card));
+    column->addWidget(new StyledLabel(QStringLiteral("Start a fast"), &TvlTextTheme::titleMedium, &TvlPalette::text, card));
+    column->addWidget(new StyledLabel(QStringLiteral("A countdown and a record. The app does not decide whether you "
+                                                    "should be fasting, or for how long."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card));
     auto* chips = new QWidget(card);
     auto* flow = new FlowLayout(chips, 8, 8);
     kinds_ = new ChipGroup(this);
@@ -74,16 +74,14 @@ FastStartCard::FastStartCard(ProviderScope& scope, QWidget* parent)
         if (index >= 0) choose(fastKinds()[index].kind);
     });
     column->addWidget(chips);
-    window_ = nutritionLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card,
-                             QStringLiteral("eatingWindow"));
+    window_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("eatingWindow"));
     column->addWidget(window_);
     auto* goalRow = new QHBoxLayout;
-    goalRow->addWidget(nutritionLabel(QStringLiteral("Goal"), &TvlTextTheme::bodyMedium, &TvlPalette::text, card), 1);
+    goalRow->addWidget(new StyledLabel(QStringLiteral("Goal"), &TvlTextTheme::bodyMedium, &TvlPalette::text, card), 1);
     less_ = new IconButton(icon(u"remove"), QStringLiteral("One hour less"), card);
     less_->setObjectName(QStringLiteral("goalLess"));
     connect(less_, &QAbstractButton::clicked, this, [this] { step(-1); });
-    goalText_ = nutritionLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card,
-                               QStringLiteral("goalText"));
+    goalText_ = new StyledLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card, QStringLiteral("goalText"));
     goalText_->setWordWrap(false);
     more_ = new IconButton(icon(u"add"), QStringLiteral("One hour more"), card);
     more_->setObjectName(QStringLiteral("goalMore"));
@@ -154,19 +152,15 @@ FastRunningCard::FastRunningCard(ProviderScope& scope, FastingSession fast, QWid
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     const FastKindInfo& info = fastKindInfo(fastKindByKey(fast_.kind));
-    column->addWidget(nutritionLabel(info.label + QStringLiteral(" fast"), &TvlTextTheme::bodySmall,
-                                     &TvlPalette::textMuted, body_, QStringLiteral("fastKind")));
-    clock_ = nutritionLabel(QString(), &TvlTextTheme::displaySmall, &TvlPalette::text, body_,
-                            QStringLiteral("fastClock"));
+    column->addWidget(new StyledLabel(info.label + QStringLiteral(" fast"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, body_, QStringLiteral("fastKind")));
+    clock_ = new StyledLabel(QString(), &TvlTextTheme::displaySmall, &TvlPalette::text, body_, QStringLiteral("fastClock"));
     column->addWidget(clock_);
-    caption_ = nutritionLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::text, body_,
-                              QStringLiteral("fastCaption"));
+    caption_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::text, body_, QStringLiteral("fastCaption"));
     column->addWidget(caption_);
     progress_ = new LinearProgress(body_);
     progress_->setObjectName(QStringLiteral("fastProgress"));
     column->addWidget(progress_);
-    times_ = nutritionLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, body_,
-                            QStringLiteral("fastTimes"));
+    times_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, body_, QStringLiteral("fastTimes"));
     column->addWidget(times_);
     auto* buttons = new QHBoxLayout;
     auto* end = new TvlButton(QStringLiteral("End fast"), TvlButton::Variant::filled, body_);
@@ -295,8 +289,7 @@ void FastingScreen::rebuild() {
     }
     QWidget* content = cardSlot_->parentWidget();
     if (fasts.isEmpty()) {
-        history_->addWidget(nutritionLabel(QStringLiteral("No finished fasts yet."), &TvlTextTheme::bodySmall,
-                                           &TvlPalette::textMuted, content, QStringLiteral("noFasts")));
+        history_->addWidget(new StyledLabel(QStringLiteral("No finished fasts yet."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, content, QStringLiteral("noFasts")));
         return;
     }
     for (const FastingSession& fast : fasts) {
@@ -311,10 +304,8 @@ void FastingScreen::rebuild() {
                           0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(nutritionLabel(describe(lengthOf(fast)), &TvlTextTheme::bodyMedium, &TvlPalette::text, row,
-                                        QStringLiteral("fastLength")));
-        texts->addWidget(nutritionLabel(historyDetail(fast), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, row,
-                                        QStringLiteral("fastDetail")));
+        texts->addWidget(new StyledLabel(describe(lengthOf(fast)), &TvlTextTheme::bodyMedium, &TvlPalette::text, row, QStringLiteral("fastLength")));
+        texts->addWidget(new StyledLabel(historyDetail(fast), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, row, QStringLiteral("fastDetail")));
         layout->addLayout(texts, 1);
         history_->addWidget(row);
     }

@@ -3,7 +3,7 @@
 // The fasting page: start a fast of a chosen kind and goal, watch its countdown, end it or discard one started by
 // mistake, and see the finished fasts. At most one fast runs at a time.
 
-#include "data/repositories/fasting_repository.h"
+#include "data/repositories/nutrition/fasting_repository.h"
 #include "domain/nutrition/fasting.h"
 #include "features/nutrition/nutrition_page.h"
 

@@ -5,7 +5,7 @@
 // "NEEDS ATTENTION"; the value on hand heads the list. The same stock is shown in both workspaces. Reads and writes
 // are calls on the inventory repository from its provider.
 
-#include "data/repositories/inventory_repository.h"
+#include "data/repositories/nutrition/inventory_repository.h"
 #include "features/nutrition/nutrition_page.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // each meal. Every change is written at once; the page follows the plan's watched detail, so there is no save
 // step. It also switches the plan active, prints it and copies a day into the diary.
 
-#include "data/repositories/diet_plan_repository.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
 #include "features/nutrition/nutrition_page.h"
 #include "features/nutrition/plans/diet_plan_hooks.h"
 

@@ -3,9 +3,9 @@
 #include "domain/time/date_range.h"
 #include "features/common/pdf/record_print.h"
 #include "platform/text/number_format.h"
+#include "platform/futures.h"
 
 #include <QMap>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -30,7 +30,6 @@ QString printPlural(int count, const QString& word) {
     return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
-QString whole(double value) { return QString::number(static_cast<qint64>(roundHalfAwayFromZero(value, 0))); }
 
 // "5 Mar 2026".
 QString printDate(const QDate& date) {
@@ -113,7 +112,7 @@ private:
                     out.append(inset(
                         row({RowCell{text(item.name, style(9)), 6},
                              RowCell{text(weight(item.item.gramsResolved), style(9, kGrey42)), 2},
-                             RowCell{text(kcal ? whole(*kcal) + QStringLiteral(" kcal") : QString(), style(9, kGrey61)),
+                             RowCell{text(kcal ? wholeNumberText(*kcal) + QStringLiteral(" kcal") : QString(), style(9, kGrey61)),
                                      3}},
                             VAlign::center),
                         QMarginsF(ticks ? 22 : 16, 0, 0, 1)));
@@ -236,17 +235,17 @@ QString dietPrintLayoutDescription(DietPrintLayout layout) {
 }
 
 QString dietPrintWeight(double grams, UnitSystem units) {
-    if (units == UnitSystem::metric) return whole(grams) + QStringLiteral(" g");
+    if (units == UnitSystem::metric) return wholeNumberText(grams) + QStringLiteral(" g");
     return formatFixed(grams / kGramsPerOunce, 1) + QStringLiteral(" oz");
 }
 
 QString dietMacroLine(std::optional<double> kcal, std::optional<double> protein, std::optional<double> carb,
                       std::optional<double> fat) {
     QStringList parts;
-    if (kcal) parts.append(whole(*kcal) + QStringLiteral(" kcal"));
-    if (protein) parts.append(QStringLiteral("P ") + whole(*protein));
-    if (carb) parts.append(QStringLiteral("C ") + whole(*carb));
-    if (fat) parts.append(QStringLiteral("F ") + whole(*fat));
+    if (kcal) parts.append(wholeNumberText(*kcal) + QStringLiteral(" kcal"));
+    if (protein) parts.append(QStringLiteral("P ") + wholeNumberText(*protein));
+    if (carb) parts.append(QStringLiteral("C ") + wholeNumberText(*carb));
+    if (fat) parts.append(QStringLiteral("F ") + wholeNumberText(*fat));
     return parts.join(QStringLiteral("  "));
 }
 
@@ -270,7 +269,7 @@ pdf::Document buildDietPlanDocument(const DietPrintData& data) {
 }
 
 QFuture<QByteArray> buildDietPlanPdf(DietPrintData data) {
-    return QtConcurrent::run([data = std::move(data)] { return buildDietPlanDocument(data).toPdf(); });
+    return onPool([data = std::move(data)] { return buildDietPlanDocument(data).toPdf(); });
 }
 
 }  // namespace tvl

@@ -3,7 +3,7 @@
 // The printed diet plan: one or more plans as a PDF in one of four layouts. Building is a pure function of its
 // input; nothing is read from the database here.
 
-#include "data/repositories/diet_plan_repository.h"
+#include "data/repositories/nutrition/diet_plan_repository.h"
 #include "domain/units/units.h"
 #include "features/common/pdf/page_flow.h"
 

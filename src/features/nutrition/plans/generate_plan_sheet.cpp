@@ -1,7 +1,7 @@
 #include "features/nutrition/plans/generate_plan_sheet.h"
 
 #include "domain/units/plausible_ranges.h"
-#include "data/repositories/nutrition_repository.h"
+#include "data/repositories/nutrition/nutrition_repository.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/nutrition_page.h"
@@ -11,10 +11,11 @@
 #include "platform/ui/number_field.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/database/database_providers.h"
 #include "state/nutrition/diet_plan_providers.h"
 #include "state/profile/profile_providers.h"
+#include "platform/text/number_format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,7 @@ QString GeneratePlanSheet::refusalMessage(std::optional<PlanRefusal> refusal) {
         return QStringLiteral("Type how many calories a day the plan should come to. Nothing here works that out "
                               "for you.");
     case PlanRefusal::belowGenerationFloor:
-        return QStringLiteral("This will not build a plan below ") + wholeText(PlanGenerator::generationFloorKcal) +
+        return QStringLiteral("This will not build a plan below ") + wholeNumberText(PlanGenerator::generationFloorKcal) +
                QStringLiteral(" kcal a day. That is a limit on what this button will produce on its own, not advice "
                               "about what you should eat, and it does not stop you setting any target you like or "
                               "building a plan by hand.");
@@ -72,13 +73,10 @@ GeneratePlanSheet::GeneratePlanSheet(ProviderScope& scope, QWidget* parent) : Co
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(8);
-    column->addWidget(nutritionLabel(QStringLiteral("Draft a plan"), &TvlTextTheme::titleLarge, &TvlPalette::text,
-                                     this, QStringLiteral("sheetTitle")));
-    column->addWidget(nutritionLabel(
-        QStringLiteral("Fills days with the recipes and foods you have already entered, in portions that add up to "
-                       "your target. It is a first draft to edit, not advice about what to eat."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
-    column->addWidget(nutritionLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
+    column->addWidget(new StyledLabel(QStringLiteral("Draft a plan"), &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(QStringLiteral("Fills days with the recipes and foods you have already entered, in portions that add up to "
+                       "your target. It is a first draft to edit, not advice about what to eat."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+    column->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
     name_ = new QLineEdit(QStringLiteral("Draft plan"), this);
     name_->setObjectName(QStringLiteral("draftName"));
     name_->setAccessibleName(QStringLiteral("Name"));
@@ -121,11 +119,9 @@ GeneratePlanSheet::GeneratePlanSheet(ProviderScope& scope, QWidget* parent) : Co
         mealChips_.append(chip);
     }
     column->addWidget(mealRow);
-    column->addWidget(nutritionLabel(QStringLiteral("The day is divided evenly between the meals you pick. You can "
-                                                    "move food between them afterwards."),
-                                     &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
-    message_ = nutritionLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, this,
-                              QStringLiteral("draftMessage"));
+    column->addWidget(new StyledLabel(QStringLiteral("The day is divided evenly between the meals you pick. You can "
+                                                    "move food between them afterwards."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+    message_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, this, QStringLiteral("draftMessage"));
     message_->hide();
     column->addWidget(message_);
 
@@ -141,10 +137,9 @@ GeneratePlanSheet::GeneratePlanSheet(ProviderScope& scope, QWidget* parent) : Co
     buttons->addWidget(build_, 1);
     buttons->addWidget(again_);
     column->addLayout(buttons);
-    column->addWidget(nutritionLabel(QStringLiteral("Only food you have entered yourself is used. The shipped "
+    column->addWidget(new StyledLabel(QStringLiteral("Only food you have entered yourself is used. The shipped "
                                                     "library is not — a plan made of strangers' branded products is "
-                                                    "not a plan you can cook."),
-                                     &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+                                                    "not a plan you can cook."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
     refresh();
     prefill();
 }
@@ -164,7 +159,7 @@ void GeneratePlanSheet::prefill() {
             if (!self || self->prefilled_ || !goal) return;
             self->prefilled_ = true;
             if (goal->energyKcal && self->energy_->edit()->text().isEmpty()) {
-                self->energy_->edit()->setText(wholeText(*goal->energyKcal));
+                self->energy_->edit()->setText(wholeNumberText(*goal->energyKcal));
             }
         },
         [](std::exception_ptr) {});
@@ -211,12 +206,10 @@ void GeneratePlanSheet::build() {
     const std::optional<double> target = energy.value;
     QPointer<GeneratePlanSheet> self(this);
     setMessage(QString());
-    setBusy(true);
     runAction(
-        OverlayHost::of(this), {},
-        [self, generator, days, target, name, rotation, split] {
-            return releaseOnFailure(generator->generate(days, target, name, rotation, split), self,
-                                    [self] { self->setBusy(false); });
+        OverlayHost::of(this), ActionControls::busy(this, [self](bool on) { self->setBusy(on); }, BusyUntil::failure),
+        [generator, days, target, name, rotation, split] {
+            return generator->generate(days, target, name, rotation, split);
         },
         [self](const GeneratedPlan& generated) {
             if (!self) return;

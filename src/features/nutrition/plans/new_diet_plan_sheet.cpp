@@ -11,6 +11,8 @@
 #include "platform/ui/section_label.h"
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/diet_plan_providers.h"
+#include "platform/futures.h"
+#include "platform/text/number_format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,15 +54,13 @@ DietTemplateTile::DietTemplateTile(const DietPlanTemplate& plan, QWidget* parent
     row->addWidget(checked_, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(nutritionLabel(plan.name, &TvlTextTheme::titleSmall, &TvlPalette::text, this));
-    StyledLabel* description = nutritionLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
-                                              QStringLiteral("templateDescription"));
+    texts->addWidget(new StyledLabel(plan.name, &TvlTextTheme::titleSmall, &TvlPalette::text, this));
+    StyledLabel* description = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("templateDescription"));
     description->setTextFormat(Qt::RichText);
     description->setText(descriptionMarkup(plan.description));
     texts->addWidget(description);
     if (!plan.meals.isEmpty()) {
-        texts->addWidget(nutritionLabel(shapeLine(plan), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
-                                        QStringLiteral("templateShape")));
+        texts->addWidget(new StyledLabel(shapeLine(plan), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("templateShape")));
     }
     row->addLayout(texts, 1);
 }
@@ -105,9 +105,8 @@ NewDietPlanSheet::NewDietPlanSheet(ProviderScope& scope, QWidget* parent) : Cons
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(8);
-    column->addWidget(nutritionLabel(QStringLiteral("New diet plan"), &TvlTextTheme::titleLarge, &TvlPalette::text,
-                                     this, QStringLiteral("sheetTitle")));
-    column->addWidget(nutritionLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
+    column->addWidget(new StyledLabel(QStringLiteral("New diet plan"), &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("planName"));
     name_->setPlaceholderText(QStringLiteral("Weekly rotation, cooking week, prep days…"));
@@ -117,10 +116,8 @@ NewDietPlanSheet::NewDietPlanSheet(ProviderScope& scope, QWidget* parent) : Cons
     column->addWidget(name_);
 
     column->addWidget(new SectionLabel(QStringLiteral("START FROM"), this));
-    column->addWidget(nutritionLabel(
-        QStringLiteral("A layout of empty meals. Nothing here decides what or how much you eat — add the foods "
-                       "yourself, and rename, add or delete any day or meal afterwards."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+    column->addWidget(new StyledLabel(QStringLiteral("A layout of empty meals. Nothing here decides what or how much you eat — add the foods "
+                       "yourself, and rename, add or delete any day or meal afterwards."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
     const QList<DietPlanTemplate>& templates = dietPlanTemplates();
     for (int i = 0; i < templates.size(); ++i) {
         auto* tile = new DietTemplateTile(templates[i], this);
@@ -135,12 +132,10 @@ NewDietPlanSheet::NewDietPlanSheet(ProviderScope& scope, QWidget* parent) : Cons
     target_->edit()->setObjectName(QStringLiteral("planTarget"));
     target_->edit()->setPlaceholderText(QStringLiteral("Leave empty to use the pattern as written"));
     column->addWidget(target_);
-    column->addWidget(nutritionLabel(
-        QStringLiteral("Your number. The application has no view on what it should be and suggests nothing here. "
+    column->addWidget(new StyledLabel(QStringLiteral("Your number. The application has no view on what it should be and suggests nothing here. "
                        "Given one, the portions are scaled to land near it — the foods do not change, so a "
                        "Mediterranean day is still a Mediterranean day, and weights round to 5 g so they are amounts "
-                       "you can actually measure."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+                       "you can actually measure."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
 
     create_ = new TvlButton(QStringLiteral("Create"), TvlButton::Variant::filled, this);
     create_->setObjectName(QStringLiteral("createPlan"));
@@ -180,7 +175,7 @@ QString NewDietPlanSheet::createdMessage(bool targetFollows, const std::optional
                                          const QStringList& missingFoods) {
     QString scaling;
     if (scaled) {
-        scaling = QStringLiteral(" The day comes to ") + wholeText(scaled->achievedKcal) + QStringLiteral(" kcal");
+        scaling = QStringLiteral(" The day comes to ") + wholeNumberText(scaled->achievedKcal) + QStringLiteral(" kcal");
         if (!scaled->isClose()) scaling += QStringLiteral(", the closest these portions reach");
         scaling += QLatin1Char('.');
     }
@@ -217,20 +212,16 @@ void NewDietPlanSheet::create() {
     const DietPlanActions actions = read(dietPlanActionsProvider);
     const DietPlanTemplate plan = selected();
     QPointer<NewDietPlanSheet> self(this);
-    setBusy(true);
     runAction(
-        OverlayHost::of(this), {},
-        [self, templating, actions, plan, name, kcal] {
-            QFuture<Created> made =
-                templating->create(name, plan, kcal)
-                    .then(QCoreApplication::instance(),
+        OverlayHost::of(this), ActionControls::busy(this, [self](bool on) { self->setBusy(on); }, BusyUntil::failure),
+        [templating, actions, plan, name, kcal] {
+            return thenOn(templating->create(name, plan, kcal), QCoreApplication::instance(),
                           [actions](const TemplatePlanResult& result) {
                               return actions.applyTargetFrom(result.planUuid).then([result](bool follows) {
                                   return Created{result, follows};
                               });
                           })
-                    .unwrap();
-            return releaseOnFailure(made, self, [self] { self->setBusy(false); });
+                .unwrap();
         },
         [self](const Created& created) {
             if (!self) return;

@@ -57,17 +57,15 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(24, 8, 24, 24);
         column->setSpacing(12);
-        column->addWidget(nutritionLabel(QStringLiteral("Log ") + detail_.recipe.name, &TvlTextTheme::titleLarge,
-                                         &TvlPalette::text, this, QStringLiteral("portionTitle")));
+        column->addWidget(new StyledLabel(QStringLiteral("Log ") + detail_.recipe.name, &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("portionTitle")));
         auto* row = new QHBoxLayout;
-        row->addWidget(nutritionLabel(QStringLiteral("Servings"), &TvlTextTheme::labelLarge, &TvlPalette::text, this));
+        row->addWidget(new StyledLabel(QStringLiteral("Servings"), &TvlTextTheme::labelLarge, &TvlPalette::text, this));
         row->addStretch(1);
         less_ = new IconButton(icon(u"remove"), QStringLiteral("Half a serving less"), this);
         less_->setObjectName(QStringLiteral("portionLess"));
         connect(less_, &QAbstractButton::clicked, this, [this] { step(-0.5); });
         row->addWidget(less_);
-        count_ = nutritionLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, this,
-                                QStringLiteral("portionCount"));
+        count_ = new StyledLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("portionCount"));
         count_->setWordWrap(false);
         row->addWidget(count_);
         auto* more = new IconButton(icon(u"add"), QStringLiteral("Half a serving more"), this);
@@ -75,8 +73,7 @@ public:
         connect(more, &QAbstractButton::clicked, this, [this] { step(0.5); });
         row->addWidget(more);
         column->addLayout(row);
-        figures_ = nutritionLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this,
-                                  QStringLiteral("portionFigures"));
+        figures_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this, QStringLiteral("portionFigures"));
         figures_->setVisible(detail_.energyKcalPerServing().has_value());
         column->addWidget(figures_);
 
@@ -154,11 +151,9 @@ void askFinishedWeight(QWidget* from, std::optional<double> stored, std::functio
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(nutritionLabel(
-        QStringLiteral("Weigh the dish once it is cooked. Simmering drives off water, so a stew that went in at 2 kg "
+    column->addWidget(new StyledLabel(QStringLiteral("Weigh the dish once it is cooked. Simmering drives off water, so a stew that went in at 2 kg "
                        "does not come out at 2 kg, and a portion of it is denser than its ingredients suggest.\n\n"
-                       "Leave this blank and the app uses the raw ingredient weight instead."),
-        &TvlTextTheme::bodyMedium, &TvlPalette::text, content, QStringLiteral("finishedWeightText")));
+                       "Leave this blank and the app uses the raw ingredient weight instead."), &TvlTextTheme::bodyMedium, &TvlPalette::text, content, QStringLiteral("finishedWeightText")));
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     auto* field = new NumberField(NumberField::Mode::decimal, content);
@@ -169,7 +164,7 @@ void askFinishedWeight(QWidget* from, std::optional<double> stored, std::functio
     field->setMaxLength(kMaxWeightChars);
     if (stored) field->setText(roundedText(*stored));
     row->addWidget(field, 1);
-    row->addWidget(nutritionLabel(QStringLiteral("g"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, content));
+    row->addWidget(new StyledLabel(QStringLiteral("g"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, content));
     column->addLayout(row);
     TvlDialog* dialog = OverlayHost::of(from).showDialog(content, QStringLiteral("Finished weight"));
     dialog->setObjectName(QStringLiteral("finishedWeightDialog"));
@@ -273,17 +268,14 @@ void RecipeEditorScreen::showRecipe(const RecipeDetail& detail, UnitSystem units
         auto* box = new TvlCard(content);
         box->setObjectName(QStringLiteral("uncountedBox"));
         box->setWarningBorder(true);
-        box->contentLayout()->addWidget(nutritionLabel(
-            QStringLiteral("Some ingredients could not be counted: ") + names.join(QStringLiteral(", ")) +
-                QStringLiteral(". The figures below leave them out."),
-            &TvlTextTheme::bodySmall, &TvlPalette::text, box, QStringLiteral("uncountedText")));
+        box->contentLayout()->addWidget(new StyledLabel(QStringLiteral("Some ingredients could not be counted: ") + names.join(QStringLiteral(", ")) +
+                QStringLiteral(". The figures below leave them out."), &TvlTextTheme::bodySmall, &TvlPalette::text, box, QStringLiteral("uncountedText")));
         column->addWidget(box);
     }
     auto* heading = new SectionLabel(QStringLiteral("INGREDIENTS"), content);
     column->addWidget(heading);
     if (detail.ingredients.isEmpty()) {
-        column->addWidget(nutritionLabel(QStringLiteral("Nothing in it yet."), &TvlTextTheme::bodySmall,
-                                         &TvlPalette::textMuted, content, QStringLiteral("noIngredients")));
+        column->addWidget(new StyledLabel(QStringLiteral("Nothing in it yet."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, content, QStringLiteral("noIngredients")));
     }
     for (const RecipeIngredientDetail& ingredient : detail.ingredients) {
         column->addWidget(ingredientRow(ingredient, units, content));
@@ -299,18 +291,14 @@ QWidget* RecipeEditorScreen::summary(const RecipeDetail& detail, UnitSystem unit
     column->setSpacing(6);
     column->addWidget(new SectionLabel(QStringLiteral("ONE SERVING"), card));
     const std::optional<double> kcal = detail.energyKcalPerServing();
-    column->addWidget(nutritionLabel(kcal ? roundedText(*kcal) + QStringLiteral(" kcal") : QStringLiteral("No figures yet"),
-                                     &TvlTextTheme::headlineSmall, &TvlPalette::text, card,
-                                     QStringLiteral("servingEnergy")));
+    column->addWidget(new StyledLabel(kcal ? roundedText(*kcal) + QStringLiteral(" kcal") : QStringLiteral("No figures yet"), &TvlTextTheme::headlineSmall, &TvlPalette::text, card, QStringLiteral("servingEnergy")));
     if (const std::optional<double> protein = detail.proteinGPerServing()) {
-        column->addWidget(nutritionLabel(QStringLiteral("P ") + roundedText(*protein) + QStringLiteral("  C ") +
+        column->addWidget(new StyledLabel(QStringLiteral("P ") + roundedText(*protein) + QStringLiteral("  C ") +
                                              roundedText(detail.carbGPerServing().value_or(0)) +
-                                             QStringLiteral("  F ") + roundedText(detail.fatGPerServing().value_or(0)),
-                                         &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card,
-                                         QStringLiteral("servingMacros")));
+                                             QStringLiteral("  F ") + roundedText(detail.fatGPerServing().value_or(0)), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("servingMacros")));
     }
     auto* row = new QHBoxLayout;
-    row->addWidget(nutritionLabel(QStringLiteral("Servings"), &TvlTextTheme::labelLarge, &TvlPalette::text, card));
+    row->addWidget(new StyledLabel(QStringLiteral("Servings"), &TvlTextTheme::labelLarge, &TvlPalette::text, card));
     row->addStretch(1);
     const double servings = detail.servingCount();
     const QString uuid = detail.recipe.uuid;
@@ -322,8 +310,7 @@ QWidget* RecipeEditorScreen::summary(const RecipeDetail& detail, UnitSystem unit
         runAction(OverlayHost::of(this), {}, [actions, uuid, servings] { return actions.update(uuid, servings - 1); });
     });
     row->addWidget(fewer);
-    auto* count = nutritionLabel(figureText(servings), &TvlTextTheme::titleMedium, &TvlPalette::text, card,
-                                 QStringLiteral("servingsCount"));
+    auto* count = new StyledLabel(figureText(servings), &TvlTextTheme::titleMedium, &TvlPalette::text, card, QStringLiteral("servingsCount"));
     count->setWordWrap(false);
     row->addWidget(count);
     auto* more = new IconButton(icon(u"add"), QStringLiteral("One more"), card);
@@ -334,8 +321,7 @@ QWidget* RecipeEditorScreen::summary(const RecipeDetail& detail, UnitSystem unit
     });
     row->addWidget(more);
     column->addLayout(row);
-    column->addWidget(nutritionLabel(weightLine(detail, units), &TvlTextTheme::labelSmall, &TvlPalette::textMuted,
-                                     card, QStringLiteral("weightLine")));
+    column->addWidget(new StyledLabel(weightLine(detail, units), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, card, QStringLiteral("weightLine")));
     auto* weigh = new TvlButton(detail.recipe.finishedWeightGrams ? QStringLiteral("Change the finished weight")
                                                                   : QStringLiteral("Weigh the finished dish"),
                                 TvlButton::Variant::text, card);
@@ -357,14 +343,11 @@ QWidget* RecipeEditorScreen::ingredientRow(const RecipeIngredientDetail& ingredi
         book->setObjectName(QStringLiteral("nestedRecipeMark"));
         row->addWidget(book);
     }
-    auto* name = nutritionLabel(ingredient.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, line,
-                                QStringLiteral("ingredientName"));
+    auto* name = new StyledLabel(ingredient.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, line, QStringLiteral("ingredientName"));
     row->addWidget(name, 1);
-    row->addWidget(nutritionLabel(weightText(ingredient.ingredient.gramsResolved, units), &TvlTextTheme::labelSmall,
-                                  &TvlPalette::textMuted, line, QStringLiteral("ingredientWeight")));
+    row->addWidget(new StyledLabel(weightText(ingredient.ingredient.gramsResolved, units), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, line, QStringLiteral("ingredientWeight")));
     if (const std::optional<double> kcal = ingredient.energyKcal()) {
-        row->addWidget(nutritionLabel(roundedText(*kcal) + QStringLiteral(" kcal"), &TvlTextTheme::labelSmall,
-                                      &TvlPalette::textMuted, line, QStringLiteral("ingredientEnergy")));
+        row->addWidget(new StyledLabel(roundedText(*kcal) + QStringLiteral(" kcal"), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, line, QStringLiteral("ingredientEnergy")));
     }
     const QString uuid = ingredient.ingredient.uuid;
     auto* remove = new IconButton(icon(u"close"), QStringLiteral("Remove"), line);

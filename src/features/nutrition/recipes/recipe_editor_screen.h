@@ -5,7 +5,7 @@
 // diary day, and deleting the recipe. The page keeps no data of its own: every change is written through
 // RecipeActions and shown when recipeDetailProvider emits the recipe again.
 
-#include "data/repositories/recipe_repository.h"
+#include "data/repositories/nutrition/recipe_repository.h"
 #include "domain/units/units.h"
 #include "features/nutrition/nutrition_page.h"
 

@@ -5,7 +5,7 @@
 // of its own; it follows recipesProvider.
 
 #include "features/nutrition/nutrition_page.h"
-#include "data/repositories/recipe_repository.h"
+#include "data/repositories/nutrition/recipe_repository.h"
 
 #include <QStringList>
 

@@ -61,8 +61,7 @@ public:
                         list.uuid, list.name, &TvlTextTheme::bodySmall, std::move(open), parent),
           list_(std::move(list)) {
         if (list_.archived) {
-            row()->addWidget(nutritionLabel(QStringLiteral("Put away"), &TvlTextTheme::labelMedium,
-                                            &TvlPalette::textSubtle, card(), QStringLiteral("putAwayTag")));
+            row()->addWidget(new StyledLabel(QStringLiteral("Put away"), &TvlTextTheme::labelMedium, &TvlPalette::textSubtle, card(), QStringLiteral("putAwayTag")));
         }
         rebuild();
     }
@@ -103,10 +102,8 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(24, 8, 24, 24);
         column->setSpacing(12);
-        column->addWidget(nutritionLabel(QStringLiteral("New shopping list"), &TvlTextTheme::titleLarge,
-                                         &TvlPalette::text, this));
-        column->addWidget(nutritionLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted,
-                                         this));
+        column->addWidget(new StyledLabel(QStringLiteral("New shopping list"), &TvlTextTheme::titleLarge, &TvlPalette::text, this));
+        column->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
         name_ = new QLineEdit(this);
         name_->setObjectName(QStringLiteral("newListName"));
         name_->setAccessibleName(QStringLiteral("Name"));
@@ -115,12 +112,9 @@ public:
         connect(name_, &QLineEdit::returnPressed, this, [this] { create(); });
         column->addWidget(name_);
         if (plans.isEmpty()) {
-            column->addWidget(nutritionLabel(
-                QStringLiteral("You have no diet plans yet, so this will be an empty list to add to yourself."),
-                &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("noPlansNote")));
+            column->addWidget(new StyledLabel(QStringLiteral("You have no diet plans yet, so this will be an empty list to add to yourself."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("noPlansNote")));
         } else {
-            column->addWidget(nutritionLabel(QStringLiteral("Build from"), &TvlTextTheme::labelMedium,
-                                             &TvlPalette::textMuted, this));
+            column->addWidget(new StyledLabel(QStringLiteral("Build from"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
             plan_ = new QComboBox(this);
             plan_->setObjectName(QStringLiteral("buildFrom"));
             plan_->setAccessibleName(QStringLiteral("Build from"));
@@ -131,8 +125,7 @@ public:
             auto* days = new QVBoxLayout(daysBox_);
             days->setContentsMargins(0, 0, 0, 0);
             days->setSpacing(6);
-            caption_ = nutritionLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, daysBox_,
-                                      QStringLiteral("daysCaption"));
+            caption_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, daysBox_, QStringLiteral("daysCaption"));
             days->addWidget(caption_);
             slider_ = new QSlider(Qt::Horizontal, daysBox_);
             slider_->setObjectName(QStringLiteral("daysSlider"));
@@ -142,9 +135,8 @@ public:
             slider_->setPageStep(7);
             slider_->setValue(days_);
             days->addWidget(slider_);
-            days->addWidget(nutritionLabel(QStringLiteral("More days than the plan has walks it round again, so a "
-                                                          "fortnight off a seven-day plan buys everything twice."),
-                                           &TvlTextTheme::bodySmall, &TvlPalette::textMuted, daysBox_));
+            days->addWidget(new StyledLabel(QStringLiteral("More days than the plan has walks it round again, so a "
+                                                          "fortnight off a seven-day plan buys everything twice."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, daysBox_));
             column->addWidget(daysBox_);
             connect(plan_, &QComboBox::currentIndexChanged, this, [this] { showDays(); });
             connect(slider_, &QSlider::valueChanged, this, [this](int v) {
@@ -217,9 +209,7 @@ public:
         row->addWidget(box_, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto* label = nutritionLabel(item.label, &TvlTextTheme::bodyMedium,
-                                     item.checked ? &TvlPalette::textSubtle : &TvlPalette::text, this,
-                                     QStringLiteral("itemLabel"));
+        auto* label = new StyledLabel(item.label, &TvlTextTheme::bodyMedium, item.checked ? &TvlPalette::textSubtle : &TvlPalette::text, this, QStringLiteral("itemLabel"));
         if (item.checked) {
             QFont f = label->font();
             f.setStrikeOut(true);
@@ -227,8 +217,7 @@ public:
         }
         texts->addWidget(label);
         if (item.displayQuantity && !item.displayQuantity->isEmpty()) {
-            texts->addWidget(nutritionLabel(*item.displayQuantity, &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                                            this, QStringLiteral("itemQuantity")));
+            texts->addWidget(new StyledLabel(*item.displayQuantity, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("itemQuantity")));
         }
         row->addLayout(texts, 1);
         auto* drop = new IconButton(icon(u"close"), QStringLiteral("Remove"), this);
@@ -295,14 +284,11 @@ void GroceryScreen::rebuild() {
         column->setSpacing(12);
         column->addWidget(glyphLabel(QStringLiteral("shopping_basket"), &TvlPalette::textMuted, 64, empty), 0,
                           Qt::AlignHCenter);
-        auto* title = nutritionLabel(QStringLiteral("No lists yet"), &TvlTextTheme::titleLarge, &TvlPalette::text,
-                                     empty, QStringLiteral("emptyTitle"));
+        auto* title = new StyledLabel(QStringLiteral("No lists yet"), &TvlTextTheme::titleLarge, &TvlPalette::text, empty, QStringLiteral("emptyTitle"));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
-        auto* text = nutritionLabel(
-            QStringLiteral("Build one from a diet plan and every use of a food across the days you are shopping for "
-                           "is added up into a single line, with recipes broken down into what goes in them."),
-            &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty, QStringLiteral("emptyText"));
+        auto* text = new StyledLabel(QStringLiteral("Build one from a diet plan and every use of a food across the days you are shopping for "
+                           "is added up into a single line, with recipes broken down into what goes in them."), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty, QStringLiteral("emptyText"));
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         column->addStretch(1);

@@ -18,6 +18,7 @@
 #include "state/progress/progress_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/training/training_providers.h"
+#include "platform/futures.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -310,12 +311,16 @@ void GoalSheet::chooseExercise() {
     read(exercisePickerProvider)->pick(this, [self, exercises](const QStringList& uuids) {
         if (!self || uuids.isEmpty()) return;
         const QString uuid = uuids.front();
-        exercises->detail(uuid).then(self.data(), [self, uuid](const std::optional<ExerciseDetail>& detail) {
-            if (!self || !detail || self->tracking_ != Tracking::strength) return;
-            self->exerciseUuid_ = uuid;
-            self->exerciseName_ = detail->exercise.name;
-            self->refresh();
-        }).onFailed(self.data(), [](const std::exception&) {});
+        // A failed read leaves the choice as it was.
+        whenDone(
+            exercises->detail(uuid), self.data(),
+            [self, uuid](const std::optional<ExerciseDetail>& detail) {
+                if (!self || !detail || self->tracking_ != Tracking::strength) return;
+                self->exerciseUuid_ = uuid;
+                self->exerciseName_ = detail->exercise.name;
+                self->refresh();
+            },
+            [](std::exception_ptr) {});
     });
 }
 

@@ -7,7 +7,7 @@
 // display, a heaviest-set lift goal in pounds for US customary units. Fields an edit leaves as they were filled
 // send nothing back, so saving a new name never rounds the stored numbers through their display.
 
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 #include "domain/units/measurement_display.h"
 #include "platform/ui/consumer_widget.h"
 #include "profile_tables.g.h"

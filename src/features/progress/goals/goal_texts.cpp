@@ -72,7 +72,7 @@ DueTone dueTone(const UserGoal& goal, QDate today) {
 
 QString progressAccessibleText(const QString& title, std::optional<double> fraction) {
     if (!fraction) return title + QStringLiteral(", progress unknown");
-    return title + QStringLiteral(", ") + QString::number(static_cast<qint64>(roundHalfAwayFromZero(*fraction * 100, 0))) +
+    return title + QStringLiteral(", ") + wholeNumberText(*fraction * 100) +
            QStringLiteral(" per cent");
 }
 
@@ -113,11 +113,7 @@ QString trophyGroupHeading(const TrophyGroup& group) {
 }
 
 QString longDayText(QDate date) {
-    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
-    if (!date.isValid()) return {};
-    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]) +
-           QLatin1Char(' ') + QString::number(date.year());
+    return longDate(date);
 }
 
 QString trophyDetail(const UserGoal& goal) {

@@ -15,6 +15,7 @@
 #include "state/profile/profile_providers.h"
 #include "state/progress/progress_providers.h"
 #include "state/services/platform_providers.h"
+#include "platform/ui/retired_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,16 +29,6 @@ namespace {
 
 enum GoalsShown { kGoalsLoading, kGoalsFailure, kGoalsNone, kGoalsCards };
 
-void clearGoalsLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearGoalsLayout(inner);
-        delete item;
-    }
-}
 
 }  // namespace
 
@@ -103,7 +94,7 @@ void GoalsTab::showMessage(int state, const QString& text) {
     shown_.reset();
     if (state == state_ && state == kGoalsLoading) return;
     state_ = state;
-    clearGoalsLayout(list_);
+    clearLayout(list_);
     QWidget* host = list_->parentWidget();
     list_->addStretch(1);
     if (state == kGoalsLoading) {
@@ -133,7 +124,7 @@ void GoalsTab::showList(const QList<UserGoal>& goals, bool showAchieved) {
     shownWithAchieved_ = showAchieved;
     shownToday_ = today;
     shownUnits_ = static_cast<int>(units);
-    clearGoalsLayout(list_);
+    clearLayout(list_);
     QWidget* host = list_->parentWidget();
     if (goals.isEmpty()) {
         list_->addStretch(1);

@@ -10,6 +10,7 @@
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/progress/progress_providers.h"
+#include "platform/ui/retired_widgets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,16 +60,6 @@ protected:
     }
 };
 
-void clearTrophyLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearTrophyLayout(inner);
-        delete item;
-    }
-}
 
 }  // namespace
 
@@ -118,7 +109,7 @@ void TrophyScreen::rebuild() {
     const int now = goals.hasError() ? kTrophyFailure : kTrophyLoading;
     if (now == state_ && now == kTrophyLoading) return;
     state_ = now;
-    clearTrophyLayout(body_);
+    clearLayout(body_);
     if (now == kTrophyLoading) {
         auto* spinner = new CircularProgress(32, body_->parentWidget());
         spinner->setObjectName(QStringLiteral("trophyLoading"));
@@ -141,7 +132,7 @@ void TrophyScreen::showGoals(const QList<UserGoal>& goals) {
     if (state_ == kTrophyList && shown_ == goals) return;
     state_ = kTrophyList;
     shown_ = goals;
-    clearTrophyLayout(body_);
+    clearLayout(body_);
     QWidget* host = body_->parentWidget();
     const QList<TrophyGroup> groups = trophyGroups(goals);
     qsizetype count = 0;

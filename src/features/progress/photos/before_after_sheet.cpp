@@ -11,7 +11,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/progress/progress_providers.h"
 #include "state/services/platform_providers.h"
 
@@ -24,7 +24,6 @@
 #include <QPromise>
 #include <QSaveFile>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tvl {
 
@@ -63,7 +62,7 @@ QWidget* previewSide(const QString& label, const std::optional<ProgressPhoto>& p
 
 // Writes the picture's bytes, flushed, on a worker thread; fails with the file system's reason.
 QFuture<QString> writePicture(QString path, QByteArray bytes) {
-    return QtConcurrent::run([path = std::move(path), bytes = std::move(bytes)] {
+    return onPool([path = std::move(path), bytes = std::move(bytes)] {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) throw TvlError(file.errorString());

@@ -4,7 +4,7 @@
 // measurements recorded on their days, as one PNG picture in the media folder. The picture is a plain file: no
 // row refers to it.
 
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <optional>

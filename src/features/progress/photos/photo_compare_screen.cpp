@@ -12,6 +12,7 @@
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
+#include "platform/ui/retired_widgets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,16 +38,6 @@ constexpr int kStripThumbWidth = 56;
 constexpr int kStripHeight = 72;
 constexpr int kPickerHeight = 140;
 
-void clearCompareLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clearCompareLayout(inner);
-        delete item;
-    }
-}
 
 QLabel* capsLabel(const QString& text, QWidget* parent) {
     auto* label = new StyledLabel(text.toUpper(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, parent);
@@ -356,7 +347,7 @@ void PhotoCompareScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void PhotoCompareScreen::build() {
-    clearCompareLayout(bodyLayout_);
+    clearLayout(bodyLayout_);
     bar_->clearActions();
     if (photos_.isEmpty()) {
         bar_->setTitle(QString());

@@ -4,7 +4,7 @@
 // side ("Earlier" and "Later") with the days between them and a warning when their poses differ. It shows the
 // list it was opened with and does not follow later changes.
 
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 
 #include <QPixmap>
 #include <QPointF>

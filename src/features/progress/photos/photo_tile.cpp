@@ -9,9 +9,9 @@
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
+#include "platform/futures.h"
 
 #include <QContextMenuEvent>
-#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,18 +56,16 @@ void paintCoverPicture(QPainter& p, const QRectF& rect, const QPixmap& picture, 
 PictureSlot::PictureSlot(QWidget* owner, const QString& file, int longSide) : QObject(owner) {
     const qreal ratio = owner->devicePixelRatioF();
     const int pixels = qRound(longSide * ratio);
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ratio] {
-        QImage image = watcher->result();
-        watcher->deleteLater();
+    // A picture that cannot be read settles as none.
+    const auto settle = [this, ratio](QImage image) {
         loaded_ = true;
         if (!image.isNull()) {
             picture_ = QPixmap::fromImage(std::move(image));
             picture_.setDevicePixelRatio(ratio);
         }
         Q_EMIT ready();
-    });
-    watcher->setFuture(loadFitted(file, QSize(pixels, pixels)));
+    };
+    whenDone(loadFitted(file, QSize(pixels, pixels)), this, settle, [settle](std::exception_ptr) { settle(QImage()); });
 }
 
 // --- CoverPicture --------------------------------------------------------------------------------------------------

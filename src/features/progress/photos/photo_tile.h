@@ -3,7 +3,7 @@
 // Pictures of progress photos as the photo screens show them: a tile of the Photos grid, a thumbnail of the
 // compare screen's strips, and the grid that lays tiles out. Pictures are decoded on a worker thread.
 
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 
 #include <QAbstractButton>
 #include <QPixmap>

@@ -18,6 +18,7 @@
 #include "platform/ui/text_style.h"
 #include "state/progress/progress_providers.h"
 #include "state/services/platform_providers.h"
+#include "platform/futures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,7 +29,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tvl {
 
@@ -45,7 +45,7 @@ public:
 // The picked file's bytes, read on a worker thread after its size was checked against the store's cap. A file
 // that cannot be read fails with the reason; the photo is then not added.
 QFuture<QByteArray> readPickedFile(const QString& path) {
-    return QtConcurrent::run([path] {
+    return onPool([path] {
         const QFileInfo info(path);
         if (!info.isFile()) throw PickedFileError(QStringLiteral("That file could not be read: it is not there any more."));
         if (info.size() > AttachmentStore::kMaxPictureBytes) {
@@ -295,10 +295,10 @@ void addProgressPhotoWithPose(QWidget* from, ProviderScope& scope, const QString
     runAction(OverlayHost::of(from), {from}, [actions, file = *path, name, pose, takenAt] {
         // The import is asked for on the UI thread, where the actions read the scope; it goes on if the button
         // is gone by then.
-        return readPickedFile(file)
-            .then(QCoreApplication::instance(), [actions, name, pose, takenAt](const QByteArray& bytes) {
-                      return actions.addPhoto(bytes, name, pose, takenAt);
-                  })
+        return thenOn(readPickedFile(file), QCoreApplication::instance(),
+                      [actions, name, pose, takenAt](const QByteArray& bytes) {
+                          return actions.addPhoto(bytes, name, pose, takenAt);
+                      })
             .unwrap()
             .onFailed([](const std::exception&) -> std::optional<ProgressPhoto> {
                 try {

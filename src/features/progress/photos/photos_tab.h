@@ -4,7 +4,7 @@
 // to one pose when the user picks one; the way to compare two and to save a before-and-after picture; and the
 // "Add photo" button the Progress screen floats over the tab.
 
-#include "data/repositories/progress_repository.h"
+#include "data/repositories/progress/progress_repository.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include "platform/ui/theme_host.h"
 #include "state/database/database_providers.h"
+#include "platform/futures.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 #include <nlohmann/json.hpp>
 
@@ -131,7 +130,7 @@ ExerciseMediaManifest loadExerciseMediaManifest(const QString& assetRoot) {
 const FutureProvider<ExerciseMediaManifest> exerciseMediaManifestProvider(
     "exerciseMediaManifestProvider", [](Ref& ref) {
         const QString root = ref.watch(assetRootProvider);
-        return QtConcurrent::run([root] { return loadExerciseMediaManifest(root); });
+        return onPool([root] { return loadExerciseMediaManifest(root); });
     });
 
 ExerciseArtwork::ExerciseArtwork(ProviderScope& scope, QString exerciseKey, QWidget* parent)
@@ -168,18 +167,17 @@ void ExerciseArtwork::rebuild() {
     loading_ = true;
     const QString asked = *still_;
     const QSize target(1024, static_cast<int>(std::lround(1024 / aspect_)));
-    // A watcher owned by the widget rather than a continuation: a widget deleted while the still decodes takes the
-    // watcher with it and the late picture goes nowhere.
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, asked] {
-        watcher->deleteLater();
+    // Delivered to the widget: a widget deleted while the still decodes takes the delivery with it and the late
+    // picture goes nowhere. A still that cannot be decoded settles as no picture.
+    const auto settle = [this, asked](QImage image) {
         if (still_ != asked) return;
         loading_ = false;
-        image_ = watcher->result();
+        image_ = std::move(image);
         update();
         Q_EMIT imageSettled();
-    });
-    watcher->setFuture(QtConcurrent::run([path = *file, target] { return decodeFrame(path, target); }));
+    };
+    whenDone(onPool([path = *file, target] { return decodeFrame(path, target); }), this, settle,
+             [settle](std::exception_ptr) { settle(QImage()); });
 }
 
 int ExerciseArtwork::heightForWidth(int width) const {

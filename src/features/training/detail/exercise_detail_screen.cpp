@@ -60,14 +60,6 @@ QString kindLabel(ExerciseKind kind) {
 
 bool hasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
-QLabel* bodyText(const QString& text, TextStyleRole style, ColorRole color, QWidget* parent,
-                 const QString& name = {}) {
-    QLabel* label = plainLabel(text, parent, name);
-    label->setWordWrap(true);
-    followTextStyle(*label, style, color);
-    return label;
-}
-
 // A compact chip that only shows a value: an outlined pill on the sunken tone.
 class AttributeChip final : public QWidget {
     Q_OBJECT
@@ -117,7 +109,7 @@ public:
         auto* heading = new QHBoxLayout;
         heading->setSpacing(8);
         heading->addWidget(glyphLabel(glyph, &TvlPalette::textMuted, 18, this));
-        title_ = bodyText(title, &TvlTextTheme::titleSmall, &TvlPalette::text, this, name + QStringLiteral("Title"));
+        title_ = new StyledLabel(title, &TvlTextTheme::titleSmall, &TvlPalette::text, this, name + QStringLiteral("Title"));
         heading->addWidget(title_, 1);
         contentLayout()->addLayout(heading);
     }
@@ -171,8 +163,7 @@ public:
         headerRow->setContentsMargins(4, 6, 4, 6);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(bodyText(note.headline, &TvlTextTheme::bodyMedium, &TvlPalette::text, header_,
-                                  objectName() + QStringLiteral("Headline")));
+        texts->addWidget(new StyledLabel(note.headline, &TvlTextTheme::bodyMedium, &TvlPalette::text, header_, objectName() + QStringLiteral("Headline")));
         auto* badgeRow = new QHBoxLayout;
         badgeRow->addWidget(new EvidenceStrengthBadge(note.strength, header_));
         badgeRow->addStretch(1);
@@ -188,13 +179,12 @@ public:
         auto* inner = new QVBoxLayout(body_);
         inner->setContentsMargins(0, 4, 0, 12);
         inner->setSpacing(12);
-        inner->addWidget(bodyText(note.body, &TvlTextTheme::bodyMedium, &TvlPalette::text, body_));
+        inner->addWidget(new StyledLabel(note.body, &TvlTextTheme::bodyMedium, &TvlPalette::text, body_));
         if (!note.practical.trimmed().isEmpty()) inner->addWidget(new AdviceBox(note.practical, body_));
         auto* citations = new QVBoxLayout;
         citations->setSpacing(4);
         for (int i = 0; i < note.sources.size(); ++i) {
-            QLabel* line = bodyText(researchCitation(note.sources[i]), &TvlTextTheme::bodySmall,
-                                    &TvlPalette::textSubtle, body_, objectName() + QStringLiteral("Citation_%1").arg(i));
+            QLabel* line = new StyledLabel(researchCitation(note.sources[i]), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, body_, objectName() + QStringLiteral("Citation_%1").arg(i));
             line->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             citations->addWidget(line);
         }
@@ -224,7 +214,7 @@ private:
             row->setSpacing(8);
             row->addWidget(glyphLabel(QStringLiteral("lightbulb_outline"), &TvlPalette::accent, 16, this), 0,
                            Qt::AlignTop);
-            row->addWidget(bodyText(text, &TvlTextTheme::bodyMedium, &TvlPalette::text, this), 1);
+            row->addWidget(new StyledLabel(text, &TvlTextTheme::bodyMedium, &TvlPalette::text, this), 1);
         }
 
     protected:
@@ -300,21 +290,18 @@ public:
         if (!detail.aliases.isEmpty()) {
             auto* card = addCard(QStringLiteral("Also called"), QStringLiteral("label_outlined"),
                                  QStringLiteral("cardAliases"));
-            card->add(bodyText(detail.aliases.join(QStringLiteral(" \u00b7 ")), &TvlTextTheme::bodyMedium,
-                               &TvlPalette::textMuted, card, QStringLiteral("cardAliasesText")));
+            card->add(new StyledLabel(detail.aliases.join(QStringLiteral(" \u00b7 ")), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, card, QStringLiteral("cardAliasesText")));
         }
         if (e.originNote) {
             auto* card = addCard(QStringLiteral("Where the name comes from"), QStringLiteral("history_edu_outlined"),
                                  QStringLiteral("cardOrigin"));
             auto* texts = new QVBoxLayout;
             texts->setSpacing(8);
-            texts->addWidget(bodyText(*e.originNote, &TvlTextTheme::bodyMedium, &TvlPalette::text, card,
-                                      QStringLiteral("cardOriginText")));
+            texts->addWidget(new StyledLabel(*e.originNote, &TvlTextTheme::bodyMedium, &TvlPalette::text, card, QStringLiteral("cardOriginText")));
             if (e.originSourceTitle) {
                 QString source = QStringLiteral("Source: ") + *e.originSourceTitle;
                 if (e.originSourceUrl) source += QStringLiteral(" \u2014 ") + *e.originSourceUrl;
-                texts->addWidget(bodyText(source, &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card,
-                                          QStringLiteral("cardOriginSource")));
+                texts->addWidget(new StyledLabel(source, &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card, QStringLiteral("cardOriginSource")));
             }
             card->add(texts);
         }
@@ -338,8 +325,7 @@ public:
             if (!hasText(part.text)) continue;
             const QString name = QLatin1String(part.name);
             auto* card = addCard(QLatin1String(part.title), QLatin1String(part.glyph), name);
-            card->add(bodyText(*part.text, &TvlTextTheme::bodyMedium, &TvlPalette::text, card,
-                               name + QStringLiteral("Text")));
+            card->add(new StyledLabel(*part.text, &TvlTextTheme::bodyMedium, &TvlPalette::text, card, name + QStringLiteral("Text")));
         }
 
         if (!detail.researchNotes.isEmpty()) {
@@ -350,10 +336,8 @@ public:
             for (int i = 0; i < detail.researchNotes.size(); ++i)
                 notes->addWidget(new NoteTile(detail.researchNotes[i], i, card));
             notes->addSpacing(8);
-            notes->addWidget(bodyText(QStringLiteral("General information about training, not medical advice. "
-                                                     "Nothing here diagnoses or treats a condition."),
-                                      &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card,
-                                      QStringLiteral("cardResearchDisclaimer")));
+            notes->addWidget(new StyledLabel(QStringLiteral("General information about training, not medical advice. "
+                                                     "Nothing here diagnoses or treats a condition."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card, QStringLiteral("cardResearchDisclaimer")));
             card->add(notes);
         }
         if (e.metValue) {
@@ -361,10 +345,8 @@ public:
                                  QStringLiteral("cardMet"));
             auto* texts = new QVBoxLayout;
             texts->setSpacing(4);
-            texts->addWidget(bodyText(metValueText(*e.metValue), &TvlTextTheme::titleMedium, &TvlPalette::text, card,
-                                      QStringLiteral("cardMetValue")));
-            texts->addWidget(bodyText(metExplanation(e.metCode), &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
-                                      card, QStringLiteral("cardMetText")));
+            texts->addWidget(new StyledLabel(metValueText(*e.metValue), &TvlTextTheme::titleMedium, &TvlPalette::text, card, QStringLiteral("cardMetValue")));
+            texts->addWidget(new StyledLabel(metExplanation(e.metCode), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("cardMetText")));
             card->add(texts);
         }
         if (!detail.substitutions.isEmpty()) {
@@ -413,10 +395,8 @@ private:
             if (role.muscles.isEmpty()) continue;
             auto* row = new QVBoxLayout;
             row->setSpacing(2);
-            row->addWidget(bodyText(QLatin1String(role.label), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle,
-                                    card));
-            row->addWidget(bodyText(joinedNames(role.muscles), &TvlTextTheme::bodyMedium, &TvlPalette::text, card,
-                                    QLatin1String(role.name)));
+            row->addWidget(new StyledLabel(QLatin1String(role.label), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, card));
+            row->addWidget(new StyledLabel(joinedNames(role.muscles), &TvlTextTheme::bodyMedium, &TvlPalette::text, card, QLatin1String(role.name)));
             rows->addLayout(row);
         }
         card->add(rows);
@@ -430,12 +410,9 @@ private:
         auto* rows = new QVBoxLayout;
         rows->setSpacing(8);
         if (!required.isEmpty())
-            rows->addWidget(bodyText(required.join(QStringLiteral(", ")), &TvlTextTheme::bodyMedium, &TvlPalette::text,
-                                     card, QStringLiteral("equipmentRequired")));
+            rows->addWidget(new StyledLabel(required.join(QStringLiteral(", ")), &TvlTextTheme::bodyMedium, &TvlPalette::text, card, QStringLiteral("equipmentRequired")));
         if (!optional.isEmpty())
-            rows->addWidget(bodyText(QStringLiteral("Optional: ") + optional.join(QStringLiteral(", ")),
-                                     &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card,
-                                     QStringLiteral("equipmentOptional")));
+            rows->addWidget(new StyledLabel(QStringLiteral("Optional: ") + optional.join(QStringLiteral(", ")), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("equipmentOptional")));
         card->add(rows);
     }
 
@@ -497,7 +474,7 @@ ExerciseDetailScreen::ExerciseDetailScreen(ProviderScope& scope, QString exercis
     auto* messageHolder = new QWidget(body_);
     auto* messageLayout = new QVBoxLayout(messageHolder);
     messageLayout->setContentsMargins(24, 24, 24, 24);
-    message_ = bodyText(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messageHolder);
+    message_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messageHolder);
     message_->setAlignment(Qt::AlignCenter);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     messageLayout->addWidget(message_, 0, Qt::AlignCenter);

@@ -10,7 +10,7 @@
 // below that it heads the one scrolling column. Opening a substitute replaces this page on its stack, so going
 // back leaves to where the first detail was opened from.
 
-#include "data/repositories/exercise_repository.h"
+#include "data/repositories/training/exercise_repository.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/consumer_widget.h"
 

@@ -5,6 +5,7 @@
 #include "features/training/gyms/gym_texts.h"
 #include "features/common/options_sheet.h"
 #include "features/training/plans/plan_sheet_parts.h"
+#include "features/training/options_sheet.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
 #include "platform/ui/chips.h"
@@ -14,6 +15,7 @@
 #include "state/services/platform_providers.h"
 #include "state/training/gym_actions.h"
 #include "state/training/gym_providers.h"
+#include "platform/futures.h"
 
 #include <QPointer>
 #include <QToolButton>
@@ -230,7 +232,7 @@ void GymDetailScreen::share() {
                   // Written off the UI thread; a file that cannot be written is reported, never taken for saved.
                   runAction(
                       OverlayHost::of(self), {self->menu_},
-                      [payload, path = *path] { return onWorker([payload, path] { payload.writeFile(path); }); },
+                      [payload, path = *path] { return onPool([payload, path] { payload.writeFile(path); }); },
                       [self, pieces] {
                           if (self) OverlayHost::of(self).showSnackBar(gymSavedMessage(pieces));
                       });

@@ -4,9 +4,11 @@
 // as chips that tick the gym's equipment on and off. Its menu renames the gym, makes it the default, saves it as a
 // gym package file, and archives it or brings it back.
 
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 #include "features/common/keyed_widgets.h"
 #include "features/common/record_page.h"
+#include "data/repositories/training/gym_repository.h"
+#include "features/training/training_page.h"
 
 #include <QHash>
 

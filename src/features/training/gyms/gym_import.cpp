@@ -6,11 +6,11 @@
 #include "platform/ui/overlay_host.h"
 #include "state/services/platform_providers.h"
 #include "state/training/gym_actions.h"
+#include "platform/futures.h"
+#include "platform/text/error_text.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -48,11 +48,9 @@ void askToImport(QWidget* context, ProviderScope& scope, const GymPayload& paylo
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(sheetLabel(gymPackageSummary(payload), &TvlTextTheme::bodyMedium, &TvlPalette::text, content,
-                                 QStringLiteral("gymImportSummary")));
-    column->addWidget(sheetLabel(QStringLiteral("This adds a new gym. Nothing you already have is changed, and the file "
-                                                "carries no sessions or measurements."),
-                                 &TvlTextTheme::bodySmall, &TvlPalette::textMuted, content));
+    column->addWidget(new StyledLabel(gymPackageSummary(payload), &TvlTextTheme::bodyMedium, &TvlPalette::text, content, QStringLiteral("gymImportSummary")));
+    column->addWidget(new StyledLabel(QStringLiteral("This adds a new gym. Nothing you already have is changed, and the file "
+                                                "carries no sessions or measurements."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, content));
     OverlayHost& host = OverlayHost::of(context);
     TvlDialog* dialog = host.showDialog(content, payload.name);
     dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text);
@@ -84,20 +82,21 @@ void openSharedGym(QWidget* context, ProviderScope& scope) {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(scope.read(clockProvider)->nowMs(), Qt::UTC);
     // Reading and checking the file happens off the UI thread; the package's size is checked on the file's length
     // before a byte is read.
-    auto* watcher = new QFutureWatcher<ReadPackage>(&host);
     ProviderScope* scopePtr = &scope;
-    QObject::connect(watcher, &QFutureWatcherBase::finished, &host, [watcher, hostGuard, screen, scopePtr] {
-        watcher->deleteLater();
-        const ReadPackage read = watcher->result();
-        if (!hostGuard) return;
-        if (!read.payload) {
-            hostGuard->showSnackBar(read.refusal);
-            return;
-        }
-        if (!screen) return;
-        askToImport(screen, *scopePtr, *read.payload);
-    });
-    watcher->setFuture(QtConcurrent::run([p = *path, now] { return readPackage(p, now); }));
+    whenDone(
+        onPool([p = *path, now] { return readPackage(p, now); }), &host,
+        [hostGuard, screen, scopePtr](const ReadPackage& read) {
+            if (!hostGuard) return;
+            if (!read.payload) {
+                hostGuard->showSnackBar(read.refusal);
+                return;
+            }
+            if (!screen) return;
+            askToImport(screen, *scopePtr, *read.payload);
+        },
+        [hostGuard](std::exception_ptr error) {
+            if (hostGuard) hostGuard->showSnackBar(errorText(error));
+        });
 }
 
 TvlDialog* askGymName(QWidget* anchor, const QString& title, const std::optional<QString>& currentName,

@@ -3,7 +3,7 @@
 // Opening a shared gym package from the gym list, and the two small rules of the gym detail screen: how the
 // equipment catalogue is grouped into categories and how a category is titled.
 
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 #include "data/transfer/gym_package.h"
 #include "platform/reactive/provider_scope.h"
 

@@ -2,7 +2,7 @@
 
 // The short texts of the gym list and the gym detail, as plain functions of their input.
 
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 
 #include <QString>
 

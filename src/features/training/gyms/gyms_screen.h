@@ -4,9 +4,11 @@
 // many library exercises it makes possible; adding a gym (then ticking its equipment at once) and opening a shared
 // gym package. A card opens the gym's detail.
 
-#include "data/repositories/gym_repository.h"
+#include "data/repositories/training/gym_repository.h"
 #include "features/common/keyed_widgets.h"
 #include "features/common/record_page.h"
+#include "data/repositories/training/gym_repository.h"
+#include "features/training/training_page.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 // The page on which the user creates an exercise of their own. Pushed on a PageStack; it pops itself with the new
 // exercise's uuid once the exercise is stored, and with no result when the user leaves without creating.
 
-#include "data/repositories/exercise_repository.h"
+#include "data/repositories/training/exercise_repository.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 // The filter sheet of the exercise library. Every chip and switch changes the app-wide query at once; there is no
 // apply button, and the list behind the sheet follows each change.
 
-#include "data/repositories/exercise_repository.h"
+#include "data/repositories/training/exercise_repository.h"
 #include "platform/reactive/async_value.h"
 #include "platform/ui/consumer_widget.h"
 

@@ -6,7 +6,7 @@
 // A row's trailing controls are painted by the delegate, not made as widgets, so a list of thousands of rows costs
 // one row's painting per visible row. The view finds which control a click hit from the delegate's zones.
 
-#include "data/repositories/exercise_repository.h"
+#include "data/repositories/training/exercise_repository.h"
 #include "platform/ui/list_model.h"
 #include "platform/ui/row_list_view.h"
 

@@ -3,7 +3,7 @@
 // The pieces of the exercise library screen around its list: the filter button with its count badge, the row of
 // active-filter chips, and the view that stands in for the list while it is empty or failed.
 
-#include "data/repositories/exercise_repository.h"
+#include "data/repositories/training/exercise_repository.h"
 #include "platform/reactive/async_value.h"
 #include "platform/ui/icon_button.h"
 #include "state/training/exercise_library.h"

@@ -7,7 +7,7 @@
 // detail; the cards of days and rows of exercises are kept across updates and only moved, so a reorder does not
 // rebuild the page.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "domain/units/measurement_display.h"
 #include "features/common/keyed_widgets.h"
 #include "features/common/record_page.h"

@@ -6,6 +6,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
+#include "state/training/plan_actions.h"
 #include "state/training/plan_providers.h"
 
 #include <QApplication>
@@ -35,21 +36,18 @@ AddToPlanSheet::AddToPlanSheet(ProviderScope& scope, QString exerciseUuid, QStri
     back_->setObjectName(QStringLiteral("backToPlans"));
     connect(back_, &QAbstractButton::clicked, this, [this] { choosePlan({}, {}); });
     header->addWidget(back_);
-    title_ = sheetLabel({}, &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle"));
+    title_ = new StyledLabel({}, &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle"));
     header->addWidget(title_, 1);
     column->addLayout(header);
-    column->addWidget(sheetLabel(exerciseName_, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
-                                 QStringLiteral("exerciseName")));
+    column->addWidget(new StyledLabel(exerciseName_, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("exerciseName")));
 
     list_ = new QWidget(this);
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(0, 8, 0, 8);
     listLayout_->setSpacing(0);
     column->addWidget(list_);
-    column->addWidget(sheetLabel(
-        QStringLiteral("Added as three sets of eight to twelve — the editor’s default, not a recommendation for this "
-                       "movement. Change the sets, reps and load in the plan itself."),
-        &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("footnote")));
+    column->addWidget(new StyledLabel(QStringLiteral("Added as three sets of eight to twelve — the editor’s default, not a recommendation for this "
+                       "movement. Change the sets, reps and load in the plan itself."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("footnote")));
     rebuild();
 }
 
@@ -83,9 +81,7 @@ void AddToPlanSheet::rebuild() {
     if (!dayStep) {
         const std::optional<QList<WorkoutPlan>>& plans = watch(plansProvider).valueOrNull();
         if (!plans || plans->isEmpty()) {
-            listLayout_->addWidget(sheetLabel(
-                QStringLiteral("No plans yet. Create one and this exercise becomes its first entry."),
-                &TvlTextTheme::bodySmall, &TvlPalette::textMuted, list_, QStringLiteral("noPlans")));
+            listLayout_->addWidget(new StyledLabel(QStringLiteral("No plans yet. Create one and this exercise becomes its first entry."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, list_, QStringLiteral("noPlans")));
         } else {
             for (const WorkoutPlan& plan : *plans) {
                 ListTile* tile = addTile(QStringLiteral("plan_") + plan.uuid,
@@ -118,9 +114,7 @@ void AddToPlanSheet::rebuild() {
             }
         }
         if (shown == 0) {
-            listLayout_->addWidget(sheetLabel(QStringLiteral("This plan has no training days yet."),
-                                              &TvlTextTheme::bodySmall, &TvlPalette::textMuted, list_,
-                                              QStringLiteral("noDays")));
+            listLayout_->addWidget(new StyledLabel(QStringLiteral("This plan has no training days yet."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, list_, QStringLiteral("noDays")));
         }
         listLayout_->addWidget(new SheetDivider(list_));
         ListTile* create = addTile(QStringLiteral("newDay"), QStringLiteral("add"), QStringLiteral("New day…"));
@@ -142,6 +136,11 @@ void AddToPlanSheet::setBusy(bool busy) {
     rebuild();
 }
 
+ActionControls AddToPlanSheet::busyMark() {
+    QPointer<AddToPlanSheet> self(this);
+    return ActionControls::busy(this, [self](bool on) { self->setBusy(on); });
+}
+
 void AddToPlanSheet::closeSheet() {
     if (sheet_) sheet_->close();
 }
@@ -153,22 +152,15 @@ void AddToPlanSheet::newPlan() {
                 QString(), QStringLiteral("Create")},
                [self](std::optional<QString> name) {
                    if (!self || !name || name->isEmpty()) return;
-                   const std::shared_ptr<PlanRepository> repo = self->read(planRepositoryProvider);
+                   const std::shared_ptr<PlanActions> actions = self->read(planActionsProvider);
                    const QString planName = *name;
                    runAction(
-                       OverlayHost::of(self), {},
-                       [self, repo, planName] {
-                           // Two writes one after the other; a pool thread waits for them, never the UI thread.
-                           return keepBusy(self, [self](bool on) { self->setBusy(on); }, onWorker([repo, planName] {
-                               const QString planUuid = repo->createPlan(planName).result();
-                               const QString dayUuid = repo->addDay(QStringLiteral("Day 1"), planUuid).result();
-                               return QStringList{planUuid, dayUuid};
-                           }), BusyUntil::done);
-                       },
-                       [self, planName](const QStringList& made) {
+                       OverlayHost::of(self), self->busyMark(),
+                       [actions, planName] { return actions->createWithDay(planName, QStringLiteral("Day 1")); },
+                       [self, planName](const NewPlanAndDay& made) {
                            if (!self) return;
-                           self->choosePlan(made[0], planName);
-                           self->add(made[1], QStringLiteral("Day 1"));
+                           self->choosePlan(made.planUuid, planName);
+                           self->add(made.dayUuid, QStringLiteral("Day 1"));
                        });
                });
 }
@@ -186,11 +178,8 @@ void AddToPlanSheet::newDay() {
                    const std::shared_ptr<PlanRepository> repo = self->read(planRepositoryProvider);
                    const QString dayName = *name;
                    runAction(
-                       OverlayHost::of(self), {},
-                       [self, repo, dayName, planUuid] {
-                           return keepBusy(self, [self](bool on) { self->setBusy(on); }, repo->addDay(dayName, planUuid),
-                                           BusyUntil::done);
-                       },
+                       OverlayHost::of(self), self->busyMark(),
+                       [repo, dayName, planUuid] { return repo->addDay(dayName, planUuid); },
                        [self, dayName](const QString& dayUuid) {
                            if (!self) return;
                            self->add(dayUuid, dayName);
@@ -206,11 +195,7 @@ void AddToPlanSheet::add(const QString& dayUuid, const QString& dayName) {
     const std::shared_ptr<PlanRepository> repo = read(planRepositoryProvider);
     const QString message = exerciseName_ + QStringLiteral(" added to ") + dayName + QStringLiteral(".");
     runAction(
-        host, {},
-        [self, repo, dayUuid, exercise = exerciseUuid_] {
-            return keepBusy(self, [self](bool on) { self->setBusy(on); }, repo->addExercise(dayUuid, exercise),
-                            BusyUntil::done);
-        },
+        host, busyMark(), [repo, dayUuid, exercise = exerciseUuid_] { return repo->addExercise(dayUuid, exercise); },
         [self, hostGuard, message](const QString&) {
                   if (!self) return;
                   self->closeSheet();

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace tvl {
 
 
+class ActionControls;
 class IconButton;
 class ListTile;
 class StyledLabel;
@@ -40,6 +41,8 @@ private:
     void newDay();
     void add(const QString& dayUuid, const QString& dayName);
     void setBusy(bool busy);
+    // The sheet's busy mark, held by each write while it runs.
+    ActionControls busyMark();
     void closeSheet();
     ListTile* addTile(const QString& name, const QString& icon, const QString& title, const QString& subtitle = {});
 

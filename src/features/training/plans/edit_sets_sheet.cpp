@@ -54,12 +54,9 @@ EditSetsSheet::EditSetsSheet(ProviderScope& scope, QString exerciseName,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(8);
-    column->addWidget(sheetLabel(exerciseName_, &TvlTextTheme::titleLarge, &TvlPalette::text, this,
-                                 QStringLiteral("sheetTitle")));
-    column->addWidget(sheetLabel(
-        QStringLiteral("Change any set. Leave the second reps box empty for a fixed number of reps, or fill it in for "
-                       "a range. Leave the weight empty for bodyweight work."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("help")));
+    column->addWidget(new StyledLabel(exerciseName_, &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(QStringLiteral("Change any set. Leave the second reps box empty for a fixed number of reps, or fill it in for "
+                       "a range. Leave the weight empty for bodyweight work."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("help")));
 
     grid_ = new QGridLayout;
     grid_->setHorizontalSpacing(8);
@@ -71,7 +68,7 @@ EditSetsSheet::EditSetsSheet(ProviderScope& scope, QString exerciseName,
     const QString headings[] = {QStringLiteral("Reps"), QStringLiteral("to"), load_.unitLabel(),
                                 QStringLiteral("Rest s")};
     for (int c = 0; c < 4; ++c) {
-        StyledLabel* h = sheetLabel(headings[c], &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this);
+        StyledLabel* h = new StyledLabel(headings[c], &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this);
         h->setAlignment(Qt::AlignCenter);
         grid_->addWidget(h, 0, c + 1);
     }
@@ -97,7 +94,7 @@ EditSetsSheet::EditSetsSheet(ProviderScope& scope, QString exerciseName,
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    error_ = sheetLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::danger, this, QStringLiteral("setsError"));
+    error_ = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::danger, this, QStringLiteral("setsError"));
     error_->hide();
     reserveMessageLine(*error_);
     column->addWidget(error_);
@@ -113,7 +110,7 @@ void EditSetsSheet::appendRow(SetKind kind, const QString& repsMin, const QStrin
                               const QString& rest) {
     Row row;
     row.kind = kind;
-    row.number = sheetLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this);
+    row.number = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this);
     row.repsMin = setField(NumberField::Mode::integer, repsMin, QStringLiteral("Reps"), this);
     row.repsMax = setField(NumberField::Mode::integer, repsMax, QStringLiteral("Reps to"), this);
     row.load = setField(NumberField::Mode::decimal, load, load_.unitLabel(), this);

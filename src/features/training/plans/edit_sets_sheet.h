@@ -3,7 +3,7 @@
 // The sheet that changes the planned sets of one planned exercise by hand, set by set, or replaces them all with a
 // generated scheme. It closes after a save or a rebuild; a refused row keeps it open with the row's message.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "domain/units/measurement_display.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/overlay_host.h"

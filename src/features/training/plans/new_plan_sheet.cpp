@@ -10,12 +10,11 @@
 #include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
-#include "state/training/training_providers.h"
+#include "state/training/plan_actions.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <QHash>
 
 #include <algorithm>
 
@@ -53,53 +52,6 @@ QString planShapeSummary(const WorkoutPlanTemplate& plan, int sets) {
     return text + numbers.join(QStringLiteral(", ")) + QStringLiteral(" sets");
 }
 
-QString movementPatternLabel(const QString& key) {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("horizontal_push"), QStringLiteral("horizontal push")},
-        {QStringLiteral("vertical_push"), QStringLiteral("vertical push")},
-        {QStringLiteral("horizontal_pull"), QStringLiteral("horizontal pull")},
-        {QStringLiteral("vertical_pull"), QStringLiteral("vertical pull")},
-        {QStringLiteral("anti_extension"), QStringLiteral("anti-extension")},
-        {QStringLiteral("anti_rotation"), QStringLiteral("anti-rotation")},
-        {QStringLiteral("anti_lateral_flexion"), QStringLiteral("anti-lateral flexion")},
-        {QStringLiteral("trunk_flexion"), QStringLiteral("trunk flexion")},
-    };
-    if (auto it = labels.constFind(key); it != labels.cend()) return *it;
-    QString label = key;
-    return label.replace(QLatin1Char('_'), QLatin1Char(' '));
-}
-
-std::optional<QString> templateDayNotes(const WorkoutTemplateDay& day) {
-    if (day.patterns.isEmpty()) return std::nullopt;
-    QStringList labels;
-    for (const QString& p : day.patterns) labels.append(movementPatternLabel(p));
-    return QStringLiteral("Movement slots: ") + labels.join(QStringLiteral(", ")) +
-           QStringLiteral(". Filled with a starting exercise each — swap any of them. The set count is the one you "
-                          "asked for, spread across the day; the rep range is the editor's own default. Neither is a "
-                          "recommendation.");
-}
-
-QString createPlanFromTemplate(const PlanRepository& plans, const ExerciseRepository& exercises, const QString& name,
-                               const WorkoutPlanTemplate& plan, int sets) {
-    const QString planUuid = plans.createPlan(name).result();
-    QStringList keys;
-    for (const WorkoutTemplateDay& d : plan.days) keys.append(d.exerciseKeys);
-    const QMap<QString, Exercise> found = exercises.bySourceIds(keys).result();
-    for (const WorkoutTemplateDay& d : plan.days) {
-        const QString dayUuid = plans.addDay(d.name, planUuid, d.isRest, templateDayNotes(d)).result();
-        const QList<WorkoutTemplateSlot> slots = d.slots();
-        const SetAllocation allocation = allocateSets(sets, static_cast<int>(slots.size()));
-        for (int j = 0; j < allocation.setsPerSlot.size(); ++j) {
-            const auto exercise = found.constFind(slots[j].exerciseKey);
-            if (exercise == found.cend()) continue;
-            SetGeneration generation;
-            generation.sets = allocation.setsPerSlot[j];
-            plans.addExercise(dayUuid, exercise->uuid, generation).result();
-        }
-    }
-    return planUuid;
-}
-
 BottomSheet* showNewPlanSheet(QWidget* context, ProviderScope& scope,
                               std::function<void(std::optional<QString>)> created) {
     auto* content = new NewPlanSheet(scope);
@@ -119,9 +71,8 @@ NewPlanSheet::NewPlanSheet(ProviderScope& scope, QWidget* parent) : QWidget(pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(8);
-    column->addWidget(sheetLabel(QStringLiteral("New plan"), &TvlTextTheme::titleLarge, &TvlPalette::text, this,
-                                 QStringLiteral("sheetTitle")));
-    column->addWidget(sheetLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
+    column->addWidget(new StyledLabel(QStringLiteral("New plan"), &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("planName"));
     name_->setAccessibleName(QStringLiteral("Name"));
@@ -131,12 +82,10 @@ NewPlanSheet::NewPlanSheet(ProviderScope& scope, QWidget* parent) : QWidget(pare
     column->addWidget(name_);
 
     column->addWidget(new SectionLabel(QStringLiteral("START FROM"), this));
-    column->addWidget(sheetLabel(
-        QStringLiteral("A layout, not a programme. It creates the days, names them and puts a starting exercise in "
+    column->addWidget(new StyledLabel(QStringLiteral("A layout, not a programme. It creates the days, names them and puts a starting exercise in "
                        "every slot — chosen for coverage and for equipment you are likely to have, not because it is "
                        "best for you. Swap, rename, add or delete any of it, and every set and rep is still yours to "
-                       "set."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+                       "set."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
     for (int i = 0; i < templates.size(); ++i) {
         const WorkoutPlanTemplate& t = templates[i];
         auto* tile = new ListTile(TvlIcon{}, t.name, t.description, this);
@@ -149,22 +98,20 @@ NewPlanSheet::NewPlanSheet(ProviderScope& scope, QWidget* parent) : QWidget(pare
     }
 
     column->addWidget(new SectionLabel(QStringLiteral("WORKING SETS PER TRAINING DAY"), this));
-    column->addWidget(sheetLabel(
-        QStringLiteral("Your number, not a recommendation — the app has no view on how much you should train. Fewer "
+    column->addWidget(new StyledLabel(QStringLiteral("Your number, not a recommendation — the app has no view on how much you should train. Fewer "
                        "sets means fewer exercises rather than thinner ones, and the first movements of the day are "
-                       "the ones that stay."),
-        &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+                       "the ones that stay."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
     auto* stepper = new QHBoxLayout;
     fewer_ = new IconButton(icon(u"remove"), QStringLiteral("One fewer set"), this);
     fewer_->setObjectName(QStringLiteral("fewerSets"));
     connect(fewer_, &QAbstractButton::clicked, this, [this] { changeSets(-1); });
-    sets_ = sheetLabel({}, &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("setsPerDay"));
+    sets_ = new StyledLabel({}, &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("setsPerDay"));
     sets_->setAlignment(Qt::AlignCenter);
     sets_->setMinimumWidth(48);
     more_ = new IconButton(icon(u"add"), QStringLiteral("One more set"), this);
     more_->setObjectName(QStringLiteral("moreSets"));
     connect(more_, &QAbstractButton::clicked, this, [this] { changeSets(1); });
-    shape_ = sheetLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("shapeSummary"));
+    shape_ = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("shapeSummary"));
     stepper->addWidget(fewer_);
     stepper->addWidget(sets_);
     stepper->addWidget(more_);
@@ -218,16 +165,11 @@ void NewPlanSheet::create() {
         host.showSnackBar(QStringLiteral("Give the plan a name first."));
         return;
     }
-    const std::shared_ptr<PlanRepository> plans = scope_.read(planRepositoryProvider);
-    const std::shared_ptr<ExerciseRepository> exercises = scope_.read(exerciseRepositoryProvider);
+    const std::shared_ptr<PlanActions> actions = scope_.read(planActionsProvider);
     const WorkoutPlanTemplate plan = workoutPlanTemplates()[selected_];
     QPointer<NewPlanSheet> self(this);
     runAction(host, {create_, empty_},
-              [plans, exercises, name, plan, sets = setsPerDay_] {
-                  return onWorker([plans, exercises, name, plan, sets] {
-                      return createPlanFromTemplate(*plans, *exercises, name, plan, sets);
-                  });
-              },
+              [actions, name, plan, sets = setsPerDay_] { return actions->createFromTemplate(name, plan, sets); },
               [self](const QString& uuid) {
                   if (self) self->finish(uuid);
               });
@@ -236,18 +178,12 @@ void NewPlanSheet::create() {
 void NewPlanSheet::createEmpty() {
     QString name = name_->text().trimmed();
     if (name.isEmpty()) name = QStringLiteral("My plan");
-    const std::shared_ptr<PlanRepository> plans = scope_.read(planRepositoryProvider);
+    const std::shared_ptr<PlanActions> actions = scope_.read(planActionsProvider);
     QPointer<NewPlanSheet> self(this);
     runAction(OverlayHost::of(this), {create_, empty_},
-              [plans, name] {
-                  return onWorker([plans, name] {
-                      const QString uuid = plans->createPlan(name).result();
-                      plans->addDay(QStringLiteral("Day 1"), uuid).result();
-                      return uuid;
-                  });
-              },
-              [self](const QString& uuid) {
-                  if (self) self->finish(uuid);
+              [actions, name] { return actions->createWithDay(name, QStringLiteral("Day 1")); },
+              [self](const NewPlanAndDay& made) {
+                  if (self) self->finish(made.planUuid);
               });
 }
 

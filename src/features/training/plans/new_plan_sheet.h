@@ -3,8 +3,6 @@
 // The sheet that creates a workout plan, laid out from a built-in template (days named, rest days placed, a
 // starting exercise in each movement slot, the chosen sets spread over the day) or empty with one day.
 
-#include "data/repositories/exercise_repository.h"
-#include "data/repositories/plan_repository.h"
 #include "domain/planning/plan_templates.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/overlay_host.h"
@@ -37,17 +35,6 @@ QString templateDaysSummary(const WorkoutPlanTemplate& plan);
 // How `sets` working sets fill the template's fullest day: "4 exercises, 3 sets each", "4 exercises, 4, 3, 3, 3
 // sets", or "Nothing to fill.".
 QString planShapeSummary(const WorkoutPlanTemplate& plan, int sets);
-// A movement-pattern key in words: "horizontal push", "anti-lateral flexion".
-QString movementPatternLabel(const QString& key);
-// The notes a template day gets, naming its movement slots; none for a day without patterns.
-std::optional<QString> templateDayNotes(const WorkoutTemplateDay& day);
-
-// Creates the plan named `name` from `plan` with `sets` working sets per training day: one call waits for the
-// writes in turn, so run it on a worker thread. A slot whose exercise is not in the library stays empty. Returns
-// the plan's uuid.
-QString createPlanFromTemplate(const PlanRepository& plans, const ExerciseRepository& exercises, const QString& name,
-                               const WorkoutPlanTemplate& plan, int sets);
-
 class NewPlanSheet final : public QWidget {
 public:
     NewPlanSheet(ProviderScope& scope, QWidget* parent = nullptr);

@@ -53,7 +53,7 @@ TvlDialog* askDay(QWidget* anchor, const std::optional<QString>& currentName, bo
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(sheetLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, content));
+    column->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, content));
     auto* field = new QLineEdit(currentName.value_or(QString()), content);
     field->setObjectName(QStringLiteral("dayName"));
     field->setAccessibleName(QStringLiteral("Name"));
@@ -95,9 +95,8 @@ TvlDialog* askSuperset(QWidget* anchor, const QList<PlannedExercise>& exercises,
         column->addWidget(box);
         boxes.append(box);
     }
-    column->addWidget(sheetLabel(QStringLiteral("Pick at least two. They will be performed back to back with rest only "
-                                                "after the last one."),
-                                 &TvlTextTheme::bodySmall, &TvlPalette::textMuted, content));
+    column->addWidget(new StyledLabel(QStringLiteral("Pick at least two. They will be performed back to back with rest only "
+                                                "after the last one."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, content));
 
     TvlDialog* dialog = OverlayHost::of(anchor).showDialog(content, QStringLiteral("Superset which exercises?"));
     QPointer<TvlDialog> guard(dialog);

@@ -3,7 +3,7 @@
 // The small dialogs of the plan editor: renaming a plan, adding or renaming a day, and choosing the exercises of a
 // superset. None of them writes; each answers its caller, or answers nothing when cancelled or dismissed.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,8 @@
 #include "features/training/plans/plan_print.h"
+#include "domain/time/date_range.h"
+#include "platform/futures.h"
 
 #include "features/common/pdf/record_print.h"
-
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -283,11 +284,7 @@ QString planGroupLabel(const QList<PlannedExercise>& group) {
 }
 
 QString planPrintDate(const QDate& date) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    if (!date.isValid()) return {};
-    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]) +
-           QLatin1Char(' ') + QString::number(date.year());
+    return dateWithYear(date);
 }
 
 pdf::Document buildPlanDocument(const PlanPrintData& data) {
@@ -298,7 +295,7 @@ pdf::Document buildPlanDocument(const PlanPrintData& data) {
 }
 
 QFuture<QByteArray> buildPlanPdf(PlanPrintData data) {
-    return QtConcurrent::run([data = std::move(data)] { return buildPlanDocument(data).toPdf(); });
+    return onPool([data = std::move(data)] { return buildPlanDocument(data).toPdf(); });
 }
 
 }  // namespace tvl

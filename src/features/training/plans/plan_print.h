@@ -3,7 +3,7 @@
 // The printed workout plan: one or more plans as a PDF in one of four layouts. Building is a pure function of its
 // input; nothing is read from the database here.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "domain/units/measurement_display.h"
 #include "features/common/pdf/page_flow.h"
 

@@ -3,8 +3,9 @@
 // The sheet that prints workout plans or saves them as a PDF: one plan or every active plan, in one of four
 // layouts (the shared print sheet over the plan document).
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "features/common/pdf/print_sheet.h"
+#include "data/repositories/training/plan_repository.h"
 #include "features/training/plans/plan_print.h"
 
 #include <QList>

@@ -11,13 +11,6 @@
 
 namespace tvl {
 
-StyledLabel* sheetLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
-                        const QString& name) {
-    auto* label = new StyledLabel(text, style, color, parent);
-    if (!name.isEmpty()) label->setObjectName(name);
-    return label;
-}
-
 SheetDivider::SheetDivider(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(9);
@@ -37,7 +30,7 @@ TvlDialog* askForName(QWidget* anchor, const NameRequest& request,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     if (!request.label.isEmpty()) {
-        column->addWidget(sheetLabel(request.label, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, content));
+        column->addWidget(new StyledLabel(request.label, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, content));
     }
     auto* field = new QLineEdit(request.initial, content);
     field->setObjectName(QStringLiteral("nameField"));

@@ -1,7 +1,6 @@
 #pragma once
 
-// Pieces the plan sheets and dialogs share: their labels, a thin divider, the one-line name dialog, work on a pool
-// thread and the busy mark that a running write holds.
+// Pieces the plan sheets and dialogs share: their labels, a thin divider and the one-line name dialog.
 
 #include "platform/futures.h"
 #include "platform/ui/text_style.h"
@@ -26,10 +25,6 @@ namespace tvl {
 
 class TvlDialog;
 
-// A plain-text label in a style and colour of the theme, named for tests.
-StyledLabel* sheetLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role color, QWidget* parent,
-                        const QString& name = {});
-
 // A one-pixel line in the palette's border colour.
 class SheetDivider final : public QWidget {
 public:
@@ -53,33 +48,5 @@ struct NameRequest {
 // Escape and a click beside it answer nothing.
 TvlDialog* askForName(QWidget* anchor, const NameRequest& request,
                       std::function<void(std::optional<QString>)> answer);
-
-enum class BusyUntil { done, failed };
-
-// Marks `sheet` busy now and takes the mark away (on the UI thread, while the sheet exists) when `future` ends, or
-// only when it fails; the future returned ends as `future` did, after that.
-template <class T>
-QFuture<T> keepBusy(QWidget* sheet, std::function<void(bool)> setBusy, QFuture<T> future, BusyUntil until) {
-    setBusy(true);
-    QPointer<QWidget> guard(sheet);
-    return future.then(QCoreApplication::instance(), [guard, setBusy = std::move(setBusy), until](QFuture<T> f) {
-        auto clear = [&guard, &setBusy] {
-            if (guard) setBusy(false);
-        };
-        try {
-            if constexpr (std::is_void_v<T>) {
-                f.waitForFinished();
-                if (until == BusyUntil::done) clear();
-            } else {
-                T value = f.result();
-                if (until == BusyUntil::done) clear();
-                return value;
-            }
-        } catch (...) {
-            clear();
-            throw;
-        }
-    });
-}
 
 }  // namespace tvl

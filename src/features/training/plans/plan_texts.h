@@ -3,7 +3,7 @@
 // The short texts the plan list and the plan editor show about a plan, a day and a planned exercise. Plain
 // functions of their input, so the screens and their tests share one source of each wording.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "domain/units/measurement_display.h"
 
 #include <QList>

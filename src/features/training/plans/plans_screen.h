@@ -4,9 +4,11 @@
 // active or not, a way to start one of its training days, the new-plan sheet and the print sheet for every active
 // plan. A card opens its plan in the plan editor. Pushed over the Train screen.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "features/common/keyed_widgets.h"
 #include "features/common/record_page.h"
+#include "data/repositories/training/plan_repository.h"
+#include "features/training/training_page.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 // Reading the set fields of the plan sheets: one set typed by hand (edit-sets sheet) and a whole set scheme
 // (set-structure sheet), with what each turns into.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "domain/training/set_structure.h"
 #include "domain/units/measurement_display.h"
 

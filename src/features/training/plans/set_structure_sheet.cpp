@@ -58,7 +58,7 @@ SetStructureSheet::SetStructureSheet(ProviderScope& scope, const std::optional<S
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(10);
-    column->addWidget(sheetLabel(title, &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
+    column->addWidget(new StyledLabel(title, &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
 
     auto* chipRow = new QWidget(this);
     auto* flow = new FlowLayout(chipRow);
@@ -74,14 +74,14 @@ SetStructureSheet::SetStructureSheet(ProviderScope& scope, const std::optional<S
     chips_->setCheckedIndex(static_cast<int>(structures.indexOf(start ? spec.structure : SetStructure::straight)));
     connect(chips_, &ChipGroup::changed, this, [this] { rebuild(); });
     column->addWidget(chipRow);
-    description_ = sheetLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("structureDescription"));
+    description_ = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("structureDescription"));
     column->addWidget(description_);
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(12);
     fields->setVerticalSpacing(4);
     auto label = [this](const QString& text) {
-        return sheetLabel(text, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this);
+        return new StyledLabel(text, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this);
     };
     sets_ = schemeField(NumberField::Mode::integer, QString::number(spec.sets), QStringLiteral("setsField"), this);
     repsMin_ = schemeField(NumberField::Mode::integer, QString::number(spec.repsMin), QStringLiteral("repsFromField"), this);
@@ -112,8 +112,7 @@ SetStructureSheet::SetStructureSheet(ProviderScope& scope, const std::optional<S
     loadSuffix_ = writeUnitInside(load_, QString());
     loadSuffix_->setObjectName(QStringLiteral("loadSuffix"));
     load_->setAccessibleName(QStringLiteral("Top load"));
-    auto* loadNote = sheetLabel(QStringLiteral("Optional. Leave it empty for bodyweight work."), &TvlTextTheme::labelSmall,
-                                &TvlPalette::textSubtle, this);
+    auto* loadNote = new StyledLabel(QStringLiteral("Optional. Leave it empty for bodyweight work."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this);
     loadNote->setWordWrap(true);
     pair->addWidget(loadNote, 2, 0);
     pair->addWidget(label(QStringLiteral("Rest")), 0, 1);
@@ -133,7 +132,7 @@ SetStructureSheet::SetStructureSheet(ProviderScope& scope, const std::optional<S
     previewBox_->setObjectName(QStringLiteral("previewBox"));
     QVBoxLayout* previewColumn = card->contentLayout();
     previewColumn->addWidget(new SectionLabel(QStringLiteral("WHAT GETS SAVED"), previewBox_));
-    preview_ = sheetLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::text, previewBox_, QStringLiteral("preview"));
+    preview_ = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::text, previewBox_, QStringLiteral("preview"));
     previewColumn->addWidget(preview_);
     column->addWidget(previewBox_);
 

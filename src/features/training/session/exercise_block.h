@@ -5,7 +5,7 @@
 // exercise records, writes through SessionActions and then starts the shared rest timer (not after a warm-up).
 // The first figures of the next set come from the progression suggestion, once.
 
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "platform/ui/card.h"
 #include "platform/ui/consumer_widget.h"
 #include "state/training/workout_controller.h"

@@ -4,7 +4,7 @@
 // and editing a logged set. Each answers once, through its callback, after it has closed; a cancelled dialog
 // answers none. The callbacks guard what they touch.
 
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "domain/units/measurement_display.h"
 #include "features/training/session/set_entry.h"
 

@@ -3,7 +3,7 @@
 // How one workout session's work divides over the body: the body figure, front or back, shaded by each region's
 // share, and one row per region with its share, largest first. Part of the session summary.
 
-#include "data/repositories/report_repository.h"
+#include "data/repositories/reports/report_repository.h"
 #include "features/common/body_map.h"
 #include "platform/ui/consumer_widget.h"
 

@@ -5,7 +5,7 @@
 // finished (with the records the finish produced, left with Done) or is opened from the history (no records, a
 // back arrow). It follows the session, so a rename or a new photo shows at once.
 
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "domain/units/units.h"
 #include "platform/ui/consumer_widget.h"
 

@@ -3,7 +3,7 @@
 // The small pieces of the live session page: the shared rest timer's bar and the header with the session's
 // elapsed time, completed sets and volume.
 
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "platform/ui/consumer_widget.h"
 
 #include <chrono>

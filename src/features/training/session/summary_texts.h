@@ -3,7 +3,7 @@
 // The texts of a finished workout's summary: its length, the personal records it set and what was done exercise
 // by exercise. Pure: no widgets, no database.
 
-#include "data/repositories/workout_repository.h"
+#include "data/repositories/training/workout_repository.h"
 #include "domain/units/measurement_display.h"
 
 #include <QList>

@@ -15,8 +15,8 @@
 #include "state/database/database_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/training/training_providers.h"
+#include "platform/futures.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,17 +58,17 @@ WorkoutPhotoThumb::WorkoutPhotoThumb(ProviderScope& scope, WorkoutPhoto photo, Q
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
 
     const int pixels = qRound(side * devicePixelRatioF());
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        QImage image = watcher->result();
-        watcher->deleteLater();
-        if (image.isNull()) return;
-        picture_ = QPixmap::fromImage(std::move(image));
-        picture_.setDevicePixelRatio(devicePixelRatioF());
-        update();
-        Q_EMIT pictureRead();
-    });
-    watcher->setFuture(loadCoverSquare(photo_.file, pixels));
+    // A picture that cannot be read leaves the placeholder.
+    whenDone(
+        loadCoverSquare(photo_.file, pixels), this,
+        [this](QImage image) {
+            if (image.isNull()) return;
+            picture_ = QPixmap::fromImage(std::move(image));
+            picture_.setDevicePixelRatio(devicePixelRatioF());
+            update();
+            Q_EMIT pictureRead();
+        },
+        [](std::exception_ptr) {});
 }
 
 void WorkoutPhotoThumb::paintEvent(QPaintEvent*) {

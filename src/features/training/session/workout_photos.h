@@ -4,7 +4,7 @@
 // disk and to take one off again. The pictures live in the shared attachment store; a session's photos are links
 // to them, read and written only through WorkoutMediaRepository.
 
-#include "data/repositories/workout_media_repository.h"
+#include "data/repositories/training/workout_media_repository.h"
 #include "features/common/picture_files.h"
 #include "platform/ui/consumer_widget.h"
 

@@ -1,4 +1,5 @@
 #include "features/training/train/train_texts.h"
+#include "domain/time/date_range.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -36,11 +37,7 @@ qint64 historyMinutes(const WorkoutSession& session) {
 }
 
 QString historyDateText(qint64 ms) {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
-    return QString::number(day.day()) + QLatin1Char(' ') + QLatin1String(months[day.month() - 1]) + QLatin1Char(' ') +
-           QString::number(day.year());
+    return dateWithYear(QDateTime::fromMSecsSinceEpoch(ms).date());
 }
 
 QString historyTitle(const WorkoutSession& session) {

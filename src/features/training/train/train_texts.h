@@ -4,7 +4,7 @@
 // started, how a finished workout is listed, what the plans and library cards say and how a plan day reads.
 // Pure: no widgets, no database.
 
-#include "data/repositories/plan_repository.h"
+#include "data/repositories/training/plan_repository.h"
 #include "training_tables.g.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 // The invoice, billing and payment method screens over a real database, in a window holding a page stack, with a
 // manual clock and scripted platform services; clients are made through the coach actions as a coach would.
 
-#include "data/repositories/coach_business_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
 #include "state/coaching/coach_actions.h"
 #include "state/coaching/coach_business_actions.h"
 #include "state/coaching/coach_money_providers.h"

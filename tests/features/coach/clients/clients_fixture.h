@@ -3,7 +3,7 @@
 // The clients screen and a client's page over a real database (the page window of tests/support), with helpers to
 // make a coach's clients through the repositories and to find what the open dialog or snack bar shows.
 
-#include "data/repositories/coach_repository.h"
+#include "data/repositories/coaching/coach_repository.h"
 #include "support/local_time.h"
 #include "support/page_window.h"
 

@@ -1,0 +1,405 @@
+#include "data/repositories/reports/report_repository.h"
+
+#include "data/repositories/nutrition/food_rows.h"
+#include "data/repositories/nutrition/recipe_repository.h"
+#include "domain/nutrition/nutrient_map.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace tvl {
+
+namespace {
+
+// The live items of a profile's live diary days inside the bounds (profile, lower, upper bound).
+const QString kReportItemsFrom = QStringLiteral(
+    "  FROM food_logs l\n"
+    "  JOIN food_log_items i ON i.food_log_uuid = l.uuid AND i.deleted_at IS NULL\n");
+const QString kReportItemsWhere =
+    QStringLiteral(" WHERE l.profile_uuid = ? AND l.deleted_at IS NULL AND l.for_date BETWEEN ? AND ?\n");
+
+// One nutrient of an item as the diary counts it: a quick entry by its typed figure, a food by its amount for
+// the item's weight over the food's basis weight. Recipe items are added from their recipes' figures.
+QString reportItemAmount(const QString& nutrientKey, const QString& quickColumn) {
+    return QStringLiteral("SUM(CASE WHEN i.ad_hoc_label IS NOT NULL THEN COALESCE(i.%2, 0)\n"
+                          "         WHEN fn.nutrient_key = '%1' THEN fn.amount * i.grams_resolved / %3\n"
+                          "         ELSE 0 END)")
+        .arg(nutrientKey, quickColumn, foodBasisGrams(QStringLiteral("f")));
+}
+
+const QString kReportNutritionDays =
+    QStringLiteral("SELECT l.for_date AS for_date,\n       ") + reportItemAmount(nutrient::energyKcal, QStringLiteral("ad_hoc_kcal")) +
+    QStringLiteral(" AS kcal,\n       ") + reportItemAmount(nutrient::protein, QStringLiteral("ad_hoc_protein_g")) +
+    QStringLiteral(" AS protein,\n       ") + reportItemAmount(nutrient::carbohydrate, QStringLiteral("ad_hoc_carb_g")) +
+    QStringLiteral(" AS carb,\n       ") + reportItemAmount(nutrient::fat, QStringLiteral("ad_hoc_fat_g")) +
+    QStringLiteral(" AS fat\n") + kReportItemsFrom +
+    QStringLiteral(
+        "  LEFT JOIN foods f ON f.uuid = i.food_uuid\n"
+        "  LEFT JOIN food_nutrients fn ON fn.food_uuid = i.food_uuid AND i.ad_hoc_label IS NULL\n"
+        "        AND i.recipe_uuid IS NULL AND fn.nutrient_key IN ('energy_kcal', 'protein', 'carbohydrate', 'fat')\n") +
+    kReportItemsWhere + QStringLiteral(" GROUP BY l.for_date ORDER BY l.for_date");
+
+const QString kReportRecipeItems =
+    QStringLiteral("SELECT l.for_date AS for_date, i.recipe_uuid AS recipe_uuid, i.grams_resolved AS grams\n") +
+    kReportItemsFrom + kReportItemsWhere + QStringLiteral("   AND i.recipe_uuid IS NOT NULL AND i.ad_hoc_label IS NULL");
+
+const QString kReportTargetGoal = QStringLiteral(
+    "SELECT energy_kcal, protein_grams FROM macro_goals\n"
+    " WHERE profile_uuid = ? AND deleted_at IS NULL AND effective_from <= ?\n"
+    " ORDER BY effective_from DESC LIMIT 1");
+
+// The exercise entries of a profile's live sessions started inside the bounds (profile, lower, upper bound).
+const QString kReportEntriesFrom = QStringLiteral(
+    "  FROM exercise_sessions e\n"
+    "  JOIN workout_sessions w ON w.uuid = e.session_uuid\n");
+const QString kReportEntriesWhere = QStringLiteral(
+    " WHERE w.profile_uuid = ? AND w.deleted_at IS NULL AND w.started_at BETWEEN ? AND ?\n"
+    "   AND e.deleted_at IS NULL\n");
+
+const QString kReportSessions = QStringLiteral(
+    "SELECT started_at, ended_at, duration_seconds_adjusted FROM workout_sessions\n"
+    " WHERE profile_uuid = ? AND deleted_at IS NULL AND started_at BETWEEN ? AND ?");
+
+// Completed working sets per exercise: their number, their reps and the volume of those with load and reps.
+const QString kReportWorkingSets =
+    QStringLiteral("SELECT e.exercise_uuid AS exercise, COUNT(*) AS sets, COALESCE(SUM(s.reps), 0) AS reps,\n"
+                   "       SUM(CASE WHEN s.load_kg IS NOT NULL AND s.reps IS NOT NULL THEN s.load_kg * s.reps END)"
+                   " AS volume\n") +
+    kReportEntriesFrom +
+    QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
+                   "       AND s.completed = 1 AND s.set_kind = 'working'\n") +
+    kReportEntriesWhere +
+    QStringLiteral(" GROUP BY e.exercise_uuid");
+
+const QString kReportTargetsOfExercises = QStringLiteral(
+    "SELECT exercise_uuid, muscle_key, weight FROM exercise_muscle_targets\n"
+    " WHERE deleted_at IS NULL AND exercise_uuid IN (SELECT value FROM json_each(?))");
+
+const QString kReportRecords = QStringLiteral(
+    "SELECT COUNT(*) FROM personal_records\n"
+    " WHERE profile_uuid = ? AND deleted_at IS NULL AND achieved_at BETWEEN ? AND ?");
+
+// The weight of a muscle role in a region: a prime mover counts fully, a helper half, anything else a quarter.
+const QString kReportRoleWeight =
+    QStringLiteral("CASE t.role WHEN 'primary' THEN 1.0 WHEN 'secondary' THEN 0.5 ELSE 0.25 END");
+
+// Summed per entry before any muscle table is joined, so an exercise naming three muscles of one region counts
+// its volume once there.
+const QString kReportRegionVolume =
+    QStringLiteral("WITH entry AS (\n"
+                   "  SELECT e.uuid AS uuid, e.exercise_uuid AS exercise, SUM(s.load_kg * s.reps) AS volume\n") +
+    kReportEntriesFrom +
+    QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
+                   "       AND s.completed = 1 AND s.set_kind <> 'warmUp'\n"
+                   "       AND s.load_kg IS NOT NULL AND s.reps IS NOT NULL\n") +
+    kReportEntriesWhere +
+    QStringLiteral(" GROUP BY e.uuid),\n"
+                   "reach AS (\n"
+                   "  SELECT entry.uuid, entry.volume, m.region_key AS region, MAX(") +
+    kReportRoleWeight +
+    QStringLiteral(") AS weight\n"
+                   "    FROM entry\n"
+                   "    JOIN exercise_muscle_targets t ON t.exercise_uuid = entry.exercise AND t.deleted_at IS NULL\n"
+                   "    JOIN muscles m ON m.key = t.muscle_key AND m.deleted_at IS NULL\n"
+                   "   GROUP BY entry.uuid, m.region_key)\n"
+                   "SELECT region, SUM(volume * weight) AS volume FROM reach GROUP BY region");
+
+const QString kReportMuscleActivity =
+    QStringLiteral("SELECT t.muscle_key AS muscle, COUNT(*) AS sets, MAX(w.started_at) AS last\n") +
+    kReportEntriesFrom +
+    QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
+                   "       AND s.completed = 1 AND s.set_kind = 'working'\n"
+                   "  JOIN exercise_muscle_targets t ON t.exercise_uuid = e.exercise_uuid AND t.deleted_at IS NULL\n"
+                   "       AND t.role = 'primary'\n") +
+    kReportEntriesWhere +
+    QStringLiteral(" GROUP BY t.muscle_key");
+
+const QString kReportExerciseNames =
+    QStringLiteral("SELECT uuid AS id, name AS label FROM exercises WHERE uuid IN (SELECT value FROM json_each(?))");
+const QString kReportMuscleNames = QStringLiteral(
+    "SELECT key AS id, CASE WHEN common_name <> '' THEN common_name ELSE name END AS label\n"
+    "  FROM muscles WHERE key IN (SELECT value FROM json_each(?))");
+
+// The top working load and reps of each exercise entry of the profile's live sessions, newest first per name.
+const QString kReportEntryTops = QStringLiteral(
+    "SELECT x.name AS name, MAX(s.load_kg) AS top_load, MAX(s.reps) AS top_reps\n"
+    "  FROM exercise_sessions e\n"
+    "  JOIN workout_sessions w ON w.uuid = e.session_uuid AND w.profile_uuid = ? AND w.deleted_at IS NULL\n"
+    "  JOIN exercises x ON x.uuid = e.exercise_uuid\n"
+    "  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL AND s.completed = 1\n"
+    "       AND s.set_kind = 'working' AND s.load_kg IS NOT NULL\n"
+    " WHERE e.deleted_at IS NULL\n"
+    " GROUP BY e.uuid ORDER BY x.name, w.started_at DESC");
+
+QList<SqlValue> reportSpanValues(const QString& profileUuid, const DateRange& range) {
+    const auto [lower, upper] = ReportRepository::boundsOf(range);
+    return {SqlValue(profileUuid), SqlValue(lower), SqlValue(upper)};
+}
+
+QDate reportLocalDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).date(); }
+
+// A JSON array of the keys, bound as one value and read with json_each, so any number of keys takes one variable.
+QString reportJsonKeys(const QSet<QString>& keys) {
+    QJsonArray array;
+    for (const QString& k : keys) array.append(k);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QMap<QString, QString> reportLabels(Connection& c, const QString& sql, const QSet<QString>& keys) {
+    QMap<QString, QString> out;
+    if (keys.isEmpty()) return out;
+    for (const ResultRow& r : c.customSelect(sql, {SqlValue(reportJsonKeys(keys))})) {
+        out.insert(r.readText(QStringLiteral("id")), r.readText(QStringLiteral("label")));
+    }
+    return out;
+}
+
+struct ReportEntryWork {
+    double volume = 0;
+    double sets = 0;
+};
+
+}  // namespace
+
+std::pair<qint64, qint64> ReportRepository::boundsOf(const DateRange& range) {
+    return {range.fromMs().value_or(0), range.toMs()};
+}
+
+NutritionSummary ReportRepository::nutritionOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
+                                               const DateRange& range) {
+    const QList<SqlValue> span = reportSpanValues(profileUuid, range);
+
+    // Each distinct recipe is read once, and only when a recipe was logged at all.
+    QHash<qint64, NutrientMap> recipeByDay;
+    const QList<ResultRow> recipeRows = c.customSelect(kReportRecipeItems, span);
+    QHash<QString, NutrientMap> per100g;
+    for (const ResultRow& r : recipeRows) {
+        const QString recipe = r.readText(QStringLiteral("recipe_uuid"));
+        auto it = per100g.find(recipe);
+        if (it == per100g.end()) {
+            const std::optional<RecipeDetail> detail = RecipeRepository::detailOn(c, db, recipe);
+            it = per100g.insert(recipe, detail ? detail->per100g() : NutrientMap{});
+        }
+        if (it->isEmpty()) continue;
+        addNutrients(recipeByDay[r.readInt(QStringLiteral("for_date"))],
+                     scaledNutrients(*it, r.readReal(QStringLiteral("grams")) / 100.0));
+    }
+
+    NutritionSummary out;
+    for (const ResultRow& r : c.customSelect(kReportNutritionDays, span)) {
+        const qint64 key = r.readInt(QStringLiteral("for_date"));
+        const NutrientMap recipes = recipeByDay.value(key);
+        const double kcal = r.readReal(QStringLiteral("kcal")) + recipes.value(nutrient::energyKcal, 0.0);
+        out.totalKcal += kcal;
+        out.totalProteinGrams += r.readReal(QStringLiteral("protein")) + recipes.value(nutrient::protein, 0.0);
+        out.totalCarbGrams += r.readReal(QStringLiteral("carb")) + recipes.value(nutrient::carbohydrate, 0.0);
+        out.totalFatGrams += r.readReal(QStringLiteral("fat")) + recipes.value(nutrient::fat, 0.0);
+        out.kcalByDay.insert(reportLocalDate(key), kcal);
+        ++out.loggedDays;
+    }
+
+    const QList<ResultRow> goal = c.customSelect(kReportTargetGoal, {span[0], span[2]});
+    if (!goal.isEmpty()) {
+        out.targetKcal = goal.front().readOptionalReal(QStringLiteral("energy_kcal"));
+        out.targetProteinGrams = goal.front().readOptionalReal(QStringLiteral("protein_grams"));
+    }
+    out.daysInRange = static_cast<int>(range.days().value_or(out.loggedDays));
+    return out;
+}
+
+QFuture<NutritionSummary> ReportRepository::nutrition(QString profileUuid, DateRange range) const {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, profileUuid = std::move(profileUuid), range = std::move(range)](Connection& c) {
+        return nutritionOn(c, *db, profileUuid, range);
+    });
+}
+
+TrainingSummary ReportRepository::trainingOn(Connection& c, const QString& profileUuid, const DateRange& range) {
+    const QList<SqlValue> span = reportSpanValues(profileUuid, range);
+    TrainingSummary out;
+    for (const ResultRow& r : c.customSelect(kReportSessions, span)) {
+        const qint64 started = r.readInt(QStringLiteral("started_at"));
+        ++out.sessionsStarted;
+        ++out.sessionsByDay[reportLocalDate(started)];
+        const std::optional<qint64> ended = r.readOptionalInt(QStringLiteral("ended_at"));
+        if (!ended) continue;
+        ++out.sessionsCompleted;
+        const std::optional<qint64> adjusted = r.readOptionalInt(QStringLiteral("duration_seconds_adjusted"));
+        out.timeTraining += std::chrono::seconds(adjusted ? *adjusted : (*ended - started) / 1000);
+    }
+    out.personalRecords = static_cast<int>(c.selectValue(kReportRecords, span).integer());
+    if (out.sessionsStarted == 0) return out;
+
+    for (const ResultRow& r : c.customSelect(kReportWorkingSets, span)) {
+        out.workingSets += static_cast<int>(r.readInt(QStringLiteral("sets")));
+        out.repetitions += static_cast<int>(r.readInt(QStringLiteral("reps")));
+        if (const std::optional<double> volume = r.readOptionalReal(QStringLiteral("volume"))) {
+            out.volumeKg += *volume;
+            out.volumeByExercise[r.readText(QStringLiteral("exercise"))] += *volume;
+        }
+    }
+    if (out.volumeByExercise.isEmpty()) return out;
+
+    const QStringList exercises = out.volumeByExercise.keys();
+    const QSet<QString> keys(exercises.begin(), exercises.end());
+    for (const ResultRow& r : c.customSelect(kReportTargetsOfExercises, {SqlValue(reportJsonKeys(keys))})) {
+        const double value = out.volumeByExercise.value(r.readText(QStringLiteral("exercise_uuid"))) *
+                             r.readReal(QStringLiteral("weight"));
+        if (value <= 0) continue;
+        out.volumeByMuscle[r.readText(QStringLiteral("muscle_key"))] += value;
+    }
+    return out;
+}
+
+QFuture<TrainingSummary> ReportRepository::training(QString profileUuid, DateRange range) const {
+    return db_->run([profileUuid = std::move(profileUuid), range = std::move(range)](Connection& c) {
+        return trainingOn(c, profileUuid, range);
+    });
+}
+
+QMap<QString, double> ReportRepository::volumeByRegionOn(Connection& c, const QString& profileUuid,
+                                                         const DateRange& range) {
+    QMap<QString, double> out;
+    for (const ResultRow& r : c.customSelect(kReportRegionVolume, reportSpanValues(profileUuid, range))) {
+        out.insert(r.readText(QStringLiteral("region")), r.readReal(QStringLiteral("volume")));
+    }
+    return out;
+}
+
+QFuture<QMap<QString, double>> ReportRepository::volumeByRegion(QString profileUuid, DateRange range) const {
+    return db_->run([profileUuid = std::move(profileUuid), range = std::move(range)](Connection& c) {
+        return volumeByRegionOn(c, profileUuid, range);
+    });
+}
+
+RegionWork ReportRepository::readRegionWork(Connection& c, const QString& sessionUuid) {
+    QHash<QString, ReportEntryWork> work;
+    const QList<ResultRow> sums = c.customSelect(
+        QStringLiteral("SELECT s.exercise_session_uuid AS entry, "
+                       "SUM(COALESCE(s.load_kg, 0) * COALESCE(s.reps, 0)) AS volume, COUNT(*) AS sets "
+                       "FROM set_logs s JOIN exercise_sessions e ON e.uuid = s.exercise_session_uuid "
+                       "WHERE e.session_uuid = ? AND s.deleted_at IS NULL AND s.completed = 1 "
+                       "AND s.set_kind <> 'warmUp' GROUP BY s.exercise_session_uuid"),
+        {SqlValue(sessionUuid)});
+    for (const ResultRow& r : sums) {
+        work.insert(r.readText(QStringLiteral("entry")),
+                    {r.readReal(QStringLiteral("volume")), static_cast<double>(r.readInt(QStringLiteral("sets")))});
+    }
+
+    // The strongest role of each exercise entry per region.
+    const QList<ResultRow> reach = c.customSelect(
+        QStringLiteral("SELECT e.uuid AS entry, m.region_key AS region, MAX(") + kReportRoleWeight +
+            QStringLiteral(") AS weight "
+                           "FROM exercise_sessions e "
+                           "JOIN exercise_muscle_targets t ON t.exercise_uuid = e.exercise_uuid AND t.deleted_at IS NULL "
+                           "JOIN muscles m ON m.key = t.muscle_key AND m.deleted_at IS NULL "
+                           "WHERE e.session_uuid = ? AND e.deleted_at IS NULL "
+                           "GROUP BY e.uuid, m.region_key ORDER BY e.sort_order, e.uuid, m.region_key"),
+        {SqlValue(sessionUuid)});
+
+    QList<std::pair<QString, double>> volumes;
+    QList<std::pair<QString, double>> counts;
+    auto credit = [](QList<std::pair<QString, double>>& into, const QString& region, double amount) {
+        for (auto& [key, value] : into) {
+            if (key == region) {
+                value += amount;
+                return;
+            }
+        }
+        into.append({region, amount});
+    };
+    double totalVolume = 0;
+    for (const ResultRow& r : reach) {
+        const auto it = work.constFind(r.readText(QStringLiteral("entry")));
+        if (it == work.constEnd()) continue;
+        const QString region = r.readText(QStringLiteral("region"));
+        const double weight = r.readReal(QStringLiteral("weight"));
+        credit(volumes, region, it->volume * weight);
+        credit(counts, region, it->sets * weight);
+        totalVolume += it->volume * weight;
+    }
+    if (totalVolume > 0) return {volumes, true};
+    return {counts, false};
+}
+
+QFuture<RegionWork> ReportRepository::regionWorkForSession(QString sessionUuid) const {
+    return db_->run([sessionUuid = std::move(sessionUuid)](Connection& c) { return readRegionWork(c, sessionUuid); });
+}
+
+MuscleActivity ReportRepository::muscleActivityOn(Connection& c, const QString& profileUuid, const DateRange& range,
+                                                  QDate today) {
+    MuscleActivity out;
+    for (const ResultRow& r : c.customSelect(kReportMuscleActivity, reportSpanValues(profileUuid, range))) {
+        const QString muscle = r.readText(QStringLiteral("muscle"));
+        out.sets.insert(muscle, static_cast<int>(r.readInt(QStringLiteral("sets"))));
+        out.daysSince.insert(muscle,
+                             static_cast<int>(daysBetween(reportLocalDate(r.readInt(QStringLiteral("last"))), today)));
+    }
+    return out;
+}
+
+QFuture<MuscleActivity> ReportRepository::muscleActivity(QString profileUuid, DateRange range) const {
+    const TvlDatabase* db = db_.get();
+    return db_->run([db, profileUuid = std::move(profileUuid), range = std::move(range)](Connection& c) {
+        return muscleActivityOn(c, profileUuid, range, db->clock().today());
+    });
+}
+
+QMap<QString, QString> ReportRepository::exerciseNamesOn(Connection& c, const QSet<QString>& exerciseUuids) {
+    return reportLabels(c, kReportExerciseNames, exerciseUuids);
+}
+
+QMap<QString, QString> ReportRepository::muscleNamesOn(Connection& c, const QSet<QString>& muscleKeys) {
+    return reportLabels(c, kReportMuscleNames, muscleKeys);
+}
+
+QFuture<QMap<QString, QString>> ReportRepository::exerciseNames(QSet<QString> exerciseUuids) const {
+    if (exerciseUuids.isEmpty()) return QtFuture::makeReadyFuture(QMap<QString, QString>{});
+    return db_->run([keys = std::move(exerciseUuids)](Connection& c) { return exerciseNamesOn(c, keys); });
+}
+
+QFuture<QMap<QString, QString>> ReportRepository::muscleNames(QSet<QString> muscleKeys) const {
+    if (muscleKeys.isEmpty()) return QtFuture::makeReadyFuture(QMap<QString, QString>{});
+    return db_->run([keys = std::move(muscleKeys)](Connection& c) { return muscleNamesOn(c, keys); });
+}
+
+QFuture<std::pair<QMap<QString, QString>, QMap<QString, QString>>> ReportRepository::labels(
+    QSet<QString> exerciseUuids, QSet<QString> muscleKeys) const {
+    return db_->run([exercises = std::move(exerciseUuids), muscles = std::move(muscleKeys)](Connection& c) {
+        return std::make_pair(exerciseNamesOn(c, exercises), muscleNamesOn(c, muscles));
+    });
+}
+
+QMap<QString, int> ReportRepository::stalledLiftsOn(Connection& c, const QString& profileUuid) {
+    struct Top {
+        double load;
+        qint64 reps;
+    };
+    QMap<QString, QList<Top>> newestFirst;
+    for (const ResultRow& r : c.customSelect(kReportEntryTops, {SqlValue(profileUuid)})) {
+        QList<Top>& tops = newestFirst[r.readText(QStringLiteral("name"))];
+        if (tops.size() >= 6) continue;
+        tops.append({r.readReal(QStringLiteral("top_load")), r.readOptionalInt(QStringLiteral("top_reps")).value_or(0)});
+    }
+    QMap<QString, int> out;
+    for (auto it = newestFirst.constBegin(); it != newestFirst.constEnd(); ++it) {
+        const QList<Top>& tops = *it;
+        if (tops.size() < 3) continue;
+        qsizetype i = 0;
+        while (i < tops.size() - 1) {
+            const Top& now = tops[i];
+            const Top& before = tops[i + 1];
+            if (now.load > before.load || (now.load == before.load && now.reps > before.reps)) break;
+            ++i;
+        }
+        if (i >= 2) out.insert(it.key(), static_cast<int>(i));
+    }
+    return out;
+}
+
+QFuture<QMap<QString, int>> ReportRepository::stalledLifts(QString profileUuid) const {
+    return db_->run([profileUuid = std::move(profileUuid)](Connection& c) { return stalledLiftsOn(c, profileUuid); });
+}
+
+}  // namespace tvl
