@@ -11,7 +11,7 @@
 #include "data/repositories/coaching/coach_business_repository.h"
 #include "data/repositories/coaching/coach_repository.h"
 #include "platform/sql/connection.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/coaching/coach_providers.h"
 #include "state/database/database_providers.h"
 

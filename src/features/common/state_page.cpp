@@ -174,13 +174,6 @@ void StatePage::showContent(QWidget* content) {
     scroll_->verticalScrollBar()->setValue(scrolled);
 }
 
-void retireWidget(QWidget* widget) {
-    widget->hide();
-    widget->setObjectName(QString());
-    for (QObject* child : widget->findChildren<QObject*>()) child->setObjectName(QString());
-    widget->deleteLater();
-}
-
 void StatePage::keepClearOfFab() {
     if (!fab_) return;
     // The message and the empty state do not scroll: they keep clear of the button's row, which grows with the

@@ -6,6 +6,7 @@
 // button in the bottom right corner that never covers the end of the column.
 
 #include "platform/ui/consumer_widget.h"
+#include "platform/ui/retired_widgets.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/text_style.h"
 
@@ -81,9 +82,5 @@ private:
     ExtendedFab* fab_ = nullptr;
     QPointer<QWidget> madeContent_;
 };
-
-// Takes `widget` out of view and out of lookups by name at once and deletes it once the event loop turns, so a
-// control whose click led here is not deleted under its own handler.
-void retireWidget(QWidget* widget);
 
 }  // namespace tvl

@@ -3,7 +3,7 @@
 #include "data/repositories/coaching/feedback_repository.h"
 #include "features/common/options_sheet.h"
 #include "features/common/write_action.h"
-#include "platform/future_result.h"
+#include "platform/futures.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/card.h"

@@ -22,12 +22,6 @@
 
 namespace tvl {
 
-namespace {
-
-constexpr int kFabMargin = 16;
-
-}  // namespace
-
 ListEntryCard::ListEntryCard(ProviderScope& scope, const Names& names, const QString& key, const QString& title,
                              StyledLabel::Style statusStyle, std::function<void(const QString&)> open,
                              QWidget* parent)
@@ -74,98 +68,11 @@ bool popPageIfTop(QWidget* page, const QVariant& result) {
     return true;
 }
 
-NutritionPage::NutritionPage(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-    appBar_ = new AppBar(QString(), this);
-    appBar_->setObjectName(QStringLiteral("appBar"));
-    layout_->addWidget(appBar_);
-}
-
-void NutritionPage::setFab(ExtendedFab* fab) {
-    fab_ = fab;
-    fab_->setParent(this);
-    placeFab();
-}
-
-void NutritionPage::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), tvlPalette().background);
-}
-
-void NutritionPage::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
-    placeFab();
-}
-
-void NutritionPage::showEvent(QShowEvent* event) {
-    ConsumerWidget::showEvent(event);
-    PageStack* stack = PageStack::of(this);
-    if (stack && stack->base() != this && !appBar_->backButton()) {
-        appBar_->setBackAction([this] { popPageIfTop(this); });
-    }
-    placeFab();
-}
-
-void NutritionPage::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && popPageIfTop(this)) {
-        event->accept();
-        return;
-    }
-    ConsumerWidget::keyPressEvent(event);
-}
-
-void NutritionPage::placeFab() {
-    if (!fab_) return;
-    const QSize hint = fab_->sizeHint();
-    fab_->setGeometry(width() - hint.width() - kFabMargin, height() - hint.height() - kFabMargin, hint.width(),
-                      hint.height());
-    fab_->raise();
-}
-
-PageBody::PageBody(const QString& name, QWidget* parent) : QStackedWidget(parent) {
-    auto* loading = new QWidget(this);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new CircularProgress(32, loading), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    addWidget(loading);
-
-    auto* messagePage = new QWidget(this);
-    auto* messageLayout = new QVBoxLayout(messagePage);
-    messageLayout->setContentsMargins(32, 32, 32, 32);
-    message_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage, name + QStringLiteral("Message"));
-    message_->setAlignment(Qt::AlignCenter);
-    messageLayout->addStretch(1);
-    messageLayout->addWidget(message_);
-    messageLayout->addStretch(1);
-    addWidget(messagePage);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(name + QStringLiteral("List"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->viewport()->setAutoFillBackground(false);
-    addWidget(scroll_);
-}
-
-void PageBody::showLoading() { setCurrentIndex(0); }
-
-void PageBody::showMessage(const QString& text, bool selectable) {
-    message_->setText(text);
-    message_->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    setCurrentIndex(1);
-}
-
-void PageBody::showContent(QWidget* content) {
-    const int scrolled = scroll_->verticalScrollBar()->value();
-    if (QWidget* old = scroll_->takeWidget()) retireWidget(old);
-    content->setAutoFillBackground(false);
-    scroll_->setWidget(content);
-    content_ = content;
-    setCurrentIndex(2);
-    scroll_->verticalScrollBar()->setValue(scrolled);
+NutritionPage::NutritionPage(ProviderScope& scope, const QString& name, QWidget* parent)
+    : RecordPage(scope, name, QString(), parent, &TvlTextTheme::bodyMedium) {
+    appBar()->setObjectName(QStringLiteral("appBar"));
+    setColumnSpacing(QMargins(), 0);
+    setMaxContentWidth(QWIDGETSIZE_MAX);
 }
 
 namespace {

@@ -206,13 +206,7 @@ void ProfilePackageCard::openImport() {
     if (!path) return;
     setWorking(true);
     const QDateTime now = read(clockProvider)->nowUtc();
-    QFuture<OpenedPackage> opened = onPool([file = *path, now] {
-        const QByteArray bytes = ProfilePayload::readFileBytes(file);
-        OpenedPackage out;
-        out.payload = std::make_shared<const ProfilePayload>(ProfilePayload::decode(bytes, now));
-        out.unread = ProfilePayload::unreadCategories(bytes);
-        return out;
-    });
+    QFuture<OpenedProfilePackage> opened = openProfilePackage(*path, now);
     whenDone(
         opened, this,
         [this, target](const OpenedProfilePackage& package) {

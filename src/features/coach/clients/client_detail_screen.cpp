@@ -20,7 +20,7 @@
 #include "platform/ui/page_stack.h"
 #include "platform/ui/switch_row.h"
 #include "platform/ui/theme_host.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/coaching/coach_actions.h"
 #include "state/services/platform_providers.h"
 #include "state/transfer/transfer_providers.h"

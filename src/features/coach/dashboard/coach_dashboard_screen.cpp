@@ -25,7 +25,7 @@
 #include "platform/ui/skeleton.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/coaching/coach_business_actions.h"
 #include "state/coaching/coach_providers.h"
 #include "state/services/platform_providers.h"

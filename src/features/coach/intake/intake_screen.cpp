@@ -12,7 +12,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
-#include "platform/when_done.h"
+#include "platform/futures.h"
 #include "state/coaching/coach_actions.h"
 #include "state/coaching/coach_intake_providers.h"
 #include "state/coaching/coach_providers.h"

@@ -2,7 +2,8 @@
 
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
-#include "platform/text/number_format.h"
+#include "domain/time/date_range.h"
+#include "platform//text/number_format.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
 #include "platform/ui/calendar.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/inventory_providers.h"
 #include "state/nutrition/water_providers.h"
-#include "domain/time/date_range.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +59,9 @@ public:
         texts->addWidget(name);
         const QString notes = InventoryScreen::notesLine(entry, today);
         if (!notes.isEmpty()) {
-            auto* line = new StyledLabel(notes, &TvlTextTheme::labelSmall, flagged ? &TvlPalette::warning : &TvlPalette::textSubtle, this, QStringLiteral("itemNotes"));
+            auto* line = new StyledLabel(notes, &TvlTextTheme::labelSmall,
+                                        flagged ? &TvlPalette::warning : &TvlPalette::textSubtle, this,
+                                        QStringLiteral("itemNotes"));
             line->setMaximumHeight(line->fontMetrics().lineSpacing() * 2 + 2);
             texts->addWidget(line);
         }
@@ -111,28 +113,23 @@ QWidget* valueCard(const StockValue& value, int listed, QWidget* parent) {
             totals.append(InventoryScreen::moneyText(it.value()) + QLatin1Char(' ') + it.key());
         }
     }
-    auto* total = new StyledLabel(totals.join(QLatin1Char('\n')), &TvlTextTheme::headlineMedium, &TvlPalette::text, card, QStringLiteral("valueTotal"));
+    auto* total = new StyledLabel(totals.join(QLatin1Char('\n')), &TvlTextTheme::headlineMedium, &TvlPalette::text,
+                                 card, QStringLiteral("valueTotal"));
     column->addWidget(total);
-    column->addWidget(new StyledLabel(InventoryScreen::valueLine(listed, value.unpriced), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("valueLine")));
+    column->addWidget(new StyledLabel(InventoryScreen::valueLine(listed, value.unpriced), &TvlTextTheme::bodySmall,
+                                     &TvlPalette::textMuted, card, QStringLiteral("valueLine")));
     return card;
 }
 
-QWidget* emptyState(QWidget* parent) {
-    auto* empty = new QWidget(parent);
+QWidget* inventoryEmptyState(QWidget* parent) {
+    auto* empty = new EmptyState(
+        QStringLiteral("inventory_2"), QStringLiteral("Nothing tracked yet"),
+        QStringLiteral("Supplements, straps, chalk, bands, a bar that needs replacing \u2014 anything you want to keep "
+                       "count of. Set a reorder point and the app will flag it when stock gets there."),
+        parent);
     empty->setObjectName(QStringLiteral("inventoryEmpty"));
-    auto* column = new QVBoxLayout(empty);
-    column->setContentsMargins(32, 48, 32, 96);
-    column->setSpacing(12);
-    column->addWidget(glyphLabel(QStringLiteral("inventory_2"), &TvlPalette::textMuted, 64, empty), 0,
-                      Qt::AlignHCenter);
-    auto* title = new StyledLabel(QStringLiteral("Nothing tracked yet"), &TvlTextTheme::titleLarge, &TvlPalette::text, empty, QStringLiteral("emptyTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto* text = new StyledLabel(QStringLiteral("Supplements, straps, chalk, bands, a bar that needs replacing \u2014 anything you want to keep "
-                       "count of. Set a reorder point and the app will flag it when stock gets there."), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty, QStringLiteral("emptyText"));
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
-    column->addStretch(1);
+    empty->setPartNames(QStringLiteral("empty"));
+    empty->layout()->setContentsMargins(32, 48, 32, 96);
     return empty;
 }
 
@@ -142,7 +139,8 @@ FigureField* numberField(const QString& label, const QString& help, const QStrin
     auto* field = new FigureField(label, QString(), kLargestQuantity, name, parent);
     column->addWidget(field);
     if (!help.isEmpty()) {
-        column->addWidget(new StyledLabel(help, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, parent, name + QStringLiteral("Help")));
+        column->addWidget(new StyledLabel(help, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, parent,
+                                         name + QStringLiteral("Help")));
     }
     return field;
 }
@@ -298,7 +296,8 @@ AddInventoryItemSheet::AddInventoryItemSheet(ProviderScope& scope, QWidget* pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 8, 24, 24);
     column->setSpacing(8);
-    column->addWidget(new StyledLabel(QStringLiteral("Add an item"), &TvlTextTheme::titleLarge, &TvlPalette::text, this));
+    column->addWidget(new StyledLabel(QStringLiteral("Add an item"), &TvlTextTheme::titleLarge, &TvlPalette::text,
+                                     this));
     name_ = textField(QStringLiteral("What is it?"), QString(), QStringLiteral("itemNameField"), column, this);
 
     auto* first = new QHBoxLayout;
@@ -322,14 +321,16 @@ AddInventoryItemSheet::AddInventoryItemSheet(ProviderScope& scope, QWidget* pare
     tellMe->addStretch(1);
     second->addLayout(tellMe, 1);
     auto* costColumn = new QVBoxLayout;
-    costColumn->addWidget(new StyledLabel(QStringLiteral("Unit cost"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
+    costColumn->addWidget(new StyledLabel(QStringLiteral("Unit cost"), &TvlTextTheme::labelMedium,
+                                         &TvlPalette::textMuted, this));
     cost_ = new QLineEdit(this);
     cost_->setObjectName(QStringLiteral("unitCostField"));
     cost_->setAccessibleName(QStringLiteral("Unit cost"));
     cost_->setMaxLength(kMaxCostChars);
     cost_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), cost_));
     costColumn->addWidget(cost_);
-    costColumn->addWidget(new StyledLabel(QStringLiteral("Optional."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this));
+    costColumn->addWidget(new StyledLabel(QStringLiteral("Optional."), &TvlTextTheme::labelSmall,
+                                         &TvlPalette::textSubtle, this));
     costColumn->addStretch(1);
     second->addLayout(costColumn, 1);
     column->addLayout(second);
@@ -340,7 +341,8 @@ AddInventoryItemSheet::AddInventoryItemSheet(ProviderScope& scope, QWidget* pare
     auto* expiryRow = new QHBoxLayout;
     expiryRow->setSpacing(8);
     expiryRow->addWidget(glyphLabel(QStringLiteral("event"), &TvlPalette::textMuted, 20, this));
-    expiryText_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("expiryText"));
+    expiryText_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
+                                 QStringLiteral("expiryText"));
     expiryRow->addWidget(expiryText_, 1);
     clearExpiry_ = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, this);
     clearExpiry_->setObjectName(QStringLiteral("clearExpiry"));
@@ -352,7 +354,8 @@ AddInventoryItemSheet::AddInventoryItemSheet(ProviderScope& scope, QWidget* pare
     expiryRow->addWidget(setExpiry_);
     column->addLayout(expiryRow);
 
-    error_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, this, QStringLiteral("saveError"));
+    error_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, this,
+                            QStringLiteral("saveError"));
     error_->hide();
     column->addWidget(error_);
     saveButton_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);
@@ -360,7 +363,8 @@ AddInventoryItemSheet::AddInventoryItemSheet(ProviderScope& scope, QWidget* pare
     connect(saveButton_, &QAbstractButton::clicked, this, [this] { save(); });
     column->addWidget(saveButton_);
     column->addWidget(new StyledLabel(QStringLiteral("The opening quantity is recorded as a transaction, so the running "
-                                                    "total always matches its own history."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
+                                                    "total always matches its own history."),
+                                     &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
     for (QLineEdit* field : {name_, unit_, cost_, place_}) {
         connect(field, &QLineEdit::returnPressed, this, [this] { save(); });
     }

@@ -23,7 +23,6 @@
 #include "state/nutrition/diet_plan_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
-#include "platform/futures.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -51,7 +50,8 @@ public:
         row_ = new QHBoxLayout(this);
         row_->setContentsMargins(0, 0, 0, 0);
         row_->setSpacing(6);
-        text_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("adherenceText"));
+        text_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this,
+                               QStringLiteral("adherenceText"));
         row_->addWidget(text_, 1);
         rebuild();
     }
@@ -94,30 +94,6 @@ DietPlanEditorScreen::DietPlanEditorScreen(ProviderScope& scope, QString planUui
                                            QWidget* parent)
     : NutritionPage(scope, QStringLiteral("editor"), parent), planUuid_(std::move(planUuid)), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("dietPlanEditor"));
-    body_ = new QStackedWidget(this);
-    loading_ = new QWidget(body_);
-    auto* loadingLayout = new QVBoxLayout(loading_);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new CircularProgress(32, loading_), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    body_->addWidget(loading_);
-    auto* statePage = new QWidget(body_);
-    auto* stateLayout = new QVBoxLayout(statePage);
-    stateLayout->setContentsMargins(32, 32, 32, 32);
-    state_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, statePage, QStringLiteral("editorMessage"));
-    state_->setAlignment(Qt::AlignCenter);
-    stateLayout->addStretch(1);
-    stateLayout->addWidget(state_);
-    stateLayout->addStretch(1);
-    body_->addWidget(statePage);
-    scroll_ = new QScrollArea(body_);
-    scroll_->setObjectName(QStringLiteral("editorDays"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->viewport()->setAutoFillBackground(false);
-    body_->addWidget(scroll_);
-    pageLayout()->addWidget(body_, 1);
-
     auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("Add a day"), this);
     fab->setObjectName(QStringLiteral("addDay"));
     fab->hide();
@@ -185,7 +161,9 @@ void DietPlanEditorScreen::showPlan(const DietPlanDetail& detail) {
     column->setContentsMargins(16, 12, 16, 96);
     column->setSpacing(12);
     if (detail.days.isEmpty()) {
-        column->addWidget(new StyledLabel(QStringLiteral("Add the days you want to plan. A day is a name and the meals on it."), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, content, QStringLiteral("noDays")));
+        column->addWidget(new StyledLabel(
+            QStringLiteral("Add the days you want to plan. A day is a name and the meals on it."),
+            &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, content, QStringLiteral("noDays")));
     }
     const bool metric = read(unitSystemProvider) == UnitSystem::metric;
     for (const DietPlanDayDetail& day : detail.days) {
@@ -211,10 +189,12 @@ QWidget* DietPlanEditorScreen::dayBlock(const DietPlanDayDetail& day, bool metri
     const QString title = day.day.name && !day.day.name->isEmpty()
                               ? *day.day.name
                               : QStringLiteral("Day ") + QString::number(day.day.dayIndex + 1);
-    header->addWidget(new StyledLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, card, QStringLiteral("dayTitle")),
+    header->addWidget(new StyledLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, card,
+                                     QStringLiteral("dayTitle")),
                       1);
     if (const std::optional<double> kcal = day.energyKcal()) {
-        header->addWidget(new StyledLabel(wholeNumberText(*kcal) + QStringLiteral(" kcal"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("dayKcal")));
+        header->addWidget(new StyledLabel(wholeNumberText(*kcal) + QStringLiteral(" kcal"), &TvlTextTheme::bodySmall,
+                                         &TvlPalette::textMuted, card, QStringLiteral("dayKcal")));
     }
     const QString dayUuid = day.day.uuid;
     auto* apply = new IconButton(icon(u"checklist"), QStringLiteral("Add this day to the diary"), card);
@@ -263,10 +243,12 @@ QWidget* DietPlanEditorScreen::mealBlock(const PlannedMealDetail& meal, bool met
     auto* header = new QHBoxLayout;
     const QString title =
         meal.meal.name && !meal.meal.name->isEmpty() ? *meal.meal.name : enumName(meal.meal.slot);
-    header->addWidget(new StyledLabel(title, &TvlTextTheme::titleSmall, &TvlPalette::text, block, QStringLiteral("mealTitle")),
+    header->addWidget(new StyledLabel(title, &TvlTextTheme::titleSmall, &TvlPalette::text, block,
+                                     QStringLiteral("mealTitle")),
                       1);
     if (const std::optional<double> kcal = meal.energyKcal()) {
-        header->addWidget(new StyledLabel(wholeNumberText(*kcal) + QStringLiteral(" kcal"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, block, QStringLiteral("mealKcal")));
+        header->addWidget(new StyledLabel(wholeNumberText(*kcal) + QStringLiteral(" kcal"), &TvlTextTheme::bodySmall,
+                                         &TvlPalette::textMuted, block, QStringLiteral("mealKcal")));
     }
     const QString mealUuid = meal.meal.uuid;
     auto* remove = new IconButton(icon(u"close"), QStringLiteral("Remove this meal"), block);
@@ -284,7 +266,8 @@ QWidget* DietPlanEditorScreen::mealBlock(const PlannedMealDetail& meal, bool met
         auto* name = new ElidedLabel(item.name, &TvlTextTheme::bodyMedium, &TvlPalette::text, block);
         name->setObjectName(QStringLiteral("itemName"));
         row->addWidget(name, 1);
-        row->addWidget(new StyledLabel(itemWeight(item.item.gramsResolved, metric), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, block, QStringLiteral("itemWeight")));
+        row->addWidget(new StyledLabel(itemWeight(item.item.gramsResolved, metric), &TvlTextTheme::bodySmall,
+                                      &TvlPalette::textMuted, block, QStringLiteral("itemWeight")));
         const QString itemUuid = item.item.uuid;
         auto* drop = new IconButton(icon(u"close"), QStringLiteral("Remove"), block);
         drop->setObjectName(QStringLiteral("removeItem_") + itemUuid);
@@ -407,8 +390,9 @@ void DietPlanEditorScreen::addRecipe(const QString& mealUuid) {
         const std::shared_ptr<RecipeRepository> recipes = self->read(planRecipeRepositoryProvider);
         const DietPlanActions actions = self->read(dietPlanActionsProvider);
         runAction(OverlayHost::of(self), {}, [recipes, actions, recipeUuid, mealUuid] {
-            return thenOn(recipes->detail(recipeUuid), QCoreApplication::instance(),
-                          [actions, recipeUuid, mealUuid](const std::optional<RecipeDetail>& detail) {
+            return recipes->detail(recipeUuid)
+                .then(QCoreApplication::instance(),
+                      [actions, recipeUuid, mealUuid](const std::optional<RecipeDetail>& detail) {
                           // One serving, recorded by weight; a recipe without any weight adds nothing.
                           if (!detail || !(detail->gramsPerServing() > 0)) {
                               return QtFuture::makeReadyFuture(QString());

@@ -5,7 +5,6 @@
 #include "features/training/gyms/gym_texts.h"
 #include "features/common/options_sheet.h"
 #include "features/training/plans/plan_sheet_parts.h"
-#include "features/training/options_sheet.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
 #include "platform/ui/chips.h"

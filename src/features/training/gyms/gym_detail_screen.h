@@ -8,7 +8,6 @@
 #include "features/common/keyed_widgets.h"
 #include "features/common/record_page.h"
 #include "data/repositories/training/gym_repository.h"
-#include "features/training/training_page.h"
 
 #include <QHash>
 

@@ -1,8 +1,7 @@
 #include "features/training/plans/plan_print.h"
-#include "domain/time/date_range.h"
-#include "platform/futures.h"
 
 #include "features/common/pdf/record_print.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -284,7 +283,11 @@ QString planGroupLabel(const QList<PlannedExercise>& group) {
 }
 
 QString planPrintDate(const QDate& date) {
-    return dateWithYear(date);
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (!date.isValid()) return {};
+    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]) +
+           QLatin1Char(' ') + QString::number(date.year());
 }
 
 pdf::Document buildPlanDocument(const PlanPrintData& data) {
@@ -295,7 +298,7 @@ pdf::Document buildPlanDocument(const PlanPrintData& data) {
 }
 
 QFuture<QByteArray> buildPlanPdf(PlanPrintData data) {
-    return onPool([data = std::move(data)] { return buildPlanDocument(data).toPdf(); });
+    return QtConcurrent::run([data = std::move(data)] { return buildPlanDocument(data).toPdf(); });
 }
 
 }  // namespace tvl

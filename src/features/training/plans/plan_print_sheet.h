@@ -5,7 +5,6 @@
 
 #include "data/repositories/training/plan_repository.h"
 #include "features/common/pdf/print_sheet.h"
-#include "data/repositories/training/plan_repository.h"
 #include "features/training/plans/plan_print.h"
 
 #include <QList>
