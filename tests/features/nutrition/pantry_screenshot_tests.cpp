@@ -95,8 +95,7 @@ TEST_F(PantryScreenshots, RecipesShoppingListsAndStock) {
             auto* lists = new GroceryScreen(*scope_);
             stack_->push(lists);
             ASSERT_TRUE(waitUntil([&] {
-                QWidget* card = lists->findChild<QWidget*>(QStringLiteral("listCard_") + shop);
-                return card && byName<QLabel>(card, QStringLiteral("listStatus"))->text() != QStringLiteral("\u2026");
+                return !test::paintedRowText(lists, QStringLiteral("groceryLists"), shop).isEmpty();
             }));
             save(QStringLiteral("shopping-lists-") + tag);
             click(byName<ExtendedFab>(lists, QStringLiteral("newList")));
