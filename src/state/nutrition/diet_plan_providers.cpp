@@ -51,6 +51,10 @@ const StreamProvider<QList<DietPlan>> dietPlansProvider("dietPlansProvider", [](
     return Stream<QList<DietPlan>>::from(ref.watch(dietPlanRepositoryProvider)->watchPlans());
 });
 
+const StreamProvider<QList<DietPlanSummary>> dietPlanSummariesProvider("dietPlanSummariesProvider", [](Ref& ref) {
+    return Stream<QList<DietPlanSummary>>::from(ref.watch(dietPlanRepositoryProvider)->watchPlanSummaries());
+});
+
 const ProviderFamily<QString, StreamProvider<std::optional<DietPlanDetail>>> dietPlanDetailProvider(
     [](const QString& planUuid) {
         return std::make_unique<StreamProvider<std::optional<DietPlanDetail>>>(

@@ -24,6 +24,8 @@ namespace tvl {
 extern const Provider<std::shared_ptr<DietPlanRepository>> dietPlanRepositoryProvider;
 // Every live plan, active ones first, then by name without regard to case.
 extern const StreamProvider<QList<DietPlan>> dietPlansProvider;
+// The same plans with their day and meal counts (what the plans page shows), from one watched job.
+extern const StreamProvider<QList<DietPlanSummary>> dietPlanSummariesProvider;
 // One plan's days, meals and items; none once the plan is not live.
 extern const ProviderFamily<QString, StreamProvider<std::optional<DietPlanDetail>>> dietPlanDetailProvider;
 // The detail of the first of the active plans by name; none while no plan is active. It follows the active plans:

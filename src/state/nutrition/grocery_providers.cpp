@@ -20,6 +20,15 @@ const StreamProvider<QList<GroceryList>> groceryListsProvider("groceryListsProvi
     return Stream<QList<GroceryList>>::from(ref.watch(groceryRepositoryProvider)->watchLists(*profile, archived));
 });
 
+const StreamProvider<QList<GroceryListSummary>> groceryListSummariesProvider(
+    "groceryListSummariesProvider", [](Ref& ref) {
+        const std::optional<QString> profile = ref.watch(primaryProfileUuidProvider);
+        if (!profile) return Stream<QList<GroceryListSummary>>::just({});
+        const bool archived = ref.watch(showArchivedListsProvider);
+        return Stream<QList<GroceryListSummary>>::from(
+            ref.watch(groceryRepositoryProvider)->watchListSummaries(*profile, archived));
+    });
+
 const ProviderFamily<QString, FutureProvider<std::optional<GroceryListDetail>>> groceryListProvider(
     [](const QString& listUuid) {
         return std::make_unique<FutureProvider<std::optional<GroceryListDetail>>>(

@@ -33,6 +33,8 @@ extern const NotifierProvider<GroceryRevision> groceryRevisionProvider;
 extern const NotifierProvider<ShowArchivedLists> showArchivedListsProvider;
 // The primary profile's live lists, newest first (put-away ones only while the switch is on); empty without one.
 extern const StreamProvider<QList<GroceryList>> groceryListsProvider;
+// The same lists with how many items each holds and how many are left (what the lists page shows).
+extern const StreamProvider<QList<GroceryListSummary>> groceryListSummariesProvider;
 // One list with its live items, loaded again after every write and every change of the lists; none once it is gone.
 extern const ProviderFamily<QString, FutureProvider<std::optional<GroceryListDetail>>> groceryListProvider;
 

@@ -12,6 +12,10 @@ const StreamProvider<QList<Recipe>> recipesProvider("recipesProvider", [](Ref& r
     return Stream<QList<Recipe>>::from(ref.watch(recipeRepositoryProvider)->watchRecipes());
 });
 
+const StreamProvider<QList<RecipeDetail>> recipeDetailsProvider("recipeDetailsProvider", [](Ref& ref) {
+    return Stream<QList<RecipeDetail>>::from(ref.watch(recipeRepositoryProvider)->watchRecipeDetails());
+});
+
 const ProviderFamily<QString, StreamProvider<std::optional<RecipeDetail>>> recipeDetailProvider(
     [](const QString& recipeUuid) {
         return std::make_unique<StreamProvider<std::optional<RecipeDetail>>>(

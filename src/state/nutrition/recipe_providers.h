@@ -16,6 +16,8 @@ namespace tvl {
 extern const Provider<std::shared_ptr<RecipeRepository>> recipeRepositoryProvider;
 // Every live recipe, favourites first, then by name without regard to case.
 extern const StreamProvider<QList<Recipe>> recipesProvider;
+// The same recipes, each with its ingredients and figures (what the recipe list shows), from one watched job.
+extern const StreamProvider<QList<RecipeDetail>> recipeDetailsProvider;
 // One recipe with its ingredients and figures; none once it is missing or deleted.
 extern const ProviderFamily<QString, StreamProvider<std::optional<RecipeDetail>>> recipeDetailProvider;
 

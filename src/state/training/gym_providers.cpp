@@ -8,6 +8,10 @@ const StreamProvider<QList<Gym>> gymsProvider("gymsProvider", [](Ref& ref) {
     return Stream<QList<Gym>>::from(ref.watch(gymRepositoryProvider)->watchGyms());
 });
 
+const StreamProvider<QList<GymSummary>> gymSummariesProvider("gymSummariesProvider", [](Ref& ref) {
+    return Stream<QList<GymSummary>>::from(ref.watch(gymRepositoryProvider)->watchGymSummaries());
+});
+
 const ProviderFamily<QString, StreamProvider<std::optional<GymDetail>>> gymDetailProvider([](const QString& gymUuid) {
     return std::make_unique<StreamProvider<std::optional<GymDetail>>>("gymDetailProvider", [gymUuid](Ref& ref) {
         return Stream<std::optional<GymDetail>>::from(ref.watch(gymRepositoryProvider)->watchDetail(gymUuid));

@@ -12,6 +12,8 @@ namespace tvl {
 
 // Live, unarchived gyms: the default first, then by name.
 extern const StreamProvider<QList<Gym>> gymsProvider;
+// The same gyms with their equipment counts and coverage (what the gyms page shows), from one watched job.
+extern const StreamProvider<QList<GymSummary>> gymSummariesProvider;
 // One gym with its live equipment; none when no gym row has the uuid.
 extern const ProviderFamily<QString, StreamProvider<std::optional<GymDetail>>> gymDetailProvider;
 // Worked out again whenever the gym's detail emits, that is after every tick and untick.

@@ -6,6 +6,10 @@ const StreamProvider<QList<WorkoutPlan>> plansProvider("plansProvider", [](Ref& 
     return Stream<QList<WorkoutPlan>>::from(ref.watch(planRepositoryProvider)->watchPlans());
 });
 
+const StreamProvider<QList<PlanSummary>> planSummariesProvider("planSummariesProvider", [](Ref& ref) {
+    return Stream<QList<PlanSummary>>::from(ref.watch(planRepositoryProvider)->watchPlanSummaries());
+});
+
 const ProviderFamily<QString, StreamProvider<std::optional<PlanDetail>>> planDetailProvider(
     [](const QString& planUuid) {
         return std::make_unique<StreamProvider<std::optional<PlanDetail>>>(

@@ -13,6 +13,8 @@ namespace tvl {
 
 // The live plans, active ones first, then by name.
 extern const StreamProvider<QList<WorkoutPlan>> plansProvider;
+// The same plans with their day counts (what the plans page shows), from one watched job.
+extern const StreamProvider<QList<PlanSummary>> planSummariesProvider;
 // One plan with its days, exercises and sets; none when the plan does not exist.
 extern const ProviderFamily<QString, StreamProvider<std::optional<PlanDetail>>> planDetailProvider;
 

@@ -14,6 +14,7 @@
 #include "state/nutrition/grocery_providers.h"
 
 #include "diet_plan_fixture.h"
+#include "support/painted_rows.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -64,9 +65,15 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return stack_->depth() == 1; }));
         return stack_->depth() == 1 ? dynamic_cast<GroceryListScreen*>(stack_->top()) : nullptr;
     }
+    // The lists' rows are painted: each is found by its list in the page's model.
     QString status(QWidget* page, const QString& listUuid) {
-        QWidget* card = page->findChild<QWidget*>(QStringLiteral("listCard_") + listUuid);
-        return card ? byName<QLabel>(card, QStringLiteral("listStatus"))->text() : QString();
+        return test::paintedRowText(page, QStringLiteral("groceryLists"), listUuid);
+    }
+    bool shown(QWidget* page, const QString& listUuid) {
+        return test::paintedRowOf(page, QStringLiteral("groceryLists"), listUuid) >= 0;
+    }
+    QString tagOf(QWidget* page, const QString& listUuid) {
+        return test::paintedRowText(page, QStringLiteral("groceryLists"), listUuid, RowDelegate::trailingRole);
     }
 
     std::shared_ptr<GroceryRepository> lists_;
@@ -223,13 +230,14 @@ TEST_F(GroceryScreensTest, TheMenuCopiesPutsAwayAndDeletes) {
 
     list->runMenuEntry(QStringLiteral("archive"));
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 0; }));
-    EXPECT_TRUE(waitUntil([&] { return !page->findChild<QWidget*>(QStringLiteral("listCard_") + shop); }));
+    EXPECT_TRUE(waitUntil([&] { return !shown(page, shop); }));
     click(byName<TvlChip>(page, QStringLiteral("showPutAway")));
-    ASSERT_TRUE(waitUntil([&] { return page->findChild<QWidget*>(QStringLiteral("listCard_") + shop); }));
-    EXPECT_TRUE(byName<QLabel>(byName(page, QStringLiteral("listCard_") + shop), QStringLiteral("putAwayTag"))->isVisible());
-    EXPECT_FALSE(byName(page, QStringLiteral("listCard_") + spare)->findChild<QLabel*>(QStringLiteral("putAwayTag")));
+    ASSERT_TRUE(waitUntil([&] { return shown(page, shop); }));
+    EXPECT_EQ(tagOf(page, shop), QStringLiteral("Put away"));
+    ASSERT_TRUE(shown(page, spare));
+    EXPECT_EQ(tagOf(page, spare), QString());
     click(byName<TvlChip>(page, QStringLiteral("showPutAway")));
-    EXPECT_TRUE(waitUntil([&] { return !page->findChild<QWidget*>(QStringLiteral("listCard_") + shop); }));
+    EXPECT_TRUE(waitUntil([&] { return !shown(page, shop); }));
 
     // A list that has gone copies nothing and does not claim it did.
     page->openList(spare);

@@ -14,6 +14,7 @@
 #include "state/nutrition/water_providers.h"
 
 #include "diet_plan_fixture.h"
+#include "support/painted_rows.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -68,10 +69,8 @@ TEST_F(PantryScreenshots, RecipesShoppingListsAndStock) {
             fresh(s.w, s.h);
             auto* list = new RecipesScreen(*scope_);
             stack_->setBase(list);
-            ASSERT_TRUE(waitUntil([&] {
-                QWidget* row = list->findChild<QWidget*>(QStringLiteral("recipeRow_") + soup);
-                return row && byName<QLabel>(row, QStringLiteral("recipeSubtitle"))->text() != QStringLiteral("\u2026");
-            }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return !test::paintedRowText(list, QStringLiteral("recipesList"), soup).isEmpty(); }));
             save(QStringLiteral("recipes-") + tag);
             click(byName<ExtendedFab>(list, QStringLiteral("newRecipe")));
             ASSERT_TRUE(waitUntil([&] { return sheetUp(); }));
@@ -96,8 +95,7 @@ TEST_F(PantryScreenshots, RecipesShoppingListsAndStock) {
             auto* lists = new GroceryScreen(*scope_);
             stack_->push(lists);
             ASSERT_TRUE(waitUntil([&] {
-                QWidget* card = lists->findChild<QWidget*>(QStringLiteral("listCard_") + shop);
-                return card && byName<QLabel>(card, QStringLiteral("listStatus"))->text() != QStringLiteral("\u2026");
+                return !test::paintedRowText(lists, QStringLiteral("groceryLists"), shop).isEmpty();
             }));
             save(QStringLiteral("shopping-lists-") + tag);
             click(byName<ExtendedFab>(lists, QStringLiteral("newList")));

@@ -16,6 +16,7 @@
 #include "state/nutrition/recipe_providers.h"
 
 #include "diet_plan_fixture.h"
+#include "support/painted_rows.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -92,24 +93,20 @@ TEST_F(RecipeScreensTest, EachRowSaysWhatTheRecipeHoldsInItsOrder) {
         {apple, "1 ingredient - 2.5 servings"},
         {bare, "0 ingredients - 1 serving"},
     };
+    // The rows are painted: each is found by its recipe in the list's model.
+    const QString list = QStringLiteral("recipesList");
     for (const auto& c : cases) {
-        const QString row = QStringLiteral("recipeRow_") + c.uuid;
-        EXPECT_TRUE(waitUntil([&] {
-            QWidget* r = page->findChild<QWidget*>(row);
-            return r && textOf(r, QStringLiteral("recipeSubtitle")) == QLatin1String(c.subtitle);
-        })) << c.subtitle;
+        EXPECT_TRUE(waitUntil([&] { return test::paintedRowText(page, list, c.uuid) == QLatin1String(c.subtitle); }))
+            << c.subtitle;
     }
     // The favourite first, then by name without regard to case.
-    const auto y = [&](const QString& uuid) {
-        QWidget* row = page->findChild<QWidget*>(QStringLiteral("recipeRow_") + uuid);
-        return row ? row->y() : -1;
-    };
+    const auto y = [&](const QString& uuid) { return test::paintedRowOf(page, list, uuid); };
     EXPECT_TRUE(waitUntil([&] { return y(bare) >= 0 && y(bare) < y(apple) && y(apple) < y(soup); }))
         << y(bare) << " " << y(apple) << " " << y(soup);
 
     // A recipe deleted elsewhere leaves the list.
     await(recipes_->deleteRecipe(apple));
-    EXPECT_TRUE(waitUntil([&] { return !page->findChild<QWidget*>(QStringLiteral("recipeRow_") + apple); }));
+    EXPECT_TRUE(waitUntil([&] { return test::paintedRowOf(page, list, apple) < 0; }));
 }
 
 TEST_F(RecipeScreensTest, NewRecipeTrimsTheNameAndOpensTheEditorButBlankOrCancelCreatesNothing) {
@@ -330,8 +327,8 @@ TEST_F(RecipeScreensTest, LoggingAPortionWritesItToTheDiaryDayAndSaysSo) {
 TEST_F(RecipeScreensTest, DeletingAsksFirstThenClosesTheEditorAndLeavesTheList) {
     const QString pot = recipe(QStringLiteral("Pot"));
     auto* list = openList();
-    ASSERT_TRUE(waitUntil([&] { return list->findChild<TvlCard*>(QStringLiteral("recipeCard")); }));
-    click(byName<TvlCard>(list, QStringLiteral("recipeCard")));
+    ASSERT_TRUE(waitUntil([&] { return test::paintedRowOf(list, QStringLiteral("recipesList"), pot) >= 0; }));
+    ASSERT_TRUE(test::clickPaintedRow(list, QStringLiteral("recipesList"), pot));
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 1; }));
     auto* editor = dynamic_cast<RecipeEditorScreen*>(stack_->top());
     ASSERT_NE(editor, nullptr);

@@ -58,17 +58,50 @@ int DietPlanDetail::mealCount() const {
     return n;
 }
 
+namespace {
+
+QList<DietPlan> dietPlansOn(Connection& c, const TvlDatabase& db, bool activeOnly) {
+    const DietPlansTable& t = db.dietPlans();
+    Expr where = t.deletedAt.isNull();
+    if (activeOnly) where = where && t.active.equals(true);
+    return c.select(t)
+        .where(where)
+        .orderBy({t.active.desc(), OrderingTerm{t.name.qualified() + QStringLiteral(" COLLATE NOCASE"), false}})
+        .get();
+}
+
+}  // namespace
+
 Watched<QList<DietPlan>> DietPlanRepository::watchPlans(bool activeOnly) const {
     const TvlDatabase* db = db_.get();
-    return db_->watch<QList<DietPlan>>({QString::fromLatin1(DietPlansTable::kName)}, [db, activeOnly](Connection& c) {
-        const DietPlansTable& t = db->dietPlans();
-        Expr where = t.deletedAt.isNull();
-        if (activeOnly) where = where && t.active.equals(true);
-        return c.select(t)
-            .where(where)
-            .orderBy({t.active.desc(), OrderingTerm{t.name.qualified() + QStringLiteral(" COLLATE NOCASE"), false}})
-            .get();
-    });
+    return db_->watch<QList<DietPlan>>({QString::fromLatin1(DietPlansTable::kName)},
+                                       [db, activeOnly](Connection& c) { return dietPlansOn(c, *db, activeOnly); });
+}
+
+Watched<QList<DietPlanSummary>> DietPlanRepository::watchPlanSummaries() const {
+    const TvlDatabase* db = db_.get();
+    return db_->watch<QList<DietPlanSummary>>(
+        {QString::fromLatin1(DietPlansTable::kName), QString::fromLatin1(DietPlanDaysTable::kName),
+         QString::fromLatin1(PlannedMealsTable::kName)},
+        [db](Connection& c) {
+            // Every plan's counts in one statement, the same live days and meals a plan's detail holds.
+            QHash<QString, std::pair<int, int>> counts;
+            for (const ResultRow& row : c.customSelect(QStringLiteral(
+                     "SELECT d.plan_uuid AS plan_uuid, COUNT(DISTINCT d.uuid) AS days, COUNT(m.uuid) AS meals "
+                     "FROM diet_plan_days d LEFT JOIN planned_meals m "
+                     "ON m.plan_day_uuid = d.uuid AND m.deleted_at IS NULL "
+                     "WHERE d.deleted_at IS NULL GROUP BY d.plan_uuid"))) {
+                counts.insert(row.readText(QStringLiteral("plan_uuid")),
+                              {static_cast<int>(row.readInt(QStringLiteral("days"))),
+                               static_cast<int>(row.readInt(QStringLiteral("meals")))});
+            }
+            QList<DietPlanSummary> out;
+            for (DietPlan& plan : dietPlansOn(c, *db, false)) {
+                const std::pair<int, int> n = counts.value(plan.uuid);
+                out.append({std::move(plan), n.first, n.second});
+            }
+            return out;
+        });
 }
 
 void DietPlanRepository::createPlanOn(Connection& c, const TvlDatabase& db, const QString& uuid, const QString& name,

@@ -59,6 +59,15 @@ struct DietPlanDetail {
     friend bool operator==(const DietPlanDetail&, const DietPlanDetail&) = default;
 };
 
+// A plan as the plans page shows it: the plan, its live days and the meals on them.
+struct DietPlanSummary {
+    DietPlan plan;
+    int days = 0;
+    int meals = 0;
+
+    friend bool operator==(const DietPlanSummary&, const DietPlanSummary&) = default;
+};
+
 class DietPlanRepository {
 public:
     static inline const QString eitherFoodOrRecipeMessage =
@@ -71,6 +80,8 @@ public:
 
     // The live plans (only the active ones with `activeOnly`), active first, then by name without regard to case.
     Watched<QList<DietPlan>> watchPlans(bool activeOnly = false) const;
+    // Every live plan in the same order with its day and meal counts: two statements however many plans there are.
+    Watched<QList<DietPlanSummary>> watchPlanSummaries() const;
     // A new plan, not active; returns its uuid.
     QFuture<QString> createPlan(QString name, qint64 dayCount) const;
     // Days, meals and items go one past the highest live position; a new day is named "Day " and its number.

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/text/number_format.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -306,15 +307,52 @@ QFuture<void> GroceryRepository::resetChecks(QString listUuid) const {
     });
 }
 
+namespace {
+
+QList<GroceryList> groceryListsOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
+                                  bool includeArchived) {
+    const GroceryListsTable& t = db.groceryLists();
+    Expr where = t.profileUuid.equals(profileUuid) && t.deletedAt.isNull();
+    if (!includeArchived) where = where && t.archived.equals(false);
+    return c.select(t).where(where).orderBy({t.createdAt.desc()}).get();
+}
+
+}  // namespace
+
 Watched<QList<GroceryList>> GroceryRepository::watchLists(QString profileUuid, bool includeArchived) const {
     const TvlDatabase* db = db_.get();
     return db_->watch<QList<GroceryList>>(
         {QString::fromLatin1(GroceryListsTable::kName)},
         [db, profileUuid = std::move(profileUuid), includeArchived](Connection& c) {
-            const GroceryListsTable& t = db->groceryLists();
-            Expr where = t.profileUuid.equals(profileUuid) && t.deletedAt.isNull();
-            if (!includeArchived) where = where && t.archived.equals(false);
-            return c.select(t).where(where).orderBy({t.createdAt.desc()}).get();
+            return groceryListsOn(c, *db, profileUuid, includeArchived);
+        });
+}
+
+Watched<QList<GroceryListSummary>> GroceryRepository::watchListSummaries(QString profileUuid,
+                                                                         bool includeArchived) const {
+    const TvlDatabase* db = db_.get();
+    return db_->watch<QList<GroceryListSummary>>(
+        {QString::fromLatin1(GroceryListsTable::kName), QString::fromLatin1(GroceryListItemsTable::kName)},
+        [db, profileUuid = std::move(profileUuid), includeArchived](Connection& c) {
+            // The counts of every list of the profile in one statement, then laid onto the lists shown.
+            QHash<QString, std::pair<int, int>> counts;
+            for (const ResultRow& row : c.customSelect(
+                     QStringLiteral("SELECT i.list_uuid AS list_uuid, COUNT(*) AS n, "
+                                    "COALESCE(SUM(CASE WHEN i.checked THEN 0 ELSE 1 END), 0) AS open "
+                                    "FROM grocery_list_items i JOIN grocery_lists l ON l.uuid = i.list_uuid "
+                                    "WHERE i.deleted_at IS NULL AND l.deleted_at IS NULL AND l.profile_uuid = ? "
+                                    "GROUP BY i.list_uuid"),
+                     {SqlValue(profileUuid)})) {
+                counts.insert(row.readText(QStringLiteral("list_uuid")),
+                              {static_cast<int>(row.readInt(QStringLiteral("n"))),
+                               static_cast<int>(row.readInt(QStringLiteral("open")))});
+            }
+            QList<GroceryListSummary> out;
+            for (GroceryList& list : groceryListsOn(c, *db, profileUuid, includeArchived)) {
+                const std::pair<int, int> n = counts.value(list.uuid);
+                out.append({std::move(list), n.first, n.second});
+            }
+            return out;
         });
 }
 

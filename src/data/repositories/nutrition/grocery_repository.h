@@ -31,6 +31,15 @@ struct GroceryListDetail {
     bool operator==(const GroceryListDetail&) const = default;
 };
 
+// A list as the lists page shows it: the list and how many of its live items there are and are not ticked yet.
+struct GroceryListSummary {
+    GroceryList list;
+    int items = 0;
+    int remaining = 0;
+
+    bool operator==(const GroceryListSummary&) const = default;
+};
+
 class GroceryRepository {
 public:
     static constexpr int maxPasses = 52;
@@ -59,6 +68,8 @@ public:
     QFuture<void> resetChecks(QString listUuid) const;
     // The profile's live lists, newest first.
     Watched<QList<GroceryList>> watchLists(QString profileUuid, bool includeArchived = false) const;
+    // The same lists in the same order with their item counts: two statements however many lists there are.
+    Watched<QList<GroceryListSummary>> watchListSummaries(QString profileUuid, bool includeArchived = false) const;
     // None for a missing or deleted list.
     QFuture<std::optional<GroceryListDetail>> list(QString listUuid) const;
     // The list as the clipboard takes it; "" for a missing or deleted list.

@@ -208,15 +208,36 @@ QFuture<void> RecipeRepository::removeIngredient(QString ingredientUuid) const {
     });
 }
 
+namespace {
+
+QList<Recipe> liveRecipesOn(Connection& c, const TvlDatabase& db) {
+    const RecipesTable& t = db.recipes();
+    return c.select(t)
+        .where(t.deletedAt.isNull())
+        .orderBy({t.isFavourite.desc(), OrderingTerm{t.name.qualified() + QStringLiteral(" COLLATE NOCASE"), false}})
+        .get();
+}
+
+}  // namespace
+
 Watched<QList<Recipe>> RecipeRepository::watchRecipes() const {
     const TvlDatabase* db = db_.get();
-    return db_->watch<QList<Recipe>>({QString::fromLatin1(RecipesTable::kName)}, [db](Connection& c) {
-        const RecipesTable& t = db->recipes();
-        return c.select(t)
-            .where(t.deletedAt.isNull())
-            .orderBy({t.isFavourite.desc(), OrderingTerm{t.name.qualified() + QStringLiteral(" COLLATE NOCASE"), false}})
-            .get();
-    });
+    return db_->watch<QList<Recipe>>({QString::fromLatin1(RecipesTable::kName)},
+                                     [db](Connection& c) { return liveRecipesOn(c, *db); });
+}
+
+Watched<QList<RecipeDetail>> RecipeRepository::watchRecipeDetails() const {
+    const TvlDatabase* db = db_.get();
+    return db_->watch<QList<RecipeDetail>>(
+        {QString::fromLatin1(RecipesTable::kName), QString::fromLatin1(RecipeIngredientsTable::kName),
+         QString::fromLatin1(FoodsTable::kName), QString::fromLatin1(FoodNutrientsTable::kName)},
+        [db](Connection& c) {
+            QList<RecipeDetail> out;
+            for (const Recipe& r : liveRecipesOn(c, *db)) {
+                if (std::optional<RecipeDetail> d = detailOn(c, *db, r.uuid)) out.append(std::move(*d));
+            }
+            return out;
+        });
 }
 
 QFuture<std::optional<RecipeDetail>> RecipeRepository::detail(QString recipeUuid) const {

@@ -78,6 +78,8 @@ public:
     QFuture<void> removeIngredient(QString ingredientUuid) const;
     // The live recipes, favourites first, then by name without regard to case.
     Watched<QList<Recipe>> watchRecipes() const;
+    // The same recipes in the same order, each with its ingredients and figures, worked out in one job.
+    Watched<QList<RecipeDetail>> watchRecipeDetails() const;
     // None when the recipe is missing or deleted.
     QFuture<std::optional<RecipeDetail>> detail(QString recipeUuid) const;
     Watched<std::optional<RecipeDetail>> watchDetail(QString recipeUuid) const;

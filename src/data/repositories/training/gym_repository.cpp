@@ -3,6 +3,9 @@
 #include "data/database/tables/common.h"
 #include "training_tables.g.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -154,6 +157,50 @@ QString freeName(const QString& wanted, const QSet<QString>& taken) {
     return candidate;
 }
 
+// What a gym's coverage needs besides the gym's own pieces, read once for any number of gyms.
+struct GymCoverageBasis {
+    QList<EquipmentType> types;
+    int total = 0;
+    QList<std::pair<QString, QString>> required;  // exercise uuid, equipment key
+};
+
+GymCoverageBasis gymCoverageBasisIn(Connection& c, const TvlDatabase& db) {
+    GymCoverageBasis basis;
+    const EquipmentTypesTable& types = db.equipmentTypes();
+    basis.types = c.select(types).where(types.deletedAt.isNull()).get();
+    basis.total = static_cast<int>(
+        c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM exercises WHERE deleted_at IS NULL AND archived = 0"))
+            .toInteger());
+    for (const ResultRow& link : c.customSelect(QStringLiteral(
+             "SELECT l.exercise_uuid AS exercise_uuid, l.equipment_key AS equipment_key "
+             "FROM exercise_equipment_links l JOIN exercises e ON e.uuid = l.exercise_uuid "
+             "WHERE l.deleted_at IS NULL AND l.required = 1 AND e.deleted_at IS NULL AND e.archived = 0"))) {
+        basis.required.append(
+            {link.readText(QStringLiteral("exercise_uuid")), link.readText(QStringLiteral("equipment_key"))});
+    }
+    return basis;
+}
+
+GymCoverage gymCoverageOf(QSet<QString> available, const GymCoverageBasis& basis) {
+    // A specific piece also stands in for the generic kinds it satisfies (adjustable dumbbells are dumbbells),
+    // as the library's equipment filter counts it.
+    for (const EquipmentType& type : basis.types)
+        if (available.contains(type.key))
+            for (const QString& generic : type.satisfies) available.insert(generic);
+    QSet<QString> blocked;
+    for (const auto& [exercise, key] : basis.required)
+        if (!available.contains(key)) blocked.insert(exercise);
+    return GymCoverage{basis.total - static_cast<int>(blocked.size()), basis.total};
+}
+
+QList<Gym> liveGymsIn(Connection& c, const TvlDatabase& db) {
+    const GymsTable& t = db.gyms();
+    return c.select(t)
+        .where(t.archived.equals(false) && t.deletedAt.isNull())
+        .orderBy({t.isDefault.desc(), OrderingTerm{t.name.qualified() + QStringLiteral(" COLLATE NOCASE"), false}})
+        .get();
+}
+
 }  // namespace
 
 int GymDetail::availableCount() const {
@@ -163,13 +210,40 @@ int GymDetail::availableCount() const {
 
 Watched<QList<Gym>> GymRepository::watchGyms() const {
     const TvlDatabase* db = db_.get();
-    return db_->watch<QList<Gym>>({gymTableName(GymsTable::kName)}, [db](Connection& c) {
-        const GymsTable& t = db->gyms();
-        return c.select(t)
-            .where(t.archived.equals(false) && t.deletedAt.isNull())
-            .orderBy({t.isDefault.desc(), OrderingTerm{t.name.qualified() + QStringLiteral(" COLLATE NOCASE"), false}})
-            .get();
-    });
+    return db_->watch<QList<Gym>>({gymTableName(GymsTable::kName)}, [db](Connection& c) { return liveGymsIn(c, *db); });
+}
+
+Watched<QList<GymSummary>> GymRepository::watchGymSummaries() const {
+    const TvlDatabase* db = db_.get();
+    return db_->watch<QList<GymSummary>>(
+        {gymTableName(GymsTable::kName), gymTableName(GymEquipmentTable::kName),
+         gymTableName(EquipmentTypesTable::kName), gymTableName(ExercisesTable::kName),
+         gymTableName(ExerciseEquipmentLinksTable::kName)},
+        [db](Connection& c) {
+            // Every gym's pieces in one statement, grouped here.
+            struct Pieces {
+                int recorded = 0;
+                int marked = 0;  // rows marked available, as the detail counts them
+                QSet<QString> available;
+            };
+            QHash<QString, Pieces> pieces;
+            const GymEquipmentTable& t = db->gymEquipment();
+            for (const GymEquipmentData& row : c.select(t).where(t.deletedAt.isNull()).get()) {
+                Pieces& p = pieces[row.gymUuid];
+                ++p.recorded;
+                if (!row.available) continue;
+                ++p.marked;
+                p.available.insert(row.equipmentKey);
+            }
+            const GymCoverageBasis basis = gymCoverageBasisIn(c, *db);
+            QList<GymSummary> out;
+            for (Gym& gym : liveGymsIn(c, *db)) {
+                const Pieces p = pieces.value(gym.uuid);
+                out.append({std::move(gym), p.recorded, p.marked,
+                            gymCoverageOf(p.available, basis)});
+            }
+            return out;
+        });
 }
 
 Watched<std::optional<GymDetail>> GymRepository::watchDetail(QString gymUuid) const {
@@ -284,28 +358,7 @@ QFuture<QSet<QString>> GymRepository::availableKeys(QString gymUuid) const {
 QFuture<GymCoverage> GymRepository::coverage(QString gymUuid) const {
     const TvlDatabase* db = db_.get();
     return db_->run([db, gymUuid = std::move(gymUuid)](Connection& c) {
-        // A specific piece also stands in for the generic kinds it satisfies (adjustable dumbbells are dumbbells),
-        // as the library's equipment filter counts it.
-        QSet<QString> available = availableKeysIn(c, *db, gymUuid);
-        const EquipmentTypesTable& types = db->equipmentTypes();
-        for (const EquipmentType& type : c.select(types).where(types.deletedAt.isNull()).get())
-            if (available.contains(type.key))
-                for (const QString& generic : type.satisfies) available.insert(generic);
-        GymCoverage result;
-        result.total = static_cast<int>(
-            c.selectValue(
-                 QStringLiteral("SELECT COUNT(*) AS n FROM exercises WHERE deleted_at IS NULL AND archived = 0"))
-                .toInteger());
-        const QList<ResultRow> links = c.customSelect(QStringLiteral(
-            "SELECT l.exercise_uuid AS exercise_uuid, l.equipment_key AS equipment_key "
-            "FROM exercise_equipment_links l JOIN exercises e ON e.uuid = l.exercise_uuid "
-            "WHERE l.deleted_at IS NULL AND l.required = 1 AND e.deleted_at IS NULL AND e.archived = 0"));
-        QSet<QString> blocked;
-        for (const ResultRow& link : links)
-            if (!available.contains(link.readText(QStringLiteral("equipment_key"))))
-                blocked.insert(link.readText(QStringLiteral("exercise_uuid")));
-        result.possible = result.total - static_cast<int>(blocked.size());
-        return result;
+        return gymCoverageOf(availableKeysIn(c, *db, gymUuid), gymCoverageBasisIn(c, *db));
     });
 }
 

@@ -38,6 +38,15 @@ struct GymCoverage {
     bool operator==(const GymCoverage&) const = default;
 };
 
+// A gym as the gyms page shows it: the gym, how many pieces of equipment it records and has, and its coverage.
+struct GymSummary {
+    Gym gym;
+    int equipment = 0;
+    int available = 0;
+    GymCoverage coverage;
+    bool operator==(const GymSummary&) const = default;
+};
+
 struct GymImportResult {
     QString gymUuid;
     int imported = 0;  // entries whose key the equipment catalogue knows, repeats included
@@ -61,6 +70,9 @@ public:
 
     // Live, unarchived gyms: the default first, then by name without regard to case.
     Watched<QList<Gym>> watchGyms() const;
+    // The same gyms in the same order with their counts and coverage, in a fixed number of statements however
+    // many gyms there are.
+    Watched<QList<GymSummary>> watchGymSummaries() const;
     // detail() now and after every write to gyms or gym equipment.
     Watched<std::optional<GymDetail>> watchDetail(QString gymUuid) const;
     // The gym (even when marked deleted) with its live equipment; none when no row has the uuid.

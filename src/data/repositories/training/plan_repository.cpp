@@ -249,12 +249,41 @@ int PlanDetail::trainingDays() const {
 
 // --- plans ---------------------------------------------------------------------------------------------------------
 
+namespace {
+
+QList<WorkoutPlan> livePlansOn(Connection& c, const TvlDatabase& db) {
+    const WorkoutPlansTable& t = db.workoutPlans();
+    return c.select(t).where(t.deletedAt.isNull()).orderBy({t.active.desc(), withoutCase(t.name)}).get();
+}
+
+}  // namespace
+
 Watched<QList<WorkoutPlan>> PlanRepository::watchPlans() const {
     TvlDatabase* db = db_.get();
-    return db_->watch<QList<WorkoutPlan>>({planTableName(WorkoutPlansTable::kName)}, [db](Connection& c) {
-        const WorkoutPlansTable& t = db->workoutPlans();
-        return c.select(t).where(t.deletedAt.isNull()).orderBy({t.active.desc(), withoutCase(t.name)}).get();
-    });
+    return db_->watch<QList<WorkoutPlan>>({planTableName(WorkoutPlansTable::kName)},
+                                          [db](Connection& c) { return livePlansOn(c, *db); });
+}
+
+Watched<QList<PlanSummary>> PlanRepository::watchPlanSummaries() const {
+    TvlDatabase* db = db_.get();
+    return db_->watch<QList<PlanSummary>>(
+        {planTableName(WorkoutPlansTable::kName), planTableName(WorkoutDaysTable::kName)}, [db](Connection& c) {
+            // Every plan's day counts in one statement, then laid onto the plans.
+            QHash<QString, std::pair<int, int>> counts;
+            for (const ResultRow& row : c.customSelect(QStringLiteral(
+                     "SELECT plan_uuid, COUNT(*) AS n, COALESCE(SUM(CASE WHEN is_rest_day THEN 0 ELSE 1 END), 0) "
+                     "AS training FROM workout_days WHERE deleted_at IS NULL GROUP BY plan_uuid"))) {
+                counts.insert(row.readText(QStringLiteral("plan_uuid")),
+                              {static_cast<int>(row.readInt(QStringLiteral("n"))),
+                               static_cast<int>(row.readInt(QStringLiteral("training")))});
+            }
+            QList<PlanSummary> out;
+            for (WorkoutPlan& plan : livePlansOn(c, *db)) {
+                const std::pair<int, int> n = counts.value(plan.uuid);
+                out.append({std::move(plan), n.first, n.second});
+            }
+            return out;
+        });
 }
 
 QFuture<QString> PlanRepository::createPlan(QString name) const {

@@ -85,6 +85,15 @@ struct PlanDetail {
     friend bool operator==(const PlanDetail&, const PlanDetail&) = default;
 };
 
+// A plan as the plans page shows it: the plan and how many days it has, and how many of them are training days.
+struct PlanSummary {
+    WorkoutPlan plan;
+    int days = 0;
+    int trainingDays = 0;
+
+    friend bool operator==(const PlanSummary&, const PlanSummary&) = default;
+};
+
 class PlanRepository {
 public:
     PlanRepository(std::shared_ptr<TvlDatabase> db, UuidGenerator uuids)
@@ -93,6 +102,8 @@ public:
     // --- plans --------------------------------------------------------------------------------------------------
     // Live plans, active ones first, then by name without regard to case; templates and inactive plans included.
     Watched<QList<WorkoutPlan>> watchPlans() const;
+    // The same plans in the same order with their day counts: two statements however many plans there are.
+    Watched<QList<PlanSummary>> watchPlanSummaries() const;
     // Stores the name as given (callers trim it and refuse a blank one); returns the new plan's uuid.
     QFuture<QString> createPlan(QString name) const;
     // The `In` forms of the writes run inside the caller's job, so several of them can share one transaction.

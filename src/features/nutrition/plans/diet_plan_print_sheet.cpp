@@ -36,9 +36,10 @@ DietPlanPrintSheet::~DietPlanPrintSheet() = default;
 
 QList<DietPlan> DietPlanPrintSheet::activePlans() {
     QList<DietPlan> out;
-    if (const std::optional<QList<DietPlan>>& plans = watch(dietPlansProvider).valueOrNull()) {
-        for (const DietPlan& p : *plans) {
-            if (p.active) out.append(p);
+    // The plans page's own list, so a sheet opened from there knows its count at once.
+    if (const std::optional<QList<DietPlanSummary>>& plans = watch(dietPlanSummariesProvider).valueOrNull()) {
+        for (const DietPlanSummary& p : *plans) {
+            if (p.plan.active) out.append(p.plan);
         }
     }
     return out;

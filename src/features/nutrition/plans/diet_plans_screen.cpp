@@ -1,5 +1,6 @@
 #include "features/nutrition/plans/diet_plans_screen.h"
 
+#include "features/common/keyed_widgets.h"
 #include "features/nutrition/plans/diet_plan_editor_screen.h"
 #include "features/nutrition/plans/diet_plan_print_sheet.h"
 #include "features/nutrition/plans/generate_plan_sheet.h"
@@ -21,30 +22,28 @@
 
 namespace tvl {
 
-namespace {
-
-// One plan of the list: its name and counts, a print button and a way into the editor.
+// One plan of the list: its name and counts, a print button and a way into the editor. It watches nothing: the
+// page hands it the plan with its counts from its one list.
 class DietPlanRow final : public ConsumerWidget {
 public:
-    DietPlanRow(ProviderScope& scope, DietPlan plan, std::function<void(const QString&)> open, QWidget* parent)
-        : ConsumerWidget(scope, parent), plan_(std::move(plan)) {
-        setObjectName(QStringLiteral("planRow_") + plan_.name);
+    DietPlanRow(ProviderScope& scope, const DietPlanSummary& plan, std::function<void(const QString&)> open,
+                QWidget* parent = nullptr)
+        : ConsumerWidget(scope, parent) {
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
         card_ = new TvlCard(this);
         card_->setClickable(true);
         card_->setObjectName(QStringLiteral("planCard"));
-        card_->setAccessibleName(plan_.name);
         outer->addWidget(card_);
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         card_->contentLayout()->addLayout(row);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        title_ = new StyledLabel(plan_.name, &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
-                                QStringLiteral("planTitle"));
-        subtitle_ = new StyledLabel(QStringLiteral("..."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_,
-                                   QStringLiteral("planSubtitle"));
+        title_ = new StyledLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
+                                 QStringLiteral("planTitle"));
+        subtitle_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_,
+                                    QStringLiteral("planSubtitle"));
         texts->addWidget(title_);
         texts->addWidget(subtitle_);
         row->addLayout(texts, 1);
@@ -54,23 +53,23 @@ public:
                 [this] { showDietPlanPrintSheet(this, this->scope(), plan_); });
         row->addWidget(print);
         row->addWidget(glyphLabel(QStringLiteral("chevron_right"), &TvlPalette::textMuted, 24, card_));
-        const QString uuid = plan_.uuid;
-        connect(card_, &TvlCard::clicked, this, [open, uuid] { open(uuid); });
-        rebuild();
+        connect(card_, &TvlCard::clicked, this, [this, open = std::move(open)] { open(plan_.uuid); });
+        setPlan(plan);
     }
 
-protected:
-    void rebuild() override {
-        const auto& detail = watch(dietPlanDetailProvider(plan_.uuid)).valueOrNull();
-        if (!detail || !*detail) {
-            subtitle_->setText(QStringLiteral("..."));
-            return;
-        }
-        QString text = countedWords(static_cast<int>((*detail)->days.size()), QStringLiteral("day")) +
-                       QStringLiteral(", ") + countedWords((*detail)->mealCount(), QStringLiteral("meal"));
+    void setPlan(const DietPlanSummary& summary) {
+        plan_ = summary.plan;
+        setObjectName(QStringLiteral("planRow_") + plan_.name);
+        card_->setAccessibleName(plan_.name);
+        title_->setText(plan_.name);
+        QString text = countedWords(summary.days, QStringLiteral("day")) + QStringLiteral(", ") +
+                       countedWords(summary.meals, QStringLiteral("meal"));
         if (plan_.active) text += QStringLiteral(" - active");
         subtitle_->setText(text);
     }
+
+protected:
+    void rebuild() override {}
 
 private:
     DietPlan plan_{};
@@ -78,8 +77,6 @@ private:
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
 };
-
-}  // namespace
 
 DietPlansScreen::DietPlansScreen(ProviderScope& scope, DietPlanHooks hooks, QWidget* parent)
     : NutritionPage(scope, QStringLiteral("plans"), parent), hooks_(std::move(hooks)) {
@@ -90,38 +87,69 @@ DietPlansScreen::DietPlansScreen(ProviderScope& scope, DietPlanHooks hooks, QWid
     appBar()->addAction(icon(u"print"), QStringLiteral("Print active plans"),
                         [this] { showDietPlanPrintSheet(this, this->scope(), std::nullopt); });
 
+    body_ = new QStackedWidget(this);
+    auto* loading = new QWidget(body_);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new CircularProgress(32, loading), 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    body_->addWidget(loading);
+
+    auto* messagePage = new QWidget(body_);
+    auto* messageLayout = new QVBoxLayout(messagePage);
+    messageLayout->setContentsMargins(32, 32, 32, 32);
+    message_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage, QStringLiteral("plansMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    messageLayout->addStretch(1);
+    messageLayout->addWidget(message_);
+    messageLayout->addStretch(1);
+    body_->addWidget(messagePage);
+
+    auto* scroll = new QScrollArea(body_);
+    scroll->setObjectName(QStringLiteral("plansList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    rows_ = new QWidget(scroll);
+    rows_->setAutoFillBackground(false);
+    rowsLayout_ = new QVBoxLayout(rows_);
+    // The bottom margin keeps the last row clear of the floating button.
+    rowsLayout_->setContentsMargins(16, 12, 16, 96);
+    rowsLayout_->setSpacing(8);
+    rowsLayout_->addStretch(1);
+    scroll->setWidget(rows_);
+    scroll->viewport()->setAutoFillBackground(false);
+    body_->addWidget(scroll);
+    pageLayout()->addWidget(body_, 1);
 
     auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("New plan"), this);
     fab->setObjectName(QStringLiteral("newPlan"));
     connect(fab, &QAbstractButton::clicked, this, [this] { create(); });
     setFab(fab);
+    // The cards' margins, keeping the last row clear of the floating button.
+    setColumnSpacing(QMargins(16, 12, 16, 96), 8);
+    column()->addStretch(1);
     rebuild();
 }
 
 DietPlansScreen::~DietPlansScreen() = default;
 
 void DietPlansScreen::rebuild() {
-    const AsyncValue<QList<DietPlan>>& plans = watch(dietPlansProvider);
+    const AsyncValue<QList<DietPlanSummary>>& plans = watch(dietPlanSummariesProvider);
     if (plans.hasError()) return showMessage(plans.errorText(), true);
     if (!plans.hasData()) return showLoading();
+    // A plan's card is kept by its uuid and brought up to date; only new plans get a new one.
+    syncKeyedWidgets(
+        column(), 0, rows_, plans.value(), [](const DietPlanSummary& p) { return p.plan.uuid; },
+        [this](const DietPlanSummary& p) {
+            return new DietPlanRow(scope(), p, [this](const QString& uuid) { openPlan(uuid); });
+        },
+        [](DietPlanRow* row, const DietPlanSummary& p) { row->setPlan(p); });
     if (plans.value().isEmpty()) {
         return showMessage(QStringLiteral("No diet plans yet. A plan is a set of days, the meals on them, and the "
                                           "foods on those — something to cook from and to print."),
                            false);
     }
     showContent();
-    // The rows are made again only when the plans or their order or marks changed.
-    QStringList keys;
-    for (const DietPlan& p : plans.value()) {
-        keys.append(p.uuid + QLatin1Char('|') + p.name + QLatin1Char('|') + QLatin1Char(p.active ? '1' : '0'));
-    }
-    if (keys == shown_) return;
-    shown_ = keys;
-    showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
-        for (const DietPlan& p : plans.value()) {
-            column->addWidget(new DietPlanRow(scope(), p, [this](const QString& uuid) { openPlan(uuid); }, parent));
-        }
-    }));
 }
 
 void DietPlansScreen::openPlan(const QString& planUuid) {

@@ -6,10 +6,14 @@
 #include "features/nutrition/nutrition_page.h"
 #include "features/nutrition/plans/diet_plan_hooks.h"
 
+#include <QHash>
+
 class QScrollArea;
 class QVBoxLayout;
 
 namespace tvl {
+
+class DietPlanRow;
 
 class DietPlansScreen final : public NutritionPage {
     Q_OBJECT
@@ -28,7 +32,7 @@ private:
     void draft();
 
     DietPlanHooks hooks_;
-    QStringList shown_;
+    QHash<QString, DietPlanRow*> rows_;
 };
 
 // Pushes the diet plan list on the page stack of `host`.

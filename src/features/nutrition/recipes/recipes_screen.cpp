@@ -8,12 +8,13 @@
 #include "platform/ui/fab.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
+#include "platform/ui/list_model.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 #include "state/nutrition/recipe_providers.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -22,33 +23,12 @@ namespace {
 
 constexpr int kMaxNameChars = 120;
 
-// One recipe of the list: its name, and a line of its counts that follows the recipe's detail.
-class RecipeRow final : public ListEntryCard {
-    Q_OBJECT
-public:
-    RecipeRow(ProviderScope& scope, Recipe recipe, std::function<void(const QString&)> open, QWidget* parent)
-        : ListEntryCard(scope,
-                        {QStringLiteral("recipeRow_") + recipe.uuid, QStringLiteral("recipeTitle"),
-                         QStringLiteral("recipeSubtitle")},
-                        recipe.uuid, recipe.name, &TvlTextTheme::labelSmall, std::move(open), parent),
-          recipe_(std::move(recipe)) {
-        card()->setObjectName(QStringLiteral("recipeCard"));
-        row()->addWidget(glyphLabel(QStringLiteral("chevron_right"), &TvlPalette::textMuted, 24, card()));
-        rebuild();
-    }
-
-protected:
-    void rebuild() override {
-        // Once a detail has been shown, a later failure or reload keeps it.
-        const auto& detail = watch(recipeDetailProvider(recipe_.uuid)).valueOrNull();
-        if (detail && *detail) status()->setText(RecipesScreen::summaryLine(**detail));
-    }
-
-private:
-    Recipe recipe_{};
-};
-
 }  // namespace
+
+class RecipesScreen::Rows final : public WatchedListModel<RecipeDetail> {
+public:
+    using WatchedListModel::WatchedListModel;
+};
 
 RecipesScreen::RecipesScreen(ProviderScope& scope, QWidget* parent)
     : NutritionPage(scope, QStringLiteral("recipes"), parent) {
@@ -58,6 +38,29 @@ RecipesScreen::RecipesScreen(ProviderScope& scope, QWidget* parent)
     fab->setObjectName(QStringLiteral("newRecipe"));
     connect(fab, &QAbstractButton::clicked, this, [this] { create(); });
     setFab(fab);
+    rows_ = new Rows(
+        [](const RecipeDetail& d) { return d.recipe.uuid; },
+        [](const RecipeDetail& d, int role) -> QVariant {
+            switch (role) {
+                case RowDelegate::headlineRole: return d.recipe.name;
+                case RowDelegate::supportingRole: return summaryLine(d);
+                case Qt::AccessibleTextRole: return d.recipe.name + QStringLiteral(", ") + summaryLine(d);
+                default: return {};
+            }
+        },
+        this);
+    rows_->follow(scope, recipeDetailsProvider);
+    list_ = new RowListView(this);
+    list_->setObjectName(QStringLiteral("recipesList"));
+    list_->setFitsRows(true);
+    list_->setModel(rows_);
+    connect(list_, &RowListView::rowChosen, this, [this](int row) {
+        if (row >= 0 && row < rows_->rowCount()) openRecipe(rows_->at(row).recipe.uuid);
+    });
+    // The cards' margins, keeping the last row clear of the floating button.
+    setColumnSpacing(QMargins(16, 12, 16, 96), 8);
+    column()->addWidget(list_);
+    column()->addStretch(1);
     rebuild();
 }
 
@@ -75,29 +78,16 @@ QString RecipesScreen::summaryLine(const RecipeDetail& detail) {
 }
 
 void RecipesScreen::rebuild() {
-    const AsyncValue<QList<Recipe>>& recipes = watch(recipesProvider);
-    if (recipes.hasError()) {
-        shown_.clear();
-        return showMessage(recipes.errorText(), true);
-    }
-    if (!recipes.hasData()) return showLoading();
-    if (recipes.value().isEmpty()) {
-        shown_.clear();
+    // The rows follow the list themselves; the page only says what it shows while there are none.
+    const QList<RecipeDetail>* recipes = showValue(watch(recipeDetailsProvider));
+    if (!recipes) return;
+    if (recipes->isEmpty()) {
         return showMessage(QStringLiteral(
             "No recipes yet. A recipe is a batch of ingredients and the number of servings it makes, so you can "
             "log a portion of something you cook rather than its ingredients one by one."),
                            false);
     }
-    // The rows are made again only when the recipes, their names or their order changed.
-    QStringList keys;
-    for (const Recipe& r : recipes.value()) keys.append(r.uuid + QLatin1Char('|') + r.name);
-    if (keys == shown_ && shownState() == QStringLiteral("content")) return;
-    shown_ = keys;
-    showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
-        for (const Recipe& r : recipes.value()) {
-            column->addWidget(new RecipeRow(scope(), r, [this](const QString& uuid) { openRecipe(uuid); }, parent));
-        }
-    }));
+    showContent();
 }
 
 void RecipesScreen::openRecipe(const QString& recipeUuid) {

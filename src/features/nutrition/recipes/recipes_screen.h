@@ -2,7 +2,8 @@
 
 // The recipe list: every live recipe with its ingredient count, servings and energy a serving, a way into each
 // recipe's editor, and "New recipe", which asks for a name and opens the new recipe at once. The page keeps no data
-// of its own; it follows recipesProvider.
+// of its own: its rows ("recipesList", a row list view keyed by the recipe's uuid) follow recipeDetailsProvider,
+// so a long list costs one watched job and no widget per recipe.
 
 #include "features/nutrition/nutrition_page.h"
 #include "data/repositories/nutrition/recipe_repository.h"
@@ -10,6 +11,8 @@
 #include <QStringList>
 
 namespace tvl {
+
+class RowListView;
 
 class RecipesScreen final : public NutritionPage {
     Q_OBJECT
@@ -29,7 +32,9 @@ protected:
 private:
     void create();
 
-    QStringList shown_;
+    class Rows;
+    Rows* rows_ = nullptr;
+    RowListView* list_ = nullptr;
 };
 
 }  // namespace tvl

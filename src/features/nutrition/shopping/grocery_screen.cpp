@@ -10,8 +10,11 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/labels.h"
+#include "platform/ui/list_model.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 #include "platform/ui/section_label.h"
 #include "state/nutrition/diet_plan_providers.h"
 #include "state/nutrition/grocery_providers.h"
@@ -50,47 +53,12 @@ QString daysText(int days) {
     return QString::number(days) + (days == 1 ? QStringLiteral(" day") : QStringLiteral(" days"));
 }
 
-// One list of the lists page: its name and how much is left on it.
-class ListCard final : public ListEntryCard {
-    Q_OBJECT
-public:
-    ListCard(ProviderScope& scope, GroceryList list, std::function<void(const QString&)> open, QWidget* parent)
-        : ListEntryCard(scope,
-                        {QStringLiteral("listCard_") + list.uuid, QStringLiteral("listName"),
-                         QStringLiteral("listStatus")},
-                        list.uuid, list.name, &TvlTextTheme::bodySmall, std::move(open), parent),
-          list_(std::move(list)) {
-        if (list_.archived) {
-            row()->addWidget(new StyledLabel(QStringLiteral("Put away"), &TvlTextTheme::labelMedium, &TvlPalette::textSubtle, card(), QStringLiteral("putAwayTag")));
-        }
-        rebuild();
-    }
-
-protected:
-    void rebuild() override {
-        const auto& detail = watch(groceryListProvider(list_.uuid)).valueOrNull();
-        QString text = QStringLiteral("\u2026");
-        bool done = false;
-        if (detail && *detail) {
-            const GroceryListDetail& d = **detail;
-            const int total = static_cast<int>(d.items.size());
-            if (total == 0) {
-                text = QStringLiteral("Nothing on it yet");
-            } else if (d.remaining() == 0) {
-                text = QStringLiteral("All ") + QString::number(total) + QStringLiteral(" done");
-                done = true;
-            } else {
-                text = QString::number(d.remaining()) + QStringLiteral(" of ") + QString::number(total) +
-                       QStringLiteral(" left");
-            }
-        }
-        status()->setText(text);
-        followTextStyle(*status(), &TvlTextTheme::bodySmall, done ? &TvlPalette::accent : &TvlPalette::textMuted);
-    }
-
-private:
-    GroceryList list_{};
-};
+// "3 of 5 left", "All 5 done" or "Nothing on it yet" for a list of the lists page.
+QString groceryStatusText(const GroceryListSummary& s) {
+    if (s.items == 0) return QStringLiteral("Nothing on it yet");
+    if (s.remaining == 0) return QStringLiteral("All ") + QString::number(s.items) + QStringLiteral(" done");
+    return QString::number(s.remaining) + QStringLiteral(" of ") + QString::number(s.items) + QStringLiteral(" left");
+}
 
 // The sheet that starts a list: a name and, when there are diet plans, the plan to build it from and the days.
 class NewListSheet final : public QWidget {
@@ -245,6 +213,11 @@ private:
 
 // --- the lists page ------------------------------------------------------------------------------------------------
 
+class GroceryScreen::Rows final : public WatchedListModel<GroceryListSummary> {
+public:
+    using WatchedListModel::WatchedListModel;
+};
+
 GroceryScreen::GroceryScreen(ProviderScope& scope, QWidget* parent)
     : NutritionPage(scope, QStringLiteral("groceries"), parent) {
     setObjectName(QStringLiteral("groceryScreen"));
@@ -263,6 +236,50 @@ GroceryScreen::GroceryScreen(ProviderScope& scope, QWidget* parent)
     fab->setObjectName(QStringLiteral("newList"));
     connect(fab, &QAbstractButton::clicked, this, [this] { newList(); });
     setFab(fab);
+    rows_ = new Rows(
+        [](const GroceryListSummary& l) { return l.list.uuid; },
+        [](const GroceryListSummary& l, int role) -> QVariant {
+            switch (role) {
+                case RowDelegate::headlineRole: return l.list.name;
+                case RowDelegate::supportingRole: return groceryStatusText(l);
+                case RowDelegate::trailingRole: return l.list.archived ? QStringLiteral("Put away") : QVariant();
+                case Qt::AccessibleTextRole:
+                    return l.list.name + QStringLiteral(", ") + groceryStatusText(l) +
+                           (l.list.archived ? QStringLiteral(", put away") : QString());
+                default: return {};
+            }
+        },
+        this);
+    rows_->follow(scope, groceryListSummariesProvider);
+    list_ = new RowListView(this);
+    list_->setObjectName(QStringLiteral("groceryLists"));
+    list_->setFitsRows(true);
+    list_->setModel(rows_);
+    connect(list_, &RowListView::rowChosen, this, [this](int row) {
+        if (row >= 0 && row < rows_->rowCount()) openList(rows_->at(row).list.uuid);
+    });
+    // What the page shows while there are no lists at all.
+    empty_ = new QWidget(this);
+    auto* emptyColumn = new QVBoxLayout(empty_);
+    emptyColumn->setContentsMargins(16, 36, 16, 0);
+    emptyColumn->setSpacing(12);
+    emptyColumn->addWidget(glyphLabel(QStringLiteral("shopping_basket"), &TvlPalette::textMuted, 64, empty_), 0,
+                           Qt::AlignHCenter);
+    auto* title = new StyledLabel(QStringLiteral("No lists yet"), &TvlTextTheme::titleLarge, &TvlPalette::text, empty_,
+                                  QStringLiteral("emptyTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(title);
+    auto* text = new StyledLabel(
+        QStringLiteral("Build one from a diet plan and every use of a food across the days you are shopping for "
+                       "is added up into a single line, with recipes broken down into what goes in them."),
+        &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty_, QStringLiteral("emptyText"));
+    text->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(text);
+    // The cards' margins, keeping the last row clear of the floating button.
+    setColumnSpacing(QMargins(16, 12, 16, 96), 8);
+    column()->addWidget(empty_);
+    column()->addWidget(list_);
+    column()->addStretch(1);
     rebuild();
 }
 
@@ -270,41 +287,13 @@ GroceryScreen::~GroceryScreen() = default;
 
 void GroceryScreen::rebuild() {
     showArchived_->setChecked(watch(showArchivedListsProvider));
-    const AsyncValue<QList<GroceryList>>& lists = watch(groceryListsProvider);
-    if (lists.hasError()) {
-        shown_.clear();
-        return showMessage(QStringLiteral("Could not load lists: ") + lists.errorText(), true);
-    }
+    // The rows follow the lists themselves; the page says what it shows while there are none.
+    const AsyncValue<QList<GroceryListSummary>>& lists = watch(groceryListSummariesProvider);
+    if (lists.hasError()) return showMessage(QStringLiteral("Could not load lists: ") + lists.errorText(), true);
     if (!lists.hasData()) return showLoading();
-    if (lists.value().isEmpty()) {
-        shown_.clear();
-        auto* empty = new QWidget;
-        auto* column = new QVBoxLayout(empty);
-        column->setContentsMargins(32, 48, 32, 96);
-        column->setSpacing(12);
-        column->addWidget(glyphLabel(QStringLiteral("shopping_basket"), &TvlPalette::textMuted, 64, empty), 0,
-                          Qt::AlignHCenter);
-        auto* title = new StyledLabel(QStringLiteral("No lists yet"), &TvlTextTheme::titleLarge, &TvlPalette::text, empty, QStringLiteral("emptyTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        column->addWidget(title);
-        auto* text = new StyledLabel(QStringLiteral("Build one from a diet plan and every use of a food across the days you are shopping for "
-                           "is added up into a single line, with recipes broken down into what goes in them."), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, empty, QStringLiteral("emptyText"));
-        text->setAlignment(Qt::AlignCenter);
-        column->addWidget(text);
-        column->addStretch(1);
-        return showContent(empty);
-    }
-    QStringList keys;
-    for (const GroceryList& l : lists.value()) {
-        keys.append(l.uuid + QLatin1Char('|') + l.name + QLatin1Char('|') + QLatin1Char(l.archived ? '1' : '0'));
-    }
-    if (keys == shown_ && shownState() == QStringLiteral("content")) return;
-    shown_ = keys;
-    showContent(cardColumn([&](QWidget* parent, QVBoxLayout* column) {
-        for (const GroceryList& l : lists.value()) {
-            column->addWidget(new ListCard(scope(), l, [this](const QString& uuid) { openList(uuid); }, parent));
-        }
-    }));
+    empty_->setVisible(lists.value().isEmpty());
+    list_->setVisible(!lists.value().isEmpty());
+    showContent();
 }
 
 void GroceryScreen::openList(const QString& listUuid) {

@@ -13,6 +13,7 @@ class QCheckBox;
 
 namespace tvl {
 
+class RowListView;
 class TvlChip;
 
 class GroceryScreen final : public NutritionPage {
@@ -29,8 +30,11 @@ protected:
 private:
     void newList();
 
+    class Rows;
     TvlChip* showArchived_ = nullptr;
-    QStringList shown_;
+    Rows* rows_ = nullptr;
+    RowListView* list_ = nullptr;
+    QWidget* empty_ = nullptr;
 };
 
 class GroceryListScreen final : public NutritionPage {

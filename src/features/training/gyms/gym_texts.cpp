@@ -15,9 +15,13 @@ QString gymFileStem(const QString& gymName) {
 
 QString gymEquipmentLine(const std::optional<GymDetail>& detail) {
     if (!detail) return QStringLiteral("Loading equipment\u2026");
-    if (detail->equipment.isEmpty()) return QStringLiteral("No equipment recorded yet");
-    return QString::number(detail->availableCount()) + QStringLiteral(" of ") +
-           QString::number(detail->equipment.size()) + QStringLiteral(" items available");
+    return gymEquipmentLine(static_cast<int>(detail->equipment.size()), detail->availableCount());
+}
+
+QString gymEquipmentLine(int recorded, int available) {
+    if (recorded == 0) return QStringLiteral("No equipment recorded yet");
+    return QString::number(available) + QStringLiteral(" of ") + QString::number(recorded) +
+           QStringLiteral(" items available");
 }
 
 QString gymCoverageLine(const GymCoverage& coverage) {

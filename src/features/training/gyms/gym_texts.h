@@ -15,6 +15,8 @@ namespace tvl {
 QString gymFileStem(const QString& gymName);
 // The card's equipment line: "Loading equipment…", "No equipment recorded yet" or "3 of 5 items available".
 QString gymEquipmentLine(const std::optional<GymDetail>& detail);
+// ... for a gym that records `recorded` pieces, `available` of them marked available.
+QString gymEquipmentLine(int recorded, int available);
 // "12 of 40 library exercises are possible here".
 QString gymCoverageLine(const GymCoverage& coverage);
 // After a gym was saved to a file: "Saved 3 pieces of equipment. No sessions or measurements are in the file."

@@ -56,8 +56,9 @@ void openGymDetail(QWidget* from, ProviderScope& scope, const QString& gymUuid) 
     if (PageStack* stack = PageStack::of(from)) stack->push(new GymDetailScreen(scope, gymUuid));
 }
 
-GymCard::GymCard(ProviderScope& scope, Gym gym, QWidget* parent) : ConsumerWidget(scope, parent), gym_(std::move(gym)) {
-    setObjectName(QStringLiteral("gymCard_") + gym_.uuid);
+GymCard::GymCard(ProviderScope& scope, GymSummary gym, QWidget* parent)
+    : ConsumerWidget(scope, parent), gym_(std::move(gym)) {
+    setObjectName(QStringLiteral("gymCard_") + gym_.gym.uuid);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     card_ = new TvlCard(this);
@@ -81,15 +82,15 @@ GymCard::GymCard(ProviderScope& scope, Gym gym, QWidget* parent) : ConsumerWidge
     coverage_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, card_);
     coverage_->setObjectName(QStringLiteral("gymCardCoverage"));
     card_->contentLayout()->addWidget(coverage_);
-    connect(card_, &TvlCard::clicked, this, [this] { openGymDetail(this, this->scope(), gym_.uuid); });
+    connect(card_, &TvlCard::clicked, this, [this] { openGymDetail(this, this->scope(), gym_.gym.uuid); });
     setGym(gym_);
-    rebuild();
 }
 
 GymCard::~GymCard() = default;
 
-void GymCard::setGym(const Gym& gym) {
-    gym_ = gym;
+void GymCard::setGym(const GymSummary& summary) {
+    gym_ = summary;
+    const Gym& gym = summary.gym;
     name_->setFullText(gym.name);
     card_->setAccessibleName(gym.name);
     card_->setAccentBorder(gym.isDefault);
@@ -97,22 +98,14 @@ void GymCard::setGym(const Gym& gym) {
     const QString address = gym.address.value_or(QString()).trimmed();
     address_->setFullText(address);
     address_->setVisible(!address.isEmpty());
+    equipment_->setText(gymEquipmentLine(summary.equipment, summary.available));
+    coverage_->setText(gymCoverageLine(summary.coverage));
+    coverage_->setVisible(true);
 }
 
 QString GymCard::equipmentLine() const { return equipment_->text(); }
 QString GymCard::coverageLine() const { return coverage_->isVisible() ? coverage_->text() : QString(); }
 bool GymCard::showsDefaultPill() const { return !pill_->isHidden(); }
-
-void GymCard::rebuild() {
-    const auto& detail = watch(gymDetailProvider(gym_.uuid));
-    const auto& coverage = watch(gymCoverageProvider(gym_.uuid));
-    const bool known = detail.hasData() && detail.value().has_value();
-    equipment_->setText(gymEquipmentLine(known ? detail.value() : std::nullopt));
-    // A card whose detail is not there shows no coverage either.
-    const bool covered = known && coverage.hasData();
-    coverage_->setText(covered ? gymCoverageLine(coverage.value()) : QString());
-    coverage_->setVisible(covered);
-}
 
 GymsScreen::GymsScreen(ProviderScope& scope, QWidget* parent) : RecordPage(scope, QStringLiteral("gymsScreen"), QString(), parent) {
     appBar()->setTitle(QStringLiteral("Gyms"));
@@ -130,12 +123,13 @@ GymsScreen::GymsScreen(ProviderScope& scope, QWidget* parent) : RecordPage(scope
 GymsScreen::~GymsScreen() = default;
 
 void GymsScreen::rebuild() {
-    const auto& value = watch(gymsProvider);
+    const auto& value = watch(gymSummariesProvider);
     if (value.hasError()) return showMessage(QStringLiteral("Could not load your gyms: ") + value.errorText(), true);
     if (!value.hasData()) return showLoading();
     syncKeyedWidgets(
-        column(), 0, cards_, value.value(), [](const Gym& g) { return g.uuid; },
-        [this](const Gym& g) { return new GymCard(scope(), g); }, [](GymCard* card, const Gym& g) { card->setGym(g); });
+        column(), 0, cards_, value.value(), [](const GymSummary& g) { return g.gym.uuid; },
+        [this](const GymSummary& g) { return new GymCard(scope(), g); },
+        [](GymCard* card, const GymSummary& g) { card->setGym(g); });
     if (value.value().isEmpty()) return showEmpty();
     showContent();
 }

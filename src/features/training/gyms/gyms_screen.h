@@ -21,21 +21,21 @@ class TvlCard;
 class GymCard final : public ConsumerWidget {
     Q_OBJECT
 public:
-    GymCard(ProviderScope& scope, Gym gym, QWidget* parent = nullptr);
+    GymCard(ProviderScope& scope, GymSummary gym, QWidget* parent = nullptr);
     ~GymCard() override;
 
-    void setGym(const Gym& gym);
-    const Gym& gym() const { return gym_; }
+    void setGym(const GymSummary& gym);
+    const Gym& gym() const { return gym_.gym; }
     QString equipmentLine() const;
     // Empty while the coverage is not known.
     QString coverageLine() const;
     bool showsDefaultPill() const;
 
 protected:
-    void rebuild() override;
+    void rebuild() override {}
 
 private:
-    Gym gym_;
+    GymSummary gym_;
     TvlCard* card_ = nullptr;
     ElidedLabel* name_ = nullptr;
     QWidget* pill_ = nullptr;

@@ -30,9 +30,12 @@ QString trainingDaysSummary(int trainingDays, int restDays) {
 }
 
 QString planDaysLine(const PlanDetail& detail) {
-    if (detail.days.isEmpty()) return QStringLiteral("No days yet");
-    const int training = detail.trainingDays();
-    return trainingDaysSummary(training, static_cast<int>(detail.days.size()) - training);
+    return planDaysLine(static_cast<int>(detail.days.size()), detail.trainingDays());
+}
+
+QString planDaysLine(int days, int trainingDays) {
+    if (days == 0) return QStringLiteral("No days yet");
+    return trainingDaysSummary(trainingDays, days - trainingDays);
 }
 
 QString dayWorkingSetsText(const PlannedDay& day) {

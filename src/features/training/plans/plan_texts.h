@@ -17,6 +17,8 @@ QString countedWord(int count, const QString& word);
 QString trainingDaysSummary(int trainingDays, int restDays);
 // The plan card's second line for a loaded detail: "No days yet" or trainingDaysSummary.
 QString planDaysLine(const PlanDetail& detail);
+// ... for a plan of `days` days, `trainingDays` of them training days.
+QString planDaysLine(int days, int trainingDays);
 // "Rest" for a rest day, else "12 working sets".
 QString dayWorkingSetsText(const PlannedDay& day);
 // "2 warm-ups + 4 × 8 @ 60 kg", "8–10 · 8–10 · 6", "no sets prescribed"; loads in `load`'s unit.

@@ -22,20 +22,20 @@
 
 namespace tvl {
 
-PlanCard::PlanCard(ProviderScope& scope, WorkoutPlan plan, QWidget* parent)
+PlanCard::PlanCard(ProviderScope& scope, PlanSummary plan, QWidget* parent)
     : ConsumerWidget(scope, parent), plan_(std::move(plan)) {
-    setObjectName(QStringLiteral("planCard_") + plan_.uuid);
+    setObjectName(QStringLiteral("planCard_") + plan_.plan.uuid);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     card_ = new TvlCard(this);
     card_->setObjectName(QStringLiteral("planCardFrame"));
     card_->setClickable(true);
-    card_->setAccessibleName(plan_.name);
+    card_->setAccessibleName(plan_.plan.name);
     outer->addWidget(card_);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    name_ = new ElidedLabel(plan_.name, &TvlTextTheme::titleMedium, &TvlPalette::text, card_);
+    name_ = new ElidedLabel(plan_.plan.name, &TvlTextTheme::titleMedium, &TvlPalette::text, card_);
     name_->setObjectName(QStringLiteral("planCardName"));
     top->addWidget(name_, 1);
     active_ = new TvlSwitch(card_);
@@ -46,7 +46,7 @@ PlanCard::PlanCard(ProviderScope& scope, WorkoutPlan plan, QWidget* parent)
     top->addWidget(active_, 0, Qt::AlignVCenter);
     card_->contentLayout()->addLayout(top);
 
-    days_ = new StyledLabel(QStringLiteral("Loading\u2026"), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_);
+    days_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_);
     days_->setObjectName(QStringLiteral("planCardDays"));
     card_->contentLayout()->addWidget(days_);
 
@@ -56,40 +56,33 @@ PlanCard::PlanCard(ProviderScope& scope, WorkoutPlan plan, QWidget* parent)
     train_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     card_->contentLayout()->addWidget(train_, 0, Qt::AlignLeft);
 
-    connect(card_, &TvlCard::clicked, this, [this] { openPlanEditor(this, this->scope(), plan_.uuid); });
+    connect(card_, &TvlCard::clicked, this, [this] { openPlanEditor(this, this->scope(), plan_.plan.uuid); });
     connect(active_, &QAbstractButton::clicked, this, &PlanCard::toggle);
     connect(train_, &QPushButton::clicked, this,
-            [this] { read(planDayStarterProvider)->pickDay(this, plan_.name, plan_.uuid); });
+            [this] { read(planDayStarterProvider)->pickDay(this, plan_.plan.name, plan_.plan.uuid); });
     setPlan(plan_);
-    rebuild();
 }
 
 PlanCard::~PlanCard() = default;
 
-void PlanCard::setPlan(const WorkoutPlan& plan) {
+void PlanCard::setPlan(const PlanSummary& plan) {
     plan_ = plan;
-    name_->setFullText(plan.name);
-    card_->setAccessibleName(plan.name);
-    card_->setAccentBorder(plan.active);
-    active_->setChecked(plan.active);
+    name_->setFullText(plan.plan.name);
+    card_->setAccessibleName(plan.plan.name);
+    card_->setAccentBorder(plan.plan.active);
+    active_->setChecked(plan.plan.active);
+    days_->setText(planDaysLine(plan.days, plan.trainingDays));
+    train_->setVisible(plan.trainingDays > 0);
 }
 
 QString PlanCard::daysLine() const { return days_->text(); }
 
-void PlanCard::rebuild() {
-    const auto& value = watch(planDetailProvider(plan_.uuid));
-    const auto* data = value.hasData() ? &value.value() : nullptr;
-    const PlanDetail* detail = data && data->has_value() ? &**data : nullptr;
-    days_->setText(detail ? planDaysLine(*detail) : QStringLiteral("Loading\u2026"));
-    train_->setVisible(detail && detail->trainingDays() > 0);
-}
-
 void PlanCard::toggle(bool wanted) {
     // The switch shows what is stored: it moves when the plan list brings the written flag back, so a write that
     // fails leaves it where it was.
-    active_->setChecked(plan_.active);
+    active_->setChecked(plan_.plan.active);
     std::shared_ptr<PlanRepository> plans = read(planRepositoryProvider);
-    runAction(OverlayHost::of(this), {active_}, [plans, uuid = plan_.uuid, wanted] { return plans->setActive(uuid, wanted); });
+    runAction(OverlayHost::of(this), {active_}, [plans, uuid = plan_.plan.uuid, wanted] { return plans->setActive(uuid, wanted); });
 }
 
 PlansScreen::PlansScreen(ProviderScope& scope, QWidget* parent) : RecordPage(scope, QStringLiteral("plansScreen"), QString(), parent) {
@@ -108,7 +101,7 @@ PlansScreen::PlansScreen(ProviderScope& scope, QWidget* parent) : RecordPage(sco
 PlansScreen::~PlansScreen() = default;
 
 void PlansScreen::rebuild() {
-    const auto& value = watch(plansProvider);
+    const auto& value = watch(planSummariesProvider);
     if (value.hasError()) return showMessage(QStringLiteral("Could not load plans: ") + value.errorText(), true);
     if (!value.hasData()) return showLoading();
     if (value.value().isEmpty()) {
@@ -119,11 +112,11 @@ void PlansScreen::rebuild() {
     showContent();
 }
 
-void PlansScreen::showCards(const QList<WorkoutPlan>& plans) {
+void PlansScreen::showCards(const QList<PlanSummary>& plans) {
     syncKeyedWidgets(
-        column(), 0, cards_, plans, [](const WorkoutPlan& p) { return p.uuid; },
-        [this](const WorkoutPlan& p) { return new PlanCard(scope(), p); },
-        [](PlanCard* card, const WorkoutPlan& p) { card->setPlan(p); });
+        column(), 0, cards_, plans, [](const PlanSummary& p) { return p.plan.uuid; },
+        [this](const PlanSummary& p) { return new PlanCard(scope(), p); },
+        [](PlanCard* card, const PlanSummary& p) { card->setPlan(p); });
 }
 
 QList<PlanCard*> PlansScreen::cards() const {

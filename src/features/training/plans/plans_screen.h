@@ -2,7 +2,9 @@
 
 // The list of the user's workout plans: one card per plan with its days at a glance and a switch that makes it
 // active or not, a way to start one of its training days, the new-plan sheet and the print sheet for every active
-// plan. A card opens its plan in the plan editor. Pushed over the Train screen.
+// plan. A card opens its plan in the plan editor. Pushed over the Train screen. The cards hold controls (the
+// switch, "Train"), so they stay widgets, kept by the plan's uuid; what they show comes with the page's one list
+// (planSummariesProvider), so a card watches nothing of its own.
 
 #include "data/repositories/training/plan_repository.h"
 #include "features/common/keyed_widgets.h"
@@ -24,20 +26,20 @@ class TvlSwitch;
 class PlanCard final : public ConsumerWidget {
     Q_OBJECT
 public:
-    PlanCard(ProviderScope& scope, WorkoutPlan plan, QWidget* parent = nullptr);
+    PlanCard(ProviderScope& scope, PlanSummary plan, QWidget* parent = nullptr);
     ~PlanCard() override;
 
-    void setPlan(const WorkoutPlan& plan);
-    const WorkoutPlan& plan() const { return plan_; }
+    void setPlan(const PlanSummary& plan);
+    const WorkoutPlan& plan() const { return plan_.plan; }
     QString daysLine() const;
 
 protected:
-    void rebuild() override;
+    void rebuild() override {}
 
 private:
     void toggle(bool wanted);
 
-    WorkoutPlan plan_;
+    PlanSummary plan_;
     TvlCard* card_ = nullptr;
     ElidedLabel* name_ = nullptr;
     TvlSwitch* active_ = nullptr;
@@ -60,7 +62,7 @@ protected:
     void rebuild() override;
 
 private:
-    void showCards(const QList<WorkoutPlan>& plans);
+    void showCards(const QList<PlanSummary>& plans);
 
     QHash<QString, PlanCard*> cards_;
 };
