@@ -227,7 +227,8 @@ TEST_F(Shell, TabReadsTheRailThenTheAppBarThenTheScreen) {
         QWidget* last = wide ? adaptive()->body() : static_cast<QWidget*>(adaptive()->bottomBar());
         for (const auto& [from, to] : {std::pair{first, middle}, std::pair{middle, last}}) {
             // A rebuilt app bar shows its new buttons from the event loop.
-            ASSERT_TRUE(waitUntil([&] { return !tabStops(*from).isEmpty() && !tabStops(*to).isEmpty(); }));
+            ASSERT_TRUE(waitUntil(
+                [&, from = from, to = to] { return !tabStops(*from).isEmpty() && !tabStops(*to).isEmpty(); }));
             const QList<QWidget*> fromStops = tabStops(*from);
             const QList<QWidget*> toStops = tabStops(*to);
             fromStops.last()->setFocus(Qt::TabFocusReason);

@@ -523,7 +523,7 @@ TEST_F(Frame, TheTextScaleOverrideIsAppliedClampedAndCleared) {
         {1.3, 1.3}, {3.0, 2.0}, {0.5, 0.8}, {std::nullopt, 1.0}};
     for (const auto& [stored, applied] : cases) {
         write([s = stored](SettingsRepository& r) { return r.setTextScaleOverride(s); });
-        EXPECT_TRUE(waitUntil([&] { return std::abs(host.textScale() - applied) < 1e-9; }))
+        EXPECT_TRUE(waitUntil([&, applied = applied] { return std::abs(host.textScale() - applied) < 1e-9; }))
             << stored.value_or(-1) << " gave " << host.textScale();
     }
 }

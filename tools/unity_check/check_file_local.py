@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Fails when a file-local name of one source file is declared or called by another file of the same library.
 
-The build merges the sources of a library or test program into a few translation units (CMake's unity build). A
+The build merges the sources of a library or test program into a few translation units (a unity build). A
 name in an unnamed namespace, or a `static` function or variable at namespace scope, is then visible to every
 file merged after it: the same name twice is at best a compile error and at worst a silent change of meaning, when
-a call in one file picks the other file's overload. This check reads the unity sources of a build tree (each lists
-the files it merges) and reports, per library or test program, every file-local name that another of its files
+a call in one file picks the other file's overload. This check reads the unity units of a build tree (each includes
+the files it merges by their path in the checkout) and reports, per library or test program, every file-local name that another of its files
 declares too or calls without qualification, whichever unit each lands in: units are regrouped as files come and
 go, so the rule is one library wide. Give such helpers a name of their own.
 
@@ -219,27 +219,39 @@ def clashes(files):
     return dict(sorted(found.items()))
 
 
-def libraries(build):
-    """Each library's (or program's) merged sources, from the unity units under <target>.dir/Unity/."""
+def source_folder(build):
+    """The checkout a build folder was configured from (the units name their files from there)."""
+    cache = pathlib.Path(build) / "CMakeCache.txt"
+    for line in cache.read_text(encoding="utf-8").splitlines():
+        if line.startswith("CMAKE_HOME_DIRECTORY:"):
+            return pathlib.Path(line.split("=", 1)[1])
+    raise SystemExit(f"{cache} names no source folder")
+
+
+def libraries(build, source=None):
+    """Each library's (or program's) merged sources, from the units under <target>.unity/ of the build folder."""
+    source = pathlib.Path(source) if source else source_folder(build)
     merged = {}
-    # A unit CMake no longer writes stays behind in the folder: only those the build compiles count.
+    # The units of a target that is no longer built stay behind in the folder: only those the build compiles count.
     ninja = pathlib.Path(build) / "build.ninja"
     compiled = ninja.read_text(encoding="utf-8") if ninja.is_file() else None
-    for unit in pathlib.Path(build).rglob("unity_*.cxx"):
-        if compiled is not None and unit.relative_to(build).as_posix() + ".o" not in compiled:
+    for unit in sorted(pathlib.Path(build).rglob("*.unity/unity_*.cpp")):
+        if compiled is not None and unit.relative_to(build).as_posix() not in compiled \
+                and str(unit.resolve()) not in compiled:
             continue
-        target = unit.parent.parent.name.removesuffix(".dir")
+        target = unit.parent.name.removesuffix(".unity")
         files = INCLUDE.findall(unit.read_text(encoding="utf-8"))
-        merged.setdefault(target, []).extend(f for f in files if f.endswith((".cpp", ".cc", ".cxx")))
+        merged.setdefault(target, []).extend(str(source / f) for f in files if f.endswith((".cpp", ".cc", ".cxx")))
     return sorted((target, list(dict.fromkeys(files))) for target, files in merged.items())
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", help="a build folder made with unity builds")
+    parser.add_argument("--source", help="the checkout the build was configured from (default: the build's own)")
     parser.add_argument("--files", nargs="+", help="source files to check as one library")
     args = parser.parse_args()
-    units = [("given files", args.files)] if args.files else libraries(args.build)
+    units = [("given files", args.files)] if args.files else libraries(args.build, args.source)
     if not args.files and not units:
         print(f"No unity units under {args.build}: is it a unity build (TVL_UNITY)?", file=sys.stderr)
         return 2

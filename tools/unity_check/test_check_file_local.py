@@ -2,7 +2,7 @@ import pathlib
 import tempfile
 import unittest
 
-from check_file_local import TOKEN, clashes, file_local_names, strip_code
+from check_file_local import TOKEN, clashes, file_local_names, libraries, strip_code
 
 
 def names(code):
@@ -70,6 +70,21 @@ class Clashes(unittest.TestCase):
         for sources, expected in cases:
             with self.subTest(sources=sources):
                 self.assertEqual(set(clashes(self.files(sources))), expected)
+
+
+class Units(unittest.TestCase):
+    def test_units_are_read_from_the_checkout_the_build_was_made_from(self):
+        root = pathlib.Path(tempfile.mkdtemp())
+        checkout, build = root / "checkout", root / "build"
+        (build / "src" / "tvl_x.unity").mkdir(parents=True)
+        (build / "src" / "tvl_gone.unity").mkdir(parents=True)
+        (build / "CMakeCache.txt").write_text(f"CMAKE_HOME_DIRECTORY:INTERNAL={checkout}\n")
+        (build / "src" / "tvl_x.unity" / "unity_0.cpp").write_text(
+            '// merged\n#include "src/x/a.cpp"\n#include "src/x/b.cpp"\n#include "src/x/a.cpp"\n')
+        (build / "src" / "tvl_gone.unity" / "unity_0.cpp").write_text('#include "src/gone/c.cpp"\n')
+        # Only the units the build compiles count: a target no longer built leaves its units behind.
+        (build / "build.ninja").write_text(f"build x.o: CXX_COMPILER {build}/src/tvl_x.unity/unity_0.cpp\n")
+        self.assertEqual(libraries(build), [("tvl_x", [str(checkout / "src/x/a.cpp"), str(checkout / "src/x/b.cpp")])])
 
 
 if __name__ == "__main__":

@@ -240,7 +240,8 @@ TEST(GymPackage, RefusalsInTheOrderTheyAreChecked) {
          QStringLiteral("The phone in that package is not text.")},
     };
     for (const auto& [bytes, expected] : cases)
-        EXPECT_EQ(packageFailure([&] { GymPayload::decode(bytes, kReadAt); }).toStdString(), expected.toStdString())
+        EXPECT_EQ(packageFailure([&, bytes = bytes] { GymPayload::decode(bytes, kReadAt); }).toStdString(),
+                  expected.toStdString())
             << bytes.left(120).constData();
 
     GymJson old = package(namedGym(), GymJson::array(), false);
@@ -415,7 +416,7 @@ TEST(GymPackage, QuantitiesLoadsAndStepsOutsideTheirRangesAreRefused) {
          QStringLiteral("One of the equipment entries has a load step of 0 kg, outside what this build will read.")},
     };
     for (const auto& [entry, expected] : cases)
-        EXPECT_EQ(packageFailure([&] {
+        EXPECT_EQ(packageFailure([&, entry = entry] {
                       GymPayload::decode(bytesOf(package(namedGym(), GymJson::array({GymJson::parse(entry)}))),
                                          kReadAt);
                   }).toStdString(),

@@ -164,7 +164,7 @@ TEST_P(WeightPickTest, AFoodWithoutServingsIsLoggedByWeightInTheUsersUnit) {
     search(QStringLiteral("chicken"));
     ASSERT_TRUE(showsNames({QStringLiteral("Chicken")}));
     click(byName(picker, QStringLiteral("food_0")));
-    EXPECT_TRUE(waitUntil([&] { return amount()->caption() == QLatin1String(caption); }));
+    EXPECT_TRUE(waitUntil([&, caption = caption] { return amount()->caption() == QLatin1String(caption); }));
     EXPECT_EQ(amount()->text(), QStringLiteral("100"));
     EXPECT_TRUE(sheet()->findChildren<TvlChip*>().isEmpty());
     if (*typed) typeText(amount()->edit(), QLatin1String(typed));

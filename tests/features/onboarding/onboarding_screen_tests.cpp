@@ -148,7 +148,7 @@ TEST_F(OnboardingScreenTest, TheNameFieldHoldsWhatTheProfileCanStoreAndEnterMove
         QGuiApplication::clipboard()->setText(pasted);
         pressKey(name, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(name->text(), kept) << pasted.size();
-        EXPECT_TRUE(waitUntil([&] { return draft().displayName == kept; })) << pasted.size();
+        EXPECT_TRUE(waitUntil([&, kept = kept] { return draft().displayName == kept; })) << pasted.size();
     }
 
     name->selectAll();

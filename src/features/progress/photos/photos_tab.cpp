@@ -275,7 +275,7 @@ void addProgressPhoto(QWidget* from, ProviderScope& scope) {
     for (const auto& [label, pose] : poses) {
         auto* tile = new ListTile(TvlIcon{}, label, {}, content);
         tile->setObjectName(QStringLiteral("angle_") + pose);
-        QObject::connect(tile, &ListTile::clicked, sheet, [sheet, source, &scope, pose] {
+        QObject::connect(tile, &ListTile::clicked, sheet, [sheet, source, &scope, pose = pose] {
             sheet->close(QVariant(pose));
             if (source) addProgressPhotoWithPose(source, scope, pose);
         });

@@ -1,0 +1,97 @@
+# Unity builds of our own: the C++ sources of each library and program, a batch at a time, are included into one
+# unit that is compiled in their place. The units name their files by the path from the top of the checkout, which is
+# on the unit's include path, so that a clone in another folder writes the same units and the compiler cache serves
+# them there too (CMake's own unity build writes absolute paths). A unit is written only when its text changes, so a
+# new configure does not rebuild what it did not touch.
+#
+# Left out, each compiled by itself: sources outside the checkout, generated sources (the table layer, the mocs) and
+# those marked SKIP_UNITY_BUILD_INCLUSION in their directory. tvl_unity_all() goes over every target of the tree, so
+# it comes last in the top-level list, after every target has its sources.
+
+set(TVL_UNITY_BATCH_SIZE 8 CACHE STRING "How many sources one unity unit merges")
+
+# tvl_unity_targets(<dir> <out-var>): the build targets defined in <dir> and below.
+function(tvl_unity_targets dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    tvl_unity_targets(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# tvl_unity_write(<file> <text>): writes the file unless it holds the text already.
+function(tvl_unity_write file text)
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${text}")
+endfunction()
+
+function(tvl_unity_target target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(merged)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE inside)
+    get_source_file_property(skip ${path} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(generated ${path} TARGET_DIRECTORY ${target} GENERATED)
+    if(inside AND NOT skip AND NOT generated)
+      list(APPEND merged ${path})
+    endif()
+  endforeach()
+
+  set(unit_dir ${binary_dir}/${target}.unity)
+  file(GLOB old_units ${unit_dir}/unity_*.cpp)
+  list(LENGTH merged count)
+  if(count LESS 2)
+    if(old_units)
+      file(REMOVE ${old_units})
+    endif()
+    return()
+  endif()
+  set(units)
+  set(index 0)
+  set(first 0)
+  while(first LESS count)
+    list(SUBLIST merged ${first} ${TVL_UNITY_BATCH_SIZE} batch)
+    math(EXPR first "${first} + ${TVL_UNITY_BATCH_SIZE}")
+    set(text "// Merged sources of ${target}: each one's file-local names must be its own (tools/unity_check).\n")
+    foreach(path IN LISTS batch)
+      cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+      string(APPEND text "#include \"${relative}\"\n")
+    endforeach()
+    set(unit ${unit_dir}/unity_${index}.cpp)
+    tvl_unity_write(${unit} "${text}")
+    list(APPEND units ${unit})
+    set_source_files_properties(${batch} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR index "${index} + 1")
+  endwhile()
+  # Units of a batch that is gone would mislead the unity check.
+  list(REMOVE_ITEM old_units ${units})
+  if(old_units)
+    file(REMOVE ${old_units})
+  endif()
+  target_sources(${target} PRIVATE ${units})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+function(tvl_unity_all)
+  tvl_unity_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    tvl_unity_target(${target})
+  endforeach()
+endfunction()
