@@ -356,7 +356,9 @@ QStringList layoutFaults(QWidget& window) {
         if (!qobject_cast<const ExtendedFab*>(fab.widget)) continue;
         const QRect button = fab.cut.last();
         for (const ScreenDrawn& under : std::as_const(drawn)) {
-            if (under.layer != &window || under.ancestors.contains(fab.widget)) continue;
+            // A page that holds the button (one that takes the focus itself counts as a control) is not under it.
+            if (under.layer != &window || under.ancestors.contains(fab.widget) || fab.ancestors.contains(under.widget))
+                continue;
             const QRect both = under.cut.last() & button;
             if (both.isEmpty() || screenScrollsClear(under, button)) continue;
             faults << QStringLiteral("%1 lies under %2 by %3 and cannot scroll out from under it")
