@@ -4,6 +4,7 @@
 #include "app/navigation/destination_body.h"
 #include "app/startup_pages.h"
 #include "features/coach/check_ins/check_in_openers.h"
+#include "features/coach/documents/documents_screen.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/search/global_search.h"
 #include "features/settings/lock_gate.h"
@@ -165,6 +166,7 @@ void Root::showEvent(QShowEvent* event) {
 TvlApp::TvlApp(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
     installSearchHitOpeners();
     installCheckInOpeners();
+    installDocumentOpeners();
     HomeShell::setSearchHandler([](QWidget* shell) {
         auto* home = static_cast<HomeShell*>(shell);
         showGlobalSearch(home, home->scope());

@@ -3,6 +3,8 @@
 #include "app/navigation/adaptive_shell.h"
 
 #include "features/coach/check_ins/check_in_templates_screen.h"
+#include "features/coach/documents/documents_screen.h"
+#include "features/coach/leads/leads_screen.h"
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -161,11 +163,16 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         pages->setBase(new InventoryScreen(scope));
         return pages;
     }
+    if (destination.key == QStringLiteral("leads")) {
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_leads"));
+        pages->setBase(new LeadsScreen(scope));
+        return pages;
+    }
     if (destination.key == QStringLiteral("documents")) {
-        // The coach's check-in forms, until the documents screen joins them here.
-        QWidget* forms = makeCheckInFormsSection(scope, parent);
-        forms->setObjectName(QStringLiteral("screen_documents"));
-        return forms;
+        QWidget* documents = makeDocumentsDestination(scope, parent);
+        documents->setObjectName(QStringLiteral("screen_documents"));
+        return documents;
     }
     if (destination.key == QStringLiteral("gym")) {
         // The gym list is the base; a gym's detail is pushed over it.
