@@ -5,6 +5,7 @@
 #include "features/coach/check_ins/check_in_templates_screen.h"
 #include "features/coach/documents/documents_screen.h"
 #include "features/coach/leads/leads_screen.h"
+#include "features/coach/schedule/schedule_screen.h"
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -161,6 +162,12 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         auto* pages = new PageStack(parent);
         pages->setObjectName(QStringLiteral("screen_") + destination.key);
         pages->setBase(new InventoryScreen(scope));
+        return pages;
+    }
+    if (destination.key == QStringLiteral("schedule")) {
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_schedule"));
+        pages->setBase(new CoachScheduleScreen(scope));
         return pages;
     }
     if (destination.key == QStringLiteral("leads")) {
