@@ -71,7 +71,7 @@ QPlainTextEdit* leadBox(const QString& label, const QString& name, const QString
     edit->setObjectName(name);
     edit->setAccessibleName(label);
     edit->setTabChangesFocus(true);
-    edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * lines + 16);
+    edit->setFixedHeight(QFontMetrics(edit->font()).lineSpacing() * lines + 30);
     col->addWidget(edit);
     return edit;
 }
