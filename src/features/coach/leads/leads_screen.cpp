@@ -2,6 +2,7 @@
 
 #include "domain/time/date_range.h"
 #include "features/coach/coach_openers.h"
+#include "features/common/action_menu.h"
 #include "features/common/write_action.h"
 #include "platform/ui/button.h"
 #include "platform/ui/calendar.h"
@@ -185,52 +186,35 @@ void LeadsScreen::openActions(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
     const Lead lead = model_->at(row);
     std::shared_ptr<CoachBusinessActions> actions = read(coachBusinessActionsProvider);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("leadActions"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(8, 8, 8, 8);
-    col->setSpacing(2);
     QPointer<LeadsScreen> guard(this);
-    AnchoredMenu* menu = nullptr;
-    QPointer<AnchoredMenu>* menuRef = new QPointer<AnchoredMenu>;
-    const auto add = [content, col, menuRef](const QString& text, const QString& name, std::function<void()> run) {
-        auto* button = new TvlButton(text, TvlButton::Variant::text, content);
-        button->setObjectName(name);
-        QObject::connect(button, &QPushButton::clicked, content, [menuRef, run = std::move(run)] {
-            if (*menuRef) (*menuRef)->close();
-            run();
-        });
-        col->addWidget(button);
-    };
-    add(QStringLiteral("Edit"), QStringLiteral("leadEdit"), [guard, lead] {
-        if (guard) guard->edit(lead);
-    });
+    QList<ActionMenuEntry> entries;
+    entries.append({QStringLiteral("Edit"), QStringLiteral("leadEdit"), [guard, lead] {
+                        if (guard) guard->edit(lead);
+                    }});
     if (!lead.convertedClientUuid) {
-        add(QStringLiteral("Convert to client"), QStringLiteral("leadConvert"), [guard, lead] {
-            if (guard) guard->convert(lead);
-        });
+        entries.append({QStringLiteral("Convert to client"), QStringLiteral("leadConvert"), [guard, lead] {
+                            if (guard) guard->convert(lead);
+                        }});
     } else {
-        add(QStringLiteral("Open client"), QStringLiteral("leadOpenClient"), [guard, client = *lead.convertedClientUuid] {
-            if (guard) openCoachClient(guard, guard->scope(), client);
-        });
+        entries.append({QStringLiteral("Open client"), QStringLiteral("leadOpenClient"),
+                        [guard, client = *lead.convertedClientUuid] {
+                            if (guard) openCoachClient(guard, guard->scope(), client);
+                        }});
     }
     if (lead.status != LeadStatus::notInterested && !lead.convertedClientUuid) {
-        add(QStringLiteral("Close"), QStringLiteral("leadClose"), [guard, actions, uuid = lead.uuid] {
-            if (guard) {
-                runAction(OverlayHost::of(guard), {guard->list()},
-                          [actions, uuid] { return actions->setLeadStatus(uuid, LeadStatus::notInterested); });
-            }
-        });
+        entries.append({QStringLiteral("Close"), QStringLiteral("leadClose"), [guard, actions, uuid = lead.uuid] {
+                            if (!guard) return;
+                            runAction(OverlayHost::of(guard), {guard->list()}, [actions, uuid] {
+                                return actions->setLeadStatus(uuid, LeadStatus::notInterested);
+                            });
+                        }});
     }
-    add(QStringLiteral("Delete"), QStringLiteral("leadDelete"), [guard, actions, uuid = lead.uuid] {
-        if (guard) {
-            runAction(OverlayHost::of(guard), {guard->list()}, [actions, uuid] { return actions->deleteLead(uuid); });
-        }
-    });
-    menu = OverlayHost::of(this).showMenu(content, list()->viewport());
-    *menuRef = menu;
-    QObject::connect(content, &QObject::destroyed, [menuRef] { delete menuRef; });
-    if (auto* first = content->findChild<TvlButton*>()) first->setFocus(Qt::OtherFocusReason);
+    entries.append({QStringLiteral("Delete"), QStringLiteral("leadDelete"), [guard, actions, uuid = lead.uuid] {
+                        if (!guard) return;
+                        runAction(OverlayHost::of(guard), {guard->list()},
+                                  [actions, uuid] { return actions->deleteLead(uuid); });
+                    }});
+    showActionMenu(list()->viewport(), QStringLiteral("leadActions"), entries);
 }
 
 TvlDialog* askLead(QWidget* anchor, const std::optional<Lead>& lead, std::function<void(std::optional<LeadDraft>)> answer) {

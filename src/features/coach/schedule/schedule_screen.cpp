@@ -2,6 +2,7 @@
 
 #include "domain/time/date_range.h"
 #include "features/coach/coach_openers.h"
+#include "features/common/action_menu.h"
 #include "features/common/write_action.h"
 #include "platform/ui/button.h"
 #include "platform/ui/empty_state.h"
@@ -428,38 +429,22 @@ void CoachScheduleScreen::openActions(int row) {
     if (row < 0 || row >= lines_->rowCount() || !lines_->at(row).session) return;
     const ScheduledSession session = *lines_->at(row).session;
     std::shared_ptr<CoachActions> actions = read(coachActionsProvider);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("sessionActions"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(8, 8, 8, 8);
-    col->setSpacing(2);
     QPointer<CoachScheduleScreen> guard(this);
-    auto menuRef = std::make_shared<QPointer<AnchoredMenu>>();
-    const auto add = [content, col, menuRef](const QString& text, const QString& name, std::function<void()> run) {
-        auto* button = new TvlButton(text, TvlButton::Variant::text, content);
-        button->setObjectName(name);
-        QObject::connect(button, &QPushButton::clicked, content, [menuRef, run = std::move(run)] {
-            if (*menuRef) (*menuRef)->close();
-            run();
-        });
-        col->addWidget(button);
-    };
-    add(QStringLiteral("Open client"), QStringLiteral("sessionOpenClient"), [guard, client = session.clientUuid] {
-        if (guard) openCoachClient(guard, guard->scope(), client);
-    });
     const auto mark = [guard, actions, uuid = session.uuid](SessionStatus status) {
         return [guard, actions, uuid, status] {
-            if (guard) {
-                runAction(OverlayHost::of(guard), {guard->upcoming_},
-                          [actions, uuid, status] { return actions->setSessionStatus(uuid, status); });
-            }
+            if (!guard) return;
+            runAction(OverlayHost::of(guard), {guard->upcoming_},
+                      [actions, uuid, status] { return actions->setSessionStatus(uuid, status); });
         };
     };
-    add(QStringLiteral("Mark completed"), QStringLiteral("sessionCompleted"), mark(SessionStatus::completed));
-    add(QStringLiteral("Mark no-show"), QStringLiteral("sessionNoShow"), mark(SessionStatus::noShow));
-    add(QStringLiteral("Cancel"), QStringLiteral("sessionCancel"), mark(SessionStatus::cancelled));
-    *menuRef = OverlayHost::of(this).showMenu(content, upcoming_->viewport());
-    if (auto* first = content->findChild<TvlButton*>()) first->setFocus(Qt::OtherFocusReason);
+    showActionMenu(upcoming_->viewport(), QStringLiteral("sessionActions"),
+                   {{QStringLiteral("Open client"), QStringLiteral("sessionOpenClient"),
+                     [guard, client = session.clientUuid] {
+                         if (guard) openCoachClient(guard, guard->scope(), client);
+                     }},
+                    {QStringLiteral("Mark completed"), QStringLiteral("sessionCompleted"), mark(SessionStatus::completed)},
+                    {QStringLiteral("Mark no-show"), QStringLiteral("sessionNoShow"), mark(SessionStatus::noShow)},
+                    {QStringLiteral("Cancel"), QStringLiteral("sessionCancel"), mark(SessionStatus::cancelled)}});
 }
 
 }  // namespace tvl
