@@ -4,6 +4,7 @@
 #include "domain/time/date_range.h"
 #include "features/coach/check_ins/check_in_templates_screen.h"
 #include "features/coach/coach_openers.h"
+#include "features/common/dialog_answer.h"
 #include "features/common/write_action.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/button.h"
@@ -316,16 +317,7 @@ TvlDialog* askDocumentSigner(QWidget* anchor, std::function<void(std::optional<Q
 
     TvlDialog* dialog = OverlayHost::of(anchor).showDialog(content, QStringLiteral("Record a signature"));
     dialog->setObjectName(QStringLiteral("signDialog"));
-    QPointer<TvlDialog> guard(dialog);
-    auto reply = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(answer));
-    auto done = std::make_shared<bool>(false);
-    const auto finish = [guard, reply, done](std::optional<QString> result) {
-        if (*done) return;
-        *done = true;
-        if (guard) guard->close();
-        (*reply)(std::move(result));
-    };
-    QObject::connect(dialog, &ModalLayer::finished, dialog, [finish](const QVariant&) { finish(std::nullopt); });
+    const auto finish = answerOnce<QString>(dialog, std::move(answer));
     dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [finish] { finish(std::nullopt); });
     dialog->addButton(QStringLiteral("Record"), TvlDialog::Role::primary, [finish, name] { finish(name->text()); });
     name->setFocus(Qt::OtherFocusReason);

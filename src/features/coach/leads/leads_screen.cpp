@@ -3,6 +3,7 @@
 #include "domain/time/date_range.h"
 #include "features/coach/coach_openers.h"
 #include "features/common/action_menu.h"
+#include "features/common/dialog_answer.h"
 #include "features/common/write_action.h"
 #include "platform/ui/button.h"
 #include "platform/ui/calendar.h"
@@ -283,16 +284,7 @@ TvlDialog* askLead(QWidget* anchor, const std::optional<Lead>& lead, std::functi
     TvlDialog* dialog = OverlayHost::of(anchor).showDialog(content, lead ? QStringLiteral("Edit enquiry")
                                                                          : QStringLiteral("New enquiry"));
     dialog->setObjectName(QStringLiteral("leadDialog"));
-    QPointer<TvlDialog> guard(dialog);
-    auto reply = std::make_shared<std::function<void(std::optional<LeadDraft>)>>(std::move(answer));
-    auto done = std::make_shared<bool>(false);
-    const auto finish = [guard, reply, done](std::optional<LeadDraft> result) {
-        if (*done) return;
-        *done = true;
-        if (guard) guard->close();
-        (*reply)(std::move(result));
-    };
-    QObject::connect(dialog, &ModalLayer::finished, dialog, [finish](const QVariant&) { finish(std::nullopt); });
+    const auto finish = answerOnce<LeadDraft>(dialog, std::move(answer));
     dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [finish] { finish(std::nullopt); });
     dialog->addButton(QStringLiteral("Save"), TvlDialog::Role::primary,
                       [finish, name, email, phone, source, interest, status, followUp, notes] {
