@@ -8,9 +8,9 @@
 namespace tvl {
 
 QDate ScheduleMonthNotifier::build(Ref& ref) {
-    const QDate today = ref.read(clockProvider)->today();
-    current_ = QDate(today.year(), today.month(), 1);
-    return current_;
+    clock_ = ref.read(clockProvider);
+    const QDate today = clock_->today();
+    return QDate(today.year(), today.month(), 1);
 }
 
 QDate ScheduleMonthNotifier::shift(int months) {
@@ -19,7 +19,10 @@ QDate ScheduleMonthNotifier::shift(int months) {
     return state();
 }
 
-void ScheduleMonthNotifier::today() { setState(current_); }
+void ScheduleMonthNotifier::today() {
+    const QDate now = clock_->today();
+    setState(QDate(now.year(), now.month(), 1));
+}
 
 const NotifierProvider<ScheduleViewNotifier> scheduleShowsMonthProvider("scheduleShowsMonthProvider");
 const NotifierProvider<ScheduleMonthNotifier> scheduleMonthProvider("scheduleMonthProvider");

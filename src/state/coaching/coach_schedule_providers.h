@@ -9,7 +9,11 @@
 #include <QDate>
 #include <QList>
 
+#include <memory>
+
 namespace tvl {
+
+class Clock;
 
 // True while the schedule shows the month grid.
 class ScheduleViewNotifier final : public Notifier<bool> {
@@ -28,7 +32,7 @@ public:
     void today();
 
 private:
-    QDate current_;
+    std::shared_ptr<const Clock> clock_;
 };
 
 extern const NotifierProvider<ScheduleViewNotifier> scheduleShowsMonthProvider;
