@@ -6,6 +6,7 @@
 #include "features/coach/billing/billing_openers.h"
 #include "features/coach/check_ins/check_in_openers.h"
 #include "features/coach/clients/client_openers.h"
+#include "features/coach/documents/documents_screen.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/search/global_search.h"
 #include "features/settings/lock_gate.h"
@@ -169,6 +170,7 @@ TvlApp::TvlApp(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, pa
     installBillingOpeners();
     installCheckInOpeners();
     installClientOpeners();
+    installDocumentOpeners();
     HomeShell::setSearchHandler([](QWidget* shell) {
         auto* home = static_cast<HomeShell*>(shell);
         showGlobalSearch(home, home->scope());

@@ -8,6 +8,9 @@
 #include "features/feedback/feedback_screen.h"
 #include "features/coach/clients/clients_screen.h"
 #include "features/coach/dashboard/coach_dashboard_screen.h"
+#include "features/coach/documents/documents_screen.h"
+#include "features/coach/leads/leads_screen.h"
+#include "features/coach/schedule/schedule_screen.h"
 #include "features/knowledge/knowledge_screen.h"
 #include "features/nutrition/diary/diary_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -180,11 +183,22 @@ QWidget* createDestinationScreen(const TvlDestination& destination, ProviderScop
         pages->setBase(new InventoryScreen(scope));
         return pages;
     }
+    if (destination.key == QStringLiteral("schedule")) {
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_schedule"));
+        pages->setBase(new CoachScheduleScreen(scope));
+        return pages;
+    }
+    if (destination.key == QStringLiteral("leads")) {
+        auto* pages = new PageStack(parent);
+        pages->setObjectName(QStringLiteral("screen_leads"));
+        pages->setBase(new LeadsScreen(scope));
+        return pages;
+    }
     if (destination.key == QStringLiteral("documents")) {
-        // The coach's check-in forms, until the documents screen joins them here.
-        QWidget* forms = makeCheckInFormsSection(scope, parent);
-        forms->setObjectName(QStringLiteral("screen_documents"));
-        return forms;
+        QWidget* documents = makeDocumentsDestination(scope, parent);
+        documents->setObjectName(QStringLiteral("screen_documents"));
+        return documents;
     }
     if (destination.key == QStringLiteral("gym")) {
         // The gym list is the base; a gym's detail is pushed over it.

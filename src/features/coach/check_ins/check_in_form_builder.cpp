@@ -1,6 +1,7 @@
 #include "features/coach/check_ins/check_in_form_builder.h"
 
 #include "features/coach/check_ins/check_in_texts.h"
+#include "features/common/dialog_answer.h"
 #include "features/common/write_action.h"
 #include "platform/errors.h"
 #include "platform/ui/app_bar.h"
@@ -317,16 +318,7 @@ TvlDialog* askCheckInQuestion(QWidget* anchor, const QString& id, const std::opt
     TvlDialog* dialog = OverlayHost::of(anchor).showDialog(
         content, field ? QStringLiteral("Edit question") : QStringLiteral("Add a question"));
     dialog->setObjectName(QStringLiteral("questionDialog"));
-    QPointer<TvlDialog> guard(dialog);
-    auto reply = std::make_shared<std::function<void(std::optional<CheckInField>)>>(std::move(answer));
-    auto done = std::make_shared<bool>(false);
-    const auto finish = [guard, reply, done](std::optional<CheckInField> result) {
-        if (*done) return;
-        *done = true;
-        if (guard) guard->close();
-        (*reply)(std::move(result));
-    };
-    QObject::connect(dialog, &ModalLayer::finished, dialog, [finish](const QVariant&) { finish(std::nullopt); });
+    const auto finish = answerOnce<CheckInField>(dialog, std::move(answer));
     dialog->addButton(QStringLiteral("Cancel"), TvlDialog::Role::text, [finish] { finish(std::nullopt); });
     dialog->addButton(QStringLiteral("Save"), TvlDialog::Role::primary,
                       [finish, id, question, type, choices, required] {

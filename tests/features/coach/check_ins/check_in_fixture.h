@@ -9,6 +9,11 @@
 #include "state/coaching/coach_business_actions.h"
 #include "state/coaching/coach_providers.h"
 #include "support/page_window.h"
+#include "support/screen_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QComboBox>
 
@@ -70,6 +75,29 @@ protected:
         if (required) click(byName(d, QStringLiteral("questionRequired")));
         click(d->buttons().at(1));
         if (!noDialog()) throw WidgetProblem(QStringLiteral("The question dialog stayed open"));
+    }
+    // Every size and theme of the page `make` builds, once `ready` holds, saved in `folder` and checked for cut
+    // text, overlaps and controls Tab never reaches; `then` may open a layer over the page first.
+    void shootEverySize(const QString& folder, const QString& name, const std::function<QWidget*()>& make,
+                        const std::function<bool(QWidget*)>& ready, const std::function<void(QWidget*)>& then = {}) {
+        for (const bool dark : {true, false}) {
+            applyTheme(dark);
+            for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+                window_->resize(size);
+                QWidget* page = make();
+                stack_->push(page);
+                ASSERT_TRUE(waitUntil([&] { return ready(page); })) << name.toStdString();
+                if (then) then(page);
+                const QString shot = name + QStringLiteral("-%1x%2-%3")
+                                                .arg(size.width())
+                                                .arg(size.height())
+                                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                saveScreenshot(folder, shot);
+                expectSoundScreen(*window_, shot);
+                closeModalLayers();
+                stack_->pop();
+            }
+        }
     }
     CheckInFieldInput* input(const QString& id) {
         return byName<CheckInFieldInput>(stack_->top(), QStringLiteral("checkInField_") + id);

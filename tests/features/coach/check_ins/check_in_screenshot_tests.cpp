@@ -34,27 +34,9 @@ protected:
         CheckInWindowTest::SetUp();
         ASSERT_TRUE(showBase(new QWidget, 1440, 900));
     }
-    // Every size and theme of the page `make` builds, once `ready` holds; `then` may open a layer over it first.
     void shoot(const QString& name, const std::function<QWidget*()>& make, const std::function<bool(QWidget*)>& ready,
                const std::function<void(QWidget*)>& then = {}) {
-        for (const bool dark : {true, false}) {
-            applyTheme(dark);
-            for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
-                window_->resize(size);
-                QWidget* page = make();
-                stack_->push(page);
-                ASSERT_TRUE(waitUntil([&] { return ready(page); })) << name.toStdString();
-                if (then) then(page);
-                const QString shot = name + QStringLiteral("-%1x%2-%3")
-                                                .arg(size.width())
-                                                .arg(size.height())
-                                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/check_ins"), shot);
-                test::expectSoundScreen(*window_, shot);
-                closeModalLayers();
-                stack_->pop();
-            }
-        }
+        shootEverySize(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/check_ins"), name, make, ready, then);
     }
 
     CheckInForm everyType() {
