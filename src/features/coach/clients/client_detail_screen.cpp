@@ -302,6 +302,9 @@ void ClientDetailScreen::showClient(const Client& client) {
     client_ = client;
     bar_->setTitle(client.displayName);
     for (QToolButton* b : bar_->actionButtons()) b->show();
+    // Feedback shows only where the program can compose it, so the bar never holds a button that does nothing.
+    if (QToolButton* feedback = bar_->findChild<QToolButton*>(QStringLiteral("clientFeedback")))
+        feedback->setVisible(bool(coachOpeners().openClientFeedback));
     for (QToolButton* b : bar_->actionButtons()) {
         if (b->objectName() == QStringLiteral("clientImportPackage")) {
             b->setToolTip(QStringLiteral("Open a package from ") + client.displayName);
