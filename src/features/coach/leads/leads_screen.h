@@ -6,7 +6,7 @@
 // enquiry" and "Edit" open the enquiry dialog.
 
 #include "coaching_tables.g.h"
-#include "data/repositories/coach_business_repository.h"
+#include "data/repositories/coaching/coach_business_repository.h"
 #include "features/common/list_page.h"
 #include "platform/ui/list_model.h"
 
