@@ -41,9 +41,9 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         title_ = new StyledLabel(QString(), &TvlTextTheme::titleMedium, &TvlPalette::text, card_,
-                                 QStringLiteral("planTitle"));
+                                QStringLiteral("planTitle"));
         subtitle_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_,
-                                    QStringLiteral("planSubtitle"));
+                                   QStringLiteral("planSubtitle"));
         texts->addWidget(title_);
         texts->addWidget(subtitle_);
         row->addLayout(texts, 1);
@@ -87,39 +87,6 @@ DietPlansScreen::DietPlansScreen(ProviderScope& scope, DietPlanHooks hooks, QWid
     appBar()->addAction(icon(u"print"), QStringLiteral("Print active plans"),
                         [this] { showDietPlanPrintSheet(this, this->scope(), std::nullopt); });
 
-    body_ = new QStackedWidget(this);
-    auto* loading = new QWidget(body_);
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new CircularProgress(32, loading), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    body_->addWidget(loading);
-
-    auto* messagePage = new QWidget(body_);
-    auto* messageLayout = new QVBoxLayout(messagePage);
-    messageLayout->setContentsMargins(32, 32, 32, 32);
-    message_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage, QStringLiteral("plansMessage"));
-    message_->setAlignment(Qt::AlignCenter);
-    messageLayout->addStretch(1);
-    messageLayout->addWidget(message_);
-    messageLayout->addStretch(1);
-    body_->addWidget(messagePage);
-
-    auto* scroll = new QScrollArea(body_);
-    scroll->setObjectName(QStringLiteral("plansList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    rows_ = new QWidget(scroll);
-    rows_->setAutoFillBackground(false);
-    rowsLayout_ = new QVBoxLayout(rows_);
-    // The bottom margin keeps the last row clear of the floating button.
-    rowsLayout_->setContentsMargins(16, 12, 16, 96);
-    rowsLayout_->setSpacing(8);
-    rowsLayout_->addStretch(1);
-    scroll->setWidget(rows_);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_->addWidget(scroll);
-    pageLayout()->addWidget(body_, 1);
 
     auto* fab = new ExtendedFab(icon(u"add"), QStringLiteral("New plan"), this);
     fab->setObjectName(QStringLiteral("newPlan"));
