@@ -26,35 +26,8 @@ void addPresent(QStringList& parts, const std::optional<QString>& text) {
 
 }  // namespace
 
-QString monthAndYear(const QDate& date) {
-    return monthName(date.month()) + QLatin1Char(' ') + QString::number(date.year());
-}
-
-QString isoDay(const QDate& date) {
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year())
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
 QString labDate(const QDate& date) {
     return dateWithYear(date);
-}
-
-QString entryDetailsLine(const HealthEntry& entry, const std::optional<MedicationSchedule>& schedule) {
-    QStringList parts;
-    if (!entry.active) parts.append(QStringLiteral("No longer current"));
-    if (entry.since) parts.append(QStringLiteral("Since ") + monthAndYear(entry.since->date()));
-    if (schedule) {
-        if (schedule->dose && !schedule->dose->trimmed().isEmpty()) parts.append(schedule->dose->trimmed());
-        if (!schedule->timesOfDay.isEmpty()) {
-            QStringList times;
-            for (int minutes : schedule->timesOfDay) times.append(formatMinutes(minutes));
-            parts.append(times.join(QStringLiteral(", ")));
-            if (schedule->daysMask != 127) parts.append(schedule->daysLabel());
-        }
-    }
-    return parts.join(kJoin);
 }
 
 QString labPanelSummary(const std::optional<LabPanelDetail>& detail) {
