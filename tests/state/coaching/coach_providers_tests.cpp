@@ -187,7 +187,8 @@ TEST_F(CoachProviders, TheOverdueListMovesOnlyWithASubmissionNotWithAReply) {
         return l.size() == 1 && l[0].checkIn.uuid == checkIn && l[0].clientName == QStringLiteral("Ann");
     }));
     await(business().respondToCheckIn(QStringLiteral("Thanks"), checkIn));
-    EXPECT_EQ(scope.read(overdueCheckInsProvider).value().size(), 1);
+    // The reply's write may set the list computing again; once it has a value, the check-in is still in it.
+    EXPECT_TRUE(becomes(overdueCheckInsProvider, [](const QList<OverdueCheckIn>& l) { return l.size() == 1; }));
     await(business().submitCheckIn(CheckInAnswers(), checkIn));
     EXPECT_TRUE(becomes(overdueCheckInsProvider, [](const QList<OverdueCheckIn>& l) { return l.isEmpty(); }));
 }
