@@ -129,6 +129,19 @@ void WindowTest::saveScreenshot(const QString& folder, const QString& name) {
     saveCheckedScreenshot(*window_, folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+void WindowTest::saveEverySize(const QString& folder, const QString& name,
+                               const std::function<void(const QString& shot)>& each) {
+    for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+        for (const bool dark : {true, false}) {
+            applyTheme(dark);
+            ASSERT_TRUE(showWindow(size.width(), size.height(), true)) << name.toStdString();
+            const QString shot = QStringLiteral("%1-%2-%3").arg(name).arg(size.width()).arg(dark ? "dark" : "light");
+            saveScreenshot(folder, shot);
+            if (each) each(shot);
+        }
+    }
+}
+
 void WindowTest::closeModalLayers() {
     OverlayHost& host = OverlayHost::of(window_.get());
     while (!host.modalLayers().isEmpty()) host.modalLayers().last()->close();

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -101,6 +102,10 @@ protected:
     // Saves a picture of the window as <folder>/<name>.png, once every sheet over it has slid fully in, and fails
     // the test on every fault a look at it would catch (support/screen_check.h).
     void saveScreenshot(const QString& folder, const QString& name);
+    // The same at 1440x900 and 500x800, dark and light, as <name>-1440-dark.png and so on, the window as it stands;
+    // `each` runs after each picture with the picture's name.
+    void saveEverySize(const QString& folder, const QString& name,
+                       const std::function<void(const QString& shot)>& each = {});
     // Closes every sheet and dialog over the window, topmost first, and waits until they are gone.
     void closeModalLayers();
 

@@ -31,10 +31,7 @@ void BodyMapSection::rebuild() {
         if (volumes.hasError()) {
             column->addWidget(reportFailure(QStringLiteral("Could not work this out: ") + volumes.errorText(), this));
         } else {
-            auto* bar = new LinearProgress(this);
-            bar->setObjectName(QStringLiteral("reportLoadingBar"));
-            bar->setFixedHeight(2);
-            column->addWidget(bar);
+            column->addWidget(reportLoadingBar(this));
         }
         return;
     }

@@ -117,10 +117,7 @@ void EnergyBalanceSection::rebuild() {
         if (series.hasError()) {
             column->addWidget(reportFailure(QStringLiteral("Could not work this out: ") + series.errorText(), this));
         } else {
-            auto* bar = new LinearProgress(this);
-            bar->setObjectName(QStringLiteral("reportLoadingBar"));
-            bar->setFixedHeight(2);
-            column->addWidget(bar);
+            column->addWidget(reportLoadingBar(this));
         }
         return;
     }

@@ -33,41 +33,6 @@ ColorRole paceColour(GoalPace pace) {
     return &TvlPalette::textSubtle;
 }
 
-// A 4 px bar filled to a fraction in one palette colour on the inset colour.
-class GoalProgressBar final : public QWidget {
-public:
-    GoalProgressBar(double fraction, ColorRole colour, QWidget* parent)
-        : QWidget(parent), fraction_(std::clamp(fraction, 0.0, 1.0)), colour_(colour) {
-        setFixedHeight(4);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    double fraction() const { return fraction_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const TvlPalette& palette = ThemeHost::instance().palette();
-        p.setBrush(palette.surfaceSunken);
-        p.drawRoundedRect(rect(), 2, 2);
-        if (fraction_ <= 0) return;
-        p.setBrush(palette.*colour_);
-        p.drawRoundedRect(QRectF(0, 0, std::max<qreal>(4, width() * fraction_), height()), 2, 2);
-    }
-
-private:
-    double fraction_;
-    ColorRole colour_;
-};
-
-LinearProgress* thinLoadingBar(QWidget* parent) {
-    auto* bar = new LinearProgress(parent);
-    bar->setObjectName(QStringLiteral("reportLoadingBar"));
-    bar->setFixedHeight(2);
-    return bar;
-}
-
 }  // namespace
 
 QList<double> intakeRateChoices(IntakeGoal goal) {
@@ -93,7 +58,7 @@ ReportGoalRow::ReportGoalRow(const GoalStanding& standing, QWidget* parent) : QW
     top->addWidget(pace, 0, Qt::AlignTop);
     column->addLayout(top);
     if (standing.fraction) {
-        auto* bar = new GoalProgressBar(*standing.fraction, paceColour(standing.pace), this);
+        auto* bar = new ReportFillBar(*standing.fraction, paceColour(standing.pace), this);
         bar->setAccessibleName(standing.title + QStringLiteral(", ") +
                                QString::number(std::llround(*standing.fraction * 100)) + QStringLiteral(" per cent"));
         column->addWidget(bar);
@@ -117,7 +82,7 @@ void ReportGoalStandings::rebuild() {
         if (standings.hasError())
             column->addWidget(reportFailure(standings.errorText(), this));
         else
-            column->addWidget(thinLoadingBar(this));
+            column->addWidget(reportLoadingBar(this));
         return;
     }
     if (standings.value().isEmpty()) {
@@ -177,7 +142,7 @@ void ReportIntakeSuggestion::rebuild() {
         if (result.hasError())
             column->addWidget(reportFailure(result.errorText(), this));
         else
-            column->addWidget(thinLoadingBar(this));
+            column->addWidget(reportLoadingBar(this));
         return;
     }
     if (!result.value().adjustment) {

@@ -6,6 +6,7 @@
 #include "platform/ui/chips.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
@@ -28,33 +29,6 @@ namespace {
 constexpr int kFactTileWidth = 96;
 constexpr int kBarHeight = 4;
 constexpr int kBodyChangeWidth = 88;
-
-// A thin bar filled to `fraction` in the accent colour on the inset colour, with rounded ends.
-class ReportBarTrack final : public QWidget {
-public:
-    ReportBarTrack(double fraction, QWidget* parent) : QWidget(parent), fraction_(std::clamp(fraction, 0.0, 1.0)) {
-        setFixedHeight(kBarHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    double fraction() const { return fraction_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const TvlPalette& palette = ThemeHost::instance().palette();
-        const qreal r = height() / 2.0;
-        p.setBrush(palette.surfaceSunken);
-        p.drawRoundedRect(rect(), r, r);
-        if (fraction_ <= 0) return;
-        p.setBrush(palette.accent);
-        p.drawRoundedRect(QRectF(0, 0, std::max<qreal>(height(), width() * fraction_), height()), r, r);
-    }
-
-private:
-    double fraction_;
-};
 
 StyledLabel* oneLineLabel(const QString& text, StyledLabel::Style style, StyledLabel::Role role, QWidget* parent) {
     auto* label = new StyledLabel(text, style, role, parent);
@@ -163,7 +137,7 @@ ReportBarList::ReportBarList(const QString& title, const std::optional<QString>&
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(value);
         lines->addLayout(row);
-        auto* track = new ReportBarTrack(largest > 0 ? bar.value / largest : 0.0, entry);
+        auto* track = new ReportFillBar(largest > 0 ? bar.value / largest : 0.0, &TvlPalette::accent, entry);
         track->setAccessibleName(bar.label + QStringLiteral(", ") + bar.valueText);
         lines->addWidget(track);
         column->addWidget(entry);
@@ -222,6 +196,32 @@ QWidget* reportChoiceChips(const QStringList& labels, int selected, const QStrin
     group->setCheckedIndex(selected);
     QObject::connect(group, &ChipGroup::changed, row, [chose = std::move(chose)](int index) { chose(index); });
     return row;
+}
+
+ReportFillBar::ReportFillBar(double fraction, ColorRole colour, QWidget* parent)
+    : QWidget(parent), fraction_(std::clamp(fraction, 0.0, 1.0)), colour_(colour) {
+    setFixedHeight(kBarHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ReportFillBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const TvlPalette& palette = ThemeHost::instance().palette();
+    const qreal r = height() / 2.0;
+    p.setBrush(palette.surfaceSunken);
+    p.drawRoundedRect(rect(), r, r);
+    if (fraction_ <= 0) return;
+    p.setBrush(palette.*colour_);
+    p.drawRoundedRect(QRectF(0, 0, std::max<qreal>(height(), width() * fraction_), height()), r, r);
+}
+
+QWidget* reportLoadingBar(QWidget* parent) {
+    auto* bar = new LinearProgress(parent);
+    bar->setObjectName(QStringLiteral("reportLoadingBar"));
+    bar->setFixedHeight(2);
+    return bar;
 }
 
 void ReportInsetPanel::paintEvent(QPaintEvent*) {

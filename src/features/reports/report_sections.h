@@ -12,6 +12,7 @@
 #include "features/reports/report_texts.h"
 #include "platform/reactive/async_value.h"
 #include "platform/ui/consumer_widget.h"
+#include "platform/ui/text_style.h"
 #include "state/reports/report_providers.h"
 
 #include <QList>
@@ -64,6 +65,23 @@ public:
     ReportBarList(const QString& title, const std::optional<QString>& note, const QList<ReportBar>& bars,
                   QWidget* parent = nullptr);
 };
+
+// A bar 4 px high with rounded ends, filled to `fraction` (0 to 1) in `colour` on the inset colour.
+class ReportFillBar final : public QWidget {
+public:
+    ReportFillBar(double fraction, ColorRole colour, QWidget* parent = nullptr);
+    double fraction() const { return fraction_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double fraction_;
+    ColorRole colour_;
+};
+
+// The thin line that runs while a section's figures are worked out.
+QWidget* reportLoadingBar(QWidget* parent);
 
 // The rounded panel in the inset colour behind a block of figures.
 class ReportInsetPanel final : public QWidget {

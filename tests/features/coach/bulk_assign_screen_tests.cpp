@@ -158,21 +158,7 @@ TEST_F(BulkAssignScreenTest, Screenshots) {
     tick(screen, QStringLiteral("Cy Park"));
     click(assignButton(screen));
     ASSERT_TRUE(waitUntil([&] { return screen->findChild<QWidget*>(QStringLiteral("bulkAssignReport")) != nullptr; }));
-    struct Shot {
-        int width;
-        int height;
-        bool dark;
-        const char* name;
-    };
-    const Shot shots[] = {{1440, 900, true, "bulk-assign-1440-dark"},
-                          {1440, 900, false, "bulk-assign-1440-light"},
-                          {500, 800, true, "bulk-assign-500-dark"},
-                          {500, 800, false, "bulk-assign-500-light"}};
-    for (const Shot& s : shots) {
-        applyTheme(s.dark);
-        ASSERT_TRUE(showWindow(s.width, s.height, true));
-        saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR), QString::fromLatin1(s.name));
-    }
+    saveEverySize(QStringLiteral(TVL_COACH_SCREENSHOT_DIR), QStringLiteral("bulk-assign"));
 }
 
 }  // namespace

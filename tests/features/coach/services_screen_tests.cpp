@@ -154,21 +154,7 @@ TEST_F(ServicesScreenTest, Screenshots) {
                                      QStringLiteral("65"), 1));
     ServicesScreen* screen = open();
     ASSERT_TRUE(waitUntil([&] { return screen->shownState() == QStringLiteral("content"); }));
-    struct Shot {
-        int width;
-        int height;
-        bool dark;
-        const char* name;
-    };
-    const Shot shots[] = {{1440, 900, true, "services-1440-dark"},
-                          {1440, 900, false, "services-1440-light"},
-                          {500, 800, true, "services-500-dark"},
-                          {500, 800, false, "services-500-light"}};
-    for (const Shot& s : shots) {
-        applyTheme(s.dark);
-        ASSERT_TRUE(showWindow(s.width, s.height, true));
-        saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR), QString::fromLatin1(s.name));
-    }
+    saveEverySize(QStringLiteral(TVL_COACH_SCREENSHOT_DIR), QStringLiteral("services"));
     click(screen->fab());
     sheet();
     saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR), QStringLiteral("services-new-plan-500-light"));

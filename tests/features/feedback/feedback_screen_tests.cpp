@@ -218,28 +218,10 @@ TEST_F(FeedbackScreenTest, Screenshots) {
     await(scope_->read(feedbackRepositoryProvider)->importPayload(older, profile));
     FeedbackScreen* screen = open();
     ASSERT_TRUE(waitUntil([&] { return cards(screen).size() == 2; }));
-    struct Shot {
-        int width;
-        int height;
-        bool dark;
-        const char* name;
-    };
-    const Shot shots[] = {{1440, 900, true, "feedback-1440-dark"},
-                          {1440, 900, false, "feedback-1440-light"},
-                          {500, 800, true, "feedback-500-dark"},
-                          {500, 800, false, "feedback-500-light"}};
-    for (const Shot& s : shots) {
-        applyTheme(s.dark);
-        ASSERT_TRUE(showWindow(s.width, s.height, true));
-        saveScreenshot(QStringLiteral(TVL_FEEDBACK_SCREENSHOT_DIR), QString::fromLatin1(s.name));
-    }
+    saveEverySize(QStringLiteral(TVL_FEEDBACK_SCREENSHOT_DIR), QStringLiteral("feedback"));
     click(cards(screen).first());
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 1 && !stack_->top()->findChildren<QWidget*>(QStringLiteral("feedbackItem")).isEmpty(); }));
-    for (const Shot& s : shots) {
-        applyTheme(s.dark);
-        ASSERT_TRUE(showWindow(s.width, s.height, true));
-        saveScreenshot(QStringLiteral(TVL_FEEDBACK_SCREENSHOT_DIR), QString::fromLatin1(s.name) + QStringLiteral("-package"));
-    }
+    saveEverySize(QStringLiteral(TVL_FEEDBACK_SCREENSHOT_DIR), QStringLiteral("feedback-package"));
 }
 
 }  // namespace

@@ -374,27 +374,14 @@ class ReportsScreenshots : public ReportsScreenTest {};
 TEST_F(ReportsScreenshots, EverySectionWideAndNarrowInBothThemes) {
     FullReport r;
     feed(r);
-    struct Shot {
-        int width;
-        int height;
-        bool dark;
-        const char* name;
-    };
-    const Shot shots[] = {{1440, 900, true, "reports-1440-dark"},
-                          {1440, 900, false, "reports-1440-light"},
-                          {500, 800, true, "reports-500-dark"},
-                          {500, 800, false, "reports-500-light"}};
     ReportsScreen* screen = open();
     ASSERT_TRUE(waitUntil([&] { return !byName(screen, QStringLiteral("reportTraining"))->findChildren<QWidget*>(QStringLiteral("reportFact")).isEmpty(); }));
-    for (const Shot& s : shots) {
-        applyTheme(s.dark);
-        ASSERT_TRUE(showWindow(s.width, s.height, true));
-        saveScreenshot(QStringLiteral(TVL_REPORTS_SCREENSHOT_DIR), QString::fromLatin1(s.name));
+    saveEverySize(QStringLiteral(TVL_REPORTS_SCREENSHOT_DIR), QStringLiteral("reports"), [&](const QString& shot) {
         // The whole page, below the fold too.
-        QWidget* content = byName(screen, QStringLiteral("reportsContent"));
-        content->grab().save(QStringLiteral(TVL_REPORTS_SCREENSHOT_DIR "/") + QString::fromLatin1(s.name) +
-                             QStringLiteral("-whole.png"));
-    }
+        byName(screen, QStringLiteral("reportsContent"))
+            ->grab()
+            .save(QStringLiteral(TVL_REPORTS_SCREENSHOT_DIR "/") + shot + QStringLiteral("-whole.png"));
+    });
 }
 
 }  // namespace
