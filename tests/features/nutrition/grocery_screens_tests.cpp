@@ -17,6 +17,7 @@
 #include "support/painted_rows.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -129,11 +130,24 @@ TEST_F(GroceryScreensTest, AnEmptyListIsMadeByNameAndFilledTickedAndEmptiedByHan
     ASSERT_EQ(list->findChildren<SectionLabel*>(QStringLiteral("categoryHeading")).size(), 1);
     EXPECT_EQ(list->findChildren<SectionLabel*>(QStringLiteral("categoryHeading")).front()->text(), QStringLiteral("OTHER"));
 
+    // The box of `label` as the user sees it: the rows are made again when a write lands, so the one clicked is
+    // one already shown.
+    const auto shownBox = [&](const QString& label) {
+        QPointer<QCheckBox> found;
+        waitUntil([&] {
+            for (QCheckBox* box : list->findChildren<QCheckBox*>(QStringLiteral("itemTick")))
+                if (box->isVisible() && (label.isEmpty() || box->accessibleName() == label)) found = box;
+            return !found.isNull();
+        });
+        return found.data();
+    };
     const auto tick = [&](const QString& label) {
-        for (QCheckBox* box : list->findChildren<QCheckBox*>(QStringLiteral("itemTick"))) {
-            if (box->accessibleName() == label) return click(box);
+        QCheckBox* box = shownBox(label);
+        if (!box) {
+            ADD_FAILURE() << "no item " << label.toStdString();
+            return;
         }
-        ADD_FAILURE() << "no item " << label.toStdString();
+        click(box);
     };
     tick(QStringLiteral("Milk"));
     EXPECT_TRUE(waitUntil([&] { return count(QStringLiteral("SELECT COUNT(*) FROM grocery_list_items WHERE checked = 1")) == 1; }));
@@ -153,8 +167,9 @@ TEST_F(GroceryScreensTest, AnEmptyListIsMadeByNameAndFilledTickedAndEmptiedByHan
     EXPECT_EQ(stack_->top(), list);
 
     // Removing asks nothing.
-    click(byName<IconButton>(list->findChildren<QCheckBox*>(QStringLiteral("itemTick")).front()->parentWidget(),
-                             QStringLiteral("removeItem")));
+    QCheckBox* first = shownBox(QString());
+    ASSERT_NE(first, nullptr);
+    click(byName<IconButton>(first->parentWidget(), QStringLiteral("removeItem")));
     EXPECT_TRUE(waitUntil([&] { return list->findChildren<QCheckBox*>(QStringLiteral("itemTick")).size() == 1; }));
 }
 
