@@ -11,6 +11,7 @@
 #include "platform/ui/fab.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
+#include "platform/ui/retired_widgets.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/coaching/coach_money_providers.h"
@@ -42,16 +43,6 @@ std::optional<QString> feedbackCoach(const ReceivedFeedbackData& row) {
 
 QString feedbackTitle(const ReceivedFeedbackData& row) {
     return row.title && !row.title->isEmpty() ? *row.title : QStringLiteral("Feedback");
-}
-
-void clearFeedbackColumn(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // "NEW" in the accent colour on a pale accent pill.
@@ -152,7 +143,7 @@ void FeedbackScreen::rebuild() {
     const QList<ReceivedFeedbackData> now = rows.valueOrNull().value_or(QList<ReceivedFeedbackData>{});
     if (shown_ == now) return;
     shown_ = now;
-    clearFeedbackColumn(cards_->layout());
+    clearLayout(cards_->layout());
     if (now.isEmpty()) {
         auto* none = new StyledLabel(showArchived_ ? QStringLiteral("Nothing here, archived or otherwise.")
                                                    : QStringLiteral("No feedback yet."),
@@ -296,7 +287,7 @@ void ReceivedFeedbackScreen::showPackage(const ReceivedFeedbackData& row) {
     });
 
     QVBoxLayout* page = column();
-    clearFeedbackColumn(page);
+    clearLayout(page);
     page->setSpacing(12);
     QStringList head;
     if (const std::optional<QString> coach = feedbackCoach(row)) head << *coach;

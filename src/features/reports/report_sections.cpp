@@ -8,6 +8,7 @@
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
+#include "platform/ui/retired_widgets.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/fasting_providers.h"
@@ -254,13 +255,7 @@ ReportSectionBody::ReportSectionBody(ProviderScope& scope, const QString& name, 
 }
 
 QVBoxLayout* ReportSectionBody::freshColumn() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column_);
     return column_;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/row_delegate.h"
 #include "platform/ui/row_list_view.h"
 #include "platform/ui/section_label.h"
+#include "platform/ui/retired_widgets.h"
 #include "platform/ui/text_style.h"
 #include "state/coaching/coach_money_providers.h"
 #include "state/coaching/coach_providers.h"
@@ -171,13 +172,7 @@ void BulkAssignScreen::rebuild() {
 
 void BulkAssignScreen::showPlans(const AsyncValue<QList<WorkoutPlan>>& plans) {
     QLayout* state = planState_->layout();
-    while (QLayoutItem* item = state->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(state);
     const bool listed = plans.hasData() && !plans.value().isEmpty();
     planBox_->setVisible(listed);
     planState_->setVisible(!listed);
@@ -289,13 +284,7 @@ void BulkAssignScreen::refresh() {
     if (clientRows_->rowCount() > 0)
         Q_EMIT clientRows_->dataChanged(clientRows_->index(0), clientRows_->index(clientRows_->rowCount() - 1));
     QLayout* area = report_->layout();
-    while (QLayoutItem* item = area->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(area);
     if (!result_) return;
     auto* card = new TvlCard(report_);
     card->setObjectName(QStringLiteral("bulkAssignReport"));

@@ -11,6 +11,7 @@
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/retired_widgets.h"
 #include "platform/ui/text_style.h"
 #include "state/coaching/coach_business_actions.h"
 #include "state/coaching/coach_money_providers.h"
@@ -128,13 +129,7 @@ void ServicesScreen::showPlans(const QList<ServicePlan>& plans) {
         return;
     }
     QVBoxLayout* cards = column();
-    while (QLayoutItem* item = cards->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(cards);
     for (const ServicePlan& plan : plans) cards->addWidget(planCard(plan));
     showContent();
 }
