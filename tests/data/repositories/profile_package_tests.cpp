@@ -237,7 +237,9 @@ TEST(ProfilePackageDecode, RefusesInTheOrderOfItsChecks) {
          [] {
              PkgJson doc = document();
              doc["records"]["goals"][0]["fields"] = PkgJson{{"title", "@title@"}};
-             return packageBytesWithRaw(doc, {{"@title@", '"' + std::string(10 * 1048576, 't') + '"'}});
+             std::string title(10 * 1048576 + 2, 't');  // the text and its quotes
+             title.front() = title.back() = '"';
+             return packageBytesWithRaw(doc, {{"@title@", title}});
          },
          QStringLiteral("The title in that package is longer than this build will read.")},
         {"8000 characters of four-byte letters count as 16000 code units",
