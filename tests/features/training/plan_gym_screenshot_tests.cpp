@@ -181,5 +181,32 @@ TEST_F(PlanGymScreenshots, GymsAndADetail) {
         });
 }
 
+// The gym's menu opens at its button in a wide window and as a sheet along the bottom of a narrow one.
+TEST_F(PlanGymScreenshots, TheGymMenuAtItsButtonOrAlongTheBottom) {
+    GymRepository gyms(data_.temp().database());
+    const QString home = await(gyms.createGym(u8text("Home garage"), u8text("12 Long Lane, Springfield")));
+    OverlayHost& host = OverlayHost::of(window_.get());
+    for (const bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+            window_->resize(size);
+            auto* page = new GymDetailScreen(*scope_, home);
+            stack_->push(page);
+            ASSERT_TRUE(waitUntil([&] { return page->shownState() == u8text("content"); }));
+            page->openMenu();
+            ASSERT_TRUE(waitUntil([&] { return !host.modalLayers().isEmpty(); }));
+            const bool wide = size.width() > 1000;
+            if (wide) {
+                EXPECT_NE(qobject_cast<AnchoredMenu*>(host.modalLayers().last()), nullptr);
+            } else {
+                EXPECT_NE(qobject_cast<BottomSheet*>(host.modalLayers().last()), nullptr);
+            }
+            save(u8text("gym-menu-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? u8text("dark") : u8text("light")));
+            closeModalLayers();
+            stack_->pop();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tvl
