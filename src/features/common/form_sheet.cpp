@@ -15,7 +15,7 @@ namespace tvl {
 
 // --- a field --------------------------------------------------------------------------------------------------------
 
-FormField::FormField(const QString& label, const QString& name, QWidget* parent) : QWidget(parent) {
+FormField::FormField(const QString& label, const QString& name, QWidget* parent) : QWidget(parent), name_(name) {
     setObjectName(name + QStringLiteral("Field"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -38,6 +38,17 @@ void FormField::setMessage(const QString& message) {
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
     if (editor_) setFieldError(*editor_, !message.isEmpty());
+}
+
+void FormField::setHelp(const QString& help) {
+    delete help_;
+    help_ = nullptr;
+    if (help.isEmpty()) return;
+    help_ = new StyledLabel(help, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this);
+    help_->setObjectName(name_ + QStringLiteral("Help"));
+    // Under the editor, above the message line.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(message_), help_);
 }
 
 bool FormField::check() {
@@ -67,6 +78,7 @@ TextFormField::TextFormField(const QString& label, const QString& name, TextRule
     edit_->setMaxLength(rule_.maxChars);
     edit_->setPlaceholderText(rule_.placeholder);
     setEditor(edit_);
+    setHelp(rule_.help);
 }
 
 QString TextFormField::text() const { return edit_->text().trimmed(); }
@@ -149,6 +161,20 @@ NumberFormField* FormSheet::addNumber(const QString& label, const QString& name,
 void FormSheet::addWidget(QWidget* widget) {
     widget->setParent(this);
     fieldsColumn_->addWidget(widget);
+}
+
+void FormSheet::addRow(const QList<std::pair<FormField*, int>>& fields) {
+    auto* row = new QWidget(this);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    for (const auto& [field, stretch] : fields) {
+        field->setParent(row);
+        fields_.append(field);
+        line->addWidget(field, stretch, Qt::AlignTop);
+        connect(field, &FormField::submitted, this, &FormSheet::save);
+    }
+    fieldsColumn_->addWidget(row);
 }
 
 void FormSheet::addField(FormField* field) {

@@ -49,6 +49,8 @@ public:
     QString message() const;
     // Shows `message` under the field and marks the field refused; an empty message clears both.
     void setMessage(const QString& message);
+    // A faint line under the editor saying what the field is for ("<name>Help"); empty removes it.
+    void setHelp(const QString& help);
     bool check();
     virtual QString problem() const = 0;
 
@@ -63,8 +65,10 @@ protected:
     void setEditor(QWidget* editor);
 
 private:
+    QString name_;
     QLabel* label_;
     QWidget* editor_ = nullptr;
+    QLabel* help_ = nullptr;
     QLabel* message_;
 };
 
@@ -75,6 +79,7 @@ struct TextRule {
     QString missing = QStringLiteral("This cannot be empty.");
     std::function<QString(const QString&)> check = {};
     QString placeholder = {};
+    QString help = {};
 };
 
 class TextFormField final : public FormField {
@@ -135,6 +140,9 @@ public:
     void addField(FormField* field);
     // Any other part of the form (a chip row, a note), in the order added; the form owns it.
     void addWidget(QWidget* widget);
+    // Fields side by side in one row (a value and its unit, the two ends of a range), each with its share of the
+    // width; the form owns them and checks them with the others, in the order given.
+    void addRow(const QList<std::pair<FormField*, int>>& fields);
 
     // The save button's label and what it runs: `start` returns the write's QFuture (see runAction).
     template <class Start>
