@@ -1,5 +1,6 @@
 #include "features/nutrition/shopping/grocery_screen.h"
 
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "platform/ui/app_bar.h"
@@ -26,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QToolButton>
@@ -404,21 +404,19 @@ void GroceryListScreen::rebuild() {
 }
 
 void GroceryListScreen::openMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("listMenuPopup"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [&](const QString& text, const QString& value) {
-        QAction* action = menu->addAction(text);
-        action->setData(value);
-        connect(action, &QAction::triggered, this, [this, value] { runMenuEntry(value); });
+    QPointer<GroceryListScreen> self(this);
+    const auto entry = [self](const QString& name, const QString& title, const QString& value) {
+        return MenuEntry{name, {}, title, [self, value] {
+                             if (self) self->runMenuEntry(value);
+                         }};
     };
-    add(QStringLiteral("Copy as text"), QStringLiteral("copy"));
-    add(QStringLiteral("Untick everything"), QStringLiteral("reset"));
-    menu->addSeparator();
-    add(QStringLiteral("Put away"), QStringLiteral("archive"));
-    add(QStringLiteral("Delete"), QStringLiteral("delete"));
-    QWidget* anchor = findChild<QToolButton*>(QStringLiteral("listMenu"));
-    menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : mapToGlobal(QPoint(width() / 2, 0)));
+    showMenuAt(this, QStringLiteral("listMenuPopup"),
+               {entry(QStringLiteral("listMenuCopy"), QStringLiteral("Copy as text"), QStringLiteral("copy")),
+                entry(QStringLiteral("listMenuReset"), QStringLiteral("Untick everything"), QStringLiteral("reset")),
+                MenuEntry{},
+                entry(QStringLiteral("listMenuArchive"), QStringLiteral("Put away"), QStringLiteral("archive")),
+                entry(QStringLiteral("listMenuDelete"), QStringLiteral("Delete"), QStringLiteral("delete"))},
+               findChild<QToolButton*>(QStringLiteral("listMenu")));
 }
 
 void GroceryListScreen::runMenuEntry(const QString& value) {
