@@ -195,6 +195,7 @@ BottomSheet* FormSheet::showFrom(QWidget* from) {
 
 bool FormSheet::save() {
     if (!isEnabled() || !saveButton_->isEnabled() || !save_) return false;
+    if (ready_ && !ready_()) return false;
     FormField* first = nullptr;
     for (FormField* field : std::as_const(fields_)) {
         if (!field->check() && !first) first = field;

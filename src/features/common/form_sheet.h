@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 class QLabel;
@@ -144,19 +145,29 @@ public:
     // width; the form owns them and checks them with the others, in the order given.
     void addRow(const QList<std::pair<FormField*, int>>& fields);
 
-    // The save button's label and what it runs: `start` returns the write's QFuture (see runAction).
-    template <class Start>
-    void setSave(const QString& label, Start start, std::function<void()> saved = {}) {
+    // The save button's label and what it runs: `start` returns the write's QFuture (see runAction). `saved`, when
+    // given, runs after a success has closed the sheet, with the write's result if it takes one.
+    template <class Start, class Saved = std::nullptr_t>
+    void setSave(const QString& label, Start start, Saved saved = nullptr) {
         setSaveLabel(label);
         save_ = [this, start = std::move(start), saved = std::move(saved)](OverlayHost& host) mutable {
             QPointer<FormSheet> self(this);
             // The closing row may stand under the scrolled part, outside the form: it is held on its own.
-            runAction(host, ActionControls({this, cancelButton_, saveButton_}), start, [self, saved](auto&&...) {
-                if (self) self->closeSheet();
-                if (saved) saved();
-            });
+            runAction(host, ActionControls({this, cancelButton_, saveButton_}), start,
+                      [self, saved](const auto&... result) {
+                          if (self) self->closeSheet();
+                          if constexpr (std::is_invocable_v<const Saved&, decltype(result)...>) {
+                              saved(result...);
+                          } else if constexpr (!std::is_same_v<Saved, std::nullptr_t>) {
+                              saved();
+                          }
+                      });
         };
     }
+
+    // Save (and Enter) do nothing, and say nothing, while `ready` answers no: there is nothing to write yet (the
+    // profile it writes for is not loaded, neither a name nor a plan is given). The form stays as it is.
+    void setReady(std::function<bool()> ready) { ready_ = std::move(ready); }
 
     // Shows the form as a bottom sheet over `from`'s window; the sheet takes the form.
     BottomSheet* showFrom(QWidget* from);
@@ -175,6 +186,7 @@ private:
     TvlButton* saveButton_;
     QList<FormField*> fields_;
     std::function<void(OverlayHost&)> save_;
+    std::function<bool()> ready_;
     QPointer<BottomSheet> sheet_;
 };
 

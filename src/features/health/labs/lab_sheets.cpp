@@ -150,11 +150,13 @@ AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent)
 
     saveButton()->setObjectName(QStringLiteral("labPanelSave"));
     collected_->setText(QStringLiteral("Collected ") + labDate(collectedAt_.date()));
-    setSave(QStringLiteral("Save"), [this]() -> QFuture<QString> {
+    // Without the profile there is nothing to add the panel to.
+    setReady([this] {
         const auto& profile = scope_.read(primaryProfileProvider);
-        // Without the profile there is nothing to add the panel to: the empty future is a cancelled one, which
-        // gives the form back as it was.
-        if (!profile.hasData() || !profile.value()) return QFuture<QString>();
+        return profile.hasData() && profile.value();
+    });
+    setSave(QStringLiteral("Save"), [this] {
+        const auto& profile = scope_.read(primaryProfileProvider);
         std::shared_ptr<LabRepository> repo = scope_.read(labRepositoryProvider);
         return repo->addPanel(profile.value()->uuid, name_->text(), collectedAt_, fasting_,
                               unlessBlank(laboratory_->text()), unlessBlank(provider_->text()));
