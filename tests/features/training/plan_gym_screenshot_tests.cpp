@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -192,7 +193,12 @@ TEST_F(PlanGymScreenshots, TheGymMenuAtItsButtonOrAlongTheBottom) {
             window_->resize(size);
             auto* page = new GymDetailScreen(*scope_, home);
             stack_->push(page);
-            ASSERT_TRUE(waitUntil([&] { return page->shownState() == u8text("content"); }));
+            // Where the menu opens follows the window's width and the button's being shown, as they are now.
+            ASSERT_TRUE(waitUntil([&] {
+                auto* button = page->findChild<QToolButton*>(u8text("gymDetailMenu"));
+                return window_->size() == size && page->shownState() == u8text("content") && button &&
+                       button->isVisible();
+            }));
             page->openMenu();
             ASSERT_TRUE(waitUntil([&] { return !host.modalLayers().isEmpty(); }));
             const bool wide = size.width() > 1000;
