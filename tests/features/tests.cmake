@@ -54,6 +54,7 @@ endif()
 # The page frames, form and print sheets every area builds its screens from have a binary of their own.
 set(TVL_COMMON_SCREEN_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/page_frames_tests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/features/common/form_sheet_tests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/features/common/menu_tests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/features/common/print_sheet_tests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/features/common/toolkit_screenshot_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COMMON_SCREEN_TEST_SOURCES})

@@ -4,6 +4,7 @@
 #include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 
+#include <QAbstractItemView>
 #include <QFrame>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -46,6 +47,25 @@ ModalLayer* showMenuAt(QWidget* from, const QString& name, const QList<MenuEntry
         });
     }
     if (!tiles.isEmpty()) tiles.first().first->setFocus(Qt::OtherFocusReason);
+    return menu;
+}
+
+ModalLayer* showMenuAtRow(QAbstractItemView* view, int row, const QString& name, const QList<MenuEntry>& entries) {
+    const QRect rowRect = view->model() ? view->visualRect(view->model()->index(row, 0)) : QRect();
+    if (!rowRect.intersects(view->viewport()->rect())) return showMenuAt(view, name, entries, view->viewport());
+    // The row is painted by the view, not a widget: the menu opens at a spot that covers it while the menu is up.
+    auto* spot = new QWidget(view->viewport());
+    spot->setObjectName(name + QStringLiteral("Row"));
+    spot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    spot->setFocusPolicy(Qt::NoFocus);
+    spot->setGeometry(rowRect & view->viewport()->rect());
+    spot->show();
+    ModalLayer* menu = showMenuAt(view, name, entries, spot);
+    QObject::connect(menu, &ModalLayer::finished, spot, [spot] {
+        spot->hide();
+        spot->deleteLater();
+    });
+    QObject::connect(menu, &QObject::destroyed, spot, &QObject::deleteLater);
     return menu;
 }
 

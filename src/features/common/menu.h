@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace tvl {
@@ -37,5 +38,8 @@ enum class MenuWhenNarrow { atButton, sheet };
 // Opens the menu over `from`'s window at `button`; `name` names its content.
 ModalLayer* showMenuAt(QWidget* from, const QString& name, const QList<MenuEntry>& entries, QWidget* button,
                        MenuWhenNarrow narrow = MenuWhenNarrow::atButton);
+
+// The menu of one row of a list view, opened at that row (at the view when the row is scrolled out of sight).
+ModalLayer* showMenuAtRow(QAbstractItemView* view, int row, const QString& name, const QList<MenuEntry>& entries);
 
 }  // namespace tvl

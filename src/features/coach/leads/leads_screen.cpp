@@ -215,7 +215,7 @@ void LeadsScreen::openActions(int row) {
                         runAction(OverlayHost::of(guard), {guard->list()},
                                   [actions, uuid] { return actions->deleteLead(uuid); });
                     }});
-    showMenuAt(this, QStringLiteral("leadActions"), entries, list()->viewport());
+    showMenuAtRow(list(), row, QStringLiteral("leadActions"), entries);
 }
 
 TvlDialog* askLead(QWidget* anchor, const std::optional<Lead>& lead, std::function<void(std::optional<LeadDraft>)> answer) {

@@ -437,15 +437,14 @@ void CoachScheduleScreen::openActions(int row) {
                       [actions, uuid, status] { return actions->setSessionStatus(uuid, status); });
         };
     };
-    showMenuAt(this, QStringLiteral("sessionActions"),
-               {{QStringLiteral("sessionOpenClient"), {}, QStringLiteral("Open client"),
-                 [guard, client = session.clientUuid] {
-                     if (guard) openCoachClient(guard, guard->scope(), client);
-                 }},
-                {QStringLiteral("sessionCompleted"), {}, QStringLiteral("Mark completed"), mark(SessionStatus::completed)},
-                {QStringLiteral("sessionNoShow"), {}, QStringLiteral("Mark no-show"), mark(SessionStatus::noShow)},
-                {QStringLiteral("sessionCancel"), {}, QStringLiteral("Cancel"), mark(SessionStatus::cancelled)}},
-               upcoming_->viewport());
+    showMenuAtRow(upcoming_, row, QStringLiteral("sessionActions"),
+                  {{QStringLiteral("sessionOpenClient"), {}, QStringLiteral("Open client"),
+                    [guard, client = session.clientUuid] {
+                        if (guard) openCoachClient(guard, guard->scope(), client);
+                    }},
+                   {QStringLiteral("sessionCompleted"), {}, QStringLiteral("Mark completed"), mark(SessionStatus::completed)},
+                   {QStringLiteral("sessionNoShow"), {}, QStringLiteral("Mark no-show"), mark(SessionStatus::noShow)},
+                   {QStringLiteral("sessionCancel"), {}, QStringLiteral("Cancel"), mark(SessionStatus::cancelled)}});
 }
 
 }  // namespace tvl
