@@ -51,6 +51,18 @@ void FormField::setHelp(const QString& help) {
     column->insertWidget(column->indexOf(message_), help_);
 }
 
+void FormField::setSuffix(const QString& suffix) {
+    if (!editor_) return;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const int at = column->indexOf(editor_);
+    column->removeWidget(editor_);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->addWidget(editor_, 1);
+    line->addWidget(new StyledLabel(suffix, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this, name_ + QStringLiteral("Suffix")));
+    column->insertLayout(at, line);
+}
+
 bool FormField::check() {
     const QString why = problem();
     setMessage(why);
@@ -172,7 +184,7 @@ void FormSheet::addRow(const QList<std::pair<FormField*, int>>& fields) {
         field->setParent(row);
         fields_.append(field);
         line->addWidget(field, stretch, Qt::AlignTop);
-        connect(field, &FormField::submitted, this, &FormSheet::save);
+        connect(field, &FormField::submitted, this, [this, field] { submitFrom(field); });
     }
     fieldsColumn_->addWidget(row);
 }
@@ -181,7 +193,7 @@ void FormSheet::addField(FormField* field) {
     field->setParent(this);
     fields_.append(field);
     fieldsColumn_->addWidget(field);
-    connect(field, &FormField::submitted, this, &FormSheet::save);
+    connect(field, &FormField::submitted, this, [this, field] { submitFrom(field); });
 }
 
 void FormSheet::setSaveLabel(const QString& label) { saveButton_->setText(label); }
@@ -206,6 +218,22 @@ bool FormSheet::save() {
     }
     save_(OverlayHost::of(this));
     return true;
+}
+
+void FormSheet::submitFrom(FormField* field) {
+    const qsizetype at = fields_.indexOf(field);
+    if (enterMovesOn_ && at >= 0 && at + 1 < fields_.size()) {
+        fields_.at(at + 1)->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    save();
+}
+
+QString FormSheet::firstMessage() const {
+    for (const FormField* field : fields_) {
+        if (!field->message().isEmpty()) return field->message();
+    }
+    return {};
 }
 
 void FormSheet::closeSheet() {

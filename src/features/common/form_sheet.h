@@ -52,6 +52,8 @@ public:
     void setMessage(const QString& message);
     // A faint line under the editor saying what the field is for ("<name>Help"); empty removes it.
     void setHelp(const QString& help);
+    // A unit after the editor on its line ("kg"); set once.
+    void setSuffix(const QString& suffix);
     bool check();
     virtual QString problem() const = 0;
 
@@ -165,6 +167,11 @@ public:
         };
     }
 
+    // Enter in a field moves to the next field and saves only in the last one (by default Enter saves in any).
+    void setEnterMovesOn(bool movesOn) { enterMovesOn_ = movesOn; }
+    // The first message shown beside a field, in the order of the fields; empty when none is refused.
+    QString firstMessage() const;
+
     // Save (and Enter) do nothing, and say nothing, while `ready` answers no: there is nothing to write yet (the
     // profile it writes for is not loaded, neither a name nor a plan is given). The form stays as it is.
     void setReady(std::function<bool()> ready) { ready_ = std::move(ready); }
@@ -180,6 +187,7 @@ public:
 private:
     void setSaveLabel(const QString& label);
     void closeSheet();
+    void submitFrom(FormField* field);
 
     QVBoxLayout* fieldsColumn_;
     TvlButton* cancelButton_;
@@ -187,6 +195,7 @@ private:
     QList<FormField*> fields_;
     std::function<void(OverlayHost&)> save_;
     std::function<bool()> ready_;
+    bool enterMovesOn_ = false;
     QPointer<BottomSheet> sheet_;
 };
 

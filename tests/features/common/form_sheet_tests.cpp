@@ -137,6 +137,21 @@ TEST_F(FormSheetTest, WhileThereIsNothingToWriteSaveDoesNothingAndLeavesTheFormA
     EXPECT_EQ(saved_, 1);
 }
 
+TEST_F(FormSheetTest, WhereEnterMovesOnItSavesOnlyInTheLastField) {
+    FormSheet* form = open();
+    form->setEnterMovesOn(true);
+    name_->edit()->setFocus(Qt::OtherFocusReason);
+    name_->setText(QStringLiteral("North"));
+    QTest::keyClick(name_->edit(), Qt::Key_Return);
+    EXPECT_EQ(starts_, 0);
+    EXPECT_TRUE(weight_->edit()->hasFocus());
+    weight_->edit()->setText(QStringLiteral("20"));
+    QTest::keyClick(weight_->edit(), Qt::Key_Return);
+    EXPECT_EQ(starts_, 1);
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return sheet_.isNull() || host().modalLayers().isEmpty(); }));
+}
+
 TEST_F(FormSheetTest, AFailedSaveSaysWhyAndGivesTheFormBackAsTyped) {
     FormSheet* form = open();
     name_->setText(QStringLiteral("North"));

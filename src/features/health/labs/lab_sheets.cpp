@@ -220,11 +220,6 @@ AddResultSheet::AddResultSheet(ProviderScope& scope, QString panelUuid, QWidget*
     });
 }
 
-QString AddResultSheet::errorText() const {
-    for (const FormField* field : fields()) {
-        if (!field->message().isEmpty()) return field->message();
-    }
-    return {};
-}
+QString AddResultSheet::errorText() const { return firstMessage(); }
 
 }  // namespace tvl
