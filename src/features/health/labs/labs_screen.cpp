@@ -71,8 +71,8 @@ QWidget* makeLabsTab(ProviderScope& scope, QWidget* parent) { return new LabsScr
 
 // --- the list of panels --------------------------------------------------------------------------------------------
 
-LabPanelCard::LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent)
-    : ConsumerWidget(scope, parent), panel_(std::move(panel)) {
+LabPanelCard::LabPanelCard(ProviderScope& scope, const LabPanelDetail& panel, QWidget* parent)
+    : QWidget(parent), scope_(scope), panel_(panel.panel) {
     setObjectName(QStringLiteral("labPanelCard_") + panel_.uuid);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -87,16 +87,18 @@ LabPanelCard::LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent
     card_->contentLayout()->addWidget(meta_);
     summary_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_, QStringLiteral("labPanelCardSummary"));
     card_->contentLayout()->addWidget(summary_);
-    connect(card_, &TvlCard::clicked, this, [this] { openLabPanel(this, this->scope(), panel_.uuid); });
-    setPanel(panel_);
-    rebuild();
+    connect(card_, &TvlCard::clicked, this, [this] { openLabPanel(this, scope_, panel_.uuid); });
+    setPanel(panel);
 }
 
-void LabPanelCard::setPanel(const LabPanel& panel) {
-    panel_ = panel;
+void LabPanelCard::setPanel(const LabPanelDetail& panel) {
+    panel_ = panel.panel;
     refitName();
-    card_->setAccessibleName(panel.name);
-    meta_->setText(labCardMetaLine(panel));
+    card_->setAccessibleName(panel_.name);
+    meta_->setText(labCardMetaLine(panel_));
+    summary_->setText(labPanelSummary(panel));
+    warning_ = !panel.outsideRange().isEmpty();
+    followTextStyle(*summary_, &TvlTextTheme::bodySmall, warning_ ? &TvlPalette::warning : &TvlPalette::textMuted);
 }
 
 void LabPanelCard::refitName() {
@@ -116,28 +118,19 @@ void LabPanelCard::refitName() {
 }
 
 void LabPanelCard::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
+    QWidget::resizeEvent(event);
     refitName();
 }
 
 bool LabPanelCard::eventFilter(QObject* watched, QEvent* event) {
     // The name's own width is settled by the card's layout after the card itself was resized.
     if (watched == name_ && event->type() == QEvent::Resize) refitName();
-    return ConsumerWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 QString LabPanelCard::nameText() const { return name_->text(); }
 QString LabPanelCard::metaText() const { return meta_->text(); }
 QString LabPanelCard::summaryText() const { return summary_->text(); }
-
-void LabPanelCard::rebuild() {
-    const auto& detail = watch(labPanelProvider(panel_.uuid));
-    const std::optional<LabPanelDetail> known =
-        detail.hasData() ? detail.value() : std::optional<LabPanelDetail>{};
-    summary_->setText(labPanelSummary(known));
-    warning_ = known && !known->outsideRange().isEmpty();
-    followTextStyle(*summary_, &TvlTextTheme::bodySmall, warning_ ? &TvlPalette::warning : &TvlPalette::textMuted);
-}
 
 LabsScreen::LabsScreen(ProviderScope& scope, QWidget* parent)
     : HealthPage(scope, QStringLiteral("labsScreen"), nullptr, parent) {
@@ -162,9 +155,9 @@ void LabsScreen::rebuild() {
     if (panels.hasError()) return showMessage(QStringLiteral("Could not load lab results: ") + panels.errorText());
     if (!panels.hasData()) return showLoading();
     syncKeyedWidgets(
-        column(), 0, cards_, panels.value(), [](const LabPanel& p) { return p.uuid; },
-        [this](const LabPanel& p) { return new LabPanelCard(scope(), p); },
-        [](LabPanelCard* card, const LabPanel& p) { card->setPanel(p); });
+        column(), 0, cards_, panels.value(), [](const LabPanelDetail& p) { return p.panel.uuid; },
+        [this](const LabPanelDetail& p) { return new LabPanelCard(scope(), p); },
+        [](LabPanelCard* card, const LabPanelDetail& p) { card->setPanel(p); });
     if (panels.value().isEmpty()) return showEmpty();
     showContent();
 }

@@ -22,12 +22,13 @@ class StyledLabel;
 class TvlCard;
 
 // One panel in the list: its name, the date, laboratory and fasting state, and the verdict. Opens the panel page.
-class LabPanelCard final : public ConsumerWidget {
+class LabPanelCard final : public QWidget {
     Q_OBJECT
 public:
-    LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent = nullptr);
+    LabPanelCard(ProviderScope& scope, const LabPanelDetail& panel, QWidget* parent = nullptr);
 
-    void setPanel(const LabPanel& panel);
+    // Shows the panel as the list has it now, its results counted.
+    void setPanel(const LabPanelDetail& panel);
     const LabPanel& panel() const { return panel_; }
     QString nameText() const;
     QString metaText() const;
@@ -35,13 +36,13 @@ public:
     bool summaryIsWarning() const { return warning_; }
 
 protected:
-    void rebuild() override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refitName();
 
+    ProviderScope& scope_;
     LabPanel panel_;
     TvlCard* card_ = nullptr;
     QLabel* name_ = nullptr;
