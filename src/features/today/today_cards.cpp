@@ -330,7 +330,7 @@ public:
         times_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(times_, 0);
     }
-    void show(const DashboardMedication& m) {
+    void setMedication(const DashboardMedication& m) {
         QString name = m.entry.name;
         if (m.schedule.dose && !m.schedule.dose->isEmpty()) name += QStringLiteral(" \u00b7 ") + *m.schedule.dose;
         name_->setText(name);
@@ -371,10 +371,10 @@ protected:
             rows_, 0, rowWidgets_, due, [](const DashboardMedication& m) { return m.entry.uuid; },
             [this](const DashboardMedication& m) {
                 auto* row = new TodayMedicationRow(this);
-                row->show(m);
+                row->setMedication(m);
                 return row;
             },
-            [](TodayMedicationRow* row, const DashboardMedication& m) { row->show(m); });
+            [](TodayMedicationRow* row, const DashboardMedication& m) { row->setMedication(m); });
     }
 
 private:
@@ -474,7 +474,7 @@ public:
         title_->setObjectName(QStringLiteral("goalTitle"));
         row_->addWidget(title_, 1);
     }
-    void show(const UserGoal& g) {
+    void setGoal(const UserGoal& g) {
         title_->setFullText(g.title);
         const bool hasFigures = g.currentValue && g.targetValue;
         if (hasFigures && !figures_) {
@@ -526,10 +526,10 @@ protected:
             rows_, 0, rowWidgets_, open, [](const UserGoal& g) { return g.uuid; },
             [this](const UserGoal& g) {
                 auto* row = new TodayGoalRow(this);
-                row->show(g);
+                row->setGoal(g);
                 return row;
             },
-            [](TodayGoalRow* row, const UserGoal& g) { row->show(g); });
+            [](TodayGoalRow* row, const UserGoal& g) { row->setGoal(g); });
     }
 
 private:

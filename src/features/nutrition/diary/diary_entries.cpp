@@ -393,7 +393,7 @@ SlotBlock::SlotBlock(ProviderScope& scope, std::optional<MealSlotChoice> choice,
     column_->addWidget(buttonRow);
 }
 
-void SlotBlock::show(const SlotContent& content) {
+void SlotBlock::setContent(const SlotContent& content) {
     // The heading's energy, shown while above 0.
     double energy = 0;
     for (const DiaryItem& i : content.items) energy += i.energyKcal().value_or(0);

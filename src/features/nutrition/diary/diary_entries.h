@@ -109,7 +109,7 @@ public:
     SlotBlock(ProviderScope& scope, std::optional<MealSlotChoice> choice, QWidget* parent = nullptr);
 
     // Shows `content`: the rows of entries still there stay, new ones are added and gone ones leave.
-    void show(const SlotContent& content);
+    void setContent(const SlotContent& content);
 
 private:
     ProviderScope& scope_;

@@ -191,7 +191,7 @@ public:
         contentLayout()->addLayout(macros);
     }
 
-    void show(const DiaryDay& day) {
+    void setDay(const DiaryDay& day) {
         const std::optional<MacroGoal>& goal = day.goal;
         const std::optional<double> energyTarget = goal ? goal->energyKcal : std::nullopt;
         eaten_->setText(roundedText(day.energyKcal()));
@@ -255,7 +255,7 @@ public:
         contentLayout()->addLayout(row);
     }
 
-    void show(const std::optional<DiaryFast>& fast) {
+    void setFast(const std::optional<DiaryFast>& fast) {
         QString status = QStringLiteral("Not fasting");
         if (fast) {
             if (fast->progress.reachedGoal()) {
@@ -441,10 +441,10 @@ void DiaryScreen::makeContent() {
 }
 
 void DiaryScreen::showDay(const DiaryDay& day) {
-    totals_->show(day);
+    totals_->setDay(day);
     // The fasting strip is there while the fasting page is there to open.
     fasting_->setVisible(static_cast<bool>(links().fasting));
-    if (links().fasting) fasting_->show(read(diaryFastProvider));
+    if (links().fasting) fasting_->setFast(read(diaryFastProvider));
 
     // The blocks in slot order after the totals and the strip. Entries of the slot "other" (logged from a plan meal
     // without a slot, or by another program) are listed too, so they can be seen, changed and removed.
@@ -475,10 +475,10 @@ void DiaryScreen::showDay(const DiaryDay& day) {
         column_, 2, blocks_, blocks, keyOf,
         [this](const Block& b) {
             auto* block = new SlotBlock(scope(), b.choice, content_);
-            block->show(b.content);
+            block->setContent(b.content);
             return block;
         },
-        [](SlotBlock* block, const Block& b) { block->show(b.content); });
+        [](SlotBlock* block, const Block& b) { block->setContent(b.content); });
 }
 
 void DiaryScreen::openMenu() {
