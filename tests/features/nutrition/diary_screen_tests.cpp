@@ -323,6 +323,29 @@ TEST_F(DiaryScreenTest, AChangeToTheDayKeepsTheRowsTheFocusAndTheScrollPosition)
     EXPECT_TRUE(shows(QStringLiteral("slotEnergy"), QStringLiteral("355 kcal"), snacks));
 }
 
+// A row added to a block above others is reached by Tab where it stands on the page: from its last control Tab goes
+// on to its block's buttons, not to whatever was made last.
+TEST_F(DiaryScreenTest, TabReachesAnAddedRowWhereItStands) {
+    start();
+    quick(MealSlot::lunch, 300, std::nullopt, QStringLiteral("Soup"));
+    ASSERT_TRUE(shows(QStringLiteral("entryName"), QStringLiteral("Soup")));
+    quick(MealSlot::breakfast, 200, std::nullopt, QStringLiteral("Toast"));
+    QWidget* breakfast = slot(QStringLiteral("breakfast"));
+    ASSERT_TRUE(shows(QStringLiteral("entryName"), QStringLiteral("Toast"), breakfast));
+    DiaryRow* toast = breakfast->findChild<DiaryRow*>();
+    QWidget* at = byName(toast, QStringLiteral("fewer"));
+    at->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        test::pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        reached << (focused ? focused->objectName() : QString());
+    }
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("more"), QStringLiteral("entryMenu"), QStringLiteral("addFood"),
+                                    QStringLiteral("quickMacros")}));
+    EXPECT_TRUE(breakfast->isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(DiaryScreenTest, TheRowMenuOffersSavingOnlyForQuickEntries) {
     start();
     const QString food = addFood(app.temp(), QStringLiteral("Oats"), {});
