@@ -15,15 +15,12 @@
 #include "platform/ui/card.h"
 #include "platform/ui/clamped_label.h"
 #include "platform/ui/fab.h"
-#include "platform/ui/focus_visibility.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
 #include "platform/ui/row_delegate.h"
 #include "platform/ui/row_list_view.h"
-#include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
-#include "platform/ui/theme_host.h"
 #include "state/coaching/coach_actions.h"
 #include "state/coaching/coach_money_providers.h"
 #include "state/coaching/coach_providers.h"
@@ -31,24 +28,18 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <memory>
 
 namespace tvl {
 
 namespace {
 
-// A drag past this share of the tile's width takes the item out when the press ends.
-constexpr double kFeedbackSwipeShare = 0.4;
 // File messages stay up this long.
 constexpr int kFeedbackSnackMs = 4000;
 
@@ -186,22 +177,20 @@ void ClientFeedbackScreen::prepare() {
 
 // --- one item of the composer --------------------------------------------------------------------------------------
 
-FeedbackEntryTile::FeedbackEntryTile(const FeedbackEntry& entry, QWidget* parent) : QWidget(parent), entry_(entry) {
+FeedbackEntryTile::FeedbackEntryTile(const FeedbackEntry& entry, QWidget* parent)
+    : SwipeRow(0.18, parent), entry_(entry) {
     setObjectName(QStringLiteral("feedbackEntry_") + entry.uuid);
     setFocusPolicy(Qt::StrongFocus);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     setToolTip(QStringLiteral("Swipe left or press Delete to take this out of the package"));
-    front_ = new QWidget(this);
-    auto* lines = new QVBoxLayout(front_);
+    auto* lines = new QVBoxLayout(front());
     lines->setContentsMargins(12, 8, 12, 8);
     lines->setSpacing(2);
-    kind_ = plainLabel(QString(), front_, QStringLiteral("feedbackEntryKind"));
+    kind_ = plainLabel(QString(), front(), QStringLiteral("feedbackEntryKind"));
     followTextStyle(*kind_, &TvlTextTheme::labelSmall, &TvlPalette::textMuted);
     lines->addWidget(kind_);
-    body_ = plainLabel(QString(), front_, QStringLiteral("feedbackEntryBody"));
+    body_ = plainLabel(QString(), front(), QStringLiteral("feedbackEntryBody"));
     body_->setWordWrap(true);
+    // The text can be selected; a drag that starts on it selects rather than swipes.
     body_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     followTextStyle(*body_, &TvlTextTheme::bodyMedium, &TvlPalette::text);
     lines->addWidget(body_);
@@ -214,80 +203,6 @@ void FeedbackEntryTile::setEntry(const FeedbackEntry& entry) {
     body_->setText(entry.body.value_or(QString()));
     setAccessibleName(entry.kind + QStringLiteral(": ") + entry.body.value_or(QString()));
     updateGeometry();
-}
-
-void FeedbackEntryTile::restore() {
-    removing_ = false;
-    offset_ = 0;
-    placeFront();
-}
-
-void FeedbackEntryTile::askRemoval() {
-    if (removing_) return;
-    removing_ = true;
-    offset_ = width();
-    placeFront();
-    Q_EMIT removeRequested();
-}
-
-void FeedbackEntryTile::paintEvent(QPaintEvent*) {
-    const TvlPalette& p = tvlPalette();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (offset_ > 0) {
-        paintStateLayer(painter, QRectF(rect()), 6, p.danger, 0.18);
-        const int glyph = 24;
-        paintIcon(painter, QRectF(width() - glyph - 16, (height() - glyph) / 2.0, glyph, glyph), icon(u"delete"),
-                  p.danger, glyph);
-    }
-    if (showsFocus(*this)) paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 5, p.accent);
-}
-
-void FeedbackEntryTile::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && !removing_) pressX_ = qRound(event->position().x());
-    QWidget::mousePressEvent(event);
-}
-
-void FeedbackEntryTile::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressX_) return QWidget::mouseMoveEvent(event);
-    // Only towards the start; the other way does nothing.
-    offset_ = std::clamp(*pressX_ - qRound(event->position().x()), 0, width());
-    placeFront();
-}
-
-void FeedbackEntryTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (!pressX_) return QWidget::mouseReleaseEvent(event);
-    pressX_.reset();
-    if (offset_ >= width() * kFeedbackSwipeShare) return askRemoval();
-    offset_ = 0;
-    placeFront();
-}
-
-void FeedbackEntryTile::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::NoModifier &&
-        (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
-        event->accept();
-        return askRemoval();
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void FeedbackEntryTile::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeFront();
-}
-
-void FeedbackEntryTile::placeFront() {
-    front_->setGeometry(-offset_, 0, width(), height());
-    update();
-}
-
-QSize FeedbackEntryTile::sizeHint() const { return front_->sizeHint(); }
-QSize FeedbackEntryTile::minimumSizeHint() const { return front_->minimumSizeHint(); }
-bool FeedbackEntryTile::hasHeightForWidth() const { return true; }
-int FeedbackEntryTile::heightForWidth(int width) const {
-    const QLayout* layout = front_->layout();
-    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
 }
 
 // --- the composer --------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "coaching_tables.g.h"
 #include "features/coach/check_ins/check_in_page.h"
 #include "features/common/list_page.h"
+#include "features/common/swipe_row.h"
 #include "platform/ui/list_model.h"
 
 #include <QHash>
@@ -95,47 +96,20 @@ private:
     bool busy_ = false;
 };
 
-// One item of the package being composed: its kind in capitals over its text, which can be selected. A drag
-// towards the start past 40 % of the width, or Delete, asks for its removal.
-class FeedbackEntryTile final : public QWidget {
+// One item of the package being composed: its kind in capitals over its text, which can be selected. It is taken
+// out by a swipe towards the start or Delete (SwipeRow).
+class FeedbackEntryTile final : public SwipeRow {
     Q_OBJECT
 public:
     explicit FeedbackEntryTile(const FeedbackEntry& entry, QWidget* parent = nullptr);
 
     void setEntry(const FeedbackEntry& entry);
     const FeedbackEntry& entry() const { return entry_; }
-    // How far the tile is dragged towards the start, in pixels.
-    int swipeOffset() const { return offset_; }
-    // Brings the tile back after a removal that failed.
-    void restore();
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
-
-Q_SIGNALS:
-    void removeRequested();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void placeFront();
-    void askRemoval();
-
     FeedbackEntry entry_;
-    QWidget* front_ = nullptr;
     QLabel* kind_ = nullptr;
     QLabel* body_ = nullptr;
-    std::optional<int> pressX_;
-    int offset_ = 0;
-    bool removing_ = false;
 };
 
 // "Prepare feedback": `answer` gets the trimmed title and summary on Create, or none on Cancel or Escape.
