@@ -8,7 +8,8 @@ using test::await;
 class ReportObservationTest : public test::ReportFixture {
 protected:
     ObservationInputs inputs(const MeasurementSeries& weights = {}) {
-        return await(repo().observationInputs(profile_, weights, december, UnitSystem::usCustomary));
+        const NutritionSummary nutrition = await(repo().nutrition(profile_, december));
+        return await(repo().observationInputs(profile_, nutrition, weights, december, UnitSystem::usCustomary));
     }
     void fast(qint64 started, qint64 ended, bool reached) {
         put(QStringLiteral("fasting_sessions"), {{QStringLiteral("profile_uuid"), profile_},

@@ -19,26 +19,45 @@ const QString kReportItemsFrom = QStringLiteral(
 const QString kReportItemsWhere =
     QStringLiteral(" WHERE l.profile_uuid = ? AND l.deleted_at IS NULL AND l.for_date BETWEEN ? AND ?\n");
 
-// One nutrient of an item as the diary counts it: a quick entry by its typed figure, a food by its amount for
-// the item's weight over the food's basis weight. Recipe items are added from their recipes' figures.
-QString reportItemAmount(const QString& nutrientKey, const QString& quickColumn) {
-    return QStringLiteral("SUM(CASE WHEN i.ad_hoc_label IS NOT NULL THEN COALESCE(i.%2, 0)\n"
-                          "         WHEN fn.nutrient_key = '%1' THEN fn.amount * i.grams_resolved / %3\n"
-                          "         ELSE 0 END)")
-        .arg(nutrientKey, quickColumn, foodBasisGrams(QStringLiteral("f")));
+// The four nutrients of every food logged in the span, one row a food with its basis weight, so each item meets
+// its food once rather than once per nutrient row.
+QString reportFoodPivot(const QString& nutrientKey) {
+    return QStringLiteral("SUM(CASE WHEN n.nutrient_key = '%1' THEN n.amount END)").arg(nutrientKey);
 }
 
+const QString kReportLoggedFoods =
+    QStringLiteral("logged_food AS MATERIALIZED (\n"
+                   "  SELECT n.food_uuid AS food, ") +
+    reportFoodPivot(nutrient::energyKcal) + QStringLiteral(" AS kcal, ") + reportFoodPivot(nutrient::protein) +
+    QStringLiteral(" AS protein, ") + reportFoodPivot(nutrient::carbohydrate) + QStringLiteral(" AS carb, ") +
+    reportFoodPivot(nutrient::fat) + QStringLiteral(" AS fat,\n         ") + foodBasisGrams(QStringLiteral("f")) +
+    QStringLiteral(" AS basis\n"
+                   "    FROM food_nutrients n LEFT JOIN foods f ON f.uuid = n.food_uuid\n"
+                   "   WHERE n.nutrient_key IN ('energy_kcal', 'protein', 'carbohydrate', 'fat')\n"
+                   "     AND n.food_uuid IN (SELECT i.food_uuid\n") +
+    kReportItemsFrom + kReportItemsWhere +
+    QStringLiteral("       AND i.ad_hoc_label IS NULL AND i.recipe_uuid IS NULL)\n"
+                   "   GROUP BY n.food_uuid)\n");
+
+// One nutrient of an item as the diary counts it: a quick entry by its typed figure, a food by its amount for
+// the item's weight over the food's basis weight. Recipe items are added from their recipes' figures.
+QString reportItemAmount(const QString& foodColumn, const QString& quickColumn) {
+    return QStringLiteral("SUM(CASE WHEN i.ad_hoc_label IS NOT NULL THEN COALESCE(i.%2, 0)\n"
+                          "         WHEN i.recipe_uuid IS NULL THEN COALESCE(lf.%1 * i.grams_resolved / lf.basis, 0)\n"
+                          "         ELSE 0 END)")
+        .arg(foodColumn, quickColumn);
+}
+
+// Bound with the span twice: once for the foods, once for the days.
 const QString kReportNutritionDays =
-    QStringLiteral("SELECT l.for_date AS for_date,\n       ") + reportItemAmount(nutrient::energyKcal, QStringLiteral("ad_hoc_kcal")) +
-    QStringLiteral(" AS kcal,\n       ") + reportItemAmount(nutrient::protein, QStringLiteral("ad_hoc_protein_g")) +
-    QStringLiteral(" AS protein,\n       ") + reportItemAmount(nutrient::carbohydrate, QStringLiteral("ad_hoc_carb_g")) +
-    QStringLiteral(" AS carb,\n       ") + reportItemAmount(nutrient::fat, QStringLiteral("ad_hoc_fat_g")) +
+    QStringLiteral("WITH ") + kReportLoggedFoods + QStringLiteral("SELECT l.for_date AS for_date,\n       ") +
+    reportItemAmount(QStringLiteral("kcal"), QStringLiteral("ad_hoc_kcal")) + QStringLiteral(" AS kcal,\n       ") +
+    reportItemAmount(QStringLiteral("protein"), QStringLiteral("ad_hoc_protein_g")) +
+    QStringLiteral(" AS protein,\n       ") + reportItemAmount(QStringLiteral("carb"), QStringLiteral("ad_hoc_carb_g")) +
+    QStringLiteral(" AS carb,\n       ") + reportItemAmount(QStringLiteral("fat"), QStringLiteral("ad_hoc_fat_g")) +
     QStringLiteral(" AS fat\n") + kReportItemsFrom +
-    QStringLiteral(
-        "  LEFT JOIN foods f ON f.uuid = i.food_uuid\n"
-        "  LEFT JOIN food_nutrients fn ON fn.food_uuid = i.food_uuid AND i.ad_hoc_label IS NULL\n"
-        "        AND i.recipe_uuid IS NULL AND fn.nutrient_key IN ('energy_kcal', 'protein', 'carbohydrate', 'fat')\n") +
-    kReportItemsWhere + QStringLiteral(" GROUP BY l.for_date ORDER BY l.for_date");
+    QStringLiteral("  LEFT JOIN logged_food lf ON lf.food = i.food_uuid\n") + kReportItemsWhere +
+    QStringLiteral(" GROUP BY l.for_date ORDER BY l.for_date");
 
 const QString kReportRecipeItems =
     QStringLiteral("SELECT l.for_date AS for_date, i.recipe_uuid AS recipe_uuid, i.grams_resolved AS grams\n") +
@@ -57,20 +76,25 @@ const QString kReportEntriesWhere = QStringLiteral(
     " WHERE w.profile_uuid = ? AND w.deleted_at IS NULL AND w.started_at BETWEEN ? AND ?\n"
     "   AND e.deleted_at IS NULL\n");
 
+// Groups the rows of the joins above by exercise entry in the order they are read (sessions by start, entries
+// by row), so the database folds each entry as its sets arrive instead of sorting all the sets first.
+const QString kReportByEntry = QStringLiteral(" GROUP BY w.started_at, w.rowid, e.rowid");
+
 const QString kReportSessions = QStringLiteral(
     "SELECT started_at, ended_at, duration_seconds_adjusted FROM workout_sessions\n"
     " WHERE profile_uuid = ? AND deleted_at IS NULL AND started_at BETWEEN ? AND ?");
 
-// Completed working sets per exercise: their number, their reps and the volume of those with load and reps.
+// Completed working sets per exercise: their number, their reps and the volume of those with load and reps,
+// summed per entry first.
 const QString kReportWorkingSets =
-    QStringLiteral("SELECT e.exercise_uuid AS exercise, COUNT(*) AS sets, COALESCE(SUM(s.reps), 0) AS reps,\n"
-                   "       SUM(CASE WHEN s.load_kg IS NOT NULL AND s.reps IS NOT NULL THEN s.load_kg * s.reps END)"
+    QStringLiteral("SELECT exercise, SUM(sets) AS sets, SUM(reps) AS reps, SUM(volume) AS volume FROM (\n"
+                   "  SELECT e.exercise_uuid AS exercise, COUNT(*) AS sets, COALESCE(SUM(s.reps), 0) AS reps,\n"
+                   "         SUM(CASE WHEN s.load_kg IS NOT NULL AND s.reps IS NOT NULL THEN s.load_kg * s.reps END)"
                    " AS volume\n") +
     kReportEntriesFrom +
     QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
                    "       AND s.completed = 1 AND s.set_kind = 'working'\n") +
-    kReportEntriesWhere +
-    QStringLiteral(" GROUP BY e.exercise_uuid");
+    kReportEntriesWhere + kReportByEntry + QStringLiteral(")\n GROUP BY exercise");
 
 const QString kReportTargetsOfExercises = QStringLiteral(
     "SELECT exercise_uuid, muscle_key, weight FROM exercise_muscle_targets\n"
@@ -85,35 +109,43 @@ const QString kReportRoleWeight =
     QStringLiteral("CASE t.role WHEN 'primary' THEN 1.0 WHEN 'secondary' THEN 0.5 ELSE 0.25 END");
 
 // Summed per entry before any muscle table is joined, so an exercise naming three muscles of one region counts
-// its volume once there.
+// its volume once there. An entry's strongest role in a region is its exercise's, so the roles are taken once per
+// exercise and region.
 const QString kReportRegionVolume =
     QStringLiteral("WITH entry AS (\n"
-                   "  SELECT e.uuid AS uuid, e.exercise_uuid AS exercise, SUM(s.load_kg * s.reps) AS volume\n") +
+                   "  SELECT e.exercise_uuid AS exercise, SUM(s.load_kg * s.reps) AS volume\n") +
     kReportEntriesFrom +
     QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
                    "       AND s.completed = 1 AND s.set_kind <> 'warmUp'\n"
                    "       AND s.load_kg IS NOT NULL AND s.reps IS NOT NULL\n") +
-    kReportEntriesWhere +
-    QStringLiteral(" GROUP BY e.uuid),\n"
+    kReportEntriesWhere + kReportByEntry +
+    QStringLiteral("),\n"
                    "reach AS (\n"
-                   "  SELECT entry.uuid, entry.volume, m.region_key AS region, MAX(") +
+                   "  SELECT t.exercise_uuid AS exercise, m.region_key AS region, MAX(") +
     kReportRoleWeight +
     QStringLiteral(") AS weight\n"
-                   "    FROM entry\n"
-                   "    JOIN exercise_muscle_targets t ON t.exercise_uuid = entry.exercise AND t.deleted_at IS NULL\n"
+                   "    FROM exercise_muscle_targets t\n"
                    "    JOIN muscles m ON m.key = t.muscle_key AND m.deleted_at IS NULL\n"
-                   "   GROUP BY entry.uuid, m.region_key)\n"
-                   "SELECT region, SUM(volume * weight) AS volume FROM reach GROUP BY region");
+                   "   WHERE t.deleted_at IS NULL AND t.exercise_uuid IN (SELECT exercise FROM entry)\n"
+                   "   GROUP BY t.exercise_uuid, m.region_key)\n"
+                   "SELECT reach.region AS region, SUM(entry.volume * reach.weight) AS volume\n"
+                   "  FROM entry JOIN reach ON reach.exercise = entry.exercise\n"
+                   " GROUP BY reach.region");
 
+// Counted per entry before the targets are joined, so each set is read once however many muscles it works.
 const QString kReportMuscleActivity =
-    QStringLiteral("SELECT t.muscle_key AS muscle, COUNT(*) AS sets, MAX(w.started_at) AS last\n") +
+    QStringLiteral("WITH entry AS (\n"
+                   "  SELECT e.exercise_uuid AS exercise, w.started_at AS started, COUNT(*) AS sets\n") +
     kReportEntriesFrom +
     QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
-                   "       AND s.completed = 1 AND s.set_kind = 'working'\n"
-                   "  JOIN exercise_muscle_targets t ON t.exercise_uuid = e.exercise_uuid AND t.deleted_at IS NULL\n"
-                   "       AND t.role = 'primary'\n") +
-    kReportEntriesWhere +
-    QStringLiteral(" GROUP BY t.muscle_key");
+                   "       AND s.completed = 1 AND s.set_kind = 'working'\n") +
+    kReportEntriesWhere + kReportByEntry +
+    QStringLiteral(")\n"
+                   "SELECT t.muscle_key AS muscle, SUM(entry.sets) AS sets, MAX(entry.started) AS last\n"
+                   "  FROM entry\n"
+                   "  JOIN exercise_muscle_targets t ON t.exercise_uuid = entry.exercise AND t.deleted_at IS NULL\n"
+                   "       AND t.role = 'primary'\n"
+                   " GROUP BY t.muscle_key");
 
 const QString kReportExerciseNames =
     QStringLiteral("SELECT uuid AS id, name AS label FROM exercises WHERE uuid IN (SELECT value FROM json_each(?))");
@@ -130,7 +162,7 @@ const QString kReportEntryTops = QStringLiteral(
     "  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL AND s.completed = 1\n"
     "       AND s.set_kind = 'working' AND s.load_kg IS NOT NULL\n"
     " WHERE e.deleted_at IS NULL\n"
-    " GROUP BY e.uuid ORDER BY x.name, w.started_at DESC");
+    " GROUP BY w.started_at, w.rowid, e.rowid ORDER BY x.name, w.started_at DESC");
 
 QList<SqlValue> reportSpanValues(const QString& profileUuid, const DateRange& range) {
     const auto [lower, upper] = ReportRepository::boundsOf(range);
@@ -187,7 +219,7 @@ NutritionSummary ReportRepository::nutritionOn(Connection& c, const TvlDatabase&
     }
 
     NutritionSummary out;
-    for (const ResultRow& r : c.customSelect(kReportNutritionDays, span)) {
+    for (const ResultRow& r : c.customSelect(kReportNutritionDays, span + span)) {
         const qint64 key = r.readInt(QStringLiteral("for_date"));
         const NutrientMap recipes = recipeByDay.value(key);
         const double kcal = r.readReal(QStringLiteral("kcal")) + recipes.value(nutrient::energyKcal, 0.0);
@@ -248,6 +280,14 @@ TrainingSummary ReportRepository::trainingOn(Connection& c, const QString& profi
                              r.readReal(QStringLiteral("weight"));
         if (value <= 0) continue;
         out.volumeByMuscle[r.readText(QStringLiteral("muscle_key"))] += value;
+    }
+    return out;
+}
+
+QSet<QDate> ReportRepository::trainedDaysOn(Connection& c, const QString& profileUuid, const DateRange& range) {
+    QSet<QDate> out;
+    for (const ResultRow& r : c.customSelect(kReportSessions, reportSpanValues(profileUuid, range))) {
+        out.insert(reportLocalDate(r.readInt(QStringLiteral("started_at"))));
     }
     return out;
 }
