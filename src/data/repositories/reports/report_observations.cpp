@@ -32,8 +32,7 @@ ObservationInputs ReportRepository::observationInputsOn(Connection& c, const Tvl
                                                         const MeasurementSeries& bodyWeight, const DateRange& range,
                                                         UnitSystem unitSystem, QDate today) {
     const QSet<QDate> trainedDays = trainedDaysOn(c, profileUuid, range);
-    const MuscleActivity activity = muscleActivityOn(c, profileUuid, range, today);
-    const QMap<QString, int> stalled = stalledLiftsOn(c, profileUuid);
+    const auto [activity, stalled] = activityAndStalledLiftsOn(c, profileUuid, range, today);
     const FastingSummary fasting = FastingRepository::summaryOn(c, db, profileUuid, range);
     const QStringList muscles = activity.sets.keys();
     const QMap<QString, QString> labels = muscleNamesOn(c, QSet<QString>(muscles.begin(), muscles.end()));

@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <limits>
+
 namespace tvl {
 
 namespace {
@@ -132,37 +135,27 @@ const QString kReportRegionVolume =
                    "  FROM entry JOIN reach ON reach.exercise = entry.exercise\n"
                    " GROUP BY reach.region");
 
-// Counted per entry before the targets are joined, so each set is read once however many muscles it works.
-const QString kReportMuscleActivity =
-    QStringLiteral("WITH entry AS (\n"
-                   "  SELECT e.exercise_uuid AS exercise, w.started_at AS started, COUNT(*) AS sets\n") +
+// The completed working sets of each exercise entry of the profile's live sessions started inside the bounds
+// (profile, lower, upper bound): how many, and the top load and the top reps of those that carry a load. The
+// muscle activity and the stalled lifts are both folded from these rows, so one pass over the sets serves both.
+const QString kReportEntryTops =
+    QStringLiteral("SELECT e.exercise_uuid AS exercise, x.name AS name, w.started_at AS started, COUNT(*) AS sets,\n"
+                   "       MAX(s.load_kg) AS top_load, MAX(CASE WHEN s.load_kg IS NOT NULL THEN s.reps END) AS top_reps\n") +
     kReportEntriesFrom +
-    QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
+    QStringLiteral("  LEFT JOIN exercises x ON x.uuid = e.exercise_uuid\n"
+                   "  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
                    "       AND s.completed = 1 AND s.set_kind = 'working'\n") +
-    kReportEntriesWhere + kReportByEntry +
-    QStringLiteral(")\n"
-                   "SELECT t.muscle_key AS muscle, SUM(entry.sets) AS sets, MAX(entry.started) AS last\n"
-                   "  FROM entry\n"
-                   "  JOIN exercise_muscle_targets t ON t.exercise_uuid = entry.exercise AND t.deleted_at IS NULL\n"
-                   "       AND t.role = 'primary'\n"
-                   " GROUP BY t.muscle_key");
+    kReportEntriesWhere + kReportByEntry;
+
+const QString kReportPrimeMovers = QStringLiteral(
+    "SELECT exercise_uuid, muscle_key FROM exercise_muscle_targets\n"
+    " WHERE deleted_at IS NULL AND role = 'primary' AND exercise_uuid IN (SELECT value FROM json_each(?))");
 
 const QString kReportExerciseNames =
     QStringLiteral("SELECT uuid AS id, name AS label FROM exercises WHERE uuid IN (SELECT value FROM json_each(?))");
 const QString kReportMuscleNames = QStringLiteral(
     "SELECT key AS id, CASE WHEN common_name <> '' THEN common_name ELSE name END AS label\n"
     "  FROM muscles WHERE key IN (SELECT value FROM json_each(?))");
-
-// The top working load and reps of each exercise entry of the profile's live sessions, newest first per name.
-const QString kReportEntryTops = QStringLiteral(
-    "SELECT x.name AS name, MAX(s.load_kg) AS top_load, MAX(s.reps) AS top_reps\n"
-    "  FROM exercise_sessions e\n"
-    "  JOIN workout_sessions w ON w.uuid = e.session_uuid AND w.profile_uuid = ? AND w.deleted_at IS NULL\n"
-    "  JOIN exercises x ON x.uuid = e.exercise_uuid\n"
-    "  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL AND s.completed = 1\n"
-    "       AND s.set_kind = 'working' AND s.load_kg IS NOT NULL\n"
-    " WHERE e.deleted_at IS NULL\n"
-    " GROUP BY w.started_at, w.rowid, e.rowid ORDER BY x.name, w.started_at DESC");
 
 QList<SqlValue> reportSpanValues(const QString& profileUuid, const DateRange& range) {
     const auto [lower, upper] = ReportRepository::boundsOf(range);
@@ -191,6 +184,95 @@ struct ReportEntryWork {
     double volume = 0;
     double sets = 0;
 };
+
+// One row of kReportEntryTops.
+struct ReportEntryTop {
+    QString exercise;
+    std::optional<QString> name;  // none when the exercise row is missing
+    qint64 started = 0;
+    qint64 sets = 0;
+    std::optional<double> topLoad;  // none when no set carried a load
+    qint64 topReps = 0;
+};
+
+QList<ReportEntryTop> reportEntryTops(Connection& c, const QString& profileUuid, qint64 lower, qint64 upper) {
+    QList<ReportEntryTop> out;
+    const QList<ResultRow> rows =
+        c.customSelect(kReportEntryTops, {SqlValue(profileUuid), SqlValue(lower), SqlValue(upper)});
+    out.reserve(rows.size());
+    for (const ResultRow& r : rows) {
+        out.append({r.readText(QStringLiteral("exercise")), r.readOptionalText(QStringLiteral("name")),
+                    r.readInt(QStringLiteral("started")), r.readInt(QStringLiteral("sets")),
+                    r.readOptionalReal(QStringLiteral("top_load")),
+                    r.readOptionalInt(QStringLiteral("top_reps")).value_or(0)});
+    }
+    return out;
+}
+
+// The working sets of the entries started inside the bounds, credited to every muscle their exercise names as a
+// prime mover, with the whole days from the last such session to `today`.
+MuscleActivity reportActivityOf(Connection& c, const QList<ReportEntryTop>& entries, qint64 lower, qint64 upper,
+                                QDate today) {
+    QSet<QString> exercises;
+    for (const ReportEntryTop& e : entries) {
+        if (e.started >= lower && e.started <= upper) exercises.insert(e.exercise);
+    }
+    MuscleActivity out;
+    if (exercises.isEmpty()) return out;
+    QHash<QString, QStringList> primeMovers;
+    for (const ResultRow& r : c.customSelect(kReportPrimeMovers, {SqlValue(reportJsonKeys(exercises))})) {
+        primeMovers[r.readText(QStringLiteral("exercise_uuid"))].append(r.readText(QStringLiteral("muscle_key")));
+    }
+    QHash<QString, qint64> last;
+    for (const ReportEntryTop& e : entries) {
+        if (e.started < lower || e.started > upper) continue;
+        for (const QString& muscle : primeMovers.value(e.exercise)) {
+            out.sets[muscle] += static_cast<int>(e.sets);
+            const auto latest = last.find(muscle);
+            if (latest == last.end()) {
+                last.insert(muscle, e.started);
+            } else {
+                *latest = std::max(*latest, e.started);
+            }
+        }
+    }
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        out.daysSince.insert(it.key(), static_cast<int>(daysBetween(reportLocalDate(it.value()), today)));
+    }
+    return out;
+}
+
+// Exercise name -> how many of its newest loaded entries in a row (of its six newest) beat neither the top load
+// nor, at an equal load, the top reps of the entry before; only counts of 2 and more.
+QMap<QString, int> reportStalledOf(const QList<ReportEntryTop>& entries) {
+    QMap<QString, QList<const ReportEntryTop*>> byName;
+    for (const ReportEntryTop& e : entries) {
+        if (e.name && e.topLoad) byName[*e.name].append(&e);
+    }
+    QMap<QString, int> out;
+    for (auto it = byName.begin(); it != byName.end(); ++it) {
+        QList<const ReportEntryTop*>& tops = *it;
+        if (tops.size() < 3) continue;
+        std::stable_sort(tops.begin(), tops.end(),
+                         [](const ReportEntryTop* a, const ReportEntryTop* b) { return a->started > b->started; });
+        const qsizetype count = std::min<qsizetype>(tops.size(), 6);
+        qsizetype i = 0;
+        while (i < count - 1) {
+            const ReportEntryTop& now = *tops[i];
+            const ReportEntryTop& before = *tops[i + 1];
+            if (*now.topLoad > *before.topLoad || (*now.topLoad == *before.topLoad && now.topReps > before.topReps)) {
+                break;
+            }
+            ++i;
+        }
+        if (i >= 2) out.insert(it.key(), static_cast<int>(i));
+    }
+    return out;
+}
+
+// Every session of the profile, whenever it started.
+constexpr qint64 kReportFirstMs = std::numeric_limits<qint64>::min();
+constexpr qint64 kReportLastMs = std::numeric_limits<qint64>::max();
 
 }  // namespace
 
@@ -369,14 +451,17 @@ QFuture<RegionWork> ReportRepository::regionWorkForSession(QString sessionUuid) 
 
 MuscleActivity ReportRepository::muscleActivityOn(Connection& c, const QString& profileUuid, const DateRange& range,
                                                   QDate today) {
-    MuscleActivity out;
-    for (const ResultRow& r : c.customSelect(kReportMuscleActivity, reportSpanValues(profileUuid, range))) {
-        const QString muscle = r.readText(QStringLiteral("muscle"));
-        out.sets.insert(muscle, static_cast<int>(r.readInt(QStringLiteral("sets"))));
-        out.daysSince.insert(muscle,
-                             static_cast<int>(daysBetween(reportLocalDate(r.readInt(QStringLiteral("last"))), today)));
-    }
-    return out;
+    const auto [lower, upper] = boundsOf(range);
+    return reportActivityOf(c, reportEntryTops(c, profileUuid, lower, upper), lower, upper, today);
+}
+
+std::pair<MuscleActivity, QMap<QString, int>> ReportRepository::activityAndStalledLiftsOn(Connection& c,
+                                                                                         const QString& profileUuid,
+                                                                                         const DateRange& range,
+                                                                                         QDate today) {
+    const QList<ReportEntryTop> entries = reportEntryTops(c, profileUuid, kReportFirstMs, kReportLastMs);
+    const auto [lower, upper] = boundsOf(range);
+    return {reportActivityOf(c, entries, lower, upper, today), reportStalledOf(entries)};
 }
 
 QFuture<MuscleActivity> ReportRepository::muscleActivity(QString profileUuid, DateRange range) const {
@@ -412,30 +497,7 @@ QFuture<std::pair<QMap<QString, QString>, QMap<QString, QString>>> ReportReposit
 }
 
 QMap<QString, int> ReportRepository::stalledLiftsOn(Connection& c, const QString& profileUuid) {
-    struct Top {
-        double load;
-        qint64 reps;
-    };
-    QMap<QString, QList<Top>> newestFirst;
-    for (const ResultRow& r : c.customSelect(kReportEntryTops, {SqlValue(profileUuid)})) {
-        QList<Top>& tops = newestFirst[r.readText(QStringLiteral("name"))];
-        if (tops.size() >= 6) continue;
-        tops.append({r.readReal(QStringLiteral("top_load")), r.readOptionalInt(QStringLiteral("top_reps")).value_or(0)});
-    }
-    QMap<QString, int> out;
-    for (auto it = newestFirst.constBegin(); it != newestFirst.constEnd(); ++it) {
-        const QList<Top>& tops = *it;
-        if (tops.size() < 3) continue;
-        qsizetype i = 0;
-        while (i < tops.size() - 1) {
-            const Top& now = tops[i];
-            const Top& before = tops[i + 1];
-            if (now.load > before.load || (now.load == before.load && now.reps > before.reps)) break;
-            ++i;
-        }
-        if (i >= 2) out.insert(it.key(), static_cast<int>(i));
-    }
-    return out;
+    return reportStalledOf(reportEntryTops(c, profileUuid, kReportFirstMs, kReportLastMs));
 }
 
 QFuture<QMap<QString, int>> ReportRepository::stalledLifts(QString profileUuid) const {

@@ -146,6 +146,11 @@ public:
     static std::pair<qint64, qint64> boundsOf(const DateRange& range);
 
 private:
+    // The muscle activity of the span and the stalled lifts of the whole history, from one read of the sets.
+    static std::pair<MuscleActivity, QMap<QString, int>> activityAndStalledLiftsOn(Connection& c,
+                                                                                   const QString& profileUuid,
+                                                                                   const DateRange& range, QDate today);
+
     std::shared_ptr<TvlDatabase> db_;
 };
 
