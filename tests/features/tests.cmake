@@ -64,7 +64,9 @@ target_compile_definitions(common_screen_tests PRIVATE TVL_COMMON_SCREENSHOT_DIR
 file(GLOB_RECURSE TVL_COACH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/coach/*_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COACH_TEST_SOURCES})
 if(TVL_COACH_TEST_SOURCES)
-  add_area_test(NAME coach_screen_tests SOURCES ${TVL_COACH_TEST_SOURCES} LIBS tvl_features_coach tvl_features_common)
+  # The feedback tests open what the coach exported on the receiving side.
+  add_area_test(NAME coach_screen_tests SOURCES ${TVL_COACH_TEST_SOURCES} LIBS tvl_features_coach tvl_features_feedback
+                tvl_features_common)
   target_compile_definitions(coach_screen_tests PRIVATE TVL_COACH_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/coach")
 endif()
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)

@@ -153,6 +153,30 @@ TEST_F(MedicalSectionTest, TheMenuOffersWhatFitsTheEntryAndWritesAtOnce) {
     EXPECT_EQ(storedEntries().size(), 1);
 }
 
+// A change to the record keeps the tiles that stay, so the one the keyboard is on keeps the focus; when that one
+// goes, the focus passes to the tile now in its place rather than leaving the section.
+TEST_F(MedicalSectionTest, TheFocusedTileKeepsTheFocusAcrossAChangeAndHandsItOnWhenRemoved) {
+    makeProfile();
+    add(QStringLiteral("Asthma"), HealthEntryKind::condition);
+    add(QStringLiteral("Peanut"), HealthEntryKind::allergy);
+    add(QStringLiteral("Shellfish"), HealthEntryKind::allergy);
+    MedicalSection* section = openTab()->section();
+    ASSERT_TRUE(shows(section, {QStringLiteral("Asthma"), QStringLiteral("Peanut"), QStringLiteral("Shellfish")}));
+    EntryTile* peanut = tile(section, QStringLiteral("Peanut"));
+    peanut->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return peanut->hasFocus(); }));
+
+    add(QStringLiteral("Metformin"), HealthEntryKind::medication);
+    ASSERT_TRUE(shows(section, {QStringLiteral("Asthma"), QStringLiteral("Peanut"), QStringLiteral("Shellfish"),
+                                QStringLiteral("Metformin")}));
+    EXPECT_EQ(tile(section, QStringLiteral("Peanut")), peanut);
+    EXPECT_TRUE(peanut->hasFocus());
+
+    peanut->choose(QStringLiteral("remove"));
+    ASSERT_TRUE(shows(section, {QStringLiteral("Asthma"), QStringLiteral("Shellfish"), QStringLiteral("Metformin")}));
+    EXPECT_TRUE(waitUntil([&] { return tile(section, QStringLiteral("Shellfish"))->hasFocus(); }));
+}
+
 TEST_F(MedicalSectionTest, SuggestionsFollowTheKindAndTheTypedName) {
     makeProfile();
     EntrySheet* sheet = openAddSheet(openTab()->section());
