@@ -7,6 +7,7 @@
 #include "health_fixture.h"
 
 #include "platform/ui/button.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/theme_host.h"
 
 #include <QCalendarWidget>
@@ -119,6 +120,23 @@ TEST_F(MedicalSectionTest, EntriesAreGroupedByKindWithTheirDetails) {
     EXPECT_EQ(tile(block->section(), QStringLiteral("Levothyroxine"))->subtitleText(),
               QStringLiteral("Since March 2021"));
     delete block;
+}
+
+TEST_F(MedicalSectionTest, TheOptionsButtonOpensTheMenuAtItselfAndAChoiceWrites) {
+    makeProfile();
+    add(QStringLiteral("Peanut"), HealthEntryKind::allergy);
+    MedicalSection* section = openTab()->section();
+    ASSERT_TRUE(shows(section, {QStringLiteral("Peanut")}));
+    QWidget* options = byName(tile(section, QStringLiteral("Peanut")), QStringLiteral("medicalEntryOptions"));
+    click(options);
+    ASSERT_TRUE(waitUntil([&] { return !host().modalLayers().isEmpty(); }));
+    auto* menu = qobject_cast<AnchoredMenu*>(host().modalLayers().last());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->anchor(), options);
+    click(byName(menu, QStringLiteral("medicalEntry_toggle")));
+    ASSERT_TRUE(waitUntil([&] { return tile(section, QStringLiteral("Peanut"))->subtitleText() ==
+                                       QStringLiteral("No longer current"); }));
+    EXPECT_TRUE(host().modalLayers().isEmpty());
 }
 
 TEST_F(MedicalSectionTest, TheMenuOffersWhatFitsTheEntryAndWritesAtOnce) {

@@ -1,6 +1,7 @@
 #include "features/common/medical/medical_section.h"
 
 #include "features/common/keyed_widgets.h"
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "features/common/medical/medical_texts.h"
 #include "features/common/field_widgets.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -116,15 +116,14 @@ QList<std::pair<QString, QString>> EntryTile::menuItems() const {
 }
 
 void EntryTile::openMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("medicalEntryMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<EntryTile> self(this);
+    QList<MenuEntry> entries;
     for (const auto& [text, value] : menuItems()) {
-        QAction* action = menu->addAction(text);
-        action->setData(value);
-        connect(action, &QAction::triggered, this, [this, value = value] { choose(value); });
+        entries.append({QStringLiteral("medicalEntry_") + value, {}, text, [self, value = value] {
+                            if (self) self->choose(value);
+                        }});
     }
-    menu->popup(options_->mapToGlobal(QPoint(0, options_->height())));
+    showMenuAt(this, QStringLiteral("medicalEntryMenu"), entries, options_);
 }
 
 void EntryTile::choose(const QString& value) {
