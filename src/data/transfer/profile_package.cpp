@@ -7,9 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tvl {
 
@@ -137,11 +141,9 @@ bool nestingWithinCap(const QByteArray& bytes) {
 
 PackageJson parsePackage(const QByteArray& bytes, bool* ok) {
     *ok = false;
-    // nlohmann checks UTF-8 inside strings only; the decoder catches a bad byte anywhere.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder.decode(bytes);
-    Q_UNUSED(decoded);
-    if (decoder.hasError() || !nestingWithinCap(bytes)) return {};
+    // The parser checks UTF-8 inside strings; this catches a bad byte anywhere, without decoding the text.
+    if (!wellFormedUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))) || !nestingWithinCap(bytes))
+        return {};
     try {
         PackageJson doc = PackageJson::parse(bytes.constBegin(), bytes.constEnd());
         *ok = true;
@@ -239,6 +241,278 @@ void checkWritable(const ProfilePayload& payload) {
                QStringLiteral(" characters, which a package cannot carry"));
 }
 
+
+// The document of a payload as its file holds it, without building it as JSON: the person's members in file order,
+// the section keys in payload order, and one list per section key (a key named twice holds the later list in the
+// first one's place). The records are the payload's own, not copies.
+class PackageDocument {
+public:
+    struct Member {
+        const char* key;
+        std::optional<std::string> text;
+        std::optional<qint64> integer;
+        std::optional<double> real;
+    };
+    struct Section {
+        std::string key;
+        const QList<PackageRecord>* records;
+    };
+
+    PackageDocument(const ProfilePayload& payload, std::string generatedAt)
+        : generatedAt_(std::move(generatedAt)) {
+        if (payload.generatedBy) generatedBy_ = packageUtf8(*payload.generatedBy);
+        const PackageProfile& p = payload.profile;
+        person_.push_back({"displayName", packageUtf8(p.displayName), {}, {}});
+        addText("sex", p.sex);
+        if (p.birthDate) person_.push_back({"birthDate", {}, p.birthDate, {}});
+        if (p.heightCm) person_.push_back({"heightCm", {}, {}, p.heightCm});
+        addText("unitSystem", p.unitSystem);
+        addText("energyUnit", p.energyUnit);
+        addText("activityLevel", p.activityLevel);
+        addText("notes", p.notes);
+        for (const auto& [category, list] : payload.records) {
+            std::string key = packageUtf8(categoryKey(category));
+            keys_.push_back(key);
+            const auto same = std::find_if(sections_.begin(), sections_.end(),
+                                           [&](const Section& section) { return section.key == key; });
+            if (same != sections_.end())
+                same->records = &list;
+            else
+                sections_.push_back({std::move(key), &list});
+        }
+    }
+
+    const std::string& generatedAt() const { return generatedAt_; }
+    const std::optional<std::string>& generatedBy() const { return generatedBy_; }
+    const std::vector<Member>& person() const { return person_; }
+    const std::vector<std::string>& keys() const { return keys_; }
+    const std::vector<Section>& sections() const { return sections_; }
+
+    // The checksum of the document: its canonical text, members sorted by key, written straight into the digest.
+    QString checksum() const {
+        CanonicalDigest digest;
+        digest.raw("{\"categories\":[");
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (i > 0) digest.raw(",");
+            digest.string(keys_[i]);
+        }
+        digest.raw("],\"format\":");
+        digest.string(ProfilePayload::kFormat);
+        digest.raw(",\"formatVersion\":");
+        digest.integer(ProfilePayload::kFormatVersion);
+        digest.raw(",\"generatedAt\":");
+        digest.string(generatedAt_);
+        if (generatedBy_) {
+            digest.raw(",\"generatedBy\":");
+            digest.string(*generatedBy_);
+        }
+        digest.raw(",\"profile\":{");
+        std::vector<const Member*> person;
+        for (const Member& m : person_) person.push_back(&m);
+        std::sort(person.begin(), person.end(),
+                  [](const Member* a, const Member* b) { return std::strcmp(a->key, b->key) < 0; });
+        for (std::size_t i = 0; i < person.size(); ++i) {
+            if (i > 0) digest.raw(",");
+            digest.string(person[i]->key);
+            digest.raw(":");
+            if (person[i]->text)
+                digest.string(*person[i]->text);
+            else if (person[i]->integer)
+                digest.integer(*person[i]->integer);
+            else
+                digest.real(*person[i]->real);
+        }
+        digest.raw("},\"records\":{");
+        std::vector<const Section*> sorted;
+        for (const Section& section : sections_) sorted.push_back(&section);
+        std::sort(sorted.begin(), sorted.end(), [](const Section* a, const Section* b) { return a->key < b->key; });
+        std::string scratch;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i > 0) digest.raw(",");
+            digest.string(sorted[i]->key);
+            digest.raw(":[");
+            bool first = true;
+            for (const PackageRecord& r : *sorted[i]->records) {
+                digest.raw(first ? "{\"fields\":" : ",{\"fields\":");
+                first = false;
+                if (r.fields.is_object())
+                    digest.value(r.fields);
+                else
+                    digest.raw("{}");
+                digest.raw(",\"label\":");
+                digest.string(utf8Of(r.label, scratch));
+                digest.raw(",\"naturalKey\":");
+                digest.string(utf8Of(r.naturalKey, scratch));
+                if (r.recordedAt) {
+                    digest.raw(",\"recordedAt\":");
+                    digest.integer(*r.recordedAt);
+                }
+                digest.raw(",\"uuid\":");
+                digest.string(utf8Of(r.uuid, scratch));
+                digest.raw("}");
+            }
+            digest.raw("]");
+        }
+        digest.raw("}}");
+        return digest.hex();
+    }
+
+    // `text` as UTF-8 in `buffer`, which is reused from text to text.
+    static std::string_view utf8Of(const QString& text, std::string& buffer) {
+        const qsizetype n = text.size();
+        const QChar* units = text.constData();
+        buffer.resize(std::size_t(n));
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = units[i].unicode();
+            seen |= u;
+            buffer[std::size_t(i)] = static_cast<char>(u);
+        }
+        if (seen >= 0x80) buffer = text.toStdString();
+        return buffer;
+    }
+
+private:
+    void addText(const char* key, const std::optional<QString>& text) {
+        if (text) person_.push_back({key, packageUtf8(*text), {}, {}});
+    }
+
+    std::string generatedAt_;
+    std::optional<std::string> generatedBy_;
+    std::vector<Member> person_;
+    std::vector<std::string> keys_;
+    std::vector<Section> sections_;
+};
+
+// The file's text: the document with two-space indentation, each member and item on its own line, as the JSON
+// library writes it; the records' fields are written by the library itself, at their depth.
+class PackageFileWriter {
+public:
+    void write(const PackageDocument& document, const QString& checksum) {
+        std::size_t records = 0;
+        for (const auto& section : document.sections()) records += std::size_t(section.records->size());
+        out_.reserve(1024 + records * 512);
+        out_ += "{\n";
+        member(2, "format");
+        string(ProfilePayload::kFormat);
+        out_ += ",\n";
+        member(2, "formatVersion");
+        integer(ProfilePayload::kFormatVersion);
+        out_ += ",\n";
+        member(2, "generatedAt");
+        string(document.generatedAt());
+        out_ += ",\n";
+        if (document.generatedBy()) {
+            member(2, "generatedBy");
+            string(*document.generatedBy());
+            out_ += ",\n";
+        }
+        member(2, "profile");
+        out_ += "{\n";
+        bool first = true;
+        for (const PackageDocument::Member& m : document.person()) {
+            if (!first) out_ += ",\n";
+            first = false;
+            member(4, m.key);
+            if (m.text)
+                string(*m.text);
+            else if (m.integer)
+                integer(*m.integer);
+            else
+                json_.dump(PackageJson(*m.real), true, false, 2, 4);
+        }
+        out_ += "\n  },\n";
+        member(2, "categories");
+        if (document.keys().empty()) {
+            out_ += "[]";
+        } else {
+            out_ += "[\n";
+            for (std::size_t i = 0; i < document.keys().size(); ++i) {
+                if (i > 0) out_ += ",\n";
+                out_.append(4, ' ');
+                string(document.keys()[i]);
+            }
+            out_ += "\n  ]";
+        }
+        out_ += ",\n";
+        member(2, "records");
+        if (document.sections().empty()) {
+            out_ += "{}";
+        } else {
+            out_ += "{\n";
+            for (std::size_t i = 0; i < document.sections().size(); ++i) {
+                if (i > 0) out_ += ",\n";
+                const PackageDocument::Section& section = document.sections()[i];
+                member(4, section.key.c_str());
+                writeRecords(*section.records);
+            }
+            out_ += "\n  }";
+        }
+        out_ += ",\n";
+        member(2, "checksum");
+        string(checksum.toStdString());
+        out_ += "\n}";
+    }
+
+    const std::string& text() const { return out_; }
+
+private:
+    void writeRecords(const QList<PackageRecord>& records) {
+        if (records.isEmpty()) {
+            out_ += "[]";
+            return;
+        }
+        out_ += "[\n";
+        std::string scratch;
+        bool first = true;
+        for (const PackageRecord& r : records) {
+            out_ += first ? "      {\n" : ",\n      {\n";
+            first = false;
+            member(8, "uuid");
+            string(PackageDocument::utf8Of(r.uuid, scratch));
+            out_ += ",\n";
+            member(8, "naturalKey");
+            string(PackageDocument::utf8Of(r.naturalKey, scratch));
+            out_ += ",\n";
+            member(8, "label");
+            string(PackageDocument::utf8Of(r.label, scratch));
+            out_ += ",\n";
+            if (r.recordedAt) {
+                member(8, "recordedAt");
+                integer(*r.recordedAt);
+                out_ += ",\n";
+            }
+            member(8, "fields");
+            if (r.fields.is_object())
+                json_.dump(r.fields, true, false, 2, 8);
+            else
+                out_ += "{}";
+            out_ += "\n      }";
+        }
+        out_ += "\n    ]";
+    }
+
+    void member(int indent, const char* key) {
+        out_.append(std::size_t(indent), ' ');
+        out_ += '"';
+        out_ += key;
+        out_ += "\": ";
+    }
+    // The texts here come from QString and are well-formed UTF-8, for which the canonical escapes are the ones the
+    // library writes; anything else is left to the library.
+    void string(std::string_view utf8) {
+        if (wellFormedUtf8(utf8))
+            appendCanonicalString(out_, utf8);
+        else
+            json_.dump(PackageJson(std::string(utf8)), true, false, 2, 0);
+    }
+    void integer(qint64 value) { json_.dump(PackageJson(value), true, false, 2, 0); }
+
+    std::string out_;
+    nlohmann::detail::serializer<PackageJson> json_{nlohmann::detail::output_adapter<char, std::string>(out_), ' ',
+                                                   nlohmann::json::error_handler_t::replace};
+};
+
 }  // namespace
 
 QString categoryKey(ImportCategory category) { return QString::fromLatin1(infoOf(category).key); }
@@ -286,43 +560,11 @@ bool ProfilePayload::carriesHealthInformation() const {
 
 QByteArray ProfilePayload::encode() const {
     checkWritable(*this);
-    PackageJson doc = PackageJson::object();
-    doc["format"] = kFormat;
-    doc["formatVersion"] = kFormatVersion;
     const QDateTime when = generatedAt.isValid() ? generatedAt.toUTC() : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
-    doc["generatedAt"] = packageUtf8(when.toString(Qt::ISODateWithMs));
-    if (generatedBy) doc["generatedBy"] = packageUtf8(*generatedBy);
-    PackageJson person = PackageJson::object();
-    person["displayName"] = packageUtf8(profile.displayName);
-    if (profile.sex) person["sex"] = packageUtf8(*profile.sex);
-    if (profile.birthDate) person["birthDate"] = *profile.birthDate;
-    if (profile.heightCm) person["heightCm"] = *profile.heightCm;
-    if (profile.unitSystem) person["unitSystem"] = packageUtf8(*profile.unitSystem);
-    if (profile.energyUnit) person["energyUnit"] = packageUtf8(*profile.energyUnit);
-    if (profile.activityLevel) person["activityLevel"] = packageUtf8(*profile.activityLevel);
-    if (profile.notes) person["notes"] = packageUtf8(*profile.notes);
-    doc["profile"] = std::move(person);
-    PackageJson keys = PackageJson::array();
-    PackageJson sections = PackageJson::object();
-    for (const auto& [category, list] : records) {
-        const std::string key = packageUtf8(categoryKey(category));
-        keys.push_back(key);
-        PackageJson items = PackageJson::array();
-        for (const PackageRecord& r : list) {
-            PackageJson item = PackageJson::object();
-            item["uuid"] = packageUtf8(r.uuid);
-            item["naturalKey"] = packageUtf8(r.naturalKey);
-            item["label"] = packageUtf8(r.label);
-            if (r.recordedAt) item["recordedAt"] = *r.recordedAt;
-            item["fields"] = r.fields.is_object() ? r.fields : PackageJson::object();
-            items.push_back(std::move(item));
-        }
-        sections[key] = std::move(items);
-    }
-    doc["categories"] = std::move(keys);
-    doc["records"] = std::move(sections);
-    doc["checksum"] = packageUtf8(checksumOf(doc));
-    const std::string out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    PackageDocument document(*this, packageUtf8(when.toString(Qt::ISODateWithMs)));
+    PackageFileWriter file;
+    file.write(document, document.checksum());
+    const std::string& out = file.text();
     if (qint64(out.size()) > kMaxBytes)
         throw ProfilePackageException(QStringLiteral("it would be ") + formatFixed(double(out.size()) / 1048576.0, 1) +
                                       QStringLiteral(" MB, past the 60 MB a package may be"));
