@@ -139,18 +139,100 @@ bool nestingWithinCap(const QByteArray& bytes) {
     return true;
 }
 
+// Builds the document as the library's own parser would, member for member and in the same order (a key named
+// twice in one object keeps its first place and its last value), but faster: the members of an open object and the
+// items of an open list wait on one shared stack and are moved into their object or list when it closes, so each
+// is allocated once at its final size.
+class PackageDomBuilder {
+public:
+    using Object = PackageJson::object_t;
+    using Array = PackageJson::array_t;
+
+    PackageJson& document() { return root_; }
+
+    bool null() { return put(PackageJson(nullptr)); }
+    bool boolean(bool value) { return put(PackageJson(value)); }
+    bool number_integer(PackageJson::number_integer_t value) { return put(PackageJson(value)); }
+    bool number_unsigned(PackageJson::number_unsigned_t value) { return put(PackageJson(value)); }
+    bool number_float(PackageJson::number_float_t value, const std::string&) { return put(PackageJson(value)); }
+    bool string(std::string& value) { return put(PackageJson(std::move(value))); }
+    bool binary(PackageJson::binary_t& value) { return put(PackageJson::binary(std::move(value))); }
+    bool start_object(std::size_t) {
+        frames_.push_back({true, members_.size()});
+        return true;
+    }
+    bool key(std::string& name) {
+        members_.emplace_back(std::move(name), PackageJson());
+        return true;
+    }
+    bool end_object() {
+        const std::size_t first = frames_.back().first;
+        frames_.pop_back();
+        PackageJson object(PackageJson::value_t::object);
+        Object& map = *object.get_ptr<Object*>();
+        map.reserve(members_.size() - first);
+        for (std::size_t i = first; i < members_.size(); ++i) {
+            auto& [name, value] = members_[i];
+            const auto same = std::find_if(map.begin(), map.end(), [&](const auto& m) { return m.first == name; });
+            if (same != map.end())
+                same->second = std::move(value);
+            else
+                map.emplace_back(std::move(name), std::move(value));
+        }
+        members_.resize(first);
+        return put(std::move(object));
+    }
+    bool start_array(std::size_t) {
+        frames_.push_back({false, items_.size()});
+        return true;
+    }
+    bool end_array() {
+        const std::size_t first = frames_.back().first;
+        frames_.pop_back();
+        PackageJson list(PackageJson::value_t::array);
+        Array& items = *list.get_ptr<Array*>();
+        items.reserve(items_.size() - first);
+        for (std::size_t i = first; i < items_.size(); ++i) items.push_back(std::move(items_[i]));
+        items_.resize(first);
+        return put(std::move(list));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    struct Frame {
+        bool object;
+        std::size_t first;  // where its members or items begin on their stack
+    };
+
+    bool put(PackageJson value) {
+        if (frames_.empty())
+            root_ = std::move(value);
+        else if (frames_.back().object)
+            members_.back().second = std::move(value);
+        else
+            items_.push_back(std::move(value));
+        return true;
+    }
+
+    PackageJson root_;
+    std::vector<Frame> frames_;
+    std::vector<std::pair<std::string, PackageJson>> members_;
+    std::vector<PackageJson> items_;
+};
+
 PackageJson parsePackage(const QByteArray& bytes, bool* ok) {
     *ok = false;
     // The parser checks UTF-8 inside strings; this catches a bad byte anywhere, without decoding the text.
     if (!wellFormedUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))) || !nestingWithinCap(bytes))
         return {};
+    PackageDomBuilder builder;
     try {
-        PackageJson doc = PackageJson::parse(bytes.constBegin(), bytes.constEnd());
-        *ok = true;
-        return doc;
+        if (!PackageJson::sax_parse(bytes.constBegin(), bytes.constEnd(), &builder)) return {};
     } catch (const nlohmann::json::exception&) {
+        return {};
     }
-    return {};
+    *ok = true;
+    return std::move(builder.document());
 }
 
 // Takes the record's fields out of `object`, which is not used again.
