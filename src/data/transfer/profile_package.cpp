@@ -9,7 +9,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -220,17 +223,265 @@ private:
     std::vector<PackageJson> items_;
 };
 
+// Reads JSON text into a builder, accepting exactly what the JSON library's parser accepts and reading every value
+// as it does: a byte-order mark at the start skipped; blanks, tabs, line feeds and carriage returns between tokens;
+// a NUL byte where a token is due taken for the end of the text (so anything after a NUL that follows the value is
+// ignored); integers as unsigned when not negative and signed when negative, as reals when they do not fit; reals
+// read in the C locale, refused when they overflow; "\u" escapes with surrogates only in pairs; no control
+// character unescaped in a string. Its input has been checked for UTF-8 and nesting before.
+class PackageJsonReader {
+public:
+    PackageJsonReader(const char* begin, const char* end, PackageDomBuilder& out) : p_(begin), end_(end), out_(out) {}
+
+    bool read() {
+        if (p_ < end_ && static_cast<unsigned char>(*p_) == 0xEF) {
+            if (end_ - p_ < 3 || static_cast<unsigned char>(p_[1]) != 0xBB || static_cast<unsigned char>(p_[2]) != 0xBF)
+                return false;
+            p_ += 3;
+        }
+        if (!value()) return false;
+        skipBlanks();
+        return p_ == end_ || *p_ == '\0';
+    }
+
+private:
+    void skipBlanks() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    }
+
+    bool value() {
+        skipBlanks();
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{': return object();
+            case '[': return array();
+            case '"': {
+                std::string text;
+                return string(text) && out_.string(text);
+            }
+            case 't': return literal("true") && out_.boolean(true);
+            case 'f': return literal("false") && out_.boolean(false);
+            case 'n': return literal("null") && out_.null();
+            default: return number();
+        }
+    }
+
+    bool literal(std::string_view word) {
+        if (std::size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        p_ += word.size();
+        return true;
+    }
+
+    bool object() {
+        ++p_;
+        out_.start_object(0);
+        skipBlanks();
+        if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            return out_.end_object();
+        }
+        for (;;) {
+            skipBlanks();
+            if (p_ == end_ || *p_ != '"') return false;
+            std::string key;
+            if (!string(key)) return false;
+            out_.key(key);
+            skipBlanks();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            if (!value()) return false;
+            skipBlanks();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != '}') return false;
+            ++p_;
+            return out_.end_object();
+        }
+    }
+
+    bool array() {
+        ++p_;
+        out_.start_array(0);
+        skipBlanks();
+        if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            return out_.end_array();
+        }
+        for (;;) {
+            if (!value()) return false;
+            skipBlanks();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != ']') return false;
+            ++p_;
+            return out_.end_array();
+        }
+    }
+
+    int hexDigit(char c) const {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    // The four hexadecimal digits after "\u", or -1.
+    int unit() {
+        if (end_ - p_ < 4) return -1;
+        int v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hexDigit(p_[i]);
+            if (d < 0) return -1;
+            v = v * 16 + d;
+        }
+        p_ += 4;
+        return v;
+    }
+
+    static void appendUtf8(std::string& out, char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+
+    bool string(std::string& out) {
+        ++p_;
+        for (;;) {
+            const char* run = p_;
+            while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+            out.append(run, std::size_t(p_ - run));
+            if (p_ == end_) return false;
+            const char c = *p_++;
+            if (c == '"') return true;
+            if (c != '\\') return false;  // a control character
+            if (p_ == end_) return false;
+            switch (*p_++) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    const int first = unit();
+                    if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return false;
+                    char32_t c32 = char32_t(first);
+                    if (first >= 0xD800 && first <= 0xDBFF) {
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                        p_ += 2;
+                        const int second = unit();
+                        if (second < 0xDC00 || second > 0xDFFF) return false;
+                        c32 = 0x10000 + ((char32_t(first) - 0xD800) << 10) + (char32_t(second) - 0xDC00);
+                    }
+                    appendUtf8(out, c32);
+                    break;
+                }
+                default: return false;
+            }
+        }
+    }
+
+    bool digits() {
+        const char* start = p_;
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+        return p_ > start;
+    }
+
+    bool number() {
+        const char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0')
+            ++p_;
+        else if (!digits())
+            return false;
+        bool whole = true;
+        if (p_ < end_ && *p_ == '.') {
+            ++p_;
+            if (!digits()) return false;
+            whole = false;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!digits()) return false;
+            whole = false;
+        }
+        const char* digitsStart = start + (negative ? 1 : 0);
+        if (whole) {
+            std::uint64_t magnitude = 0;
+            bool fits = true;
+            for (const char* d = digitsStart; d < p_ && fits; ++d) {
+                const auto digit = std::uint64_t(*d - '0');
+                if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+                    fits = false;
+                else
+                    magnitude = magnitude * 10 + digit;
+            }
+            if (fits && !negative) return out_.number_unsigned(magnitude);
+            if (fits && magnitude <= std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1)
+                return out_.number_integer(magnitude == std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+                                               ? std::numeric_limits<std::int64_t>::min()
+                                               : -std::int64_t(magnitude));
+        }
+        const std::string token(start, std::size_t(p_ - start));
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        const double v = strtod_l(token.c_str(), nullptr, cLocale);
+        if (!std::isfinite(v)) return false;
+        return out_.number_float(v, token);
+    }
+
+    const char* p_;
+    const char* end_;
+    PackageDomBuilder& out_;
+};
+
+// Whether the bytes are UTF-8 throughout, a sequence cut short by the end of the bytes aside (it is no JSON, so it
+// fails to parse unless a NUL byte ended the text before it).
+bool packageUtf8Readable(const QByteArray& bytes) {
+    const std::string_view all(bytes.constData(), std::size_t(bytes.size()));
+    if (wellFormedUtf8(all)) return true;
+    for (std::size_t cut = 1; cut <= 3 && cut <= all.size(); ++cut) {
+        const auto lead = static_cast<unsigned char>(all[all.size() - cut]);
+        if (lead < 0xC0) continue;  // a continuation byte: look further back
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (length <= cut) return false;
+        // As the UTF-8 decoder sees it: a lead byte and continuation bytes that may yet be completed.
+        if (lead < 0xC2 || lead > 0xF4) return false;
+        for (std::size_t i = all.size() - cut + 1; i < all.size(); ++i)
+            if ((static_cast<unsigned char>(all[i]) & 0xC0) != 0x80) return false;
+        return wellFormedUtf8(all.substr(0, all.size() - cut));
+    }
+    return false;
+}
+
 PackageJson parsePackage(const QByteArray& bytes, bool* ok) {
     *ok = false;
-    // The parser checks UTF-8 inside strings; this catches a bad byte anywhere, without decoding the text.
-    if (!wellFormedUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))) || !nestingWithinCap(bytes))
-        return {};
+    // The reader checks nothing of UTF-8 itself: a bad byte anywhere is caught here, without decoding the text.
+    if (!packageUtf8Readable(bytes) || !nestingWithinCap(bytes)) return {};
     PackageDomBuilder builder;
-    try {
-        if (!PackageJson::sax_parse(bytes.constBegin(), bytes.constEnd(), &builder)) return {};
-    } catch (const nlohmann::json::exception&) {
-        return {};
-    }
+    if (!PackageJsonReader(bytes.constData(), bytes.constData() + bytes.size(), builder).read()) return {};
     *ok = true;
     return std::move(builder.document());
 }

@@ -28,6 +28,13 @@ using TransferJson = nlohmann::ordered_json;
 
 std::string transferUtf8(const QString& s) { return s.toStdString(); }
 
+// An empty object with room for a record's members, so that adding them does not grow it again and again.
+TransferJson fieldsObject() {
+    TransferJson out = TransferJson::object();
+    out.get_ptr<TransferJson::object_t*>()->reserve(16);
+    return out;
+}
+
 void putText(TransferJson& out, const char* key, const std::optional<QString>& v) {
     if (v) out[key] = transferUtf8(*v);
 }
@@ -174,7 +181,7 @@ QList<PackageRecord> readMeasurements(Connection& c, const QString& profile, boo
             const QString unit = row.readText(QStringLiteral("canonical_unit"));
             r.label = name + QLatin1Char(' ') + ProfileTransferRepository::trimNumber(value) + QLatin1Char(' ') + unit;
             r.recordedAt = at;
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["definitionName"] = transferUtf8(name);
             putText(f, "builtinKey", builtin);
             f["quantityKind"] = transferUtf8(row.readText(QStringLiteral("quantity_kind")));
@@ -210,7 +217,7 @@ QList<PackageRecord> readMedical(Connection& c, const QString& profile, bool key
         if (!keysOnly) {
             r.label = name;
             r.recordedAt = row.readOptionalInt(QStringLiteral("diagnosed_at"));
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["name"] = transferUtf8(name);
             f["kind"] = transferUtf8(kind);
             putText(f, "catalogueKey", row.readOptionalText(QStringLiteral("catalogue_key")));
@@ -241,7 +248,7 @@ QList<PackageRecord> readGoals(Connection& c, const QString& profile, bool keysO
         if (!keysOnly) {
             r.label = title;
             r.recordedAt = row.readOptionalInt(QStringLiteral("start_date"));
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["title"] = transferUtf8(title);
             f["goalKind"] = transferUtf8(kind);
             putReal(f, "startValue", row.readOptionalReal(QStringLiteral("start_value")));
@@ -281,7 +288,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
                            "WHERE w.profile_uuid = ? AND s.deleted_at IS NULL ORDER BY s.set_number, s.rowid"),
             {profile});
         for (const ResultRow& row : sets) {
-            TransferJson s = TransferJson::object();
+            TransferJson s = fieldsObject();
             s["setNumber"] = row.readInt(QStringLiteral("set_number"));
             s["setKind"] =
                 transferUtf8(row.readOptionalText(QStringLiteral("set_kind")).value_or(QStringLiteral("working")));
@@ -309,7 +316,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
         for (const ResultRow& row : entries) {
             const std::optional<QString> name = row.readOptionalText(QStringLiteral("exercise_name"));
             if (!name) continue;
-            TransferJson e = TransferJson::object();
+            TransferJson e = fieldsObject();
             e["exerciseName"] = transferUtf8(*name);
             e["sortOrder"] = row.readInt(QStringLiteral("sort_order"));
             e["skipped"] = row.readBool(QStringLiteral("skipped"));
@@ -331,7 +338,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
             const std::optional<QString> name = row.readOptionalText(QStringLiteral("name"));
             r.label = name && !name->isEmpty() ? *name : QStringLiteral("Workout");
             r.recordedAt = started;
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             putText(f, "name", name);
             f["startedAt"] = started;
             putInt(f, "endedAt", row.readOptionalInt(QStringLiteral("ended_at")));
@@ -374,7 +381,7 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
                  "s.gram_equivalent AS gram_equivalent, s.is_default AS is_default "
                  "FROM servings s JOIN foods f ON f.uuid = s.food_uuid "
                  "WHERE s.deleted_at IS NULL AND f.deleted_at IS NULL AND f.provenance = 'user' ORDER BY s.rowid"))) {
-            TransferJson s = TransferJson::object();
+            TransferJson s = fieldsObject();
             s["label"] = transferUtf8(row.readText(QStringLiteral("label")));
             s["unitKind"] = transferUtf8(row.readText(QStringLiteral("unit_kind")));
             s["unit"] = transferUtf8(row.readText(QStringLiteral("unit")));
@@ -393,7 +400,7 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
         r.naturalKey = ProfileTransferRepository::foldName(name);
         if (!keysOnly) {
             r.label = name;
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["name"] = transferUtf8(name);
             putText(f, "category", row.readOptionalText(QStringLiteral("category")));
             f["basisGrams"] = row.readReal(QStringLiteral("basis_grams"));
@@ -430,7 +437,7 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
             const std::optional<QString> food = row.readOptionalText(QStringLiteral("food_name"));
             const std::optional<QString> nested = row.readOptionalText(QStringLiteral("nested_name"));
             if (!food && !nested) continue;
-            TransferJson i = TransferJson::object();
+            TransferJson i = fieldsObject();
             putText(i, "foodName", food);
             putText(i, "nestedRecipeName", nested);
             i["quantity"] = row.readReal(QStringLiteral("quantity"));
@@ -450,7 +457,7 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
         r.naturalKey = ProfileTransferRepository::foldName(name);
         if (!keysOnly) {
             r.label = name;
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["name"] = transferUtf8(name);
             putText(f, "description", row.readOptionalText(QStringLiteral("description")));
             f["servings"] = row.readReal(QStringLiteral("servings"));
@@ -531,7 +538,7 @@ QList<PackageRecord> readFoodLog(Connection& c, const TvlDatabase& db, const QSt
                 const QString keys[] = {nutrient::energyKcal, nutrient::protein, nutrient::carbohydrate, nutrient::fat};
                 for (int k = 0; k < 4; ++k) figures[k] = nutrientAt(*it, keys[k]).value_or(0) * grams / 100.0;
             }
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["forDate"] = day;
             f["slot"] = transferUtf8(slot);
             f["label"] = transferUtf8(*label);
