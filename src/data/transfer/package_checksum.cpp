@@ -77,19 +77,31 @@ void appendText(std::string& out, const QString& text) {
 
 void appendString(std::string& out, std::string_view utf8) {
     out += '"';
-    if (wellFormedUtf8(utf8)) {
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < utf8.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(utf8[i]);
-            if (c >= 0x20 && c != '"' && c != '\\') continue;
-            out.append(utf8, run, i - run);
-            run = i + 1;
-            appendEscape(out, c);
-        }
-        out.append(utf8, run, std::string::npos);
-    } else {
-        appendText(out, textFromUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size()))));
+    // One pass for a text of ASCII alone, the most common; another kind of byte sends the text to be checked.
+    std::size_t run = 0;
+    std::size_t i = 0;
+    for (; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) continue;
+        if (c >= 0x80) break;
+        out.append(utf8, run, i - run);
+        run = i + 1;
+        appendEscape(out, c);
     }
+    if (i < utf8.size() && !wellFormedUtf8(utf8.substr(i))) {
+        out.append(utf8, run, i - run);
+        appendText(out, textFromUtf8(QByteArrayView(utf8.data() + i, qsizetype(utf8.size() - i))));
+        out += '"';
+        return;
+    }
+    for (; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(utf8, run, i - run);
+        run = i + 1;
+        appendEscape(out, c);
+    }
+    out.append(utf8, run, std::string::npos);
     out += '"';
 }
 
@@ -159,6 +171,7 @@ void write(CanonicalSink& sink, const nlohmann::ordered_json& value);
 struct CanonicalMember {
     const std::string* key = nullptr;
     const nlohmann::ordered_json* value = nullptr;
+    bool ascii = true;
 };
 
 bool asciiKey(const std::string& key) {
@@ -167,7 +180,7 @@ bool asciiKey(const std::string& key) {
 
 // Keys compare by their UTF-16 code units; for two ASCII keys that is their bytes.
 bool keyBefore(const CanonicalMember& a, const CanonicalMember& b) {
-    if (asciiKey(*a.key) && asciiKey(*b.key)) return *a.key < *b.key;
+    if (a.ascii && b.ascii) return *a.key < *b.key;
     return textFromUtf8(*a.key) < textFromUtf8(*b.key);
 }
 
@@ -196,7 +209,7 @@ void writeObject(CanonicalSink& sink, const nlohmann::ordered_json& object, bool
     std::size_t count = 0;
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (skipChecksum && it.key() == "checksum") continue;
-        members[count++] = {&it.key(), &it.value()};
+        members[count++] = {&it.key(), &it.value(), asciiKey(it.key())};
     }
     sortMembers(members, members + count);
     sink.out += '{';
