@@ -11,7 +11,6 @@
 #include "platform/text/number_format.h"
 
 #include <QHash>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -133,8 +132,18 @@ QString columnName(const std::optional<QString>& given, const QString& fallback,
 // The stored form of a uuid: 36 lower-case characters.
 bool wellFormedUuid(const QString& uuid) {
     if (uuid.size() != 36) return false;
-    const QUuid parsed = QUuid::fromString(uuid);
-    return !parsed.isNull() && parsed.toString(QUuid::WithoutBraces) == uuid;
+    bool nil = true;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = uuid[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-') return false;
+        } else if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')) {
+            nil = nil && c == u'0';
+        } else {
+            return false;
+        }
+    }
+    return !nil;  // the nil uuid names no record
 }
 
 template <std::size_t N>
