@@ -272,14 +272,28 @@ private:
         return true;
     }
 
-    bool object() {
-        ++p_;
-        out_.start_object(0);
+    enum class Next { item, close, wrong };
+
+    // Where a list or object goes on after one of its items: another item, its closing bracket, or nothing valid.
+    Next afterItem(char close) {
         skipBlanks();
-        if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            return out_.end_object();
-        }
+        if (p_ == end_) return Next::wrong;
+        const char c = *p_++;
+        return c == ',' ? Next::item : c == close ? Next::close : Next::wrong;
+    }
+
+    // Whether the list or object just opened is closed at once by `close`, which is then passed.
+    bool closedAtOnce(char close) {
+        ++p_;
+        skipBlanks();
+        if (p_ == end_ || *p_ != close) return false;
+        ++p_;
+        return true;
+    }
+
+    bool object() {
+        out_.start_object(0);
+        if (closedAtOnce('}')) return out_.end_object();
         for (;;) {
             skipBlanks();
             if (p_ == end_ || *p_ != '"') return false;
@@ -290,37 +304,18 @@ private:
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
             if (!value()) return false;
-            skipBlanks();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (*p_ != '}') return false;
-            ++p_;
-            return out_.end_object();
+            const Next next = afterItem('}');
+            if (next != Next::item) return next == Next::close && out_.end_object();
         }
     }
 
     bool array() {
-        ++p_;
         out_.start_array(0);
-        skipBlanks();
-        if (p_ < end_ && *p_ == ']') {
-            ++p_;
-            return out_.end_array();
-        }
+        if (closedAtOnce(']')) return out_.end_array();
         for (;;) {
             if (!value()) return false;
-            skipBlanks();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (*p_ != ']') return false;
-            ++p_;
-            return out_.end_array();
+            const Next next = afterItem(']');
+            if (next != Next::item) return next == Next::close && out_.end_array();
         }
     }
 
@@ -724,7 +719,7 @@ public:
     void write(const PackageDocument& document, const QString& checksum) {
         std::size_t records = 0;
         for (const auto& section : document.sections()) records += std::size_t(section.records->size());
-        out_.reserve(1024 + records * 512);
+        out_.reserve(std::min(std::size_t(ProfilePayload::kMaxBytes), 1024 + records * 400));
         out_ += "{\n";
         member(2, "format");
         string(ProfilePayload::kFormat);

@@ -64,7 +64,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void sha256Blocks(std::uint32_t* sta
                 grown = _mm_add_epi32(grown, _mm_alignr_epi8(previous, beforeThat, 4));
                 words = _mm_sha256msg2_epu32(grown, previous);
             }
-            __m128i k = _mm_add_epi32(words, _mm_load_si128(reinterpret_cast<const __m128i*>(kSha256Rounds + 4 * group)));
+            const __m128i rounds = _mm_load_si128(reinterpret_cast<const __m128i*>(kSha256Rounds + 4 * group));
+            __m128i k = _mm_add_epi32(words, rounds);
             cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
             k = _mm_shuffle_epi32(k, 0x0E);
             abef = _mm_sha256rnds2_epu32(abef, cdgh, k);

@@ -646,7 +646,8 @@ public:
             const SqlValue& owner = *known;
             if (client) return {newUuid()};
             if (sharedTable(category))
-                return {owner.isText() && owner.text() != QLatin1String("builtin") && owner.text() != QLatin1String("cached")
+                return {owner.isText() && owner.text() != QLatin1String("builtin") &&
+                                owner.text() != QLatin1String("cached")
                             ? record.uuid
                             : newUuid()};
             return {owner.isText() && owner.text() == profile_ ? record.uuid : newUuid()};
@@ -745,11 +746,13 @@ private:
                 return QStringLiteral("SELECT uuid, CASE WHEN provenance = 'builtin' THEN NULL ELSE profile_uuid END "
                                       "FROM health_conditions WHERE uuid") +
                        listed;
-            case ImportCategory::goals: return QStringLiteral("SELECT uuid, profile_uuid FROM user_goals WHERE uuid") + listed;
+            case ImportCategory::goals:
+                return QStringLiteral("SELECT uuid, profile_uuid FROM user_goals WHERE uuid") + listed;
             case ImportCategory::workouts:
                 return QStringLiteral("SELECT uuid, profile_uuid FROM workout_sessions WHERE uuid") + listed;
             case ImportCategory::foods: return QStringLiteral("SELECT uuid, provenance FROM foods WHERE uuid") + listed;
-            case ImportCategory::recipes: return QStringLiteral("SELECT uuid, provenance FROM recipes WHERE uuid") + listed;
+            case ImportCategory::recipes:
+                return QStringLiteral("SELECT uuid, provenance FROM recipes WHERE uuid") + listed;
             case ImportCategory::foodLog:
                 return QStringLiteral("SELECT i.uuid, l.profile_uuid FROM food_log_items i "
                                       "LEFT JOIN food_logs l ON l.uuid = i.food_log_uuid WHERE i.uuid") +
@@ -846,7 +849,8 @@ std::optional<QString> writeMedical(ImportRun& run, const RecordTarget& target, 
     const TransferFields f(record.fields);
     const QString name = columnName(f.text("name"), QStringLiteral("Entry"), 160);
     const qint64 now = run.now();
-    if (!target.unused) run.c().customStatement(QStringLiteral("DELETE FROM health_conditions WHERE uuid = ?"), {uuid});
+    if (!target.unused)
+        run.c().customStatement(QStringLiteral("DELETE FROM health_conditions WHERE uuid = ?"), {uuid});
     run.c().customStatement(
         QStringLiteral("INSERT INTO health_conditions (uuid, created_at, updated_at, profile_uuid, catalogue_key, "
                        "name, search_text, kind, active, diagnosed_at, notes, provenance) "
@@ -861,7 +865,8 @@ std::optional<QString> writeGoal(ImportRun& run, const RecordTarget& target, con
     const QString& uuid = target.uuid;
     const TransferFields f(record.fields);
     const qint64 now = run.now();
-    if (!target.unused) run.c().customStatement(QStringLiteral("DELETE FROM user_goals WHERE uuid = ?"), {uuid});
+    if (!target.unused)
+        run.c().customStatement(QStringLiteral("DELETE FROM user_goals WHERE uuid = ?"), {uuid});
     run.c().customStatement(
         QStringLiteral("INSERT INTO user_goals (uuid, created_at, updated_at, profile_uuid, title, goal_kind, "
                        "start_value, current_value, target_value, unit, start_date, target_date, achieved, "
@@ -890,7 +895,8 @@ std::optional<QString> writeWorkout(ImportRun& run, const RecordTarget& target, 
     const std::optional<QString> name = f.text("name");
     // A session written over a row of the same uuid does not take over that row's exercises and sets.
     deleteSessionChildren(run.c(), uuid, now);
-    if (!target.unused) run.c().customStatement(QStringLiteral("DELETE FROM workout_sessions WHERE uuid = ?"), {uuid});
+    if (!target.unused)
+        run.c().customStatement(QStringLiteral("DELETE FROM workout_sessions WHERE uuid = ?"), {uuid});
     run.c().customStatement(
         QStringLiteral("INSERT INTO workout_sessions (uuid, created_at, updated_at, profile_uuid, name, search_text, "
                        "started_at, ended_at, duration_seconds_adjusted, session_rpe, completed, notes) "
@@ -1068,7 +1074,8 @@ std::optional<QString> writeFoodLogItem(ImportRun& run, const RecordTarget& targ
     if (!day) return std::nullopt;
     const QString log = run.diaryDay(*day);
     const qint64 now = run.now();
-    if (!target.unused) run.c().customStatement(QStringLiteral("DELETE FROM food_log_items WHERE uuid = ?"), {uuid});
+    if (!target.unused)
+        run.c().customStatement(QStringLiteral("DELETE FROM food_log_items WHERE uuid = ?"), {uuid});
     run.c().customStatement(
         QStringLiteral("INSERT INTO food_log_items (uuid, created_at, updated_at, food_log_uuid, slot, quantity, "
                        "grams_resolved, logged_at, notes, ad_hoc_label, ad_hoc_kcal, ad_hoc_protein_g, ad_hoc_carb_g, "
