@@ -166,7 +166,7 @@ void appendReal(std::string& out, double v) {
     appendEcmaScriptReal(out, v);  // past 64 bits a whole real is written as ECMAScript writes it too
 }
 
-void write(CanonicalSink& sink, const nlohmann::ordered_json& value);
+void writeCanonical(CanonicalSink& sink, const nlohmann::ordered_json& value);
 
 struct CanonicalMember {
     const std::string* key = nullptr;
@@ -217,13 +217,13 @@ void writeObject(CanonicalSink& sink, const nlohmann::ordered_json& object, bool
         if (i > 0) sink.out += ',';
         appendString(sink.out, *members[i].key);
         sink.out += ':';
-        write(sink, *members[i].value);
+        writeCanonical(sink, *members[i].value);
         sink.step();
     }
     sink.out += '}';
 }
 
-void write(CanonicalSink& sink, const nlohmann::ordered_json& value) {
+void writeCanonical(CanonicalSink& sink, const nlohmann::ordered_json& value) {
     using Type = nlohmann::ordered_json::value_t;
     std::string& out = sink.out;
     switch (value.type()) {
@@ -236,7 +236,7 @@ void write(CanonicalSink& sink, const nlohmann::ordered_json& value) {
             for (const auto& item : value) {
                 if (!first) out += ',';
                 first = false;
-                write(sink, item);
+                writeCanonical(sink, item);
                 sink.step();
             }
             out += ']';
@@ -256,7 +256,7 @@ void write(CanonicalSink& sink, const nlohmann::ordered_json& value) {
 QString canonicalJson(const nlohmann::ordered_json& value) {
     std::string out;
     CanonicalSink sink{out};
-    write(sink, value);
+    writeCanonical(sink, value);
     return textFromUtf8(out);
 }
 
@@ -267,7 +267,7 @@ QString checksumOf(const nlohmann::ordered_json& document) {
     if (document.is_object())
         writeObject(sink, document, true);
     else
-        write(sink, document);
+        writeCanonical(sink, document);
     hash.addData(QByteArrayView(out.data(), qsizetype(out.size())));
     return QString::fromLatin1(hash.hexResult());
 }
@@ -332,7 +332,7 @@ void CanonicalDigest::real(double value) { appendReal(pending_, value); }
 
 void CanonicalDigest::value(const nlohmann::ordered_json& value) {
     CanonicalSink sink{pending_, &hash_};
-    write(sink, value);
+    writeCanonical(sink, value);
     handOver();
 }
 

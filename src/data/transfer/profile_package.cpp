@@ -175,7 +175,8 @@ public:
         Object& map = *object.get_ptr<Object*>();
         map.reserve(members_.size() - first);
         for (std::size_t i = first; i < members_.size(); ++i) {
-            auto& [name, value] = members_[i];
+            std::string& name = members_[i].first;
+            PackageJson& value = members_[i].second;
             const auto same = std::find_if(map.begin(), map.end(), [&](const auto& m) { return m.first == name; });
             if (same != map.end())
                 same->second = std::move(value);
