@@ -303,9 +303,13 @@ TEST_F(DiaryScreenTest, AChangeToTheDayKeepsTheRowsTheFocusAndTheScrollPosition)
     ASSERT_EQ(rows.size(), 3);
     DiaryRow* last = rows.last();
     auto* scroll = byName<QScrollArea>(diary(), QStringLiteral("diaryScroll"));
-    scroll->ensureWidgetVisible(last);
+    // The page is scrolled once its layout has placed the rows below the fold.
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scroll->ensureWidgetVisible(last);
+        return scroll->verticalScrollBar()->value() > 0;
+    }));
     const int scrolled = scroll->verticalScrollBar()->value();
-    ASSERT_GT(scrolled, 0);
     QWidget* more = byName(last, QStringLiteral("more"));
     more->setFocus(Qt::TabFocusReason);
     test::pressKey(more, Qt::Key_Space);
