@@ -3,6 +3,8 @@
 // timed beside the bare aggregate statement that reads the same rows, then the whole report's figures in one job,
 // then the report document.
 //
+// Before any timing the report's figures are checked against the bare statements' sums; a difference fails the run.
+//
 // Aims: each query at most 2x its bare statement; the whole report's figures under 200 ms; the PDF under 300 ms.
 
 #include "bench_support.h"
@@ -17,6 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace tvl {
@@ -172,88 +177,183 @@ QList<SqlValue> spanArgs() {
     return {SqlValue(kProfile), SqlValue(lower), SqlValue(upper)};
 }
 
-qint64 bareRows(Connection& c, const QString& sql) { return c.customSelect(sql, spanArgs()).size(); }
+// The bare statements: each reads the rows its report query reads and sums them in the plainest way, one row a
+// set or a nutrient, so the report's figures can be checked against them as well as timed beside them.
+
+// Per day: the energy of the foods (per 100 g), the quick entries and the recipes (their ingredients' energy per
+// 100 g of the finished weight).
+const QString kBareNutrition = QStringLiteral(
+    "SELECT l.for_date, SUM(CASE WHEN fn.nutrient_key = 'energy_kcal' THEN fn.amount * i.grams_resolved / 100.0 END),"
+    " SUM(i.ad_hoc_kcal), SUM(rk.per100 * i.grams_resolved / 100.0) FROM food_logs l "
+    "JOIN food_log_items i ON i.food_log_uuid = l.uuid AND i.deleted_at IS NULL "
+    "LEFT JOIN food_nutrients fn ON fn.food_uuid = i.food_uuid "
+    "AND fn.nutrient_key IN ('energy_kcal', 'protein', 'carbohydrate', 'fat') "
+    "LEFT JOIN (SELECT ri.recipe_uuid AS recipe, SUM(rn.amount * ri.grams_resolved / 100.0) * 100.0 "
+    "/ MAX(r.finished_weight_grams) AS per100 FROM recipe_ingredients ri JOIN recipes r ON r.uuid = ri.recipe_uuid "
+    "JOIN food_nutrients rn ON rn.food_uuid = ri.food_uuid AND rn.nutrient_key = 'energy_kcal' "
+    "GROUP BY ri.recipe_uuid) rk ON rk.recipe = i.recipe_uuid "
+    "WHERE l.profile_uuid = ? AND l.deleted_at IS NULL AND l.for_date BETWEEN ? AND ? "
+    "GROUP BY l.for_date");
+// The span's working sets summed per exercise.
+const QString kBareTraining = QStringLiteral(
+    "SELECT e.exercise_uuid, COUNT(*), SUM(s.reps), SUM(s.load_kg * s.reps) FROM exercise_sessions e "
+    "JOIN workout_sessions w ON w.uuid = e.session_uuid "
+    "JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL "
+    "AND s.completed = 1 AND s.set_kind = 'working' "
+    "WHERE w.profile_uuid = ? AND w.deleted_at IS NULL AND w.started_at BETWEEN ? AND ? "
+    "AND e.deleted_at IS NULL GROUP BY e.exercise_uuid");
+// The span's counted sets, each credited to every region of its exercise at the strongest role there.
+const QString kBareRegions = QStringLiteral(
+    "SELECT rw.region, SUM(s.load_kg * s.reps * rw.weight) FROM exercise_sessions e "
+    "JOIN workout_sessions w ON w.uuid = e.session_uuid "
+    "JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL "
+    "AND s.completed = 1 AND s.set_kind <> 'warmUp' AND s.load_kg IS NOT NULL AND s.reps IS NOT NULL "
+    "JOIN (SELECT t.exercise_uuid AS exercise, m.region_key AS region, "
+    "MAX(CASE t.role WHEN 'primary' THEN 1.0 WHEN 'secondary' THEN 0.5 ELSE 0.25 END) AS weight "
+    "FROM exercise_muscle_targets t JOIN muscles m ON m.key = t.muscle_key AND m.deleted_at IS NULL "
+    "WHERE t.deleted_at IS NULL GROUP BY t.exercise_uuid, m.region_key) rw ON rw.exercise = e.exercise_uuid "
+    "WHERE w.profile_uuid = ? AND w.deleted_at IS NULL AND w.started_at BETWEEN ? AND ? "
+    "AND e.deleted_at IS NULL GROUP BY rw.region");
+// The span's working sets of every prime mover, counted per muscle with the last start.
+const QString kBareActivity = QStringLiteral(
+    "SELECT t.muscle_key, COUNT(*), MAX(w.started_at) FROM exercise_sessions e "
+    "JOIN workout_sessions w ON w.uuid = e.session_uuid "
+    "JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL "
+    "AND s.completed = 1 AND s.set_kind = 'working' "
+    "JOIN exercise_muscle_targets t ON t.exercise_uuid = e.exercise_uuid AND t.deleted_at IS NULL "
+    "AND t.role = 'primary' "
+    "WHERE w.profile_uuid = ? AND w.deleted_at IS NULL AND w.started_at BETWEEN ? AND ? "
+    "AND e.deleted_at IS NULL GROUP BY t.muscle_key");
+// Every entry's top working load and reps.
+const QString kBareEntryTops = QStringLiteral(
+    "SELECT e.uuid, MAX(s.load_kg), MAX(s.reps) FROM exercise_sessions e "
+    "JOIN workout_sessions w ON w.uuid = e.session_uuid AND w.profile_uuid = ? AND w.deleted_at IS NULL "
+    "JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL AND s.completed = 1 "
+    "AND s.set_kind = 'working' AND s.load_kg IS NOT NULL "
+    "WHERE e.deleted_at IS NULL GROUP BY e.uuid");
+// The weigh-ins and the sessions' energy of the span.
+const QString kBareWeights = QStringLiteral(
+    "SELECT recorded_at, value FROM measurement_records WHERE profile_uuid = ? "
+    "AND deleted_at IS NULL AND recorded_at BETWEEN ? AND ?");
+const QString kBareSessionEnergy = QStringLiteral(
+    "SELECT started_at, estimated_energy_kcal FROM workout_sessions WHERE "
+    "profile_uuid = ? AND deleted_at IS NULL AND started_at BETWEEN ? AND ?");
+
+QList<ResultRow> bareRows(Connection& c, const QString& sql) { return c.customSelect(sql, spanArgs()); }
 
 void BM_Nutrition(benchmark::State& s) {
     runJob(s, [](Connection& c, const TvlDatabase& db) { return ReportRepository::nutritionOn(c, db, kProfile, everything()).loggedDays; });
 }
-// The diary rows of the span, each item with its nutrients, summed by day.
 void BM_NutritionBare(benchmark::State& s) {
-    runJob(s, [](Connection& c, const TvlDatabase&) {
-        return bareRows(c, QStringLiteral(
-                               "SELECT l.for_date, SUM(fn.amount * i.grams_resolved / 100.0), SUM(i.ad_hoc_kcal) FROM food_logs l "
-                               "JOIN food_log_items i ON i.food_log_uuid = l.uuid AND i.deleted_at IS NULL "
-                               "LEFT JOIN food_nutrients fn ON fn.food_uuid = i.food_uuid "
-                               "AND fn.nutrient_key IN ('energy_kcal', 'protein', 'carbohydrate', 'fat') "
-                               "WHERE l.profile_uuid = ? AND l.deleted_at IS NULL AND l.for_date BETWEEN ? AND ? "
-                               "GROUP BY l.for_date"));
-    });
+    runJob(s, [](Connection& c, const TvlDatabase&) { return bareRows(c, kBareNutrition).size(); });
 }
 void BM_Training(benchmark::State& s) {
     runJob(s, [](Connection& c, const TvlDatabase&) { return ReportRepository::trainingOn(c, kProfile, everything()).workingSets; });
 }
-// The span's working sets summed per exercise.
 void BM_TrainingBare(benchmark::State& s) {
-    runJob(s, [](Connection& c, const TvlDatabase&) {
-        return bareRows(c, QStringLiteral(
-                               "SELECT e.exercise_uuid, COUNT(*), SUM(s.reps), SUM(s.load_kg * s.reps) FROM exercise_sessions e "
-                               "JOIN workout_sessions w ON w.uuid = e.session_uuid "
-                               "JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL "
-                               "AND s.completed = 1 AND s.set_kind = 'working' "
-                               "WHERE w.profile_uuid = ? AND w.deleted_at IS NULL AND w.started_at BETWEEN ? AND ? "
-                               "AND e.deleted_at IS NULL GROUP BY e.exercise_uuid"));
-    });
+    runJob(s, [](Connection& c, const TvlDatabase&) { return bareRows(c, kBareTraining).size(); });
 }
 void BM_VolumeByRegion(benchmark::State& s) {
     runJob(s, [](Connection& c, const TvlDatabase&) { return ReportRepository::volumeByRegionOn(c, kProfile, everything()).size(); });
 }
-// The span's counted sets joined to their exercises' regions and summed by region.
 void BM_VolumeByRegionBare(benchmark::State& s) {
+    runJob(s, [](Connection& c, const TvlDatabase&) { return bareRows(c, kBareRegions).size(); });
+}
+void BM_MuscleActivity(benchmark::State& s) {
     runJob(s, [](Connection& c, const TvlDatabase&) {
-        return bareRows(c, QStringLiteral(
-                               "SELECT m.region_key, SUM(s.load_kg * s.reps) FROM exercise_sessions e "
-                               "JOIN workout_sessions w ON w.uuid = e.session_uuid "
-                               "JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL "
-                               "AND s.completed = 1 AND s.set_kind <> 'warmUp' AND s.load_kg IS NOT NULL AND s.reps IS NOT NULL "
-                               "JOIN exercise_muscle_targets t ON t.exercise_uuid = e.exercise_uuid AND t.deleted_at IS NULL "
-                               "JOIN muscles m ON m.key = t.muscle_key AND m.deleted_at IS NULL "
-                               "WHERE w.profile_uuid = ? AND w.deleted_at IS NULL AND w.started_at BETWEEN ? AND ? "
-                               "AND e.deleted_at IS NULL GROUP BY m.region_key"));
+        return ReportRepository::muscleActivityOn(c, kProfile, everything(), kLastDay).sets.size();
     });
+}
+void BM_MuscleActivityBare(benchmark::State& s) {
+    runJob(s, [](Connection& c, const TvlDatabase&) { return bareRows(c, kBareActivity).size(); });
 }
 void BM_StalledLifts(benchmark::State& s) {
     runJob(s, [](Connection& c, const TvlDatabase&) { return ReportRepository::stalledLiftsOn(c, kProfile).size(); });
 }
-// Every entry's top working load and reps.
 void BM_StalledLiftsBare(benchmark::State& s) {
-    runJob(s, [](Connection& c, const TvlDatabase&) {
-        return c.customSelect(QStringLiteral(
-                                  "SELECT e.uuid, MAX(s.load_kg), MAX(s.reps) FROM exercise_sessions e "
-                                  "JOIN workout_sessions w ON w.uuid = e.session_uuid AND w.profile_uuid = ? AND w.deleted_at IS NULL "
-                                  "JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL AND s.completed = 1 "
-                                  "AND s.set_kind = 'working' AND s.load_kg IS NOT NULL "
-                                  "WHERE e.deleted_at IS NULL GROUP BY e.uuid"),
-                              {SqlValue(kProfile)})
-            .size();
-    });
+    runJob(s, [](Connection& c, const TvlDatabase&) { return c.customSelect(kBareEntryTops, {SqlValue(kProfile)}).size(); });
 }
 void BM_EnergyBalance(benchmark::State& s) {
     runJob(s, [](Connection& c, const TvlDatabase& db) {
-        return ReportRepository::energyBalanceOn(c, db, kProfile, everything(), EnergyGranularity::weekly, kLastDay).points.size();
+        const NutritionSummary nutrition = ReportRepository::nutritionOn(c, db, kProfile, everything());
+        return ReportRepository::energyBalanceOn(c, kProfile, everything(), EnergyGranularity::weekly,
+                                                 nutrition.kcalByDay, kLastDay)
+            .points.size();
     });
 }
-// The diary days summed as above, the weigh-ins and the sessions' energy of the span.
 void BM_EnergyBalanceBare(benchmark::State& s) {
-    runJob(s, [](Connection& c, const TvlDatabase& db) {
-        const qint64 days = ReportRepository::nutritionOn(c, db, kProfile, everything()).loggedDays;
-        return days +
-               bareRows(c, QStringLiteral("SELECT recorded_at, value FROM measurement_records WHERE profile_uuid = ? "
-                                          "AND deleted_at IS NULL AND recorded_at BETWEEN ? AND ?")) +
-               bareRows(c, QStringLiteral("SELECT started_at, estimated_energy_kcal FROM workout_sessions WHERE "
-                                          "profile_uuid = ? AND deleted_at IS NULL AND started_at BETWEEN ? AND ?"));
+    runJob(s, [](Connection& c, const TvlDatabase&) {
+        return bareRows(c, kBareNutrition).size() + bareRows(c, kBareWeights).size() +
+               bareRows(c, kBareSessionEnergy).size();
     });
 }
 
+// The report's figures against the bare statements' sums over the same rows; a difference fails the run.
+bool reportFiguresMatch() {
+    const std::shared_ptr<TvlDatabase> db = database();
+    const TvlDatabase* raw = db.get();
+    return db
+        ->run([raw](Connection& c) {
+            QStringList wrong;
+            const auto same = [&](const char* what, double program, double bare) {
+                if (std::abs(program - bare) > 1e-9 * std::max(1.0, std::abs(bare))) {
+                    wrong << QStringLiteral("%1: %2 against %3").arg(QLatin1String(what)).arg(program, 0, 'g', 17).arg(bare, 0, 'g', 17);
+                }
+            };
+
+            const NutritionSummary nutrition = ReportRepository::nutritionOn(c, *raw, kProfile, everything());
+            const QList<ResultRow> days = bareRows(c, kBareNutrition);
+            same("logged days", nutrition.loggedDays, double(days.size()));
+            double kcal = 0;
+            for (const ResultRow& r : days) {
+                for (int i = 1; i <= 3; ++i) kcal += r.values()[i].isNull() ? 0.0 : r.values()[i].toReal();
+            }
+            same("energy", nutrition.totalKcal, kcal);
+
+            const TrainingSummary training = ReportRepository::trainingOn(c, kProfile, everything());
+            double sets = 0, reps = 0, volume = 0;
+            for (const ResultRow& r : bareRows(c, kBareTraining)) {
+                const QString exercise = r.values()[0].toText();
+                sets += double(r.values()[1].toInteger());
+                reps += double(r.values()[2].toInteger());
+                volume += r.values()[3].toReal();
+                same("an exercise's volume", training.volumeByExercise.value(exercise), r.values()[3].toReal());
+            }
+            same("working sets", training.workingSets, sets);
+            same("repetitions", training.repetitions, reps);
+            same("volume", training.volumeKg, volume);
+
+            const QMap<QString, double> regions = ReportRepository::volumeByRegionOn(c, kProfile, everything());
+            const QList<ResultRow> bareRegions = bareRows(c, kBareRegions);
+            same("regions", double(regions.size()), double(bareRegions.size()));
+            for (const ResultRow& r : bareRegions) {
+                same("a region's volume", regions.value(r.values()[0].toText()), r.values()[1].toReal());
+            }
+
+            const MuscleActivity activity = ReportRepository::muscleActivityOn(c, kProfile, everything(), kLastDay);
+            const QList<ResultRow> bareActivity = bareRows(c, kBareActivity);
+            same("muscles worked", double(activity.sets.size()), double(bareActivity.size()));
+            for (const ResultRow& r : bareActivity) {
+                const QString muscle = r.values()[0].toText();
+                same("a muscle's sets", activity.sets.value(muscle), double(r.values()[1].toInteger()));
+                same("days since a muscle", activity.daysSince.value(muscle),
+                     double(QDateTime::fromMSecsSinceEpoch(r.values()[2].toInteger(), Qt::LocalTime).date().daysTo(kLastDay)));
+            }
+
+            const EnergyBalanceSeries energy = ReportRepository::energyBalanceOn(
+                c, kProfile, everything(), EnergyGranularity::daily, nutrition.kcalByDay, kLastDay);
+            same("energy balance days", double(energy.points.size()), double(kDays));
+            same("days without intake", energy.daysWithoutIntake, double(kDays - days.size()));
+
+            for (const QString& w : wrong) std::fprintf(stderr, "Report figure differs: %s\n", qPrintable(w));
+            return wrong.isEmpty();
+        })
+        .result();
+}
+
+// Every read the Reports page makes when it opens: the training and nutrition summaries with their labels, the
+// body map, the observations' inputs and the energy balance at its first granularity, the last two with the
+// nutrition summary the page has read.
 ReportData wholeReport(Connection& c, const TvlDatabase& db) {
     ReportData d;
     d.profileName = QStringLiteral("Sam");
@@ -266,10 +366,10 @@ ReportData wholeReport(Connection& c, const TvlDatabase& db) {
     d.exerciseNames = ReportRepository::exerciseNamesOn(c, QSet<QString>(ex.begin(), ex.end()));
     d.muscleNames = ReportRepository::muscleNamesOn(c, QSet<QString>(mu.begin(), mu.end()));
     benchmark::DoNotOptimize(ReportRepository::volumeByRegionOn(c, kProfile, everything()));
-    benchmark::DoNotOptimize(ReportRepository::muscleActivityOn(c, kProfile, everything(), kLastDay));
-    benchmark::DoNotOptimize(ReportRepository::stalledLiftsOn(c, kProfile));
-    benchmark::DoNotOptimize(
-        ReportRepository::energyBalanceOn(c, db, kProfile, everything(), EnergyGranularity::daily, kLastDay));
+    benchmark::DoNotOptimize(ReportRepository::observationInputsOn(c, db, kProfile, d.nutrition, MeasurementSeries(),
+                                                                   everything(), UnitSystem::metric, kLastDay));
+    benchmark::DoNotOptimize(ReportRepository::energyBalanceOn(c, kProfile, everything(), EnergyGranularity::daily,
+                                                               d.nutrition.kcalByDay, kLastDay));
     return d;
 }
 
@@ -290,6 +390,8 @@ BENCHMARK(BM_Training)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrainingBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VolumeByRegion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VolumeByRegionBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuscleActivity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuscleActivityBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StalledLifts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StalledLiftsBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnergyBalance)->Unit(benchmark::kMillisecond);
@@ -303,5 +405,6 @@ BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (!tvl::reportFiguresMatch()) return 1;
     return tvl::bench::runBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "features/coach/check_ins/check_in_openers.h"
 #include "features/coach/clients/client_openers.h"
 #include "features/coach/documents/documents_screen.h"
+#include "features/coach/feedback/client_feedback_screen.h"
 #include "features/onboarding/onboarding_screen.h"
 #include "features/search/global_search.h"
 #include "features/settings/lock_gate.h"
@@ -171,6 +172,7 @@ TvlApp::TvlApp(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, pa
     installCheckInOpeners();
     installClientOpeners();
     installDocumentOpeners();
+    installFeedbackOpeners();
     HomeShell::setSearchHandler([](QWidget* shell) {
         auto* home = static_cast<HomeShell*>(shell);
         showGlobalSearch(home, home->scope());

@@ -2,15 +2,15 @@
 
 #include <QStringDecoder>
 
-#include <algorithm>
-
 namespace tvl {
 
 QString textFromUtf8(QByteArrayView utf8) {
-    // Most texts are plain ASCII, which reads the same as Latin-1 and converts without setting up a decoder.
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    if (!utf8.isEmpty() && std::all_of(utf8.begin(), utf8.end(), ascii))
-        return QString::fromLatin1(utf8.data(), utf8.size());
+    // QString::fromUtf8 reads everything else exactly, in one pass; only a text that begins with the three bytes of
+    // U+FEFF needs the decoder that keeps them.
+    const bool startsWithFeff = utf8.size() >= 3 && static_cast<unsigned char>(utf8[0]) == 0xEF &&
+                                static_cast<unsigned char>(utf8[1]) == 0xBB &&
+                                static_cast<unsigned char>(utf8[2]) == 0xBF;
+    if (!startsWithFeff) return QString::fromUtf8(utf8);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(utf8);
 }

@@ -46,6 +46,7 @@ endif()
 # The page frames, form and print sheets every area builds its screens from have a binary of their own.
 set(TVL_COMMON_SCREEN_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/page_frames_tests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/features/common/form_sheet_tests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/features/common/menu_tests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/features/common/print_sheet_tests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/features/common/toolkit_screenshot_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COMMON_SCREEN_TEST_SOURCES})
@@ -54,7 +55,9 @@ add_area_test(NAME common_screen_tests SOURCES ${TVL_COMMON_SCREEN_TEST_SOURCES}
 file(GLOB_RECURSE TVL_COACH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/coach/*_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COACH_TEST_SOURCES})
 if(TVL_COACH_TEST_SOURCES)
-  add_area_test(NAME coach_screen_tests SOURCES ${TVL_COACH_TEST_SOURCES} LIBS tvl_features_coach tvl_features_common)
+  # The feedback tests open what the coach exported on the receiving side.
+  add_area_test(NAME coach_screen_tests SOURCES ${TVL_COACH_TEST_SOURCES} LIBS tvl_features_coach tvl_features_feedback
+                tvl_features_common)
 endif()
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
 add_area_test(NAME today_tests SOURCES ${TVL_TODAY_TEST_SOURCES} LIBS tvl_features_today tvl_features_common)

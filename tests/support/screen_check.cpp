@@ -3,6 +3,7 @@
 #include "platform/ui/fab.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/painted_text.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
@@ -296,6 +297,13 @@ QStringList layoutFaults(QWidget& window) {
     const QList<QWidget*> all = window.findChildren<QWidget*>();
     for (const QWidget* w : all) {
         if (!w->isVisible() || w->window() != window.window() || screenCheckSkips(w)) continue;
+        if (!cutPaintedText(*w).isEmpty()) {
+            // The note is the last paint's: painted again at the size it has now, it is up to date.
+            const_cast<QWidget*>(w)->grab();
+            if (const QString cut = cutPaintedText(*w); !cut.isEmpty()) {
+                faults << QStringLiteral("%1: it paints \"%2\" cut short").arg(screenCheckName(w, &window), cut);
+            }
+        }
         if (const auto* label = qobject_cast<const QLabel*>(w)) {
             const std::optional<ScreenLabelText> text = screenLabelText(label);
             if (!text) {

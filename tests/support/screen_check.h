@@ -9,6 +9,8 @@
 // What scrolls is not cut: a control below the fold of a scroll area that can scroll there counts as shown. Open
 // sheets and dialogs are looked at as layers of their own over the page, and Tab is walked in the topmost one (it
 // keeps Tab inside). Text a widget cuts on purpose (an elided label, a clamped one) is measured as shown and fits.
+// A kit widget that paints its own text (a button, a chip, a navigation entry, the floating button) and had to cut
+// it short says so (platform/ui/painted_text.h); that counts as cut text too.
 
 #include <QString>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "support/screen_check.h"
 #include "support/widget_fixture.h"
 
+#include "platform/ui/button.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/empty_state.h"
 #include "platform/ui/fab.h"
@@ -72,6 +73,13 @@ TEST_F(ScreenCheck, FindsEachFaultAndNamesTheWidget) {
              label->setGeometry(10, 10, label->fontMetrics().horizontalAdvance(label->text()) / 2, 40);
          },
          {QStringLiteral("\"narrowTitle\""), QStringLiteral("(\"Lab results\")"), QStringLiteral("its text needs")}},
+        {"a kit button narrower than the text it paints",
+         [](QWidget& w) {
+             auto* button = new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled, &w);
+             button->setObjectName(QStringLiteral("squeezedSave"));
+             button->setGeometry(10, 10, button->sizeHint().width() / 2, button->sizeHint().height());
+         },
+         {QStringLiteral("\"squeezedSave\""), QStringLiteral("paints \"Save the sets\" cut short")}},
         {"a label whose parent is too small for it",
          [](QWidget& w) {
              auto* box = new QWidget(&w);

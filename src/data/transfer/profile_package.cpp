@@ -7,9 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
+#include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tvl {
 
@@ -135,20 +142,344 @@ bool nestingWithinCap(const QByteArray& bytes) {
     return true;
 }
 
+// Builds the document as the library's own parser would, member for member and in the same order (a key named
+// twice in one object keeps its first place and its last value), but faster: the members of an open object and the
+// items of an open list wait on one shared stack and are moved into their object or list when it closes, so each
+// is allocated once at its final size.
+class PackageDomBuilder {
+public:
+    using Object = PackageJson::object_t;
+    using Array = PackageJson::array_t;
+
+    PackageJson& document() { return root_; }
+
+    bool null() { return put(PackageJson(nullptr)); }
+    bool boolean(bool value) { return put(PackageJson(value)); }
+    bool number_integer(PackageJson::number_integer_t value) { return put(PackageJson(value)); }
+    bool number_unsigned(PackageJson::number_unsigned_t value) { return put(PackageJson(value)); }
+    bool number_float(PackageJson::number_float_t value, const std::string&) { return put(PackageJson(value)); }
+    bool string(std::string& value) { return put(PackageJson(std::move(value))); }
+    bool binary(PackageJson::binary_t& value) { return put(PackageJson::binary(std::move(value))); }
+    bool start_object(std::size_t) {
+        frames_.push_back({true, members_.size()});
+        return true;
+    }
+    bool key(std::string& name) {
+        members_.emplace_back(std::move(name), PackageJson());
+        return true;
+    }
+    bool end_object() {
+        const std::size_t first = frames_.back().first;
+        frames_.pop_back();
+        PackageJson object(PackageJson::value_t::object);
+        Object& map = *object.get_ptr<Object*>();
+        map.reserve(members_.size() - first);
+        for (std::size_t i = first; i < members_.size(); ++i) {
+            std::string& name = members_[i].first;
+            PackageJson& value = members_[i].second;
+            const auto same = std::find_if(map.begin(), map.end(), [&](const auto& m) { return m.first == name; });
+            if (same != map.end())
+                same->second = std::move(value);
+            else
+                map.emplace_back(std::move(name), std::move(value));
+        }
+        members_.resize(first);
+        return put(std::move(object));
+    }
+    bool start_array(std::size_t) {
+        frames_.push_back({false, items_.size()});
+        return true;
+    }
+    bool end_array() {
+        const std::size_t first = frames_.back().first;
+        frames_.pop_back();
+        PackageJson list(PackageJson::value_t::array);
+        Array& items = *list.get_ptr<Array*>();
+        items.reserve(items_.size() - first);
+        for (std::size_t i = first; i < items_.size(); ++i) items.push_back(std::move(items_[i]));
+        items_.resize(first);
+        return put(std::move(list));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    struct Frame {
+        bool object;
+        std::size_t first;  // where its members or items begin on their stack
+    };
+
+    bool put(PackageJson value) {
+        if (frames_.empty())
+            root_ = std::move(value);
+        else if (frames_.back().object)
+            members_.back().second = std::move(value);
+        else
+            items_.push_back(std::move(value));
+        return true;
+    }
+
+    PackageJson root_;
+    std::vector<Frame> frames_;
+    std::vector<std::pair<std::string, PackageJson>> members_;
+    std::vector<PackageJson> items_;
+};
+
+// Reads JSON text into a builder, accepting exactly what the JSON library's parser accepts and reading every value
+// as it does: a byte-order mark at the start skipped; blanks, tabs, line feeds and carriage returns between tokens;
+// a NUL byte where a token is due taken for the end of the text (so anything after a NUL that follows the value is
+// ignored); integers as unsigned when not negative and signed when negative, as reals when they do not fit; reals
+// read in the C locale, refused when they overflow; "\u" escapes with surrogates only in pairs; no control
+// character unescaped in a string. Its input has been checked for UTF-8 and nesting before.
+class PackageJsonReader {
+public:
+    PackageJsonReader(const char* begin, const char* end, PackageDomBuilder& out) : p_(begin), end_(end), out_(out) {}
+
+    bool read() {
+        if (p_ < end_ && static_cast<unsigned char>(*p_) == 0xEF) {
+            if (end_ - p_ < 3 || static_cast<unsigned char>(p_[1]) != 0xBB || static_cast<unsigned char>(p_[2]) != 0xBF)
+                return false;
+            p_ += 3;
+        }
+        if (!value()) return false;
+        skipBlanks();
+        return p_ == end_ || *p_ == '\0';
+    }
+
+private:
+    void skipBlanks() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    }
+
+    bool value() {
+        skipBlanks();
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{': return object();
+            case '[': return array();
+            case '"': {
+                std::string text;
+                return string(text) && out_.string(text);
+            }
+            case 't': return literal("true") && out_.boolean(true);
+            case 'f': return literal("false") && out_.boolean(false);
+            case 'n': return literal("null") && out_.null();
+            default: return number();
+        }
+    }
+
+    bool literal(std::string_view word) {
+        if (std::size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        p_ += word.size();
+        return true;
+    }
+
+    enum class Next { item, close, wrong };
+
+    // Where a list or object goes on after one of its items: another item, its closing bracket, or nothing valid.
+    Next afterItem(char close) {
+        skipBlanks();
+        if (p_ == end_) return Next::wrong;
+        const char c = *p_++;
+        return c == ',' ? Next::item : c == close ? Next::close : Next::wrong;
+    }
+
+    // Whether the list or object just opened is closed at once by `close`, which is then passed.
+    bool closedAtOnce(char close) {
+        ++p_;
+        skipBlanks();
+        if (p_ == end_ || *p_ != close) return false;
+        ++p_;
+        return true;
+    }
+
+    bool object() {
+        out_.start_object(0);
+        if (closedAtOnce('}')) return out_.end_object();
+        for (;;) {
+            skipBlanks();
+            if (p_ == end_ || *p_ != '"') return false;
+            std::string key;
+            if (!string(key)) return false;
+            out_.key(key);
+            skipBlanks();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            if (!value()) return false;
+            const Next next = afterItem('}');
+            if (next != Next::item) return next == Next::close && out_.end_object();
+        }
+    }
+
+    bool array() {
+        out_.start_array(0);
+        if (closedAtOnce(']')) return out_.end_array();
+        for (;;) {
+            if (!value()) return false;
+            const Next next = afterItem(']');
+            if (next != Next::item) return next == Next::close && out_.end_array();
+        }
+    }
+
+    int hexDigit(char c) const {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    // The four hexadecimal digits after "\u", or -1.
+    int unit() {
+        if (end_ - p_ < 4) return -1;
+        int v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hexDigit(p_[i]);
+            if (d < 0) return -1;
+            v = v * 16 + d;
+        }
+        p_ += 4;
+        return v;
+    }
+
+    static void appendUtf8(std::string& out, char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+
+    bool string(std::string& out) {
+        ++p_;
+        for (;;) {
+            const char* run = p_;
+            while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+            out.append(run, std::size_t(p_ - run));
+            if (p_ == end_) return false;
+            const char c = *p_++;
+            if (c == '"') return true;
+            if (c != '\\') return false;  // a control character
+            if (p_ == end_) return false;
+            switch (*p_++) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    const int first = unit();
+                    if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return false;
+                    char32_t c32 = char32_t(first);
+                    if (first >= 0xD800 && first <= 0xDBFF) {
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                        p_ += 2;
+                        const int second = unit();
+                        if (second < 0xDC00 || second > 0xDFFF) return false;
+                        c32 = 0x10000 + ((char32_t(first) - 0xD800) << 10) + (char32_t(second) - 0xDC00);
+                    }
+                    appendUtf8(out, c32);
+                    break;
+                }
+                default: return false;
+            }
+        }
+    }
+
+    bool digits() {
+        const char* start = p_;
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+        return p_ > start;
+    }
+
+    bool number() {
+        const char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0')
+            ++p_;
+        else if (!digits())
+            return false;
+        bool whole = true;
+        if (p_ < end_ && *p_ == '.') {
+            ++p_;
+            if (!digits()) return false;
+            whole = false;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!digits()) return false;
+            whole = false;
+        }
+        const char* digitsStart = start + (negative ? 1 : 0);
+        if (whole) {
+            std::uint64_t magnitude = 0;
+            bool fits = true;
+            for (const char* d = digitsStart; d < p_ && fits; ++d) {
+                const auto digit = std::uint64_t(*d - '0');
+                if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+                    fits = false;
+                else
+                    magnitude = magnitude * 10 + digit;
+            }
+            if (fits && !negative) return out_.number_unsigned(magnitude);
+            if (fits && magnitude <= std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1)
+                return out_.number_integer(magnitude == std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+                                               ? std::numeric_limits<std::int64_t>::min()
+                                               : -std::int64_t(magnitude));
+        }
+        const std::string token(start, std::size_t(p_ - start));
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        const double v = strtod_l(token.c_str(), nullptr, cLocale);
+        if (!std::isfinite(v)) return false;
+        return out_.number_float(v, token);
+    }
+
+    const char* p_;
+    const char* end_;
+    PackageDomBuilder& out_;
+};
+
+// Whether the bytes are UTF-8 throughout, a sequence cut short by the end of the bytes aside (it is no JSON, so it
+// fails to parse unless a NUL byte ended the text before it).
+bool packageUtf8Readable(const QByteArray& bytes) {
+    const std::string_view all(bytes.constData(), std::size_t(bytes.size()));
+    if (wellFormedUtf8(all)) return true;
+    for (std::size_t cut = 1; cut <= 3 && cut <= all.size(); ++cut) {
+        const auto lead = static_cast<unsigned char>(all[all.size() - cut]);
+        if (lead < 0xC0) continue;  // a continuation byte: look further back
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (length <= cut) return false;
+        // As the UTF-8 decoder sees it: a lead byte and continuation bytes that may yet be completed.
+        if (lead < 0xC2 || lead > 0xF4) return false;
+        for (std::size_t i = all.size() - cut + 1; i < all.size(); ++i)
+            if ((static_cast<unsigned char>(all[i]) & 0xC0) != 0x80) return false;
+        return wellFormedUtf8(all.substr(0, all.size() - cut));
+    }
+    return false;
+}
+
 PackageJson parsePackage(const QByteArray& bytes, bool* ok) {
     *ok = false;
-    // nlohmann checks UTF-8 inside strings only; the decoder catches a bad byte anywhere.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder.decode(bytes);
-    Q_UNUSED(decoded);
-    if (decoder.hasError() || !nestingWithinCap(bytes)) return {};
-    try {
-        PackageJson doc = PackageJson::parse(bytes.constBegin(), bytes.constEnd());
-        *ok = true;
-        return doc;
-    } catch (const nlohmann::json::exception&) {
-    }
-    return {};
+    // The reader checks nothing of UTF-8 itself: a bad byte anywhere is caught here, without decoding the text.
+    if (!packageUtf8Readable(bytes) || !nestingWithinCap(bytes)) return {};
+    PackageDomBuilder builder;
+    if (!PackageJsonReader(bytes.constData(), bytes.constData() + bytes.size(), builder).read()) return {};
+    *ok = true;
+    return std::move(builder.document());
 }
 
 // Takes the record's fields out of `object`, which is not used again.
@@ -239,6 +570,278 @@ void checkWritable(const ProfilePayload& payload) {
                QStringLiteral(" characters, which a package cannot carry"));
 }
 
+
+// The document of a payload as its file holds it, without building it as JSON: the person's members in file order,
+// the section keys in payload order, and one list per section key (a key named twice holds the later list in the
+// first one's place). The records are the payload's own, not copies.
+class PackageDocument {
+public:
+    struct Member {
+        const char* key;
+        std::optional<std::string> text;
+        std::optional<qint64> integer;
+        std::optional<double> real;
+    };
+    struct Section {
+        std::string key;
+        const QList<PackageRecord>* records;
+    };
+
+    PackageDocument(const ProfilePayload& payload, std::string generatedAt)
+        : generatedAt_(std::move(generatedAt)) {
+        if (payload.generatedBy) generatedBy_ = packageUtf8(*payload.generatedBy);
+        const PackageProfile& p = payload.profile;
+        person_.push_back({"displayName", packageUtf8(p.displayName), {}, {}});
+        addText("sex", p.sex);
+        if (p.birthDate) person_.push_back({"birthDate", {}, p.birthDate, {}});
+        if (p.heightCm) person_.push_back({"heightCm", {}, {}, p.heightCm});
+        addText("unitSystem", p.unitSystem);
+        addText("energyUnit", p.energyUnit);
+        addText("activityLevel", p.activityLevel);
+        addText("notes", p.notes);
+        for (const auto& [category, list] : payload.records) {
+            std::string key = packageUtf8(categoryKey(category));
+            keys_.push_back(key);
+            const auto same = std::find_if(sections_.begin(), sections_.end(),
+                                           [&](const Section& section) { return section.key == key; });
+            if (same != sections_.end())
+                same->records = &list;
+            else
+                sections_.push_back({std::move(key), &list});
+        }
+    }
+
+    const std::string& generatedAt() const { return generatedAt_; }
+    const std::optional<std::string>& generatedBy() const { return generatedBy_; }
+    const std::vector<Member>& person() const { return person_; }
+    const std::vector<std::string>& keys() const { return keys_; }
+    const std::vector<Section>& sections() const { return sections_; }
+
+    // The checksum of the document: its canonical text, members sorted by key, written straight into the digest.
+    QString checksum() const {
+        CanonicalDigest digest;
+        digest.raw("{\"categories\":[");
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (i > 0) digest.raw(",");
+            digest.string(keys_[i]);
+        }
+        digest.raw("],\"format\":");
+        digest.string(ProfilePayload::kFormat);
+        digest.raw(",\"formatVersion\":");
+        digest.integer(ProfilePayload::kFormatVersion);
+        digest.raw(",\"generatedAt\":");
+        digest.string(generatedAt_);
+        if (generatedBy_) {
+            digest.raw(",\"generatedBy\":");
+            digest.string(*generatedBy_);
+        }
+        digest.raw(",\"profile\":{");
+        std::vector<const Member*> person;
+        for (const Member& m : person_) person.push_back(&m);
+        std::sort(person.begin(), person.end(),
+                  [](const Member* a, const Member* b) { return std::strcmp(a->key, b->key) < 0; });
+        for (std::size_t i = 0; i < person.size(); ++i) {
+            if (i > 0) digest.raw(",");
+            digest.string(person[i]->key);
+            digest.raw(":");
+            if (person[i]->text)
+                digest.string(*person[i]->text);
+            else if (person[i]->integer)
+                digest.integer(*person[i]->integer);
+            else
+                digest.real(*person[i]->real);
+        }
+        digest.raw("},\"records\":{");
+        std::vector<const Section*> sorted;
+        for (const Section& section : sections_) sorted.push_back(&section);
+        std::sort(sorted.begin(), sorted.end(), [](const Section* a, const Section* b) { return a->key < b->key; });
+        std::string scratch;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i > 0) digest.raw(",");
+            digest.string(sorted[i]->key);
+            digest.raw(":[");
+            bool first = true;
+            for (const PackageRecord& r : *sorted[i]->records) {
+                digest.raw(first ? "{\"fields\":" : ",{\"fields\":");
+                first = false;
+                if (r.fields.is_object())
+                    digest.value(r.fields);
+                else
+                    digest.raw("{}");
+                digest.raw(",\"label\":");
+                digest.string(utf8Of(r.label, scratch));
+                digest.raw(",\"naturalKey\":");
+                digest.string(utf8Of(r.naturalKey, scratch));
+                if (r.recordedAt) {
+                    digest.raw(",\"recordedAt\":");
+                    digest.integer(*r.recordedAt);
+                }
+                digest.raw(",\"uuid\":");
+                digest.string(utf8Of(r.uuid, scratch));
+                digest.raw("}");
+            }
+            digest.raw("]");
+        }
+        digest.raw("}}");
+        return digest.hex();
+    }
+
+    // `text` as UTF-8 in `buffer`, which is reused from text to text.
+    static std::string_view utf8Of(const QString& text, std::string& buffer) {
+        const qsizetype n = text.size();
+        const QChar* units = text.constData();
+        buffer.resize(std::size_t(n));
+        char16_t seen = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = units[i].unicode();
+            seen |= u;
+            buffer[std::size_t(i)] = static_cast<char>(u);
+        }
+        if (seen >= 0x80) buffer = text.toStdString();
+        return buffer;
+    }
+
+private:
+    void addText(const char* key, const std::optional<QString>& text) {
+        if (text) person_.push_back({key, packageUtf8(*text), {}, {}});
+    }
+
+    std::string generatedAt_;
+    std::optional<std::string> generatedBy_;
+    std::vector<Member> person_;
+    std::vector<std::string> keys_;
+    std::vector<Section> sections_;
+};
+
+// The file's text: the document with two-space indentation, each member and item on its own line, as the JSON
+// library writes it; the records' fields are written by the library itself, at their depth.
+class PackageFileWriter {
+public:
+    void write(const PackageDocument& document, const QString& checksum) {
+        std::size_t records = 0;
+        for (const auto& section : document.sections()) records += std::size_t(section.records->size());
+        out_.reserve(std::min(std::size_t(ProfilePayload::kMaxBytes), 1024 + records * 400));
+        out_ += "{\n";
+        member(2, "format");
+        string(ProfilePayload::kFormat);
+        out_ += ",\n";
+        member(2, "formatVersion");
+        integer(ProfilePayload::kFormatVersion);
+        out_ += ",\n";
+        member(2, "generatedAt");
+        string(document.generatedAt());
+        out_ += ",\n";
+        if (document.generatedBy()) {
+            member(2, "generatedBy");
+            string(*document.generatedBy());
+            out_ += ",\n";
+        }
+        member(2, "profile");
+        out_ += "{\n";
+        bool first = true;
+        for (const PackageDocument::Member& m : document.person()) {
+            if (!first) out_ += ",\n";
+            first = false;
+            member(4, m.key);
+            if (m.text)
+                string(*m.text);
+            else if (m.integer)
+                integer(*m.integer);
+            else
+                json_.dump(PackageJson(*m.real), true, false, 2, 4);
+        }
+        out_ += "\n  },\n";
+        member(2, "categories");
+        if (document.keys().empty()) {
+            out_ += "[]";
+        } else {
+            out_ += "[\n";
+            for (std::size_t i = 0; i < document.keys().size(); ++i) {
+                if (i > 0) out_ += ",\n";
+                out_.append(4, ' ');
+                string(document.keys()[i]);
+            }
+            out_ += "\n  ]";
+        }
+        out_ += ",\n";
+        member(2, "records");
+        if (document.sections().empty()) {
+            out_ += "{}";
+        } else {
+            out_ += "{\n";
+            for (std::size_t i = 0; i < document.sections().size(); ++i) {
+                if (i > 0) out_ += ",\n";
+                const PackageDocument::Section& section = document.sections()[i];
+                member(4, section.key.c_str());
+                writeRecords(*section.records);
+            }
+            out_ += "\n  }";
+        }
+        out_ += ",\n";
+        member(2, "checksum");
+        string(checksum.toStdString());
+        out_ += "\n}";
+    }
+
+    const std::string& text() const { return out_; }
+
+private:
+    void writeRecords(const QList<PackageRecord>& records) {
+        if (records.isEmpty()) {
+            out_ += "[]";
+            return;
+        }
+        out_ += "[\n";
+        std::string scratch;
+        bool first = true;
+        for (const PackageRecord& r : records) {
+            out_ += first ? "      {\n" : ",\n      {\n";
+            first = false;
+            member(8, "uuid");
+            string(PackageDocument::utf8Of(r.uuid, scratch));
+            out_ += ",\n";
+            member(8, "naturalKey");
+            string(PackageDocument::utf8Of(r.naturalKey, scratch));
+            out_ += ",\n";
+            member(8, "label");
+            string(PackageDocument::utf8Of(r.label, scratch));
+            out_ += ",\n";
+            if (r.recordedAt) {
+                member(8, "recordedAt");
+                integer(*r.recordedAt);
+                out_ += ",\n";
+            }
+            member(8, "fields");
+            if (r.fields.is_object())
+                json_.dump(r.fields, true, false, 2, 8);
+            else
+                out_ += "{}";
+            out_ += "\n      }";
+        }
+        out_ += "\n    ]";
+    }
+
+    void member(int indent, const char* key) {
+        out_.append(std::size_t(indent), ' ');
+        out_ += '"';
+        out_ += key;
+        out_ += "\": ";
+    }
+    // The texts here come from QString and are well-formed UTF-8, for which the canonical escapes are the ones the
+    // library writes; anything else is left to the library.
+    void string(std::string_view utf8) {
+        if (wellFormedUtf8(utf8))
+            appendCanonicalString(out_, utf8);
+        else
+            json_.dump(PackageJson(std::string(utf8)), true, false, 2, 0);
+    }
+    void integer(qint64 value) { json_.dump(PackageJson(value), true, false, 2, 0); }
+
+    std::string out_;
+    nlohmann::detail::serializer<PackageJson> json_{nlohmann::detail::output_adapter<char, std::string>(out_), ' ',
+                                                   nlohmann::json::error_handler_t::replace};
+};
+
 }  // namespace
 
 QString categoryKey(ImportCategory category) { return QString::fromLatin1(infoOf(category).key); }
@@ -286,43 +889,11 @@ bool ProfilePayload::carriesHealthInformation() const {
 
 QByteArray ProfilePayload::encode() const {
     checkWritable(*this);
-    PackageJson doc = PackageJson::object();
-    doc["format"] = kFormat;
-    doc["formatVersion"] = kFormatVersion;
     const QDateTime when = generatedAt.isValid() ? generatedAt.toUTC() : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
-    doc["generatedAt"] = packageUtf8(when.toString(Qt::ISODateWithMs));
-    if (generatedBy) doc["generatedBy"] = packageUtf8(*generatedBy);
-    PackageJson person = PackageJson::object();
-    person["displayName"] = packageUtf8(profile.displayName);
-    if (profile.sex) person["sex"] = packageUtf8(*profile.sex);
-    if (profile.birthDate) person["birthDate"] = *profile.birthDate;
-    if (profile.heightCm) person["heightCm"] = *profile.heightCm;
-    if (profile.unitSystem) person["unitSystem"] = packageUtf8(*profile.unitSystem);
-    if (profile.energyUnit) person["energyUnit"] = packageUtf8(*profile.energyUnit);
-    if (profile.activityLevel) person["activityLevel"] = packageUtf8(*profile.activityLevel);
-    if (profile.notes) person["notes"] = packageUtf8(*profile.notes);
-    doc["profile"] = std::move(person);
-    PackageJson keys = PackageJson::array();
-    PackageJson sections = PackageJson::object();
-    for (const auto& [category, list] : records) {
-        const std::string key = packageUtf8(categoryKey(category));
-        keys.push_back(key);
-        PackageJson items = PackageJson::array();
-        for (const PackageRecord& r : list) {
-            PackageJson item = PackageJson::object();
-            item["uuid"] = packageUtf8(r.uuid);
-            item["naturalKey"] = packageUtf8(r.naturalKey);
-            item["label"] = packageUtf8(r.label);
-            if (r.recordedAt) item["recordedAt"] = *r.recordedAt;
-            item["fields"] = r.fields.is_object() ? r.fields : PackageJson::object();
-            items.push_back(std::move(item));
-        }
-        sections[key] = std::move(items);
-    }
-    doc["categories"] = std::move(keys);
-    doc["records"] = std::move(sections);
-    doc["checksum"] = packageUtf8(checksumOf(doc));
-    const std::string out = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    PackageDocument document(*this, packageUtf8(when.toString(Qt::ISODateWithMs)));
+    PackageFileWriter file;
+    file.write(document, document.checksum());
+    const std::string& out = file.text();
     if (qint64(out.size()) > kMaxBytes)
         throw ProfilePackageException(QStringLiteral("it would be ") + formatFixed(double(out.size()) / 1048576.0, 1) +
                                       QStringLiteral(" MB, past the 60 MB a package may be"));

@@ -4,6 +4,7 @@
 #include "platform/ui/theme_host.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace tvl {
@@ -70,9 +71,9 @@ QColor EvidenceStrengthBadge::color() const {
 }
 
 QSize EvidenceStrengthBadge::sizeHint() const {
-    const QFont font = ThemeHost::instance().font(tvlText().labelSmall);
+    shape(ThemeHost::instance().font(tvlText().labelSmall));
     const int line = ThemeHost::instance().lineHeight(tvlText().labelSmall);
-    return {textWidth(font, text_.label) + 2 * kPadX, line + 2 * kPadY};
+    return {shapedWidth_ + 2 * kPadX, line + 2 * kPadY};
 }
 
 void EvidenceStrengthBadge::paintEvent(QPaintEvent*) {
@@ -88,8 +89,23 @@ void EvidenceStrengthBadge::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     p.setPen(c);
-    p.setFont(ThemeHost::instance().font(tvlText().labelSmall));
-    p.drawText(rect(), Qt::AlignCenter, text_.label);
+    const QFont font = ThemeHost::instance().font(tvlText().labelSmall);
+    shape(font);
+    p.setFont(font);
+    // Centred as drawText centres a line: its advance across, the font's height down.
+    const QFontMetricsF metrics(font);
+    const QPointF at((width() - shaped_.size().width()) / 2, (height() - metrics.height()) / 2);
+    p.drawStaticText(at, shaped_);
+}
+
+void EvidenceStrengthBadge::shape(const QFont& font) const {
+    if (shapedWidth_ >= 0 && shapedFont_ == font) return;
+    shapedFont_ = font;
+    shapedWidth_ = textWidth(font, text_.label);
+    shaped_ = QStaticText(text_.label);
+    shaped_.setTextFormat(Qt::PlainText);
+    shaped_.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped_.prepare(QTransform(), font);
 }
 
 void EvidenceStrengthBadge::changeEvent(QEvent* event) {

@@ -6,6 +6,8 @@
 #include "domain/evidence/evidence.h"
 #include "tvl_enums.g.h"
 
+#include <QFont>
+#include <QStaticText>
 #include <QWidget>
 
 namespace tvl {
@@ -39,6 +41,13 @@ protected:
 private:
     EvidenceStrengthValue strength_;
     EvidenceBadgeText text_;
+    // The label shaped once for the font it is shown in: a page of articles repaints dozens of badges at a time,
+    // and drawing the text afresh would shape it again for each of them at every paint.
+    mutable QStaticText shaped_;
+    mutable QFont shapedFont_;
+    mutable int shapedWidth_ = -1;
+    // `shaped_` and `shapedWidth_` for `font`.
+    void shape(const QFont& font) const;
 };
 
 }  // namespace tvl

@@ -15,7 +15,7 @@ namespace tvl {
 
 // --- a field --------------------------------------------------------------------------------------------------------
 
-FormField::FormField(const QString& label, const QString& name, QWidget* parent) : QWidget(parent) {
+FormField::FormField(const QString& label, const QString& name, QWidget* parent) : QWidget(parent), name_(name) {
     setObjectName(name + QStringLiteral("Field"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -38,6 +38,29 @@ void FormField::setMessage(const QString& message) {
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
     if (editor_) setFieldError(*editor_, !message.isEmpty());
+}
+
+void FormField::setHelp(const QString& help) {
+    delete help_;
+    help_ = nullptr;
+    if (help.isEmpty()) return;
+    help_ = new StyledLabel(help, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this);
+    help_->setObjectName(name_ + QStringLiteral("Help"));
+    // Under the editor, above the message line.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(message_), help_);
+}
+
+void FormField::setSuffix(const QString& suffix) {
+    if (!editor_) return;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const int at = column->indexOf(editor_);
+    column->removeWidget(editor_);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->addWidget(editor_, 1);
+    line->addWidget(new StyledLabel(suffix, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this, name_ + QStringLiteral("Suffix")));
+    column->insertLayout(at, line);
 }
 
 bool FormField::check() {
@@ -67,6 +90,7 @@ TextFormField::TextFormField(const QString& label, const QString& name, TextRule
     edit_->setMaxLength(rule_.maxChars);
     edit_->setPlaceholderText(rule_.placeholder);
     setEditor(edit_);
+    setHelp(rule_.help);
 }
 
 QString TextFormField::text() const { return edit_->text().trimmed(); }
@@ -151,11 +175,25 @@ void FormSheet::addWidget(QWidget* widget) {
     fieldsColumn_->addWidget(widget);
 }
 
+void FormSheet::addRow(const QList<std::pair<FormField*, int>>& fields) {
+    auto* row = new QWidget(this);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    for (const auto& [field, stretch] : fields) {
+        field->setParent(row);
+        fields_.append(field);
+        line->addWidget(field, stretch, Qt::AlignTop);
+        connect(field, &FormField::submitted, this, [this, field] { submitFrom(field); });
+    }
+    fieldsColumn_->addWidget(row);
+}
+
 void FormSheet::addField(FormField* field) {
     field->setParent(this);
     fields_.append(field);
     fieldsColumn_->addWidget(field);
-    connect(field, &FormField::submitted, this, &FormSheet::save);
+    connect(field, &FormField::submitted, this, [this, field] { submitFrom(field); });
 }
 
 void FormSheet::setSaveLabel(const QString& label) { saveButton_->setText(label); }
@@ -169,6 +207,7 @@ BottomSheet* FormSheet::showFrom(QWidget* from) {
 
 bool FormSheet::save() {
     if (!isEnabled() || !saveButton_->isEnabled() || !save_) return false;
+    if (ready_ && !ready_()) return false;
     FormField* first = nullptr;
     for (FormField* field : std::as_const(fields_)) {
         if (!field->check() && !first) first = field;
@@ -179,6 +218,22 @@ bool FormSheet::save() {
     }
     save_(OverlayHost::of(this));
     return true;
+}
+
+void FormSheet::submitFrom(FormField* field) {
+    const qsizetype at = fields_.indexOf(field);
+    if (enterMovesOn_ && at >= 0 && at + 1 < fields_.size()) {
+        fields_.at(at + 1)->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    save();
+}
+
+QString FormSheet::firstMessage() const {
+    for (const FormField* field : fields_) {
+        if (!field->message().isEmpty()) return field->message();
+    }
+    return {};
 }
 
 void FormSheet::closeSheet() {

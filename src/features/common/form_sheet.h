@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 class QLabel;
@@ -49,6 +50,10 @@ public:
     QString message() const;
     // Shows `message` under the field and marks the field refused; an empty message clears both.
     void setMessage(const QString& message);
+    // A faint line under the editor saying what the field is for ("<name>Help"); empty removes it.
+    void setHelp(const QString& help);
+    // A unit after the editor on its line ("kg"); set once.
+    void setSuffix(const QString& suffix);
     bool check();
     virtual QString problem() const = 0;
 
@@ -63,8 +68,10 @@ protected:
     void setEditor(QWidget* editor);
 
 private:
+    QString name_;
     QLabel* label_;
     QWidget* editor_ = nullptr;
+    QLabel* help_ = nullptr;
     QLabel* message_;
 };
 
@@ -75,6 +82,7 @@ struct TextRule {
     QString missing = QStringLiteral("This cannot be empty.");
     std::function<QString(const QString&)> check = {};
     QString placeholder = {};
+    QString help = {};
 };
 
 class TextFormField final : public FormField {
@@ -135,20 +143,38 @@ public:
     void addField(FormField* field);
     // Any other part of the form (a chip row, a note), in the order added; the form owns it.
     void addWidget(QWidget* widget);
+    // Fields side by side in one row (a value and its unit, the two ends of a range), each with its share of the
+    // width; the form owns them and checks them with the others, in the order given.
+    void addRow(const QList<std::pair<FormField*, int>>& fields);
 
-    // The save button's label and what it runs: `start` returns the write's QFuture (see runAction).
-    template <class Start>
-    void setSave(const QString& label, Start start, std::function<void()> saved = {}) {
+    // The save button's label and what it runs: `start` returns the write's QFuture (see runAction). `saved`, when
+    // given, runs after a success has closed the sheet, with the write's result if it takes one.
+    template <class Start, class Saved = std::nullptr_t>
+    void setSave(const QString& label, Start start, Saved saved = nullptr) {
         setSaveLabel(label);
         save_ = [this, start = std::move(start), saved = std::move(saved)](OverlayHost& host) mutable {
             QPointer<FormSheet> self(this);
             // The closing row may stand under the scrolled part, outside the form: it is held on its own.
-            runAction(host, ActionControls({this, cancelButton_, saveButton_}), start, [self, saved](auto&&...) {
-                if (self) self->closeSheet();
-                if (saved) saved();
-            });
+            runAction(host, ActionControls({this, cancelButton_, saveButton_}), start,
+                      [self, saved](const auto&... result) {
+                          if (self) self->closeSheet();
+                          if constexpr (std::is_invocable_v<const Saved&, decltype(result)...>) {
+                              saved(result...);
+                          } else if constexpr (!std::is_same_v<Saved, std::nullptr_t>) {
+                              saved();
+                          }
+                      });
         };
     }
+
+    // Enter in a field moves to the next field and saves only in the last one (by default Enter saves in any).
+    void setEnterMovesOn(bool movesOn) { enterMovesOn_ = movesOn; }
+    // The first message shown beside a field, in the order of the fields; empty when none is refused.
+    QString firstMessage() const;
+
+    // Save (and Enter) do nothing, and say nothing, while `ready` answers no: there is nothing to write yet (the
+    // profile it writes for is not loaded, neither a name nor a plan is given). The form stays as it is.
+    void setReady(std::function<bool()> ready) { ready_ = std::move(ready); }
 
     // Shows the form as a bottom sheet over `from`'s window; the sheet takes the form.
     BottomSheet* showFrom(QWidget* from);
@@ -161,12 +187,15 @@ public:
 private:
     void setSaveLabel(const QString& label);
     void closeSheet();
+    void submitFrom(FormField* field);
 
     QVBoxLayout* fieldsColumn_;
     TvlButton* cancelButton_;
     TvlButton* saveButton_;
     QList<FormField*> fields_;
     std::function<void(OverlayHost&)> save_;
+    std::function<bool()> ready_;
+    bool enterMovesOn_ = false;
     QPointer<BottomSheet> sheet_;
 };
 

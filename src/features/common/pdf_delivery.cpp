@@ -1,12 +1,12 @@
 #include "features/common/pdf_delivery.h"
 
 #include "platform/errors.h"
+#include "platform/futures.h"
 #include "platform/ui/overlay_host.h"
 
 #include <QDir>
 #include <QPointer>
 #include <QPrinter>
-#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -90,35 +90,29 @@ bool printPdfOn(QPrinter& printer, const QByteArray& bytes, const PdfPaint& pain
 
 QFuture<bool> deliverPdf(PlatformServices& services, const QByteArray& bytes, QWidget* context,
                          PdfDestination destination, const QString& name, const PdfPaint& paint) {
-    QPromise<bool> promise;
-    QFuture<bool> future = promise.future();
-    promise.start();
-    try {
+    return futureFrom([&]() -> QFuture<bool> {
         // The snack-bar host is taken before any dialog runs: the calling view may be gone when it returns.
         QPointer<OverlayHost> host = context ? &OverlayHost::of(context) : nullptr;
         if (destination == PdfDestination::print) {
             const PrintRequest request{name, pdfPageLayout(), [&bytes, &paint](QPrinter& printer) {
                                            return printPdfOn(printer, bytes, paint);
                                        }};
-            promise.addResult(services.print(context, request));
-        } else {
-            const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            const std::optional<QString> path = services.saveFileName(
-                context, {QStringLiteral("Save PDF"), QDir(documents).filePath(name), QStringLiteral("PDF (*.pdf)"), {},
-                          QStringLiteral("pdf")});
-            if (!path) {
-                promise.addResult(false);
-            } else {
-                writeFile(*path, bytes);
-                if (host) host->showSnackBar(QStringLiteral("Saved to ") + *path);
-                promise.addResult(true);
-            }
+            return QtFuture::makeReadyFuture(services.print(context, request));
         }
-    } catch (...) {
-        promise.setException(std::current_exception());
-    }
-    promise.finish();
-    return future;
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const std::optional<QString> path = services.saveFileName(
+            context, {QStringLiteral("Save PDF"), QDir(documents).filePath(name), QStringLiteral("PDF (*.pdf)"), {},
+                      QStringLiteral("pdf")});
+        if (!path) return QtFuture::makeReadyFuture(false);
+        // The file is written on a pool thread (QSaveFile writes beside it and renames it into place), so a slow
+        // disk never holds the window; the snack bar says where once the file is there.
+        QFuture<void> written = onPool([path = *path, bytes] { writeFile(path, bytes); });
+        if (!host) return written.then([] { return true; });
+        return thenOn(std::move(written), host.data(), [host, path = *path] {
+            if (host) host->showSnackBar(QStringLiteral("Saved to ") + path);
+            return true;
+        });
+    });
 }
 
 }  // namespace tvl

@@ -38,8 +38,9 @@ QString pdfFilename(const QString& title, QDate date);
 
 // Prints `bytes` through the print dialog of `services` or saves them where the user chooses in its save dialog.
 // `context` is the calling view: a save shows "Saved to " and the path in its window's snack bar. The result is
-// whether the document was printed or written; a cancelled dialog gives false. A failing printer or file write
-// fails the future. `paint` is what a real printer is fed with (see PdfPaint); saving never uses it.
+// whether the document was printed or written; a cancelled dialog gives false. A save's file is written on a pool
+// thread after its dialog: the future ends (and the snack bar shows) once the file is in place, so its value is
+// taken with whenDone or runAction. A failing printer or file write fails the future. `paint` is what a real printer is fed with (see PdfPaint); saving never uses it.
 QFuture<bool> deliverPdf(PlatformServices& services, const QByteArray& bytes, QWidget* context,
                          PdfDestination destination, const QString& name, const PdfPaint& paint = {});
 

@@ -1,7 +1,7 @@
 #include "features/feedback/feedback_screen.h"
 
 #include "data/repositories/coaching/feedback_repository.h"
-#include "features/common/options_sheet.h"
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "platform/futures.h"
 #include "platform/ui/app_bar.h"
@@ -270,20 +270,20 @@ void ReceivedFeedbackScreen::showPackage(const ReceivedFeedbackData& row) {
     more->setObjectName(QStringLiteral("receivedFeedbackMenu"));
     connect(more, &QToolButton::clicked, this, [this, &s, uuid, archived, more] {
         QPointer<ReceivedFeedbackScreen> guard(this);
-        showOptionsSheet(this, QStringLiteral("receivedFeedbackOptions"),
-                         {{QStringLiteral("feedbackArchive"), icon(archived ? u"unarchive" : u"archive"),
-                           archived ? QStringLiteral("Unarchive") : QStringLiteral("Archive"),
-                           [guard, &s, uuid, archived] {
-                               if (!guard) return;
-                               runAction(OverlayHost::of(guard), {}, [&s, uuid, archived] {
-                                   return s.read(feedbackRepositoryProvider)->setArchived(uuid, !archived);
-                               });
-                           }},
-                          {QStringLiteral("feedbackDelete"), icon(u"delete_outline"), QStringLiteral("Delete"),
-                           [guard, uuid] {
-                               if (guard) guard->confirmDelete(uuid);
-                           }}},
-                         more);
+        showMenuAt(this, QStringLiteral("receivedFeedbackOptions"),
+                   {{QStringLiteral("feedbackArchive"), icon(archived ? u"unarchive" : u"archive"),
+                     archived ? QStringLiteral("Unarchive") : QStringLiteral("Archive"),
+                     [guard, &s, uuid, archived] {
+                         if (!guard) return;
+                         runAction(OverlayHost::of(guard), {}, [&s, uuid, archived] {
+                             return s.read(feedbackRepositoryProvider)->setArchived(uuid, !archived);
+                         });
+                     }},
+                    {QStringLiteral("feedbackDelete"), icon(u"delete_outline"), QStringLiteral("Delete"),
+                     [guard, uuid] {
+                         if (guard) guard->confirmDelete(uuid);
+                     }}},
+                   more, MenuWhenNarrow::sheet);
     });
 
     QVBoxLayout* page = column();

@@ -9,6 +9,7 @@
 #include "platform/ui/card.h"
 #include "platform/ui/centred_column.h"
 #include "platform/ui/circular_progress.h"
+#include "platform/ui/empty_state.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
@@ -147,21 +148,12 @@ public:
 
 // The not-finished-installing state: an open book, the title and what to do.
 QWidget* emptyLibraryPage(QWidget* parent) {
-    auto* page = new QWidget(parent);
+    auto* page = new EmptyState(QStringLiteral("menu_book"), QStringLiteral("The Knowledge Centre has not finished installing"),
+                                QStringLiteral("Reopening the app will retry."), parent);
     page->setObjectName(QStringLiteral("knowledgeEmpty"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->addStretch(1);
-    layout->addWidget(glyphLabel(QStringLiteral("menu_book"), &TvlPalette::textSubtle, 64, page), 0, Qt::AlignHCenter);
-    layout->addSpacing(12);
-    auto* title = new StyledLabel(QStringLiteral("The Knowledge Centre has not finished installing"), &TvlTextTheme::titleMedium, &TvlPalette::text, page, QStringLiteral("knowledgeEmptyTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    layout->addSpacing(4);
-    auto* hint = new StyledLabel(QStringLiteral("Reopening the app will retry."), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, page, QStringLiteral("knowledgeEmptyHint"));
-    hint->setAlignment(Qt::AlignCenter);
-    layout->addWidget(hint);
-    layout->addStretch(1);
+    page->setPartNames(QStringLiteral("knowledgeEmpty"));
+    page->textLabel()->setObjectName(QStringLiteral("knowledgeEmptyHint"));
+    page->setContentsMargins(24, 24, 24, 24);
     return page;
 }
 

@@ -27,23 +27,6 @@ namespace {
 
 constexpr int kMaxReadingLength = 12;
 
-// A labelled number field with the unit after it.
-QWidget* numberField(const QString& label, const QString& unit, QLineEdit*& field, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(new StyledLabel(label, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, box));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
-    field = readingField(box);
-    field->setAccessibleName(label);
-    row->addWidget(field, 1);
-    row->addWidget(new StyledLabel(unit, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, box));
-    column->addLayout(row);
-    return box;
-}
-
 }  // namespace
 
 QValidator::State ReadingValidator::validate(QString& input, int&) const {
@@ -80,95 +63,96 @@ QLineEdit* readingField(QWidget* parent) {
 LogMeasurementSheet::LogMeasurementSheet(ProviderScope& scope, MeasurementDefinition definition,
                                          std::optional<double> value, std::optional<double> secondary,
                                          std::optional<QDateTime> date, QWidget* parent)
-    : QWidget(parent), scope_(scope), definition_(std::move(definition)) {
-    setObjectName(QStringLiteral("logMeasurementSheet"));
+    : FormSheet(QStringLiteral("logMeasurementSheet"), definition.name, parent), scope_(scope),
+      definition_(std::move(definition)) {
     const QDate today = scope_.read(clockProvider)->today();
     date_ = date ? date->toLocalTime() : QDateTime(today, QTime(12, 0));
     const MeasurementDisplay display = displayFor(definition_, scope_.read(unitSystemProvider));
     const QString unit = display.unitLabel();
+    setEnterMovesOn(true);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(12);
-    auto* title = new StyledLabel(definition_.name, &TvlTextTheme::titleLarge, &TvlPalette::text, this);
-    title->setObjectName(QStringLiteral("logTitle"));
-    column->addWidget(title);
-
+    const auto reading = [](TextFormField* field) {
+        field->edit()->setValidator(new ReadingValidator(field->edit()));
+        field->edit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    };
+    // The value: a number above zero within the plausible span of its kind.
+    const auto checkValue = [definition = definition_, display](const QString& text) {
+        const std::optional<double> v = parseReading(text);
+        if (!v) return QStringLiteral("Enter a number.");
+        if (!(*v > 0)) return QStringLiteral("A measurement has to be greater than zero.");
+        return implausibleReadingText(definition, display, *v);
+    };
     if (isPaired()) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addWidget(numberField(QStringLiteral("Systolic"), unit, value_, this), 1);
-        row->addWidget(new StyledLabel(QStringLiteral("/"), &TvlTextTheme::titleLarge, &TvlPalette::textMuted, this), 0,
-                       Qt::AlignBottom);
-        row->addWidget(numberField(QStringLiteral("Diastolic"), unit, secondary_, this), 1);
-        column->addLayout(row);
-        secondary_->setObjectName(QStringLiteral("logSecondary"));
+        value_ = new TextFormField(QStringLiteral("Systolic"), QStringLiteral("logValue"),
+                                   {.maxChars = kMaxReadingLength, .missing = QStringLiteral("Enter a number."), .check = checkValue});
+        TextFormField* systolic = value_;
+        secondary_ = new TextFormField(
+            QStringLiteral("Diastolic"), QStringLiteral("logSecondary"),
+            {.maxChars = kMaxReadingLength,
+             .missing = QStringLiteral("Enter both numbers."),
+             .check = [systolic](const QString& text) {
+                 const std::optional<double> high = parseReading(systolic->text());
+                 const std::optional<double> low = parseReading(text);
+                 if (!low) return QStringLiteral("Enter both numbers.");
+                 return high && !(*high > *low) ? QStringLiteral("Systolic is the higher of the two. Check the numbers.")
+                                                : QString();
+             }});
+        value_->setSuffix(unit);
+        secondary_->setSuffix(unit);
+        addRow({{value_, 1}, {secondary_, 1}});
         if (secondary) secondary_->setText(display.format(*secondary));
     } else {
-        column->addWidget(numberField(definition_.name, unit, value_, this));
+        value_ = addText(definition_.name, QStringLiteral("logValue"),
+                         {.maxChars = kMaxReadingLength, .missing = QStringLiteral("Enter a number."), .check = checkValue});
+        value_->setSuffix(unit);
     }
-    value_->setObjectName(QStringLiteral("logValue"));
+    reading(value_);
+    if (secondary_) reading(secondary_);
     if (value) value_->setText(display.format(*value));
-    // Enter moves on to the next field; in the last one it saves.
-    connect(value_, &QLineEdit::returnPressed, this, [this] {
-        if (secondary_) secondary_->setFocus(Qt::TabFocusReason);
-        else notes_->setFocus(Qt::TabFocusReason);
-    });
-    if (secondary_)
-        connect(secondary_, &QLineEdit::returnPressed, this, [this] { notes_->setFocus(Qt::TabFocusReason); });
 
-    auto* dateRow = new QHBoxLayout;
+    auto* dateBox = new QWidget;
+    auto* dateRow = new QHBoxLayout(dateBox);
+    dateRow->setContentsMargins(0, 0, 0, 0);
     dateRow->setSpacing(8);
-    dateRow->addWidget(glyphLabel(QStringLiteral("calendar_today"), &TvlPalette::textMuted, 18, this));
-    dateLabel_ = new StyledLabel(dateText(), &TvlTextTheme::bodyLarge, &TvlPalette::text, this);
+    dateRow->addWidget(glyphLabel(QStringLiteral("calendar_today"), &TvlPalette::textMuted, 18, dateBox));
+    dateLabel_ = new StyledLabel(dateText(), &TvlTextTheme::bodyLarge, &TvlPalette::text, dateBox);
     dateLabel_->setObjectName(QStringLiteral("logDate"));
     dateRow->addWidget(dateLabel_, 1);
-    auto* change = new TvlButton(QStringLiteral("Change date"), TvlButton::Variant::text, this);
+    auto* change = new TvlButton(QStringLiteral("Change date"), TvlButton::Variant::text, dateBox);
     change->setObjectName(QStringLiteral("changeDate"));
     connect(change, &QPushButton::clicked, this, &LogMeasurementSheet::changeDate);
     dateRow->addWidget(change);
-    column->addLayout(dateRow);
+    addWidget(dateBox);
 
-    auto* notesLabel = new StyledLabel(QStringLiteral("Notes (optional)"), &TvlTextTheme::labelMedium,
-                                       &TvlPalette::textMuted, this);
-    column->addWidget(notesLabel);
-    notes_ = new QLineEdit(this);
-    notes_->setObjectName(QStringLiteral("logNotes"));
-    notes_->setPlaceholderText(QStringLiteral("Morning, after training, unwell…"));
-    notes_->setAccessibleName(QStringLiteral("Notes (optional)"));
-    connect(notes_, &QLineEdit::returnPressed, this, &LogMeasurementSheet::save);
-    column->addWidget(notes_);
+    notes_ = addText(QStringLiteral("Notes (optional)"), QStringLiteral("logNotes"),
+                     {.required = false,
+                      .maxChars = 32767,
+                      .placeholder = QStringLiteral("Morning, after training, unwell\u2026")});
+    addWidget(new StyledLabel(QStringLiteral("One reading per day. Saving again for the same date replaces "
+                                             "that day rather than adding a second entry."),
+                              &TvlTextTheme::bodySmall, &TvlPalette::textMuted));
 
-    error_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::danger, this);
-    error_->setObjectName(QStringLiteral("logError"));
-    error_->hide();
-    reserveMessageLine(*error_);
-    column->addWidget(error_);
-
-    save_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);
-    save_->setObjectName(QStringLiteral("logSave"));
-    connect(save_, &QPushButton::clicked, this, &LogMeasurementSheet::save);
-    column->addWidget(save_);
-    column->addWidget(new StyledLabel(QStringLiteral("One reading per day. Saving again for the same date replaces "
-                                                     "that day rather than adding a second entry."),
-                                      &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
-    setFocusProxy(value_);
+    saveButton()->setObjectName(QStringLiteral("logSave"));
+    // A failed write is shown in the snack bar and leaves the sheet open with what was typed.
+    setSave(QStringLiteral("Save"), [this] {
+        const MeasurementDisplay shown = displayFor(definition_, scope_.read(unitSystemProvider));
+        const double canonical = shown.toCanonical(*parseReading(value_->text()));
+        std::optional<double> second;
+        if (secondary_) second = shown.toCanonical(*parseReading(secondary_->text()));
+        const QString note = notes_->text();
+        const std::optional<QString> notes = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
+        const ProgressActions actions = scope_.read(progressActionsProvider);
+        return actions.record(definition_.uuid, date_, canonical, second, notes);
+    });
 }
 
 BottomSheet* LogMeasurementSheet::open(ProviderScope& scope, QWidget* from, const MeasurementDefinition& definition,
                                        std::optional<double> value, std::optional<double> secondary,
                                        std::optional<QDateTime> date) {
-    auto* sheet = new LogMeasurementSheet(scope, definition, value, secondary, date);
-    BottomSheet* layer = OverlayHost::of(from).showBottomSheet(sheet);
-    QPointer<BottomSheet> guard(layer);
-    connect(sheet, &LogMeasurementSheet::saved, layer, [guard] {
-        if (guard) guard->close(true);
-    });
-    sheet->valueField()->setFocus(Qt::OtherFocusReason);
-    return layer;
+    return (new LogMeasurementSheet(scope, definition, value, secondary, date))->showFrom(from);
 }
 
-QString LogMeasurementSheet::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
+QString LogMeasurementSheet::errorText() const { return firstMessage(); }
 
 QString LogMeasurementSheet::dateText() const {
     const QDate day = date_.date();
@@ -191,39 +175,6 @@ void LogMeasurementSheet::changeDate() {
                    [self](QDate day) {
                        if (self) self->setDate(day);
                    });
-}
-
-void LogMeasurementSheet::showError(const QString& text) {
-    error_->setText(text);
-    error_->show();
-}
-
-void LogMeasurementSheet::save() {
-    const MeasurementDisplay display = displayFor(definition_, scope_.read(unitSystemProvider));
-    const std::optional<double> value = parseReading(value_->text());
-    if (!value) return showError(QStringLiteral("Enter a number."));
-    if (!(*value > 0)) return showError(QStringLiteral("A measurement has to be greater than zero."));
-    if (const QString implausible = implausibleReadingText(definition_, display, *value); !implausible.isEmpty())
-        return showError(implausible);
-    std::optional<double> second;
-    if (isPaired()) {
-        second = parseReading(secondary_->text());
-        if (!second) return showError(QStringLiteral("Enter both numbers."));
-        if (!(*value > *second)) return showError(QStringLiteral("Systolic is the higher of the two. Check the numbers."));
-        second = display.toCanonical(*second);
-    }
-    const QString note = notes_->text().trimmed();
-    const std::optional<QString> notes = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
-    const ProgressActions actions = scope_.read(progressActionsProvider);
-    const QString uuid = definition_.uuid;
-    const QDateTime date = date_;
-    const double canonical = display.toCanonical(*value);
-    QPointer<LogMeasurementSheet> self(this);
-    // A failed write is shown in the snack bar and leaves the sheet open with what was typed.
-    runAction(OverlayHost::of(this), {save_}, [=] { return actions.record(uuid, date, canonical, second, notes); },
-              [self] {
-                  if (self) Q_EMIT self->saved();
-              });
 }
 
 }  // namespace tvl

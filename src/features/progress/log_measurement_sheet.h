@@ -6,6 +6,7 @@
 // again replaces that day's reading.
 
 #include "domain/units/measurement_display.h"
+#include "features/common/form_sheet.h"
 #include "platform/reactive/provider_scope.h"
 #include "profile_tables.g.h"
 
@@ -21,7 +22,6 @@ class QLineEdit;
 namespace tvl {
 
 class BottomSheet;
-class TvlButton;
 
 // Lets only the digits and "." through: no sign, no comma, no exponent.
 class ReadingValidator final : public QValidator {
@@ -40,16 +40,16 @@ QString implausibleReadingText(const MeasurementDefinition& definition, const Me
 // A text field that takes readings (the filter above, at most 12 characters).
 QLineEdit* readingField(QWidget* parent = nullptr);
 
-class LogMeasurementSheet final : public QWidget {
+// A form of the toolkit: what is wrong is said beside its field; Enter moves on to the next field and saves in the
+// last one.
+class LogMeasurementSheet final : public FormSheet {
     Q_OBJECT
 public:
     static constexpr int kFirstYear = 2000;
-
     // Values are canonical; without a date the sheet starts on today.
     LogMeasurementSheet(ProviderScope& scope, MeasurementDefinition definition,
                         std::optional<double> value = std::nullopt, std::optional<double> secondary = std::nullopt,
                         std::optional<QDateTime> date = std::nullopt, QWidget* parent = nullptr);
-
     // Opens the sheet over the window of `from`.
     static BottomSheet* open(ProviderScope& scope, QWidget* from, const MeasurementDefinition& definition,
                              std::optional<double> value = std::nullopt,
@@ -57,35 +57,26 @@ public:
                              std::optional<QDateTime> date = std::nullopt);
 
     bool isPaired() const { return definition_.quantityKind == QStringLiteral("bloodPressure"); }
-    QLineEdit* valueField() const { return value_; }
-    QLineEdit* secondaryField() const { return secondary_; }
-    QLineEdit* notesField() const { return notes_; }
-    TvlButton* saveButton() const { return save_; }
+    QLineEdit* valueField() const { return value_->edit(); }
+    QLineEdit* secondaryField() const { return secondary_ ? secondary_->edit() : nullptr; }
+    QLineEdit* notesField() const { return notes_->edit(); }
+    // The first message shown beside a field, or empty.
     QString errorText() const;
     QDate date() const { return date_.date(); }
     void setDate(QDate day);
     // "Today" or "5 Mar 2024".
     QString dateText() const;
 
-    // Checks the input and records it; closes the sheet when the write is done.
-    void save();
-
-Q_SIGNALS:
-    void saved();
-
 private:
-    void showError(const QString& text);
     void changeDate();
 
     ProviderScope& scope_;
     MeasurementDefinition definition_;
     QDateTime date_;
-    QLineEdit* value_ = nullptr;
-    QLineEdit* secondary_ = nullptr;
-    QLineEdit* notes_ = nullptr;
+    TextFormField* value_ = nullptr;
+    TextFormField* secondary_ = nullptr;
+    TextFormField* notes_ = nullptr;
     QLabel* dateLabel_ = nullptr;
-    QLabel* error_ = nullptr;
-    TvlButton* save_ = nullptr;
 };
 
 }  // namespace tvl

@@ -11,6 +11,7 @@
 #include "platform/ui/card.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/elided_label.h"
+#include "platform/ui/empty_state.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
@@ -249,18 +250,14 @@ MeasurementsTab::MeasurementsTab(ProviderScope& scope, QWidget* parent)
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     messagePage_ = centred(message_);
 
-    auto* empty = new QWidget;
-    auto* emptyColumn = new QVBoxLayout(empty);
-    auto* emptyText = new StyledLabel(QStringLiteral("No measurements are switched on yet."), &TvlTextTheme::bodyLarge,
-                                      &TvlPalette::textMuted, empty);
-    emptyText->setObjectName(QStringLiteral("measurementsEmpty"));
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyText);
-    auto* chooseEmpty = new TvlButton(QStringLiteral("Choose measurements"), TvlButton::Variant::filled, empty);
+    auto* empty = new EmptyState(QString(), QString(), QStringLiteral("No measurements are switched on yet."));
+    empty->setObjectName(QStringLiteral("measurementsEmpty"));
+    empty->setPartNames(QStringLiteral("measurementsEmpty"));
+    auto* chooseEmpty = new TvlButton(QStringLiteral("Choose measurements"), TvlButton::Variant::filled);
     chooseEmpty->setObjectName(QStringLiteral("chooseMeasurements"));
     chooseEmpty->setGlyph(icon(u"tune"));
     connect(chooseEmpty, &QPushButton::clicked, this, [this] { showMeasurementTracksSheet(this->scope(), this); });
-    emptyColumn->addWidget(chooseEmpty, 0, Qt::AlignHCenter);
+    empty->addAction(chooseEmpty);
     emptyPage_ = centred(empty);
 
     cardsPage_ = new QWidget;

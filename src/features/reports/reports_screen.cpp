@@ -22,8 +22,21 @@ QString reportPdfFileName(const QDateTime& gatheredAt) {
     return QStringLiteral("tarvolin-report-") + gatheredAt.date().toString(Qt::ISODate) + QStringLiteral(".pdf");
 }
 
+namespace {
+
+// The range selector above the page, kept off the window's edges as the column below is.
+QWidget* reportsRangeBar(ProviderScope& scope) {
+    auto* bar = new QWidget;
+    auto* row = new QVBoxLayout(bar);
+    row->setContentsMargins(16, 12, 16, 0);
+    row->addWidget(new RangeSelector(scope, bar));
+    return bar;
+}
+
+}  // namespace
+
 ReportsScreen::ReportsScreen(ProviderScope& scope, QWidget* parent)
-    : StatePage(scope, QStringLiteral("reports"), new RangeSelector(scope), &TvlTextTheme::bodyMedium, parent) {
+    : StatePage(scope, QStringLiteral("reports"), reportsRangeBar(scope), &TvlTextTheme::bodyMedium, parent) {
     setColumnSpacing(QMargins(16, 16, 16, 16), 24);
     QVBoxLayout* page = column();
     page->addWidget(new ReportSection(QStringLiteral("What the app noticed"), new ReportObservations(scope), this));

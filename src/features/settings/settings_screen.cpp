@@ -191,12 +191,14 @@ void SettingsScreen::buildList() {
 
     slot(QStringLiteral("Food libraries"), "foodPacksCardSlot");
     build->add([this, page] { placeFoodPacksCard(*page, scope()); });
+    // Made in their turns like the rest: made at once, these cards far down the page would be measured and shown
+    // in the first turn, above the sections not made yet.
     slot(QStringLiteral("Backup"), "backupCardSlot");
-    placeBackupCard(*page, scope());
+    build->add([this, page] { placeBackupCard(*page, scope()); });
     slot(QStringLiteral("Export your data"), "dataExportCardSlot");
-    placeDataExportCard(*page, scope());
+    build->add([this, page] { placeDataExportCard(*page, scope()); });
     slot(QStringLiteral("Move to another device"), "profilePackageCardSlot");
-    placeProfilePackageCard(*page, scope());
+    build->add([this, page] { placeProfilePackageCard(*page, scope()); });
 
     later(QStringLiteral("Storage"), [this, page] { return new StorageCard(page, read(attachmentStoreProvider)); });
     later(QStringLiteral("About"), [this, page] { return new AboutCard(page, read(platformServicesProvider)); });

@@ -1,6 +1,7 @@
 #include "features/today/today_cards.h"
 
 #include "domain/units/measurement_display.h"
+#include "features/common/keyed_widgets.h"
 #include "features/common/write_action.h"
 #include "features/today/today_texts.h"
 #include "platform/text/number_format.h"
@@ -21,7 +22,6 @@
 #include "state/services/platform_providers.h"
 #include "state/training/workout_controller.h"
 #include "state/training/workout_history_providers.h"
-#include "platform/ui/retired_widgets.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -315,6 +315,33 @@ private:
 
 // --- Medication -----------------------------------------------------------------------------------------------
 
+// One medication due today: its name with the dose, and its times at the right.
+class TodayMedicationRow final : public QWidget {
+public:
+    explicit TodayMedicationRow(QWidget* parent) : QWidget(parent) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        name_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
+                                QStringLiteral("medicationName"));
+        row->addWidget(name_, 1);
+        times_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this,
+                                 QStringLiteral("medicationTimes"));
+        times_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(times_, 0);
+    }
+    void setMedication(const DashboardMedication& m) {
+        QString name = m.entry.name;
+        if (m.schedule.dose && !m.schedule.dose->isEmpty()) name += QStringLiteral(" \u00b7 ") + *m.schedule.dose;
+        name_->setText(name);
+        times_->setText(medicationTimesText(m.schedule));
+    }
+
+private:
+    QLabel* name_;
+    QLabel* times_;
+};
+
 class MedicationCard final : public TodayCardView {
 public:
     MedicationCard(ProviderScope& scope, std::shared_ptr<const TodayHooks> hooks, QWidget* parent)
@@ -340,25 +367,19 @@ protected:
         setHasContent(medications.isLoading() || !due.isEmpty());
         if (due == shown_) return;
         shown_ = due;
-        clearLayout(rows_);
-        for (const DashboardMedication& m : due) {
-            auto* row = new QHBoxLayout;
-            row->setSpacing(8);
-            QString name = m.entry.name;
-            if (m.schedule.dose && !m.schedule.dose->isEmpty()) name += QStringLiteral(" \u00b7 ") + *m.schedule.dose;
-            auto* label = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("medicationName"));
-            label->setText(name);
-            row->addWidget(label, 1);
-            auto* times = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this, QStringLiteral("medicationTimes"));
-            times->setText(medicationTimesText(m.schedule));
-            times->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            row->addWidget(times, 0);
-            rows_->addLayout(row);
-        }
+        syncKeyedWidgets(
+            rows_, 0, rowWidgets_, due, [](const DashboardMedication& m) { return m.entry.uuid; },
+            [this](const DashboardMedication& m) {
+                auto* row = new TodayMedicationRow(this);
+                row->setMedication(m);
+                return row;
+            },
+            [](TodayMedicationRow* row, const DashboardMedication& m) { row->setMedication(m); });
     }
 
 private:
     QVBoxLayout* rows_ = nullptr;
+    QHash<QString, TodayMedicationRow*> rowWidgets_;
     QList<DashboardMedication> shown_;
 };
 
@@ -441,6 +462,40 @@ private:
 
 // --- Goals ----------------------------------------------------------------------------------------------------
 
+// One open goal: its title and, when it has both, its current and target figures.
+class TodayGoalRow final : public QWidget {
+public:
+    explicit TodayGoalRow(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("goalRow"));
+        row_ = new QHBoxLayout(this);
+        row_->setContentsMargins(0, 0, 0, 0);
+        row_->setSpacing(8);
+        title_ = new ElidedLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
+        title_->setObjectName(QStringLiteral("goalTitle"));
+        row_->addWidget(title_, 1);
+    }
+    void setGoal(const UserGoal& g) {
+        title_->setFullText(g.title);
+        const bool hasFigures = g.currentValue && g.targetValue;
+        if (hasFigures && !figures_) {
+            figures_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this,
+                                       QStringLiteral("goalFigures"));
+            figures_->setWordWrap(false);
+            figures_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            row_->addWidget(figures_, 0);
+        } else if (!hasFigures && figures_) {
+            delete figures_;
+            figures_ = nullptr;
+        }
+        if (figures_) figures_->setText(goalFiguresText(*g.currentValue, *g.targetValue, g.unit));
+    }
+
+private:
+    QHBoxLayout* row_;
+    ElidedLabel* title_;
+    QLabel* figures_ = nullptr;
+};
+
 class GoalsCard final : public TodayCardView {
 public:
     static constexpr int kShown = 3;
@@ -467,29 +522,19 @@ protected:
         setHasContent(goals.isLoading() || !open.isEmpty());
         if (open == shown_) return;
         shown_ = open;
-        clearLayout(rows_);
-        for (const UserGoal& g : open) {
-            auto* line = new QWidget(this);
-            line->setObjectName(QStringLiteral("goalRow"));
-            auto* row = new QHBoxLayout(line);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(8);
-            auto* title = new ElidedLabel(g.title, &TvlTextTheme::bodyMedium, &TvlPalette::text, line);
-            title->setObjectName(QStringLiteral("goalTitle"));
-            row->addWidget(title, 1);
-            if (g.currentValue && g.targetValue) {
-                auto* figures = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, line, QStringLiteral("goalFigures"));
-                figures->setWordWrap(false);
-                figures->setText(goalFiguresText(*g.currentValue, *g.targetValue, g.unit));
-                figures->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                row->addWidget(figures, 0);
-            }
-            rows_->addWidget(line);
-        }
+        syncKeyedWidgets(
+            rows_, 0, rowWidgets_, open, [](const UserGoal& g) { return g.uuid; },
+            [this](const UserGoal& g) {
+                auto* row = new TodayGoalRow(this);
+                row->setGoal(g);
+                return row;
+            },
+            [](TodayGoalRow* row, const UserGoal& g) { row->setGoal(g); });
     }
 
 private:
     QVBoxLayout* rows_ = nullptr;
+    QHash<QString, TodayGoalRow*> rowWidgets_;
     QList<UserGoal> shown_;
 };
 

@@ -156,7 +156,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql) {
             }
         }
     }
-    statements_.push_front({sql, stmt});
+    statements_.push_front({sql, stmt, {}, {}});
     statementIndex_.insert(sql, statements_.begin());
     evictStatements();
     return stmt;
@@ -202,24 +202,43 @@ int Connection::insertBatchRows(int columnCount) const {
     return std::clamp(variables / std::max(1, columnCount), 1, kMaxRows);
 }
 
+std::shared_ptr<const ResultRow::Index> Connection::columnIndexOf(CachedStatement& entry) {
+    sqlite3_stmt* const stmt = entry.stmt;
+    const int columns = sqlite3_column_count(stmt);
+    bool same = entry.columnIndex && entry.columnNames.size() == columns;
+    for (int i = 0; same && i < columns; ++i) same = entry.columnNames.at(i) == sqlite3_column_name(stmt, i);
+    if (same) return entry.columnIndex;
+    auto index = std::make_shared<ResultRow::Index>();
+    index->reserve(columns);
+    entry.columnNames.clear();
+    entry.columnNames.reserve(columns);
+    for (int i = 0; i < columns; ++i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        entry.columnNames.append(QByteArray(name));
+        index->insert(QString::fromUtf8(name), i);
+    }
+    entry.columnIndex = std::move(index);
+    return entry.columnIndex;
+}
+
 void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows) {
     sqlite3_stmt* stmt = prepare(sql);
+    // prepare() leaves the statement's entry first; list entries stay where they are while others come and go.
+    CachedStatement& entry = statements_.front();
     QByteArray texts;  // outlives the reset below, which clears the bindings that point into it
     StatementReset reset{stmt};
     bindAll(stmt, args, db_, sql, texts);
-    std::shared_ptr<ResultRow::Index> index;
-    const int columns = sqlite3_column_count(stmt);
+    std::shared_ptr<const ResultRow::Index> index;
+    int columns = 0;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) fail(rc, sql);
         if (!rows) continue;
+        // Read at the first row: a step that had to prepare the statement again may have changed its columns.
         if (!index) {
-            index = std::make_shared<ResultRow::Index>();
-            index->reserve(columns);
-            for (int i = 0; i < columns; ++i) {
-                index->insert(QString::fromUtf8(sqlite3_column_name(stmt, i)), i);
-            }
+            index = columnIndexOf(entry);
+            columns = sqlite3_column_count(stmt);
         }
         QList<SqlValue> values;
         values.reserve(columns);

@@ -247,7 +247,14 @@ private:
     struct CachedStatement {
         QString sql;
         sqlite3_stmt* stmt;
+        // The labels of the statement's result columns as its rows carry them, made at its first row and shared
+        // by every row it gives after that; `columnNames` are the names they were made from.
+        std::shared_ptr<const ResultRow::Index> columnIndex;
+        QList<QByteArray> columnNames;
     };
+    // The label index for the rows of `entry`'s statement now (made again should a re-prepare after a change of
+    // the schema have changed its columns).
+    std::shared_ptr<const ResultRow::Index> columnIndexOf(CachedStatement& entry);
     void evictStatements();
 
     // Most recently used first; the index finds an entry by its text.

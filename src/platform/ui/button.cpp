@@ -4,6 +4,7 @@
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/focus_visibility.h"
 #include "platform/ui/motion.h"
+#include "platform/ui/painted_text.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
@@ -251,6 +252,7 @@ void TvlButton::paintEvent(QPaintEvent*) {
     const int glyphRoom = showsGlyph() ? glyphPx + (label.isEmpty() ? 0 : kButtonGap) : 0;
     const int room = std::max(0, width() - 2 * pad - glyphRoom);
     const QString shown = painter.fontMetrics().elidedText(label, Qt::ElideRight, room);
+    notePaintedText(*this, label, shown);
     const int textW = shown.isEmpty() ? 0 : std::min(room, textWidth(font, shown));
     const int contentW = glyphRoom + textW;
     int x = std::max(pad, (width() - contentW) / 2);

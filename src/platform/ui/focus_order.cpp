@@ -1,9 +1,59 @@
 #include "platform/ui/focus_order.h"
 
+#include <QLayout>
 #include <QScrollArea>
+#include <QSet>
 #include <QWidget>
 
 namespace tvl {
+
+namespace {
+
+// The widgets under `layout` that take the focus by Tab, in layout order, a widget before the ones inside it.
+void focusOrderCollect(const QLayout& layout, QList<QWidget*>& out) {
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        if (QWidget* w = item->widget(); w && !w->isWindow()) {
+            if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()) out.append(w);
+            if (w->layout()) focusOrderCollect(*w->layout(), out);
+        } else if (const QLayout* inner = item->layout()) {
+            focusOrderCollect(*inner, out);
+        }
+    }
+}
+
+}  // namespace
+
+void orderTabStopsAsLaidOut(QWidget& root) {
+    if (!root.layout()) return;
+    QList<QWidget*> stops;
+    focusOrderCollect(*root.layout(), stops);
+    if (stops.isEmpty()) return;
+    // Where the run goes: after the control outside `root` that precedes the first of its stops in the chain now.
+    const QSet<QWidget*> mine(stops.cbegin(), stops.cend());
+    QWidget* const start = root.window();
+    QWidget* first = nullptr;
+    QWidget* w = start;
+    for (int guard = 0; w && guard < 100000; ++guard) {
+        if (mine.contains(w)) {
+            first = w;
+            break;
+        }
+        w = w->nextInFocusChain();
+        if (w == start) break;
+    }
+    if (!first) return;
+    QWidget* previous = first->previousInFocusChain();
+    for (int guard = 0; previous && previous != first && guard < 100000; ++guard) {
+        if (!root.isAncestorOf(previous) && previous != &root && previous->focusPolicy() != Qt::NoFocus) break;
+        previous = previous->previousInFocusChain();
+    }
+    if (previous == first) previous = nullptr;
+    for (QWidget* stop : std::as_const(stops)) {
+        if (previous) QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
 
 QList<QWidget*> tabStops(const QWidget& root) {
     QList<QWidget*> out;

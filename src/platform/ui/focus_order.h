@@ -9,6 +9,11 @@ class QWidget;
 
 namespace tvl {
 
+// Puts the controls inside `root` that take the focus by Tab in the order its layouts place them, one run where the
+// first of them stands in the chain now. A container that keeps its parts and makes new ones among them needs it:
+// Qt puts a widget made later at the end of its window's chain, wherever it is laid out.
+void orderTabStopsAsLaidOut(QWidget& root);
+
 // The controls inside `root` that Tab stops at (enabled, shown, taking focus by Tab), in focus-chain order.
 QList<QWidget*> tabStops(const QWidget& root);
 

@@ -285,6 +285,16 @@ void WatchedListModel<Row, Key>::moveIntoOrder(const QHash<Key, int>& wanted) {
 // signal per run of neighbours).
 template <class Row, class Key>
 void WatchedListModel<Row, Key>::insertAndUpdate(const QList<Row>& next) {
+    if (rows_.isEmpty()) {
+        // The first list (or one after every row went): one insert that shares the list rather than copying each
+        // row and comparing it with itself.
+        if (next.isEmpty()) return;
+        beginInsertRows({}, 0, static_cast<int>(next.size()) - 1);
+        rows_ = next;
+        endInsertRows();
+        return;
+    }
+    rows_.reserve(next.size());
     QSet<Key> kept;
     for (const Row& r : rows_) kept.insert(key_(r));
     const int n = static_cast<int>(next.size());

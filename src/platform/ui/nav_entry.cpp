@@ -3,6 +3,7 @@
 #include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/nav_destinations.h"
+#include "platform/ui/painted_text.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 
@@ -73,8 +74,9 @@ void NavEntry::paintStacked(QPainter& painter, const QRectF& pill, const QColor&
     const QFont font = labelFont(item().label, room);
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(item().label, Qt::ElideRight, room));
+    const QString shown = QFontMetrics(font).elidedText(item().label, Qt::ElideRight, room);
+    notePaintedText(*this, item().label, shown);
+    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, shown);
 }
 
 void NavEntry::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #include "platform/ui/navigation_rail.h"
 
 #include "platform/ui/nav_entry.h"
+#include "platform/ui/painted_text.h"
 #include "platform/ui/theme_host.h"
 
 #include <QBoxLayout>
@@ -76,6 +77,7 @@ protected:
         const QRectF textRect(textLeft, pill.top(), std::max<qreal>(0, pill.right() - 16 - textLeft), pill.height());
         const QFontMetrics metrics(painter.font());
         if (metrics.horizontalAdvance(item().label) <= textRect.width()) {
+            notePaintedText(*this, item().label, item().label);
             painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, item().label);
             return;
         }
@@ -86,8 +88,9 @@ protected:
         first.setLineWidth(textRect.width());
         layout.endLayout();
         const QString head = item().label.left(first.textLength()).trimmed();
-        const QString tail = metrics.elidedText(item().label.mid(first.textLength()).trimmed(), Qt::ElideRight,
-                                                static_cast<int>(textRect.width()));
+        const QString rest = item().label.mid(first.textLength()).trimmed();
+        const QString tail = metrics.elidedText(rest, Qt::ElideRight, static_cast<int>(textRect.width()));
+        notePaintedText(*this, rest, tail);
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, head + QLatin1Char('\n') + tail);
     }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/segmented_button.h"
 
 #include "platform/ui/focus_visibility.h"
+#include "platform/ui/painted_text.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
@@ -231,12 +232,16 @@ void SegmentedButton::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     const QFontMetrics fm(font);
     const int glyph = host.scaled(kSegmentGlyph);
+    QStringList wholeLabels;
+    QStringList shownLabels;
     for (int i = 0; i < count(); ++i) {
         const Segment& s = segments_.at(i);
         const QRect r = segmentRect(i).adjusted(kSegmentPadding, 0, -kSegmentPadding, 0);
         const QColor fore = s.selected ? p.onAccent : p.textMuted;
         const int iconW = s.glyph.isNull() ? 0 : glyph + kSegmentGap;
         const QString text = fm.elidedText(s.label, Qt::ElideRight, std::max(0, r.width() - iconW));
+        wholeLabels << s.label;
+        shownLabels << text;
         const int contentW = iconW + textWidth(font, text);
         int x = r.x() + std::max(0, (r.width() - contentW) / 2);
         if (!s.glyph.isNull()) {
@@ -246,6 +251,7 @@ void SegmentedButton::paintEvent(QPaintEvent*) {
         painter.setPen(fore);
         painter.drawText(QRect(x, 0, r.right() - x + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
+    notePaintedText(*this, wholeLabels.join(QStringLiteral(" | ")), shownLabels.join(QStringLiteral(" | ")));
 
     if (showsFocus(*this) && current_ >= 0 && current_ < count()) {
         // The keyboard cursor: a ring inside the current segment, following the pill's rounded ends.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tvl {
 
@@ -105,7 +106,6 @@ void TextLabel::checkMeasure() const {
     measuredMaximumWidth_ = maximumWidth();
     heights_.fill({});
     nextHeight_ = 0;
-    measureLayout_.reset();
     measuredHint_.reset();
     measuredMinimum_.reset();
 }
@@ -128,6 +128,30 @@ Qt::LayoutDirection TextLabel::textDirection() const {
 }
 
 QSize TextLabel::textSize(int lineWidth) const {
+    lineWidth = std::max(lineWidth, 0);
+    const QString& shown = text();
+    if (shapedText_ != shown || shapedFont_ != font()) {
+        shapedText_ = shown;
+        shapedFont_ = font();
+        measureLayout_.reset();
+        laidOut_.fill({});
+        nextLaidOut_ = 0;
+    }
+    for (const LaidOut& l : laidOut_) {
+        if (lineWidth >= l.from && lineWidth <= l.to) return l.size;
+    }
+    qreal widest = 0;
+    bool broken = false;
+    const QSize size = layOutMeasure(lineWidth, &widest, &broken);
+    // A glyph may reach past its advance (a negative right bearing): a line is taken to need that much more.
+    const qreal overhang = std::max<qreal>(0, -QFontMetricsF(font()).minRightBearing());
+    const int fits = static_cast<int>(std::ceil(widest + overhang)) + 2;
+    laidOut_[nextLaidOut_] = {std::min(lineWidth, fits), broken ? lineWidth : std::numeric_limits<int>::max(), size};
+    nextLaidOut_ = (nextLaidOut_ + 1) % laidOut_.size();
+    return size;
+}
+
+QSize TextLabel::layOutMeasure(int lineWidth, qreal* widest, bool* broken) const {
     if (!measureLayout_) {
         QString laidOut = text();
         laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -136,24 +160,29 @@ QSize TextLabel::textSize(int lineWidth) const {
         option.setWrapMode(QTextOption::WordWrap);
         option.setTextDirection(textDirection());
         measureLayout_->setTextOption(option);
-        // The shaped text is kept between layouts: each further width only breaks it into lines again.
-        measureLayout_->setCacheEnabled(true);
     }
+    const QString& laidOut = measureLayout_->text();
+    const auto endsHard = [&laidOut](int end) {
+        return end >= laidOut.size() || laidOut.at(end) == QChar::LineSeparator ||
+               (end > 0 && laidOut.at(end - 1) == QChar::LineSeparator);
+    };
+    *broken = false;
     // Lines on whole pixels, the font's leading between them, as the label's own measure places them.
     const qreal leading = QFontMetricsF(font()).leading();
     qreal height = -leading;
-    qreal widest = 0;
+    *widest = 0;
     measureLayout_->beginLayout();
     for (QTextLine line = measureLayout_->createLine(); line.isValid(); line = measureLayout_->createLine()) {
-        line.setLineWidth(std::max(lineWidth, 0));
+        line.setLineWidth(lineWidth);
         height = std::ceil(height + leading);
         line.setPosition(QPointF(0, height));
         // The line's own height, not rounded up (QTextLine::height() is).
         height += line.ascent() + line.descent();
-        widest = std::max(widest, line.naturalTextWidth());
+        *widest = std::max(*widest, line.naturalTextWidth());
+        if (!endsHard(line.textStart() + line.textLength())) *broken = true;
     }
     measureLayout_->endLayout();
-    return QRectF(0, 0, widest, height).toAlignedRect().size();
+    return QRectF(0, 0, *widest, height).toAlignedRect().size();
 }
 
 QSize TextLabel::sizeForWidth(int width) const {

@@ -84,12 +84,27 @@ private:
     // widths for its size hints). Other labels are measured by QLabel.
     bool measuresItself() const;
     Qt::LayoutDirection textDirection() const;
-    // The label's size for a box `width` wide (-1: the width it prefers), as QLabel works it out, from the text
-    // shaped once and broken into lines again for each width.
+    // The label's size for a box `width` wide (-1: the width it prefers), as QLabel works it out.
     QSize sizeForWidth(int width) const;
     // The text's bounding size when its lines are at most `lineWidth` wide, as QFontMetrics::boundingRect gives it.
+    // Each layout of the text shapes it again (a QTextLayout keeps no glyphs from one layout to the next), which is
+    // most of what a label costs. So each layout answers for every width that breaks the text into the same lines:
+    // up to any wider width where no line was broken but at a line feed, and down to the widest line plus the
+    // furthest a glyph can reach past its advance, where each line still fits and no further word could.
     QSize textSize(int lineWidth) const;
+    // The text laid out in lines at most `lineWidth` wide: its bounding size, the widest line's advance, and whether
+    // a line was broken other than at a line feed.
+    QSize layOutMeasure(int lineWidth, qreal* widest, bool* broken) const;
     mutable std::unique_ptr<QTextLayout> measureLayout_;
+    struct LaidOut {
+        int from = 0;  // the narrowest and widest line widths that break the text as it was measured
+        int to = -1;
+        QSize size;
+    };
+    mutable QString shapedText_;
+    mutable QFont shapedFont_;
+    mutable std::array<LaidOut, 6> laidOut_{};
+    mutable std::size_t nextLaidOut_ = 0;
     mutable std::optional<QSize> measuredHint_;
     mutable std::optional<QSize> measuredMinimum_;
     mutable QString measuredText_;

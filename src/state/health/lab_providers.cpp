@@ -9,10 +9,10 @@ const Provider<std::shared_ptr<LabRepository>> labRepositoryProvider("labReposit
     return std::make_shared<LabRepository>(ref.watch(databaseProvider), randomUuids());
 });
 
-const StreamProvider<QList<LabPanel>> labPanelsProvider("labPanelsProvider", [](Ref& ref) {
+const StreamProvider<QList<LabPanelDetail>> labPanelsProvider("labPanelsProvider", [](Ref& ref) {
     const std::optional<QString> profile = ref.watch(primaryProfileUuidProvider);
-    if (!profile) return Stream<QList<LabPanel>>::just({});
-    return Stream<QList<LabPanel>>::from(ref.watch(labRepositoryProvider)->watchPanels(*profile));
+    if (!profile) return Stream<QList<LabPanelDetail>>::just({});
+    return Stream<QList<LabPanelDetail>>::from(ref.watch(labRepositoryProvider)->watchPanelDetails(*profile));
 });
 
 const ProviderFamily<QString, StreamProvider<std::optional<LabPanelDetail>>> labPanelProvider(

@@ -10,8 +10,9 @@
 namespace tvl {
 
 extern const Provider<std::shared_ptr<LabRepository>> labRepositoryProvider;
-// The primary profile's live panels, latest sample first; one empty list while there is no primary profile.
-extern const StreamProvider<QList<LabPanel>> labPanelsProvider;
+// The primary profile's live panels, latest sample first, each with its live results; one empty list while there is
+// no primary profile.
+extern const StreamProvider<QList<LabPanelDetail>> labPanelsProvider;
 // One panel with its live results, by panel uuid.
 extern const ProviderFamily<QString, StreamProvider<std::optional<LabPanelDetail>>> labPanelProvider;
 

@@ -110,8 +110,11 @@ const FutureProvider<QList<Observation>> observationsProvider("observationsProvi
     const DateRange range = ref.watch(dateRangeProvider);
     const MeasurementSeries weights = ref.watch(reportBodyWeightSeriesProvider);
     const UnitSystem units = ref.watch(unitSystemProvider);
+    const AsyncValue<NutritionSummary>& nutrition = ref.watch(nutritionSummaryProvider);
     if (!profile) return QtFuture::makeReadyFuture(QList<Observation>{});
-    return repo->observationInputs(*profile, weights, range, units).then([](const ObservationInputs& in) {
+    if (nutrition.hasError()) return QtFuture::makeExceptionalFuture<QList<Observation>>(nutrition.exception());
+    if (!nutrition.hasData()) return waitingFuture<QList<Observation>>(ref);
+    return repo->observationInputs(*profile, nutrition.value(), weights, range, units).then([](const ObservationInputs& in) {
         return Observations::from(in);
     });
 });

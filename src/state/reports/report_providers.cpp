@@ -108,8 +108,12 @@ const FutureProvider<EnergyBalanceSeries> energyBalanceProvider("energyBalancePr
     const std::shared_ptr<ReportRepository> repo = ref.watch(reportRepositoryProvider);
     const DateRange range = ref.watch(dateRangeProvider);
     const EnergyGranularity granularity = ref.watch(energyGranularityProvider);
+    const AsyncValue<NutritionSummary>& nutrition = ref.watch(nutritionSummaryProvider);
     if (!profile) return QtFuture::makeReadyFuture(EnergyBalanceSeries::unavailable(QStringLiteral("No profile yet.")));
-    return repo->energyBalance(*profile, range, granularity);
+    // The intake is the nutrition summary's, read once for the whole page.
+    return reportAfter<EnergyBalanceSeries>(ref, nutrition, [&](const NutritionSummary& n) {
+        return repo->energyBalance(*profile, range, granularity, n.kcalByDay);
+    });
 });
 
 const FutureProvider<QMap<QString, double>> volumeByRegionProvider("volumeByRegionProvider", [](Ref& ref) {

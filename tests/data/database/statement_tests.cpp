@@ -81,6 +81,26 @@ TEST_F(StatementCache, AStatementStillSteppingIsNotFinalizedUnderIt) {
     EXPECT_EQ(rows.at(2).at(QStringLiteral("v")).toInteger(), 21);
 }
 
+// The rows of a cached statement share the labels made at its first run; a change of the schema that SQLite prepares
+// the statement again for changes its columns, and the rows after it carry the new ones.
+TEST_F(StatementCache, RowsAfterAChangeOfTheSchemaCarryTheColumnsTheStatementHasNow) {
+    c->customStatement(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    c->customStatement(QStringLiteral("INSERT INTO t VALUES (1)"));
+    const QString all = QStringLiteral("SELECT * FROM t");
+    EXPECT_EQ(c->customSelect(all).first().labels(), QList<QString>{QStringLiteral("a")});
+    c->customStatement(QStringLiteral("ALTER TABLE t ADD COLUMN b TEXT DEFAULT 'x'"));
+    ASSERT_TRUE(c->isStatementCached(all));
+    const ResultRow row = c->customSelect(all).first();
+    EXPECT_EQ(row.values().size(), 2);
+    EXPECT_EQ(row.readInt(QStringLiteral("a")), 1);
+    EXPECT_EQ(row.readText(QStringLiteral("b")), QStringLiteral("x"));
+    // Renamed in place (same count of columns): the labels follow the new name.
+    c->customStatement(QStringLiteral("ALTER TABLE t RENAME COLUMN a TO n"));
+    const ResultRow renamed = c->customSelect(all).first();
+    EXPECT_TRUE(renamed.contains(QStringLiteral("n")));
+    EXPECT_FALSE(renamed.contains(QStringLiteral("a")));
+}
+
 // --- multi-row inserts ---------------------------------------------------------------------------------------------
 
 QString uuidOf(int i) { return QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')); }

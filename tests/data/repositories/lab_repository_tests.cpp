@@ -176,5 +176,40 @@ TEST_F(LabRepositoryTest, WatchedPanelsAndDetailFollowTheirTables) {
     EXPECT_TRUE(waitUntil([&] { return detail && *detail && (*detail)->results.size() == 1; }));
 }
 
+// The list's panels come with their results as each panel's own detail reads them: live results only, in the
+// panel's order, no other profile's panels, and a deleted panel or result leaves the list at once.
+TEST_F(LabRepositoryTest, WatchedPanelDetailsCarryEachPanelsOwnLiveResults) {
+    std::optional<QList<LabPanelDetail>> listed;
+    QObject context;
+    const WatchSubscription list = repo.watchPanelDetails(kLabOwner).listen(
+        &context, [&](const QList<LabPanelDetail>& l) { listed = l; });
+    ASSERT_TRUE(waitUntil([&] { return listed && listed->isEmpty(); }));
+    const QString older = await(repo.addPanel(kLabOwner, QStringLiteral("Older"),
+                                              QDateTime::currentDateTime().addDays(-3), std::nullopt));
+    const QString lipids = panel("Lipids");
+    for (const char* name : {"LDL", "HDL", "Triglycerides"}) add(lipids, name, 1.0, 0.5, 2.0);
+    const QString gone = add(lipids, "Cholesterol", 9.0, 0.5, 2.0);
+    add(older, "Ferritin", 80, 30, 400);
+    await(repo.addPanel(QStringLiteral("00000000-0000-4000-8000-0000000000bb"), QStringLiteral("Someone else's"),
+                        QDateTime::currentDateTime(), std::nullopt));
+    await(repo.deleteResult(gone));
+    const QString deleted = panel("Deleted");
+    add(deleted, "Glucose", 5.1, 3.9, 5.5);
+    await(repo.deletePanel(deleted));
+
+    ASSERT_TRUE(waitUntil([&] {
+        return listed && listed->size() == 2 && listed->front().results.size() == 3;
+    }));
+    EXPECT_EQ(listed->front().panel.uuid, lipids);
+    EXPECT_EQ(listed->back().panel.uuid, older);
+    const QList<LabPanelDetail> shown = *listed;
+    for (const LabPanelDetail& d : shown) {
+        const std::optional<LabPanelDetail> own = await(repo.panel(d.panel.uuid));
+        ASSERT_TRUE(own);
+        EXPECT_EQ(d, *own) << d.panel.name.toStdString();
+    }
+    EXPECT_TRUE(listed->front().outsideRange().isEmpty());
+}
+
 }  // namespace
 }  // namespace tvl

@@ -8,7 +8,9 @@ using test::await;
 class ReportEnergyTest : public test::ReportFixture {
 protected:
     EnergyBalanceSeries balance(DateRange range, EnergyGranularity g = EnergyGranularity::daily) {
-        return await(repo().energyBalance(profile_, range, g));
+        // The intake the page reads for the span, as the page hands it over.
+        const NutritionSummary nutrition = await(repo().nutrition(profile_, range));
+        return await(repo().energyBalance(profile_, range, g, nutrition.kcalByDay));
     }
     void profile(const QString& sex) {
         put(QStringLiteral("user_profiles"), {{QStringLiteral("uuid"), profile_},

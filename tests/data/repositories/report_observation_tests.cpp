@@ -8,7 +8,8 @@ using test::await;
 class ReportObservationTest : public test::ReportFixture {
 protected:
     ObservationInputs inputs(const MeasurementSeries& weights = {}) {
-        return await(repo().observationInputs(profile_, weights, december, UnitSystem::usCustomary));
+        const NutritionSummary nutrition = await(repo().nutrition(profile_, december));
+        return await(repo().observationInputs(profile_, nutrition, weights, december, UnitSystem::usCustomary));
     }
     void fast(qint64 started, qint64 ended, bool reached) {
         put(QStringLiteral("fasting_sessions"), {{QStringLiteral("profile_uuid"), profile_},
@@ -51,6 +52,11 @@ TEST_F(ReportObservationTest, GathersEveryFigureUnderTheMusclesLabels) {
     set(entry(session(at(2026, 12, 10, 9), at(2026, 12, 10, 10)), lunge), QStringLiteral("working"), 40, 10);
     // Squat stalls: five entries at 100 x 5 (three in November), none better than the one before.
     for (int d = 1; d <= 3; ++d) set(entry(session(at(2026, 11, d, 9), at(2026, 11, d, 10)), squat), QStringLiteral("working"), 100, 5);
+    // Trained only before the span: its muscle is no part of the span's work.
+    muscle(QStringLiteral("glutes"), QStringLiteral("hips"));
+    const QString thrust = exercise(QStringLiteral("Hip thrust"));
+    targets(thrust, QStringLiteral("glutes"), QStringLiteral("primary"));
+    set(entry(session(at(2026, 11, 30, 9), at(2026, 11, 30, 10)), thrust), QStringLiteral("working"), 80, 8);
     eatFood(QDate(2026, 12, 4), food({{QStringLiteral("energy_kcal"), 100}, {QStringLiteral("protein"), 5}}), 2000);
     eatFood(QDate(2026, 12, 5), food({{QStringLiteral("energy_kcal"), 100}}), 1000);
     fast(at(2026, 12, 5, 20), at(2026, 12, 6, 12), true);

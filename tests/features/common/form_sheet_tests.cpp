@@ -115,6 +115,43 @@ TEST_F(FormSheetTest, OneSaveRunsWithTheFormHeldAndASuccessCloses) {
     EXPECT_EQ(saved_, 1);
 }
 
+TEST_F(FormSheetTest, WhileThereIsNothingToWriteSaveDoesNothingAndLeavesTheFormAsItIs) {
+    FormSheet* form = open();
+    bool ready = false;
+    form->setReady([&ready] { return ready; });
+    name_->setText(QStringLiteral("North"));
+    weight_->edit()->setText(QStringLiteral("32.5"));
+    EXPECT_FALSE(form->save());
+    QTest::keyClick(weight_->edit(), Qt::Key_Return);
+    EXPECT_EQ(starts_, 0);
+    EXPECT_TRUE(form->saveButton()->isEnabled());
+    EXPECT_TRUE(form->cancelButton()->isEnabled());
+    EXPECT_EQ(name_->message(), QString());
+    EXPECT_FALSE(sheet_.isNull());
+
+    ready = true;
+    EXPECT_TRUE(form->save());
+    EXPECT_EQ(starts_, 1);
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return sheet_.isNull() || host().modalLayers().isEmpty(); }));
+    EXPECT_EQ(saved_, 1);
+}
+
+TEST_F(FormSheetTest, WhereEnterMovesOnItSavesOnlyInTheLastField) {
+    FormSheet* form = open();
+    form->setEnterMovesOn(true);
+    name_->edit()->setFocus(Qt::OtherFocusReason);
+    name_->setText(QStringLiteral("North"));
+    QTest::keyClick(name_->edit(), Qt::Key_Return);
+    EXPECT_EQ(starts_, 0);
+    EXPECT_TRUE(weight_->edit()->hasFocus());
+    weight_->edit()->setText(QStringLiteral("20"));
+    QTest::keyClick(weight_->edit(), Qt::Key_Return);
+    EXPECT_EQ(starts_, 1);
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return sheet_.isNull() || host().modalLayers().isEmpty(); }));
+}
+
 TEST_F(FormSheetTest, AFailedSaveSaysWhyAndGivesTheFormBackAsTyped) {
     FormSheet* form = open();
     name_->setText(QStringLiteral("North"));

@@ -111,7 +111,7 @@ TEST_F(PdfDelivery, SavingWritesTheBytesWhereChosenAndSaysWhere) {
     services_.answerSaveFile(target);
     const QFuture<bool> done =
         deliverPdf(services_, pdf_, view_, PdfDestination::save, QStringLiteral("plan-2024-03-05.pdf"));
-    ASSERT_TRUE(done.isFinished());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }));  // written on a pool thread
     EXPECT_TRUE(done.result());
     EXPECT_EQ(services_.lastParent(), view_);
     ASSERT_EQ(services_.saveFileRequests().size(), 1);
@@ -135,7 +135,7 @@ TEST_F(PdfDelivery, CancellingTheSaveDialogWritesAndSaysNothing) {
 TEST_F(PdfDelivery, AFailedWriteReachesTheCaller) {
     services_.answerSaveFile(path("missing folder/plan.pdf"));
     QFuture<bool> done = deliverPdf(services_, pdf_, view_, PdfDestination::save, QStringLiteral("plan.pdf"));
-    ASSERT_TRUE(done.isFinished());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }));  // written on a pool thread
     EXPECT_THROW(done.result(), StateError);
     EXPECT_FALSE(shownSnackBar().has_value());
 }

@@ -7,6 +7,7 @@
 #include "health_fixture.h"
 
 #include "platform/ui/button.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/theme_host.h"
 
 #include <QCalendarWidget>
@@ -121,6 +122,23 @@ TEST_F(MedicalSectionTest, EntriesAreGroupedByKindWithTheirDetails) {
     delete block;
 }
 
+TEST_F(MedicalSectionTest, TheOptionsButtonOpensTheMenuAtItselfAndAChoiceWrites) {
+    makeProfile();
+    add(QStringLiteral("Peanut"), HealthEntryKind::allergy);
+    MedicalSection* section = openTab()->section();
+    ASSERT_TRUE(shows(section, {QStringLiteral("Peanut")}));
+    QWidget* options = byName(tile(section, QStringLiteral("Peanut")), QStringLiteral("medicalEntryOptions"));
+    click(options);
+    ASSERT_TRUE(waitUntil([&] { return !host().modalLayers().isEmpty(); }));
+    auto* menu = qobject_cast<AnchoredMenu*>(host().modalLayers().last());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->anchor(), options);
+    click(byName(menu, QStringLiteral("medicalEntry_toggle")));
+    ASSERT_TRUE(waitUntil([&] { return tile(section, QStringLiteral("Peanut"))->subtitleText() ==
+                                       QStringLiteral("No longer current"); }));
+    EXPECT_TRUE(host().modalLayers().isEmpty());
+}
+
 TEST_F(MedicalSectionTest, TheMenuOffersWhatFitsTheEntryAndWritesAtOnce) {
     makeProfile();
     add(QStringLiteral("Metformin"), HealthEntryKind::medication);
@@ -151,6 +169,30 @@ TEST_F(MedicalSectionTest, TheMenuOffersWhatFitsTheEntryAndWritesAtOnce) {
     ASSERT_TRUE(shows(section, {QStringLiteral("Peanut")}));
     EXPECT_TRUE(services_->confirmations().isEmpty());
     EXPECT_EQ(storedEntries().size(), 1);
+}
+
+// A change to the record keeps the tiles that stay, so the one the keyboard is on keeps the focus; when that one
+// goes, the focus passes to the tile now in its place rather than leaving the section.
+TEST_F(MedicalSectionTest, TheFocusedTileKeepsTheFocusAcrossAChangeAndHandsItOnWhenRemoved) {
+    makeProfile();
+    add(QStringLiteral("Asthma"), HealthEntryKind::condition);
+    add(QStringLiteral("Peanut"), HealthEntryKind::allergy);
+    add(QStringLiteral("Shellfish"), HealthEntryKind::allergy);
+    MedicalSection* section = openTab()->section();
+    ASSERT_TRUE(shows(section, {QStringLiteral("Asthma"), QStringLiteral("Peanut"), QStringLiteral("Shellfish")}));
+    EntryTile* peanut = tile(section, QStringLiteral("Peanut"));
+    peanut->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return peanut->hasFocus(); }));
+
+    add(QStringLiteral("Metformin"), HealthEntryKind::medication);
+    ASSERT_TRUE(shows(section, {QStringLiteral("Asthma"), QStringLiteral("Peanut"), QStringLiteral("Shellfish"),
+                                QStringLiteral("Metformin")}));
+    EXPECT_EQ(tile(section, QStringLiteral("Peanut")), peanut);
+    EXPECT_TRUE(peanut->hasFocus());
+
+    peanut->choose(QStringLiteral("remove"));
+    ASSERT_TRUE(shows(section, {QStringLiteral("Asthma"), QStringLiteral("Shellfish"), QStringLiteral("Metformin")}));
+    EXPECT_TRUE(waitUntil([&] { return tile(section, QStringLiteral("Shellfish"))->hasFocus(); }));
 }
 
 TEST_F(MedicalSectionTest, SuggestionsFollowTheKindAndTheTypedName) {

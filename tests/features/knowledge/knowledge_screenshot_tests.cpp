@@ -106,5 +106,25 @@ TEST_F(KnowledgeScreenshots, BrowsingSearchAndArticle) {
     }
 }
 
+// Before the library is in place the screen says so; the page is the kit's empty state at every size.
+class KnowledgeNotInstalledScreenshots : public test::PageWindowTest {
+protected:
+    void SetUp() override {
+        PageWindowTest::SetUp();
+        scope_->override(contentInstallProvider.overrideWithValue(ContentInstallReport{}));
+    }
+};
+
+TEST_F(KnowledgeNotInstalledScreenshots, TheNotInstalledPage) {
+    auto* screen = new KnowledgeScreen(*scope_);
+    stack_->setBase(screen);
+    ASSERT_TRUE(showWindow(1440, 900, true));
+    ASSERT_TRUE(waitUntil([&] {
+        return byName<QStackedWidget>(screen, u8text("knowledgeBody"))->currentWidget()->objectName() ==
+               u8text("knowledgeEmpty");
+    }));
+    saveEverySize(test::screenshotDir(QStringLiteral("knowledge")), QStringLiteral("knowledge-not-installed"));
+}
+
 }  // namespace
 }  // namespace tvl

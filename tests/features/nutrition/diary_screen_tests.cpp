@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +286,68 @@ TEST_F(DiaryScreenTest, QuantityStepsRescaleAndAskBeforeGoingBelowOne) {
     app.services().answerConfirmation(true);
     click(byName(row(), QStringLiteral("fewer")));
     EXPECT_TRUE(waitUntil([&] { return entries() == 0; }));
+}
+
+// A change to the day brings the shown rows up to date rather than making the page again: a row scrolled to and
+// stepped stays the same row with the keyboard on it, the page stays where it was scrolled, a new entry gets a row
+// of its own beside the kept ones and a removed entry takes only its row away.
+TEST_F(DiaryScreenTest, AChangeToTheDayKeepsTheRowsTheFocusAndTheScrollPosition) {
+    profile = app.createProfile();
+    ASSERT_TRUE(open(500, 800));
+    for (const MealSlot slot : {MealSlot::breakfast, MealSlot::lunch, MealSlot::dinner, MealSlot::snack}) {
+        for (int i = 0; i < 3; ++i) quick(slot, 100 + i, std::nullopt, QStringLiteral("Entry %1").arg(i));
+    }
+    ASSERT_TRUE(waitUntil([&] { return diary()->findChildren<DiaryRow*>().size() == 12; }));
+    QWidget* snacks = slot(QStringLiteral("snack"));
+    QList<DiaryRow*> rows = snacks->findChildren<DiaryRow*>();
+    ASSERT_EQ(rows.size(), 3);
+    DiaryRow* last = rows.last();
+    auto* scroll = byName<QScrollArea>(diary(), QStringLiteral("diaryScroll"));
+    // The page is scrolled once its layout has placed the rows below the fold.
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scroll->ensureWidgetVisible(last);
+        return scroll->verticalScrollBar()->value() > 0;
+    }));
+    const int scrolled = scroll->verticalScrollBar()->value();
+    QWidget* more = byName(last, QStringLiteral("more"));
+    more->setFocus(Qt::TabFocusReason);
+    test::pressKey(more, Qt::Key_Space);
+    ASSERT_TRUE(shows(QStringLiteral("entryQuantity"), QStringLiteral("2"), last));
+    EXPECT_EQ(QApplication::focusWidget(), more);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+
+    const QString firstUuid = rows.first()->item().item.uuid;
+    quick(MealSlot::snack, 50, std::nullopt, QStringLiteral("Apple"));
+    ASSERT_TRUE(shows(QStringLiteral("entryName"), QStringLiteral("Apple"), snacks));
+    await(app.actions().remove(firstUuid));
+    ASSERT_TRUE(waitUntil([&] { return snacks->findChildren<DiaryRow*>().size() == 3; }));
+    EXPECT_TRUE(snacks->findChildren<DiaryRow*>().contains(last));
+    EXPECT_EQ(QApplication::focusWidget(), more);
+    EXPECT_TRUE(shows(QStringLiteral("slotEnergy"), QStringLiteral("355 kcal"), snacks));
+}
+
+// A row added to a block above others is reached by Tab where it stands on the page: from its last control Tab goes
+// on to its block's buttons, not to whatever was made last.
+TEST_F(DiaryScreenTest, TabReachesAnAddedRowWhereItStands) {
+    start();
+    quick(MealSlot::lunch, 300, std::nullopt, QStringLiteral("Soup"));
+    ASSERT_TRUE(shows(QStringLiteral("entryName"), QStringLiteral("Soup")));
+    quick(MealSlot::breakfast, 200, std::nullopt, QStringLiteral("Toast"));
+    QWidget* breakfast = slot(QStringLiteral("breakfast"));
+    ASSERT_TRUE(shows(QStringLiteral("entryName"), QStringLiteral("Toast"), breakfast));
+    DiaryRow* toast = breakfast->findChild<DiaryRow*>();
+    QWidget* at = byName(toast, QStringLiteral("fewer"));
+    at->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        test::pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        reached << (focused ? focused->objectName() : QString());
+    }
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("more"), QStringLiteral("entryMenu"), QStringLiteral("addFood"),
+                                    QStringLiteral("quickMacros")}));
+    EXPECT_TRUE(breakfast->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(DiaryScreenTest, TheRowMenuOffersSavingOnlyForQuickEntries) {

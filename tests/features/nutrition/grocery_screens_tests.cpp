@@ -10,6 +10,7 @@
 #include "platform/ui/chips.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/section_label.h"
 #include "state/nutrition/grocery_providers.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -212,6 +214,29 @@ TEST_F(GroceryScreensTest, AListBuiltFromAPlanIsNamedAfterItAndAPlanWithoutDaysI
     EXPECT_TRUE(waitUntil([&] { return snack() == GroceryRepository::noDaysMessage; }));
     EXPECT_EQ(stack_->depth(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM grocery_lists WHERE deleted_at IS NULL")), 0);
+}
+
+TEST_F(GroceryScreensTest, TheListMenuOpensAtItsButtonAndRunsTheEntryChosen) {
+    const QString profile = withProfile();
+    const QString shop = await(lists_->createList(QStringLiteral("Shop"), profile));
+    await(lists_->addItem(QStringLiteral("Milk"), shop));
+    auto* page = openLists();
+    ASSERT_TRUE(waitUntil([&] { return status(page, shop) == QStringLiteral("1 of 1 left"); }));
+    page->openList(shop);
+    GroceryListScreen* list = openedList();
+    ASSERT_NE(list, nullptr);
+    auto* button = byName<QToolButton>(list, QStringLiteral("listMenu"));
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+    click(button);
+    ASSERT_TRUE(waitUntil([&] { return !host().modalLayers().isEmpty(); }));
+    auto* menu = qobject_cast<AnchoredMenu*>(host().modalLayers().last());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->anchor(), button);
+    QGuiApplication::clipboard()->clear();
+    click(inTopLayer(QStringLiteral("listMenuCopy")));
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("List copied."); }));
+    EXPECT_TRUE(host().modalLayers().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Shop\n\nOther:\n  [ ] Milk\n"));
 }
 
 TEST_F(GroceryScreensTest, TheMenuCopiesPutsAwayAndDeletes) {

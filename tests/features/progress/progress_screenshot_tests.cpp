@@ -11,6 +11,7 @@
 #include "features/progress/goals/goal_card.h"
 #include "features/progress/log_measurement_sheet.h"
 #include "features/progress/measurement_detail_screen.h"
+#include "features/progress/measurements_tab.h"
 
 #include "progress_fixture.h"
 #include "support/test_folders.h"
@@ -189,6 +190,15 @@ TEST_F(ProgressScreenshots, AnEstimateAndAnImplausibleWeight) {
             closeModalLayers();
         }
     }
+}
+
+TEST_F(ProgressScreenshots, TheMeasurementsTabWithNothingSwitchedOn) {
+    // Without a profile no measurement is switched on: the tab shows the kit's empty state and its one button.
+    auto* tab = new MeasurementsTab(*scope_);
+    stack_->setBase(tab);
+    ASSERT_TRUE(showWindow(1440, 900, true));
+    ASSERT_TRUE(waitUntil([&] { return tab->shownState() == QStringLiteral("empty"); }));
+    saveEverySize(folder(), QStringLiteral("measurements_empty"));
 }
 
 }  // namespace

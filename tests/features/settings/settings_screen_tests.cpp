@@ -136,6 +136,10 @@ TEST_F(SettingsScreenTest, OpensWithItsSlotsAndTopCardAtOnceAndMakesTheRestInLat
                              "appLockCardSlot"})
         EXPECT_NE(opened->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_NE(opened->findChild<ProfileCard*>(), nullptr);
+    // The cards further down come in their turns, the ones other areas own too: made now, they would be measured in
+    // this turn and shown at the top, above the sections still to come.
+    for (const char* name : {"backupCard", "dataExportCard", "profilePackageCard"})
+        EXPECT_EQ(opened->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     other.show();
     ASSERT_TRUE(waitUntil([&] { return opened->isBuilt(); }));
     EXPECT_NE(opened->findChild<AboutCard*>(), nullptr);

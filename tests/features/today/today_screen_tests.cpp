@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tvl::test {
 namespace {
 
@@ -163,10 +165,15 @@ protected:
         goal.unit = std::move(unit);
         return await(scope().read(progressRepositoryProvider)->createGoal(goal));
     }
-    // The goal rows of the goals card, each as its title and, when shown, " | " and its figures.
+    // The goal rows of the goals card, top to bottom, each as its title and, when shown, " | " and its figures.
     QStringList goalRows() {
         QStringList rows;
+        QList<QWidget*> lines;
         for (QWidget* line : card("goals")->findChildren<QWidget*>(QStringLiteral("goalRow"))) {
+            if (!line->isHidden()) lines << line;
+        }
+        std::sort(lines.begin(), lines.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        for (QWidget* line : lines) {
             QString row = byName<ElidedLabel>(line, QStringLiteral("goalTitle"))->fullText();
             if (auto* figures = line->findChild<QLabel*>(QStringLiteral("goalFigures")))
                 row += QStringLiteral(" | ") + figures->text();

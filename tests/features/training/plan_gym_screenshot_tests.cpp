@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,38 @@ TEST_F(PlanGymScreenshots, GymsAndADetail) {
             return screen->showsCoverage() && screen->chip(u8text("barbell")) &&
                    screen->chip(u8text("barbell"))->isChecked();
         });
+}
+
+// The gym's menu opens at its button in a wide window and as a sheet along the bottom of a narrow one.
+TEST_F(PlanGymScreenshots, TheGymMenuAtItsButtonOrAlongTheBottom) {
+    GymRepository gyms(data_.temp().database());
+    const QString home = await(gyms.createGym(u8text("Home garage"), u8text("12 Long Lane, Springfield")));
+    OverlayHost& host = OverlayHost::of(window_.get());
+    for (const bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+            window_->resize(size);
+            auto* page = new GymDetailScreen(*scope_, home);
+            stack_->push(page);
+            // Where the menu opens follows the window's width and the button's being shown, as they are now.
+            ASSERT_TRUE(waitUntil([&] {
+                auto* button = page->findChild<QToolButton*>(u8text("gymDetailMenu"));
+                return window_->size() == size && page->shownState() == u8text("content") && button &&
+                       button->isVisible();
+            }));
+            page->openMenu();
+            ASSERT_TRUE(waitUntil([&] { return !host.modalLayers().isEmpty(); }));
+            const bool wide = size.width() > 1000;
+            if (wide) {
+                EXPECT_NE(qobject_cast<AnchoredMenu*>(host.modalLayers().last()), nullptr);
+            } else {
+                EXPECT_NE(qobject_cast<BottomSheet*>(host.modalLayers().last()), nullptr);
+            }
+            save(u8text("gym-menu-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? u8text("dark") : u8text("light")));
+            closeModalLayers();
+            stack_->pop();
+        }
+    }
 }
 
 }  // namespace

@@ -97,5 +97,26 @@ TEST_F(FocusOrderTest, RegionKeysJumpBetweenRegionsAndReturnWhereTheFocusWas) {
     EXPECT_FALSE(moveFocusToRegion({}, true));
 }
 
+// Buttons made later in the middle of the bar's column (a new row of a kept list) are reached by Tab where they are
+// laid out once the bar's stops are ordered; the run stays between the controls around it.
+TEST_F(FocusOrderTest, StopsMadeLaterAmongOthersAreOrderedAsLaidOut) {
+    auto* column = static_cast<QVBoxLayout*>(bar_->layout());
+    auto* middle = new QPushButton(QStringLiteral("Bar new"), bar_);
+    column->insertWidget(1, middle);
+    auto* inner = new QWidget(bar_);
+    auto* innerRow = new QHBoxLayout(inner);
+    auto* nested = new QPushButton(QStringLiteral("Nested"), inner);
+    innerRow->addWidget(nested);
+    column->insertWidget(0, inner);
+    ASSERT_EQ(barButtons_[1]->nextInFocusChain(), middle);  // made later: at the chain's end
+
+    orderTabStopsAsLaidOut(*bar_);
+    QList<QWidget*> reached;
+    for (QWidget* w = pageButtons_.last()->nextInFocusChain(); reached.size() < 4; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) reached.append(w);
+    }
+    EXPECT_EQ(reached, (QList<QWidget*>{nested, barButtons_[0], middle, barButtons_[1]}));
+}
+
 }  // namespace
 }  // namespace tvl

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,10 @@ TEST_F(TextStyleTest, AStyledLabelAsksForTheSizesAPlainLabelAsksFor) {
             const std::unique_ptr<QLabel> twin = plainTwin(label);
             EXPECT_EQ(label.sizeHint(), twin->sizeHint());
             EXPECT_EQ(label.minimumSizeHint(), twin->minimumSizeHint());
-            for (int width : {0, 1, 37, 120, 240, 480, 2000, QWIDGETSIZE_MAX, 240}) {
+            // Around the preferred width too, where the text just fits on its lines or just does not: a label that
+            // answers for a wider box from a narrower one must never answer for a box its lines do not fit.
+            const int hint = twin->sizeHint().width();
+            for (int width : {0, 1, 37, 120, 240, 480, 2000, QWIDGETSIZE_MAX, 240, hint, hint - 1, hint - 2, hint + 1}) {
                 EXPECT_EQ(label.heightForWidth(width), twin->heightForWidth(width)) << "at " << width;
             }
             // Asked again after a change, it measures the new text.
@@ -196,6 +200,27 @@ TEST_F(TextStyleTest, AStyledLabelAsksForTheSizesAPlainLabelAsksFor) {
         }
     }
     ThemeHost::instance().setTextScaleOverride(std::nullopt);
+}
+
+// One layout answers for a run of widths that break the text into the same lines; walked a pixel at a time from
+// wide to narrow and back, every width gets the height a plain label gives it, also where a line just fits or just
+// does not.
+TEST_F(TextStyleTest, AStyledLabelMeasuresEveryWidthAsAPlainLabel) {
+    const QString texts[] = {kLongText, QStringLiteral("First line\nSecond line that is a little longer\n\nAfter a gap"),
+                             QStringLiteral("Supercalifragilisticexpialidocious-and-then-some words, and a few more."),
+                             QStringLiteral("Type To AVA: jiffy fjord, Wolf?")};
+    for (const QString& text : texts) {
+        for (TextStyleRole style : {&TvlTextTheme::bodyMedium, &TvlTextTheme::headlineMedium}) {
+            StyledLabel label(text, style, &TvlPalette::text);
+            const std::unique_ptr<QLabel> twin = plainTwin(label);
+            std::vector<int> widths;
+            for (int w = 520; w >= 40; --w) widths.push_back(w);
+            for (int w = 40; w <= 520; w += 3) widths.push_back(w);
+            for (int width : widths) {
+                ASSERT_EQ(label.heightForWidth(width), twin->heightForWidth(width)) << text.toStdString() << " at " << width;
+            }
+        }
+    }
 }
 
 TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {

@@ -4,6 +4,8 @@
 #include "platform/errors.h"
 #include "platform/text/number_format.h"
 
+#include <QHash>
+
 namespace tvl {
 
 namespace {
@@ -17,6 +19,11 @@ std::optional<QString> flagFromBounds(std::optional<double> value, std::optional
     return QStringLiteral("normal");
 }
 
+// A panel's results in display order: as the report lists them, then by name.
+QList<OrderingTerm> labResultOrder(const LabResultsTable& r) {
+    return {r.sortOrder.asc(), OrderingTerm{r.name.qualified() + QStringLiteral(" COLLATE NOCASE"), false}};
+}
+
 std::optional<LabPanelDetail> readPanel(Connection& c, const TvlDatabase& db, const QString& uuid) {
     const LabPanelsTable& p = db.labPanels();
     const LabResultsTable& r = db.labResults();
@@ -25,10 +32,18 @@ std::optional<LabPanelDetail> readPanel(Connection& c, const TvlDatabase& db, co
     LabPanelDetail detail{*panel, {}};
     detail.results = c.select(r)
                          .where(r.panelUuid.equals(uuid) && r.deletedAt.isNull())
-                         .orderBy({r.sortOrder.asc(),
-                                   OrderingTerm{r.name.qualified() + QStringLiteral(" COLLATE NOCASE"), false}})
+                         .orderBy(labResultOrder(r))
                          .get();
     return detail;
+}
+
+// The profile's live panels, latest sample first.
+QList<LabPanel> labLivePanelsIn(Connection& c, const TvlDatabase& db, const QString& profileUuid) {
+    const LabPanelsTable& t = db.labPanels();
+    return c.select(t)
+        .where(t.profileUuid.equals(profileUuid) && t.deletedAt.isNull())
+        .orderBy({t.collectedAt.desc()})
+        .get();
 }
 
 }  // namespace
@@ -110,14 +125,36 @@ QFuture<QString> LabRepository::addResult(QString panelUuid, QString name, std::
 
 Watched<QList<LabPanel>> LabRepository::watchPanels(QString profileUuid) const {
     const TvlDatabase* db = db_.get();
-    return db_->watch<QList<LabPanel>>({QString::fromLatin1(LabPanelsTable::kName)},
-                                       [db, profileUuid = std::move(profileUuid)](Connection& c) {
-                                           const LabPanelsTable& t = db->labPanels();
-                                           return c.select(t)
-                                               .where(t.profileUuid.equals(profileUuid) && t.deletedAt.isNull())
-                                               .orderBy({t.collectedAt.desc()})
-                                               .get();
-                                       });
+    return db_->watch<QList<LabPanel>>(
+        {QString::fromLatin1(LabPanelsTable::kName)},
+        [db, profileUuid = std::move(profileUuid)](Connection& c) { return labLivePanelsIn(c, *db, profileUuid); });
+}
+
+Watched<QList<LabPanelDetail>> LabRepository::watchPanelDetails(QString profileUuid) const {
+    const TvlDatabase* db = db_.get();
+    return db_->watch<QList<LabPanelDetail>>(
+        {QString::fromLatin1(LabPanelsTable::kName), QString::fromLatin1(LabResultsTable::kName)},
+        [db, profileUuid = std::move(profileUuid)](Connection& c) {
+            const LabResultsTable& r = db->labResults();
+            // Every live result of the profile's live panels in one statement, shared out here in display order.
+            const Expr ofProfile = Expr::raw(
+                r.panelUuid.qualified() + QStringLiteral(" IN (SELECT uuid FROM ") +
+                    QString::fromLatin1(LabPanelsTable::kName) +
+                    QStringLiteral(" WHERE profile_uuid = ? AND deleted_at IS NULL)"),
+                {SqlValue(profileUuid)});
+            QHash<QString, QList<LabResult>> results;
+            for (LabResult& result : c.select(r)
+                                         .where(ofProfile && r.deletedAt.isNull())
+                                         .orderBy(labResultOrder(r))
+                                         .get()) {
+                results[result.panelUuid].append(std::move(result));
+            }
+            QList<LabPanelDetail> out;
+            for (const LabPanel& panel : labLivePanelsIn(c, *db, profileUuid)) {
+                out.append({panel, results.value(panel.uuid)});
+            }
+            return out;
+        });
 }
 
 Watched<std::optional<LabPanelDetail>> LabRepository::watchPanel(QString panelUuid) const {

@@ -42,6 +42,9 @@ public:
                                std::optional<double> referenceLow, std::optional<double> referenceHigh) const;
     // The profile's live panels, latest sample first.
     Watched<QList<LabPanel>> watchPanels(QString profileUuid) const;
+    // The same panels, each with its live results in display order, read in two statements whatever their number:
+    // the list's cards need their counts, and a watched panel apiece would read each again after every change.
+    Watched<QList<LabPanelDetail>> watchPanelDetails(QString profileUuid) const;
     // The panel (deleted or not) with its live results, again after every change to the results; none when the
     // panel row does not exist.
     Watched<std::optional<LabPanelDetail>> watchPanel(QString panelUuid) const;

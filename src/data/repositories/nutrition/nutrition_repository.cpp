@@ -20,9 +20,10 @@ const QString kFoodFigureColumns = QStringLiteral(
     "       MAX(CASE WHEN fn.nutrient_key = 'carbohydrate' THEN fn.amount END) AS carb,\n"
     "       MAX(CASE WHEN fn.nutrient_key = 'fat'          THEN fn.amount END) AS fat");
 
-const QString kOwnFoodsHead = QStringLiteral(
-    "SELECT f.uuid, f.name, f.category, f.verification,\n") + kFoodFigureColumns + QStringLiteral("\n"
-    "  FROM foods f\n"
+const QString kOwnFoodsColumns =
+    QStringLiteral("SELECT f.uuid, f.name, f.category, f.verification,\n") + kFoodFigureColumns;
+
+const QString kOwnFoodsJoins = QStringLiteral("\n"
     "  LEFT JOIN food_nutrients fn\n"
     "    ON fn.food_uuid = f.uuid\n"
     "   AND fn.deleted_at IS NULL\n"
@@ -34,9 +35,15 @@ const QString kOwnFoodsTail = QStringLiteral(
     " ORDER BY length(f.name), f.name COLLATE NOCASE\n"
     " LIMIT ?");
 
+// The own foods of a condition on `f`.
+const QString kOwnFoodsHead = kOwnFoodsColumns + QStringLiteral("\n  FROM foods f") + kOwnFoodsJoins;
+
 // The own foods matching a typed text; with the statement text fixed, the prepared statement is found again at once.
-const QString kOwnFoodsMatching =
-    kOwnFoodsHead + QStringLiteral("f.rowid IN (SELECT rowid FROM foods_fts WHERE foods_fts MATCH ?)") + kOwnFoodsTail;
+// It starts from the full-text matches and looks each one's row up by its row id (CROSS JOIN keeps the full-text
+// table outside): written as "f.rowid IN (matches)", every search first copied the matches into a temporary table.
+const QString kOwnFoodsMatching = kOwnFoodsColumns +
+                                  QStringLiteral("\n  FROM foods_fts CROSS JOIN foods f ON f.rowid = foods_fts.rowid") +
+                                  kOwnFoodsJoins + QStringLiteral("foods_fts MATCH ?") + kOwnFoodsTail;
 
 // The library's first 50 of all its full-text matches in the order the list shows foods (shorter names first, then
 // names without regard to case), so that no food the list would show is left out for one the index yielded first.

@@ -1,5 +1,5 @@
-// The energy balance of ReportRepository: the profile's details, its weigh-ins, its logged intake and the energy
-// of its completed sessions over a span, handed to the energy-balance calculation.
+// The energy balance of ReportRepository: the profile's details, its weigh-ins and the energy of its completed
+// sessions over a span, with the intake its caller read, handed to the energy-balance calculation.
 
 #include "data/repositories/reports/report_repository.h"
 
@@ -33,9 +33,9 @@ BiologicalSex energySexOf(const QString& stored) {
 
 }  // namespace
 
-EnergyBalanceSeries ReportRepository::energyBalanceOn(Connection& c, const TvlDatabase& db,
-                                                      const QString& profileUuid, const DateRange& range,
-                                                      EnergyGranularity granularity, QDate today) {
+EnergyBalanceSeries ReportRepository::energyBalanceOn(Connection& c, const QString& profileUuid,
+                                                      const DateRange& range, EnergyGranularity granularity,
+                                                      const QMap<QDate, double>& intakeKcalByDay, QDate today) {
     const QList<ResultRow> profile = c.customSelect(kEnergyProfile, {SqlValue(profileUuid)});
     if (profile.isEmpty()) return EnergyBalanceSeries::unavailable(EnergyBalance::noProfileNote);
     const ResultRow& p = profile.front();
@@ -52,7 +52,7 @@ EnergyBalanceSeries ReportRepository::energyBalanceOn(Connection& c, const TvlDa
         in.weightKgByDay.insert(energyLocalDate(r.readInt(QStringLiteral("recorded_at"))),
                                 r.readReal(QStringLiteral("value")));
     }
-    // The intake is read only when the estimate can be made at all.
+    // The sessions are read only when the estimate can be made at all.
     in.firstDay = range.from();
     in.lastDay = range.to();
     in.today = today;
@@ -60,7 +60,7 @@ EnergyBalanceSeries ReportRepository::energyBalanceOn(Connection& c, const TvlDa
     const EnergyBalanceSeries probe = EnergyBalance::series(in);
     if (!probe.isAvailable()) return probe;
 
-    in.intakeKcalByDay = nutritionOn(c, db, profileUuid, range).kcalByDay;
+    in.intakeKcalByDay = intakeKcalByDay;
     for (const ResultRow& r : c.customSelect(kEnergySessions, span)) {
         in.trainingKcalByDay[energyLocalDate(r.readInt(QStringLiteral("started_at")))] +=
             r.readReal(QStringLiteral("estimated_energy_kcal"));
@@ -69,10 +69,12 @@ EnergyBalanceSeries ReportRepository::energyBalanceOn(Connection& c, const TvlDa
 }
 
 QFuture<EnergyBalanceSeries> ReportRepository::energyBalance(QString profileUuid, DateRange range,
-                                                             EnergyGranularity granularity) const {
+                                                             EnergyGranularity granularity,
+                                                             QMap<QDate, double> intakeKcalByDay) const {
     const TvlDatabase* db = db_.get();
-    return db_->run([db, profileUuid = std::move(profileUuid), range = std::move(range), granularity](Connection& c) {
-        return energyBalanceOn(c, *db, profileUuid, range, granularity, db->clock().today());
+    return db_->run([db, profileUuid = std::move(profileUuid), range = std::move(range), granularity,
+                     intake = std::move(intakeKcalByDay)](Connection& c) {
+        return energyBalanceOn(c, profileUuid, range, granularity, intake, db->clock().today());
     });
 }
 

@@ -1,5 +1,5 @@
-// The inputs of the observations: the figures of ReportRepository's other reads and the fasting summary of the
-// span, gathered in one job.
+// The inputs of the observations: the figures of ReportRepository's other reads, the nutrition summary its caller
+// has and the fasting summary of the span, gathered in one job.
 
 #include "data/repositories/nutrition/fasting_repository.h"
 #include "data/repositories/reports/report_repository.h"
@@ -28,12 +28,11 @@ NamedCounts observedByLabel(const QMap<QString, int>& byKey, const QMap<QString,
 }  // namespace
 
 ObservationInputs ReportRepository::observationInputsOn(Connection& c, const TvlDatabase& db,
-                                                        const QString& profileUuid, const MeasurementSeries& bodyWeight,
-                                                        const DateRange& range, UnitSystem unitSystem, QDate today) {
-    const TrainingSummary training = trainingOn(c, profileUuid, range);
-    const NutritionSummary nutrition = nutritionOn(c, db, profileUuid, range);
-    const MuscleActivity activity = muscleActivityOn(c, profileUuid, range, today);
-    const QMap<QString, int> stalled = stalledLiftsOn(c, profileUuid);
+                                                        const QString& profileUuid, const NutritionSummary& nutrition,
+                                                        const MeasurementSeries& bodyWeight, const DateRange& range,
+                                                        UnitSystem unitSystem, QDate today) {
+    const QSet<QDate> trainedDays = trainedDaysOn(c, profileUuid, range);
+    const auto [activity, stalled] = activityAndStalledLiftsOn(c, profileUuid, range, today);
     const FastingSummary fasting = FastingRepository::summaryOn(c, db, profileUuid, range);
     const QStringList muscles = activity.sets.keys();
     const QMap<QString, QString> labels = muscleNamesOn(c, QSet<QString>(muscles.begin(), muscles.end()));
@@ -44,9 +43,7 @@ ObservationInputs ReportRepository::observationInputsOn(Connection& c, const Tvl
     in.fastsReached = fasting.reached;
     in.fastsShort = fasting.endedEarly;
     if (!fasting.isEmpty()) in.longestFast = fasting.longest;
-    for (auto it = training.sessionsByDay.cbegin(); it != training.sessionsByDay.cend(); ++it) {
-        in.sessionDays.insert(it.key());
-    }
+    in.sessionDays = trainedDays;
     in.setsByMuscle = observedByLabel(activity.sets, labels);
     in.daysSinceByMuscle = observedByLabel(activity.daysSince, labels);
     in.foodDays = nutrition.loggedDays;
@@ -61,12 +58,14 @@ ObservationInputs ReportRepository::observationInputsOn(Connection& c, const Tvl
     return in;
 }
 
-QFuture<ObservationInputs> ReportRepository::observationInputs(QString profileUuid, MeasurementSeries bodyWeight,
-                                                               DateRange range, UnitSystem unitSystem) const {
+QFuture<ObservationInputs> ReportRepository::observationInputs(QString profileUuid, NutritionSummary nutrition,
+                                                               MeasurementSeries bodyWeight, DateRange range,
+                                                               UnitSystem unitSystem) const {
     const TvlDatabase* db = db_.get();
-    return db_->run([db, profileUuid = std::move(profileUuid), bodyWeight = std::move(bodyWeight),
-                     range = std::move(range), unitSystem](Connection& c) {
-        return observationInputsOn(c, *db, profileUuid, bodyWeight, range, unitSystem, db->clock().today());
+    return db_->run([db, profileUuid = std::move(profileUuid), nutrition = std::move(nutrition),
+                     bodyWeight = std::move(bodyWeight), range = std::move(range), unitSystem](Connection& c) {
+        return observationInputsOn(c, *db, profileUuid, nutrition, bodyWeight, range, unitSystem,
+                                   db->clock().today());
     });
 }
 

@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <limits>
+
 namespace tvl {
 
 namespace {
@@ -19,26 +22,45 @@ const QString kReportItemsFrom = QStringLiteral(
 const QString kReportItemsWhere =
     QStringLiteral(" WHERE l.profile_uuid = ? AND l.deleted_at IS NULL AND l.for_date BETWEEN ? AND ?\n");
 
-// One nutrient of an item as the diary counts it: a quick entry by its typed figure, a food by its amount for
-// the item's weight over the food's basis weight. Recipe items are added from their recipes' figures.
-QString reportItemAmount(const QString& nutrientKey, const QString& quickColumn) {
-    return QStringLiteral("SUM(CASE WHEN i.ad_hoc_label IS NOT NULL THEN COALESCE(i.%2, 0)\n"
-                          "         WHEN fn.nutrient_key = '%1' THEN fn.amount * i.grams_resolved / %3\n"
-                          "         ELSE 0 END)")
-        .arg(nutrientKey, quickColumn, foodBasisGrams(QStringLiteral("f")));
+// The four nutrients of every food logged in the span, one row a food with its basis weight, so each item meets
+// its food once rather than once per nutrient row.
+QString reportFoodPivot(const QString& nutrientKey) {
+    return QStringLiteral("SUM(CASE WHEN n.nutrient_key = '%1' THEN n.amount END)").arg(nutrientKey);
 }
 
+const QString kReportLoggedFoods =
+    QStringLiteral("logged_food AS MATERIALIZED (\n"
+                   "  SELECT n.food_uuid AS food, ") +
+    reportFoodPivot(nutrient::energyKcal) + QStringLiteral(" AS kcal, ") + reportFoodPivot(nutrient::protein) +
+    QStringLiteral(" AS protein, ") + reportFoodPivot(nutrient::carbohydrate) + QStringLiteral(" AS carb, ") +
+    reportFoodPivot(nutrient::fat) + QStringLiteral(" AS fat,\n         ") + foodBasisGrams(QStringLiteral("f")) +
+    QStringLiteral(" AS basis\n"
+                   "    FROM food_nutrients n LEFT JOIN foods f ON f.uuid = n.food_uuid\n"
+                   "   WHERE n.nutrient_key IN ('energy_kcal', 'protein', 'carbohydrate', 'fat')\n"
+                   "     AND n.food_uuid IN (SELECT i.food_uuid\n") +
+    kReportItemsFrom + kReportItemsWhere +
+    QStringLiteral("       AND i.ad_hoc_label IS NULL AND i.recipe_uuid IS NULL)\n"
+                   "   GROUP BY n.food_uuid)\n");
+
+// One nutrient of an item as the diary counts it: a quick entry by its typed figure, a food by its amount for
+// the item's weight over the food's basis weight. Recipe items are added from their recipes' figures.
+QString reportItemAmount(const QString& foodColumn, const QString& quickColumn) {
+    return QStringLiteral("SUM(CASE WHEN i.ad_hoc_label IS NOT NULL THEN COALESCE(i.%2, 0)\n"
+                          "         WHEN i.recipe_uuid IS NULL THEN COALESCE(lf.%1 * i.grams_resolved / lf.basis, 0)\n"
+                          "         ELSE 0 END)")
+        .arg(foodColumn, quickColumn);
+}
+
+// Bound with the span twice: once for the foods, once for the days.
 const QString kReportNutritionDays =
-    QStringLiteral("SELECT l.for_date AS for_date,\n       ") + reportItemAmount(nutrient::energyKcal, QStringLiteral("ad_hoc_kcal")) +
-    QStringLiteral(" AS kcal,\n       ") + reportItemAmount(nutrient::protein, QStringLiteral("ad_hoc_protein_g")) +
-    QStringLiteral(" AS protein,\n       ") + reportItemAmount(nutrient::carbohydrate, QStringLiteral("ad_hoc_carb_g")) +
-    QStringLiteral(" AS carb,\n       ") + reportItemAmount(nutrient::fat, QStringLiteral("ad_hoc_fat_g")) +
+    QStringLiteral("WITH ") + kReportLoggedFoods + QStringLiteral("SELECT l.for_date AS for_date,\n       ") +
+    reportItemAmount(QStringLiteral("kcal"), QStringLiteral("ad_hoc_kcal")) + QStringLiteral(" AS kcal,\n       ") +
+    reportItemAmount(QStringLiteral("protein"), QStringLiteral("ad_hoc_protein_g")) +
+    QStringLiteral(" AS protein,\n       ") + reportItemAmount(QStringLiteral("carb"), QStringLiteral("ad_hoc_carb_g")) +
+    QStringLiteral(" AS carb,\n       ") + reportItemAmount(QStringLiteral("fat"), QStringLiteral("ad_hoc_fat_g")) +
     QStringLiteral(" AS fat\n") + kReportItemsFrom +
-    QStringLiteral(
-        "  LEFT JOIN foods f ON f.uuid = i.food_uuid\n"
-        "  LEFT JOIN food_nutrients fn ON fn.food_uuid = i.food_uuid AND i.ad_hoc_label IS NULL\n"
-        "        AND i.recipe_uuid IS NULL AND fn.nutrient_key IN ('energy_kcal', 'protein', 'carbohydrate', 'fat')\n") +
-    kReportItemsWhere + QStringLiteral(" GROUP BY l.for_date ORDER BY l.for_date");
+    QStringLiteral("  LEFT JOIN logged_food lf ON lf.food = i.food_uuid\n") + kReportItemsWhere +
+    QStringLiteral(" GROUP BY l.for_date ORDER BY l.for_date");
 
 const QString kReportRecipeItems =
     QStringLiteral("SELECT l.for_date AS for_date, i.recipe_uuid AS recipe_uuid, i.grams_resolved AS grams\n") +
@@ -57,20 +79,25 @@ const QString kReportEntriesWhere = QStringLiteral(
     " WHERE w.profile_uuid = ? AND w.deleted_at IS NULL AND w.started_at BETWEEN ? AND ?\n"
     "   AND e.deleted_at IS NULL\n");
 
+// Groups the rows of the joins above by exercise entry in the order they are read (sessions by start, entries
+// by row), so the database folds each entry as its sets arrive instead of sorting all the sets first.
+const QString kReportByEntry = QStringLiteral(" GROUP BY w.started_at, w.rowid, e.rowid");
+
 const QString kReportSessions = QStringLiteral(
     "SELECT started_at, ended_at, duration_seconds_adjusted FROM workout_sessions\n"
     " WHERE profile_uuid = ? AND deleted_at IS NULL AND started_at BETWEEN ? AND ?");
 
-// Completed working sets per exercise: their number, their reps and the volume of those with load and reps.
+// Completed working sets per exercise: their number, their reps and the volume of those with load and reps,
+// summed per entry first.
 const QString kReportWorkingSets =
-    QStringLiteral("SELECT e.exercise_uuid AS exercise, COUNT(*) AS sets, COALESCE(SUM(s.reps), 0) AS reps,\n"
-                   "       SUM(CASE WHEN s.load_kg IS NOT NULL AND s.reps IS NOT NULL THEN s.load_kg * s.reps END)"
+    QStringLiteral("SELECT exercise, SUM(sets) AS sets, SUM(reps) AS reps, SUM(volume) AS volume FROM (\n"
+                   "  SELECT e.exercise_uuid AS exercise, COUNT(*) AS sets, COALESCE(SUM(s.reps), 0) AS reps,\n"
+                   "         SUM(CASE WHEN s.load_kg IS NOT NULL AND s.reps IS NOT NULL THEN s.load_kg * s.reps END)"
                    " AS volume\n") +
     kReportEntriesFrom +
     QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
                    "       AND s.completed = 1 AND s.set_kind = 'working'\n") +
-    kReportEntriesWhere +
-    QStringLiteral(" GROUP BY e.exercise_uuid");
+    kReportEntriesWhere + kReportByEntry + QStringLiteral(")\n GROUP BY exercise");
 
 const QString kReportTargetsOfExercises = QStringLiteral(
     "SELECT exercise_uuid, muscle_key, weight FROM exercise_muscle_targets\n"
@@ -85,52 +112,50 @@ const QString kReportRoleWeight =
     QStringLiteral("CASE t.role WHEN 'primary' THEN 1.0 WHEN 'secondary' THEN 0.5 ELSE 0.25 END");
 
 // Summed per entry before any muscle table is joined, so an exercise naming three muscles of one region counts
-// its volume once there.
+// its volume once there. An entry's strongest role in a region is its exercise's, so the roles are taken once per
+// exercise and region.
 const QString kReportRegionVolume =
     QStringLiteral("WITH entry AS (\n"
-                   "  SELECT e.uuid AS uuid, e.exercise_uuid AS exercise, SUM(s.load_kg * s.reps) AS volume\n") +
+                   "  SELECT e.exercise_uuid AS exercise, SUM(s.load_kg * s.reps) AS volume\n") +
     kReportEntriesFrom +
     QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
                    "       AND s.completed = 1 AND s.set_kind <> 'warmUp'\n"
                    "       AND s.load_kg IS NOT NULL AND s.reps IS NOT NULL\n") +
-    kReportEntriesWhere +
-    QStringLiteral(" GROUP BY e.uuid),\n"
+    kReportEntriesWhere + kReportByEntry +
+    QStringLiteral("),\n"
                    "reach AS (\n"
-                   "  SELECT entry.uuid, entry.volume, m.region_key AS region, MAX(") +
+                   "  SELECT t.exercise_uuid AS exercise, m.region_key AS region, MAX(") +
     kReportRoleWeight +
     QStringLiteral(") AS weight\n"
-                   "    FROM entry\n"
-                   "    JOIN exercise_muscle_targets t ON t.exercise_uuid = entry.exercise AND t.deleted_at IS NULL\n"
+                   "    FROM exercise_muscle_targets t\n"
                    "    JOIN muscles m ON m.key = t.muscle_key AND m.deleted_at IS NULL\n"
-                   "   GROUP BY entry.uuid, m.region_key)\n"
-                   "SELECT region, SUM(volume * weight) AS volume FROM reach GROUP BY region");
+                   "   WHERE t.deleted_at IS NULL AND t.exercise_uuid IN (SELECT exercise FROM entry)\n"
+                   "   GROUP BY t.exercise_uuid, m.region_key)\n"
+                   "SELECT reach.region AS region, SUM(entry.volume * reach.weight) AS volume\n"
+                   "  FROM entry JOIN reach ON reach.exercise = entry.exercise\n"
+                   " GROUP BY reach.region");
 
-const QString kReportMuscleActivity =
-    QStringLiteral("SELECT t.muscle_key AS muscle, COUNT(*) AS sets, MAX(w.started_at) AS last\n") +
+// The completed working sets of each exercise entry of the profile's live sessions started inside the bounds
+// (profile, lower, upper bound): how many, and the top load and the top reps of those that carry a load. The
+// muscle activity and the stalled lifts are both folded from these rows, so one pass over the sets serves both.
+const QString kReportEntryTops =
+    QStringLiteral("SELECT e.exercise_uuid AS exercise, x.name AS name, w.started_at AS started, COUNT(*) AS sets,\n"
+                   "       MAX(s.load_kg) AS top_load, MAX(CASE WHEN s.load_kg IS NOT NULL THEN s.reps END) AS top_reps\n") +
     kReportEntriesFrom +
-    QStringLiteral("  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
-                   "       AND s.completed = 1 AND s.set_kind = 'working'\n"
-                   "  JOIN exercise_muscle_targets t ON t.exercise_uuid = e.exercise_uuid AND t.deleted_at IS NULL\n"
-                   "       AND t.role = 'primary'\n") +
-    kReportEntriesWhere +
-    QStringLiteral(" GROUP BY t.muscle_key");
+    QStringLiteral("  LEFT JOIN exercises x ON x.uuid = e.exercise_uuid\n"
+                   "  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL\n"
+                   "       AND s.completed = 1 AND s.set_kind = 'working'\n") +
+    kReportEntriesWhere + kReportByEntry;
+
+const QString kReportPrimeMovers = QStringLiteral(
+    "SELECT exercise_uuid, muscle_key FROM exercise_muscle_targets\n"
+    " WHERE deleted_at IS NULL AND role = 'primary' AND exercise_uuid IN (SELECT value FROM json_each(?))");
 
 const QString kReportExerciseNames =
     QStringLiteral("SELECT uuid AS id, name AS label FROM exercises WHERE uuid IN (SELECT value FROM json_each(?))");
 const QString kReportMuscleNames = QStringLiteral(
     "SELECT key AS id, CASE WHEN common_name <> '' THEN common_name ELSE name END AS label\n"
     "  FROM muscles WHERE key IN (SELECT value FROM json_each(?))");
-
-// The top working load and reps of each exercise entry of the profile's live sessions, newest first per name.
-const QString kReportEntryTops = QStringLiteral(
-    "SELECT x.name AS name, MAX(s.load_kg) AS top_load, MAX(s.reps) AS top_reps\n"
-    "  FROM exercise_sessions e\n"
-    "  JOIN workout_sessions w ON w.uuid = e.session_uuid AND w.profile_uuid = ? AND w.deleted_at IS NULL\n"
-    "  JOIN exercises x ON x.uuid = e.exercise_uuid\n"
-    "  JOIN set_logs s ON s.exercise_session_uuid = e.uuid AND s.deleted_at IS NULL AND s.completed = 1\n"
-    "       AND s.set_kind = 'working' AND s.load_kg IS NOT NULL\n"
-    " WHERE e.deleted_at IS NULL\n"
-    " GROUP BY e.uuid ORDER BY x.name, w.started_at DESC");
 
 QList<SqlValue> reportSpanValues(const QString& profileUuid, const DateRange& range) {
     const auto [lower, upper] = ReportRepository::boundsOf(range);
@@ -160,6 +185,95 @@ struct ReportEntryWork {
     double sets = 0;
 };
 
+// One row of kReportEntryTops.
+struct ReportEntryTop {
+    QString exercise;
+    std::optional<QString> name;  // none when the exercise row is missing
+    qint64 started = 0;
+    qint64 sets = 0;
+    std::optional<double> topLoad;  // none when no set carried a load
+    qint64 topReps = 0;
+};
+
+QList<ReportEntryTop> reportEntryTops(Connection& c, const QString& profileUuid, qint64 lower, qint64 upper) {
+    QList<ReportEntryTop> out;
+    const QList<ResultRow> rows =
+        c.customSelect(kReportEntryTops, {SqlValue(profileUuid), SqlValue(lower), SqlValue(upper)});
+    out.reserve(rows.size());
+    for (const ResultRow& r : rows) {
+        out.append({r.readText(QStringLiteral("exercise")), r.readOptionalText(QStringLiteral("name")),
+                    r.readInt(QStringLiteral("started")), r.readInt(QStringLiteral("sets")),
+                    r.readOptionalReal(QStringLiteral("top_load")),
+                    r.readOptionalInt(QStringLiteral("top_reps")).value_or(0)});
+    }
+    return out;
+}
+
+// The working sets of the entries started inside the bounds, credited to every muscle their exercise names as a
+// prime mover, with the whole days from the last such session to `today`.
+MuscleActivity reportActivityOf(Connection& c, const QList<ReportEntryTop>& entries, qint64 lower, qint64 upper,
+                                QDate today) {
+    QSet<QString> exercises;
+    for (const ReportEntryTop& e : entries) {
+        if (e.started >= lower && e.started <= upper) exercises.insert(e.exercise);
+    }
+    MuscleActivity out;
+    if (exercises.isEmpty()) return out;
+    QHash<QString, QStringList> primeMovers;
+    for (const ResultRow& r : c.customSelect(kReportPrimeMovers, {SqlValue(reportJsonKeys(exercises))})) {
+        primeMovers[r.readText(QStringLiteral("exercise_uuid"))].append(r.readText(QStringLiteral("muscle_key")));
+    }
+    QHash<QString, qint64> last;
+    for (const ReportEntryTop& e : entries) {
+        if (e.started < lower || e.started > upper) continue;
+        for (const QString& muscle : primeMovers.value(e.exercise)) {
+            out.sets[muscle] += static_cast<int>(e.sets);
+            const auto latest = last.find(muscle);
+            if (latest == last.end()) {
+                last.insert(muscle, e.started);
+            } else {
+                *latest = std::max(*latest, e.started);
+            }
+        }
+    }
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        out.daysSince.insert(it.key(), static_cast<int>(daysBetween(reportLocalDate(it.value()), today)));
+    }
+    return out;
+}
+
+// Exercise name -> how many of its newest loaded entries in a row (of its six newest) beat neither the top load
+// nor, at an equal load, the top reps of the entry before; only counts of 2 and more.
+QMap<QString, int> reportStalledOf(const QList<ReportEntryTop>& entries) {
+    QMap<QString, QList<const ReportEntryTop*>> byName;
+    for (const ReportEntryTop& e : entries) {
+        if (e.name && e.topLoad) byName[*e.name].append(&e);
+    }
+    QMap<QString, int> out;
+    for (auto it = byName.begin(); it != byName.end(); ++it) {
+        QList<const ReportEntryTop*>& tops = *it;
+        if (tops.size() < 3) continue;
+        std::stable_sort(tops.begin(), tops.end(),
+                         [](const ReportEntryTop* a, const ReportEntryTop* b) { return a->started > b->started; });
+        const qsizetype count = std::min<qsizetype>(tops.size(), 6);
+        qsizetype i = 0;
+        while (i < count - 1) {
+            const ReportEntryTop& now = *tops[i];
+            const ReportEntryTop& before = *tops[i + 1];
+            if (*now.topLoad > *before.topLoad || (*now.topLoad == *before.topLoad && now.topReps > before.topReps)) {
+                break;
+            }
+            ++i;
+        }
+        if (i >= 2) out.insert(it.key(), static_cast<int>(i));
+    }
+    return out;
+}
+
+// Every session of the profile, whenever it started.
+constexpr qint64 kReportFirstMs = std::numeric_limits<qint64>::min();
+constexpr qint64 kReportLastMs = std::numeric_limits<qint64>::max();
+
 }  // namespace
 
 std::pair<qint64, qint64> ReportRepository::boundsOf(const DateRange& range) {
@@ -187,7 +301,7 @@ NutritionSummary ReportRepository::nutritionOn(Connection& c, const TvlDatabase&
     }
 
     NutritionSummary out;
-    for (const ResultRow& r : c.customSelect(kReportNutritionDays, span)) {
+    for (const ResultRow& r : c.customSelect(kReportNutritionDays, span + span)) {
         const qint64 key = r.readInt(QStringLiteral("for_date"));
         const NutrientMap recipes = recipeByDay.value(key);
         const double kcal = r.readReal(QStringLiteral("kcal")) + recipes.value(nutrient::energyKcal, 0.0);
@@ -248,6 +362,14 @@ TrainingSummary ReportRepository::trainingOn(Connection& c, const QString& profi
                              r.readReal(QStringLiteral("weight"));
         if (value <= 0) continue;
         out.volumeByMuscle[r.readText(QStringLiteral("muscle_key"))] += value;
+    }
+    return out;
+}
+
+QSet<QDate> ReportRepository::trainedDaysOn(Connection& c, const QString& profileUuid, const DateRange& range) {
+    QSet<QDate> out;
+    for (const ResultRow& r : c.customSelect(kReportSessions, reportSpanValues(profileUuid, range))) {
+        out.insert(reportLocalDate(r.readInt(QStringLiteral("started_at"))));
     }
     return out;
 }
@@ -329,14 +451,17 @@ QFuture<RegionWork> ReportRepository::regionWorkForSession(QString sessionUuid) 
 
 MuscleActivity ReportRepository::muscleActivityOn(Connection& c, const QString& profileUuid, const DateRange& range,
                                                   QDate today) {
-    MuscleActivity out;
-    for (const ResultRow& r : c.customSelect(kReportMuscleActivity, reportSpanValues(profileUuid, range))) {
-        const QString muscle = r.readText(QStringLiteral("muscle"));
-        out.sets.insert(muscle, static_cast<int>(r.readInt(QStringLiteral("sets"))));
-        out.daysSince.insert(muscle,
-                             static_cast<int>(daysBetween(reportLocalDate(r.readInt(QStringLiteral("last"))), today)));
-    }
-    return out;
+    const auto [lower, upper] = boundsOf(range);
+    return reportActivityOf(c, reportEntryTops(c, profileUuid, lower, upper), lower, upper, today);
+}
+
+std::pair<MuscleActivity, QMap<QString, int>> ReportRepository::activityAndStalledLiftsOn(Connection& c,
+                                                                                         const QString& profileUuid,
+                                                                                         const DateRange& range,
+                                                                                         QDate today) {
+    const QList<ReportEntryTop> entries = reportEntryTops(c, profileUuid, kReportFirstMs, kReportLastMs);
+    const auto [lower, upper] = boundsOf(range);
+    return {reportActivityOf(c, entries, lower, upper, today), reportStalledOf(entries)};
 }
 
 QFuture<MuscleActivity> ReportRepository::muscleActivity(QString profileUuid, DateRange range) const {
@@ -372,30 +497,7 @@ QFuture<std::pair<QMap<QString, QString>, QMap<QString, QString>>> ReportReposit
 }
 
 QMap<QString, int> ReportRepository::stalledLiftsOn(Connection& c, const QString& profileUuid) {
-    struct Top {
-        double load;
-        qint64 reps;
-    };
-    QMap<QString, QList<Top>> newestFirst;
-    for (const ResultRow& r : c.customSelect(kReportEntryTops, {SqlValue(profileUuid)})) {
-        QList<Top>& tops = newestFirst[r.readText(QStringLiteral("name"))];
-        if (tops.size() >= 6) continue;
-        tops.append({r.readReal(QStringLiteral("top_load")), r.readOptionalInt(QStringLiteral("top_reps")).value_or(0)});
-    }
-    QMap<QString, int> out;
-    for (auto it = newestFirst.constBegin(); it != newestFirst.constEnd(); ++it) {
-        const QList<Top>& tops = *it;
-        if (tops.size() < 3) continue;
-        qsizetype i = 0;
-        while (i < tops.size() - 1) {
-            const Top& now = tops[i];
-            const Top& before = tops[i + 1];
-            if (now.load > before.load || (now.load == before.load && now.reps > before.reps)) break;
-            ++i;
-        }
-        if (i >= 2) out.insert(it.key(), static_cast<int>(i));
-    }
-    return out;
+    return reportStalledOf(reportEntryTops(c, profileUuid, kReportFirstMs, kReportLastMs));
 }
 
 QFuture<QMap<QString, int>> ReportRepository::stalledLifts(QString profileUuid) const {

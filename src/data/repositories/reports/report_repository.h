@@ -110,18 +110,23 @@ public:
     // working load nor, at an equal load, the top reps of the entry before; over the whole history. Exercises
     // that are not stalled are absent.
     QFuture<QMap<QString, int>> stalledLifts(QString profileUuid) const;
-    // What the observations of a span are worked out from: the training, nutrition and fasting summaries of the
-    // span, its prime-mover work per muscle under the muscles' labels, the stalled lifts of the whole history and
-    // the body-weight series given. One job; a failure of any read fails it whole.
-    QFuture<ObservationInputs> observationInputs(QString profileUuid, MeasurementSeries bodyWeight, DateRange range,
+    // What the observations of a span are worked out from: the days trained and the fasting summary of the span,
+    // its prime-mover work per muscle under the muscles' labels, the stalled lifts of the whole history, the body-
+    // weight series given and the span's nutrition summary (as nutrition() gives it; the caller has it already).
+    // One job; a failure of any read fails it whole.
+    QFuture<ObservationInputs> observationInputs(QString profileUuid, NutritionSummary nutrition,
+                                                 MeasurementSeries bodyWeight, DateRange range,
                                                  UnitSystem unitSystem) const;
-    // Calories in against the resting rate × 1.2 plus the completed sessions' energy, by bucket over the span.
-    QFuture<EnergyBalanceSeries> energyBalance(QString profileUuid, DateRange range,
-                                               EnergyGranularity granularity) const;
+    // Calories in against the resting rate × 1.2 plus the completed sessions' energy, by bucket over the span. The
+    // calories in are the kcalByDay of the span's nutrition summary, which the caller has read.
+    QFuture<EnergyBalanceSeries> energyBalance(QString profileUuid, DateRange range, EnergyGranularity granularity,
+                                               QMap<QDate, double> intakeKcalByDay) const;
 
     static NutritionSummary nutritionOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
                                         const DateRange& range);
     static TrainingSummary trainingOn(Connection& c, const QString& profileUuid, const DateRange& range);
+    // The local dates of the training summary's sessionsByDay, read without the sets.
+    static QSet<QDate> trainedDaysOn(Connection& c, const QString& profileUuid, const DateRange& range);
     static QMap<QString, double> volumeByRegionOn(Connection& c, const QString& profileUuid, const DateRange& range);
     static RegionWork readRegionWork(Connection& c, const QString& sessionUuid);
     static MuscleActivity muscleActivityOn(Connection& c, const QString& profileUuid, const DateRange& range,
@@ -130,15 +135,22 @@ public:
     static QMap<QString, QString> muscleNamesOn(Connection& c, const QSet<QString>& muscleKeys);
     static QMap<QString, int> stalledLiftsOn(Connection& c, const QString& profileUuid);
     static ObservationInputs observationInputsOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
+                                                 const NutritionSummary& nutrition,
                                                  const MeasurementSeries& bodyWeight, const DateRange& range,
                                                  UnitSystem unitSystem, QDate today);
-    static EnergyBalanceSeries energyBalanceOn(Connection& c, const TvlDatabase& db, const QString& profileUuid,
-                                               const DateRange& range, EnergyGranularity granularity, QDate today);
+    static EnergyBalanceSeries energyBalanceOn(Connection& c, const QString& profileUuid, const DateRange& range,
+                                               EnergyGranularity granularity,
+                                               const QMap<QDate, double>& intakeKcalByDay, QDate today);
 
     // The bounds every span is read with: its first local midnight (0 without a start) and its last millisecond.
     static std::pair<qint64, qint64> boundsOf(const DateRange& range);
 
 private:
+    // The muscle activity of the span and the stalled lifts of the whole history, from one read of the sets.
+    static std::pair<MuscleActivity, QMap<QString, int>> activityAndStalledLiftsOn(Connection& c,
+                                                                                   const QString& profileUuid,
+                                                                                   const DateRange& range, QDate today);
+
     std::shared_ptr<TvlDatabase> db_;
 };
 

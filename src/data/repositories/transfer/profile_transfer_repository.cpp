@@ -11,7 +11,6 @@
 #include "platform/text/number_format.h"
 
 #include <QHash>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +26,13 @@ using TransferJson = nlohmann::ordered_json;
 // Values from rows into fields
 
 std::string transferUtf8(const QString& s) { return s.toStdString(); }
+
+// An empty object with room for a record's members, so that adding them does not grow it again and again.
+TransferJson fieldsObject() {
+    TransferJson out = TransferJson::object();
+    out.get_ptr<TransferJson::object_t*>()->reserve(16);
+    return out;
+}
 
 void putText(TransferJson& out, const char* key, const std::optional<QString>& v) {
     if (v) out[key] = transferUtf8(*v);
@@ -126,8 +132,18 @@ QString columnName(const std::optional<QString>& given, const QString& fallback,
 // The stored form of a uuid: 36 lower-case characters.
 bool wellFormedUuid(const QString& uuid) {
     if (uuid.size() != 36) return false;
-    const QUuid parsed = QUuid::fromString(uuid);
-    return !parsed.isNull() && parsed.toString(QUuid::WithoutBraces) == uuid;
+    bool nil = true;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = uuid[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-') return false;
+        } else if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')) {
+            nil = nil && c == u'0';
+        } else {
+            return false;
+        }
+    }
+    return !nil;  // the nil uuid names no record
 }
 
 template <std::size_t N>
@@ -174,7 +190,7 @@ QList<PackageRecord> readMeasurements(Connection& c, const QString& profile, boo
             const QString unit = row.readText(QStringLiteral("canonical_unit"));
             r.label = name + QLatin1Char(' ') + ProfileTransferRepository::trimNumber(value) + QLatin1Char(' ') + unit;
             r.recordedAt = at;
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["definitionName"] = transferUtf8(name);
             putText(f, "builtinKey", builtin);
             f["quantityKind"] = transferUtf8(row.readText(QStringLiteral("quantity_kind")));
@@ -210,7 +226,7 @@ QList<PackageRecord> readMedical(Connection& c, const QString& profile, bool key
         if (!keysOnly) {
             r.label = name;
             r.recordedAt = row.readOptionalInt(QStringLiteral("diagnosed_at"));
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["name"] = transferUtf8(name);
             f["kind"] = transferUtf8(kind);
             putText(f, "catalogueKey", row.readOptionalText(QStringLiteral("catalogue_key")));
@@ -241,7 +257,7 @@ QList<PackageRecord> readGoals(Connection& c, const QString& profile, bool keysO
         if (!keysOnly) {
             r.label = title;
             r.recordedAt = row.readOptionalInt(QStringLiteral("start_date"));
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["title"] = transferUtf8(title);
             f["goalKind"] = transferUtf8(kind);
             putReal(f, "startValue", row.readOptionalReal(QStringLiteral("start_value")));
@@ -281,7 +297,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
                            "WHERE w.profile_uuid = ? AND s.deleted_at IS NULL ORDER BY s.set_number, s.rowid"),
             {profile});
         for (const ResultRow& row : sets) {
-            TransferJson s = TransferJson::object();
+            TransferJson s = fieldsObject();
             s["setNumber"] = row.readInt(QStringLiteral("set_number"));
             s["setKind"] =
                 transferUtf8(row.readOptionalText(QStringLiteral("set_kind")).value_or(QStringLiteral("working")));
@@ -309,7 +325,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
         for (const ResultRow& row : entries) {
             const std::optional<QString> name = row.readOptionalText(QStringLiteral("exercise_name"));
             if (!name) continue;
-            TransferJson e = TransferJson::object();
+            TransferJson e = fieldsObject();
             e["exerciseName"] = transferUtf8(*name);
             e["sortOrder"] = row.readInt(QStringLiteral("sort_order"));
             e["skipped"] = row.readBool(QStringLiteral("skipped"));
@@ -331,7 +347,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
             const std::optional<QString> name = row.readOptionalText(QStringLiteral("name"));
             r.label = name && !name->isEmpty() ? *name : QStringLiteral("Workout");
             r.recordedAt = started;
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             putText(f, "name", name);
             f["startedAt"] = started;
             putInt(f, "endedAt", row.readOptionalInt(QStringLiteral("ended_at")));
@@ -374,7 +390,7 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
                  "s.gram_equivalent AS gram_equivalent, s.is_default AS is_default "
                  "FROM servings s JOIN foods f ON f.uuid = s.food_uuid "
                  "WHERE s.deleted_at IS NULL AND f.deleted_at IS NULL AND f.provenance = 'user' ORDER BY s.rowid"))) {
-            TransferJson s = TransferJson::object();
+            TransferJson s = fieldsObject();
             s["label"] = transferUtf8(row.readText(QStringLiteral("label")));
             s["unitKind"] = transferUtf8(row.readText(QStringLiteral("unit_kind")));
             s["unit"] = transferUtf8(row.readText(QStringLiteral("unit")));
@@ -393,7 +409,7 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
         r.naturalKey = ProfileTransferRepository::foldName(name);
         if (!keysOnly) {
             r.label = name;
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["name"] = transferUtf8(name);
             putText(f, "category", row.readOptionalText(QStringLiteral("category")));
             f["basisGrams"] = row.readReal(QStringLiteral("basis_grams"));
@@ -430,7 +446,7 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
             const std::optional<QString> food = row.readOptionalText(QStringLiteral("food_name"));
             const std::optional<QString> nested = row.readOptionalText(QStringLiteral("nested_name"));
             if (!food && !nested) continue;
-            TransferJson i = TransferJson::object();
+            TransferJson i = fieldsObject();
             putText(i, "foodName", food);
             putText(i, "nestedRecipeName", nested);
             i["quantity"] = row.readReal(QStringLiteral("quantity"));
@@ -450,7 +466,7 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
         r.naturalKey = ProfileTransferRepository::foldName(name);
         if (!keysOnly) {
             r.label = name;
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["name"] = transferUtf8(name);
             putText(f, "description", row.readOptionalText(QStringLiteral("description")));
             f["servings"] = row.readReal(QStringLiteral("servings"));
@@ -531,7 +547,7 @@ QList<PackageRecord> readFoodLog(Connection& c, const TvlDatabase& db, const QSt
                 const QString keys[] = {nutrient::energyKcal, nutrient::protein, nutrient::carbohydrate, nutrient::fat};
                 for (int k = 0; k < 4; ++k) figures[k] = nutrientAt(*it, keys[k]).value_or(0) * grams / 100.0;
             }
-            TransferJson f = TransferJson::object();
+            TransferJson f = fieldsObject();
             f["forDate"] = day;
             f["slot"] = transferUtf8(slot);
             f["label"] = transferUtf8(*label);
@@ -570,6 +586,13 @@ HereRecords hereFrom(const QList<PackageRecord>& records) {
     return here;
 }
 
+// The uuid a record is written under, and whether no row of its category's table holds that uuid yet, so that no
+// row of the same uuid needs clearing away first.
+struct RecordTarget {
+    QString uuid;
+    bool unused = false;
+};
+
 constexpr const char* kImportedTables[] = {
     "user_profiles",  "measurement_definitions", "measurement_records", "health_conditions",  "user_goals",
     "workout_sessions", "exercise_sessions",     "set_logs",            "foods",              "food_nutrients",
@@ -593,23 +616,43 @@ public:
     QString newUuid() const { return uuids_(); }
     qint64 now() const { return db_.clock().nowMs(); }
 
+    // Reads which of the records' uuids already name a row of the category's table, and that row's owner, in one
+    // query; what the category's writes add is noted as they go (wrote).
+    void readOwners(ImportCategory category, const QList<PackageRecord>& records) {
+        owners_.clear();
+        QString list = QStringLiteral("[");
+        for (const PackageRecord& record : records) {
+            if (!wellFormedUuid(record.uuid)) continue;  // never used, so never looked up
+            if (list.size() > 1) list += QLatin1Char(',');
+            list += QLatin1Char('"') + record.uuid + QLatin1Char('"');
+        }
+        list += QLatin1Char(']');
+        for (const ResultRow& row : c_.customSelect(ownersQuery(category), {list}))
+            owners_.insert(row.values().value(0).text(), row.values().value(1));
+    }
+    // A row of the category's table now holds `uuid`, owned as the import's own rows are.
+    void wrote(ImportCategory category, const QString& uuid) {
+        owners_.insert(uuid, sharedTable(category) ? SqlValue(QStringLiteral("imported")) : SqlValue(profile_));
+    }
+
     // The uuid a record is written under: its own when that names nothing here but the row it was matched with
     // (or a row of this profile's own, or of the user's own foods and recipes), a new one otherwise.
-    QString uuidFor(ImportCategory category, const PackageRecord& record, bool asCopy, const HereRecords& here) {
-        if (asCopy || !wellFormedUuid(record.uuid)) return newUuid();
+    RecordTarget uuidFor(ImportCategory category, const PackageRecord& record, const HereRecords& here) {
+        if (!wellFormedUuid(record.uuid)) return {newUuid()};
         const bool client = forClient_ && sharedTable(category);
-        if (!client && here.uuids.contains(record.uuid)) return record.uuid;
-        const QList<ResultRow> rows = c_.customSelect(ownerQuery(category), {record.uuid});
-        if (!rows.isEmpty()) {
-            const SqlValue owner = rows.first().values().value(0);
-            if (client) return newUuid();
-            if (sharedTable(category)) return owner.isText() && owner.text() != QLatin1String("builtin") &&
-                                                      owner.text() != QLatin1String("cached")
-                                                  ? record.uuid
-                                                  : newUuid();
-            return owner.isText() && owner.text() == profile_ ? record.uuid : newUuid();
+        if (!client && here.uuids.contains(record.uuid)) return {record.uuid};
+        const auto known = owners_.constFind(record.uuid);
+        if (known != owners_.constEnd()) {
+            const SqlValue& owner = *known;
+            if (client) return {newUuid()};
+            if (sharedTable(category))
+                return {owner.isText() && owner.text() != QLatin1String("builtin") &&
+                                owner.text() != QLatin1String("cached")
+                            ? record.uuid
+                            : newUuid()};
+            return {owner.isText() && owner.text() == profile_ ? record.uuid : newUuid()};
         }
-        return record.uuid;
+        return {record.uuid, true};
     }
 
     // Look-ups by folded name, each built on first use.
@@ -692,24 +735,31 @@ public:
     const QString& profile() const { return profile_; }
 
 private:
-    static QString ownerQuery(ImportCategory category) {
+    // The uuid and owner of each row of the category's table whose uuid is in the JSON list bound to it: the
+    // profile of a profile's own row (none for a built-in medical entry), the provenance of a food or recipe.
+    static QString ownersQuery(ImportCategory category) {
+        const QString listed = QStringLiteral(" IN (SELECT value FROM json_each(?))");
         switch (category) {
             case ImportCategory::measurements:
-                return QStringLiteral("SELECT profile_uuid FROM measurement_records WHERE uuid = ?");
+                return QStringLiteral("SELECT uuid, profile_uuid FROM measurement_records WHERE uuid") + listed;
             case ImportCategory::medical:
-                return QStringLiteral("SELECT CASE WHEN provenance = 'builtin' THEN NULL ELSE profile_uuid END "
-                                      "FROM health_conditions WHERE uuid = ?");
-            case ImportCategory::goals: return QStringLiteral("SELECT profile_uuid FROM user_goals WHERE uuid = ?");
+                return QStringLiteral("SELECT uuid, CASE WHEN provenance = 'builtin' THEN NULL ELSE profile_uuid END "
+                                      "FROM health_conditions WHERE uuid") +
+                       listed;
+            case ImportCategory::goals:
+                return QStringLiteral("SELECT uuid, profile_uuid FROM user_goals WHERE uuid") + listed;
             case ImportCategory::workouts:
-                return QStringLiteral("SELECT profile_uuid FROM workout_sessions WHERE uuid = ?");
-            case ImportCategory::foods: return QStringLiteral("SELECT provenance FROM foods WHERE uuid = ?");
-            case ImportCategory::recipes: return QStringLiteral("SELECT provenance FROM recipes WHERE uuid = ?");
+                return QStringLiteral("SELECT uuid, profile_uuid FROM workout_sessions WHERE uuid") + listed;
+            case ImportCategory::foods: return QStringLiteral("SELECT uuid, provenance FROM foods WHERE uuid") + listed;
+            case ImportCategory::recipes:
+                return QStringLiteral("SELECT uuid, provenance FROM recipes WHERE uuid") + listed;
             case ImportCategory::foodLog:
-                return QStringLiteral("SELECT l.profile_uuid FROM food_log_items i "
-                                      "LEFT JOIN food_logs l ON l.uuid = i.food_log_uuid WHERE i.uuid = ?");
+                return QStringLiteral("SELECT i.uuid, l.profile_uuid FROM food_log_items i "
+                                      "LEFT JOIN food_logs l ON l.uuid = i.food_log_uuid WHERE i.uuid") +
+                       listed;
             case ImportCategory::profile: break;
         }
-        return QStringLiteral("SELECT NULL WHERE ? IS NULL");
+        return QStringLiteral("SELECT NULL, NULL WHERE ? IS NULL");
     }
     QHash<QString, QString>& names(std::optional<QHash<QString, QString>>& cache, const QString& table) {
         if (!cache) {
@@ -739,6 +789,7 @@ private:
     std::optional<QHash<QString, QString>> recipes_;
     std::optional<QList<Definition>> definitions_;
     std::optional<QHash<qint64, Day>> logs_;
+    QHash<QString, SqlValue> owners_;  // of the category being applied
 };
 
 QString missingNamesNote(QStringList names, const std::function<QString(const QString&, qsizetype)>& say) {
@@ -748,7 +799,8 @@ QString missingNamesNote(QStringList names, const std::function<QString(const QS
                names.size());
 }
 
-std::optional<QString> writeMeasurement(ImportRun& run, const QString& uuid, const PackageRecord& record) {
+std::optional<QString> writeMeasurement(ImportRun& run, const RecordTarget& target, const PackageRecord& record) {
+    const QString& uuid = target.uuid;
     const TransferFields f(record.fields);
     const std::optional<QString> builtin = f.text("builtinKey");
     const QString name = columnName(f.text("definitionName"), QStringLiteral("Measurement"), 80);
@@ -792,11 +844,13 @@ std::optional<QString> writeMeasurement(ImportRun& run, const QString& uuid, con
     return std::nullopt;
 }
 
-std::optional<QString> writeMedical(ImportRun& run, const QString& uuid, const PackageRecord& record) {
+std::optional<QString> writeMedical(ImportRun& run, const RecordTarget& target, const PackageRecord& record) {
+    const QString& uuid = target.uuid;
     const TransferFields f(record.fields);
     const QString name = columnName(f.text("name"), QStringLiteral("Entry"), 160);
     const qint64 now = run.now();
-    run.c().customStatement(QStringLiteral("DELETE FROM health_conditions WHERE uuid = ?"), {uuid});
+    if (!target.unused)
+        run.c().customStatement(QStringLiteral("DELETE FROM health_conditions WHERE uuid = ?"), {uuid});
     run.c().customStatement(
         QStringLiteral("INSERT INTO health_conditions (uuid, created_at, updated_at, profile_uuid, catalogue_key, "
                        "name, search_text, kind, active, diagnosed_at, notes, provenance) "
@@ -807,10 +861,12 @@ std::optional<QString> writeMedical(ImportRun& run, const QString& uuid, const P
     return std::nullopt;
 }
 
-std::optional<QString> writeGoal(ImportRun& run, const QString& uuid, const PackageRecord& record) {
+std::optional<QString> writeGoal(ImportRun& run, const RecordTarget& target, const PackageRecord& record) {
+    const QString& uuid = target.uuid;
     const TransferFields f(record.fields);
     const qint64 now = run.now();
-    run.c().customStatement(QStringLiteral("DELETE FROM user_goals WHERE uuid = ?"), {uuid});
+    if (!target.unused)
+        run.c().customStatement(QStringLiteral("DELETE FROM user_goals WHERE uuid = ?"), {uuid});
     run.c().customStatement(
         QStringLiteral("INSERT INTO user_goals (uuid, created_at, updated_at, profile_uuid, title, goal_kind, "
                        "start_value, current_value, target_value, unit, start_date, target_date, achieved, "
@@ -832,13 +888,15 @@ void deleteSessionChildren(Connection& c, const QString& session, qint64 now) {
                       {now, now, session});
 }
 
-std::optional<QString> writeWorkout(ImportRun& run, const QString& uuid, const PackageRecord& record) {
+std::optional<QString> writeWorkout(ImportRun& run, const RecordTarget& target, const PackageRecord& record) {
+    const QString& uuid = target.uuid;
     const TransferFields f(record.fields);
     const qint64 now = run.now();
     const std::optional<QString> name = f.text("name");
     // A session written over a row of the same uuid does not take over that row's exercises and sets.
     deleteSessionChildren(run.c(), uuid, now);
-    run.c().customStatement(QStringLiteral("DELETE FROM workout_sessions WHERE uuid = ?"), {uuid});
+    if (!target.unused)
+        run.c().customStatement(QStringLiteral("DELETE FROM workout_sessions WHERE uuid = ?"), {uuid});
     run.c().customStatement(
         QStringLiteral("INSERT INTO workout_sessions (uuid, created_at, updated_at, profile_uuid, name, search_text, "
                        "started_at, ended_at, duration_seconds_adjusted, session_rpe, completed, notes) "
@@ -895,12 +953,13 @@ std::optional<QString> writeWorkout(ImportRun& run, const QString& uuid, const P
     });
 }
 
-std::optional<QString> writeFood(ImportRun& run, const QString& uuid, const PackageRecord& record) {
+std::optional<QString> writeFood(ImportRun& run, const RecordTarget& target, const PackageRecord& record) {
+    const QString& uuid = target.uuid;
     const TransferFields f(record.fields);
     const qint64 now = run.now();
     const QString name = columnName(f.text("name"), QStringLiteral("Food"), 300);
     Connection& c = run.c();
-    c.customStatement(QStringLiteral("DELETE FROM foods WHERE uuid = ?"), {uuid});
+    if (!target.unused) c.customStatement(QStringLiteral("DELETE FROM foods WHERE uuid = ?"), {uuid});
     c.customStatement(
         QStringLiteral("INSERT INTO foods (uuid, created_at, updated_at, name, search_text, category, basis_grams, "
                        "density_grams_per_ml, ingredients_text, notes, verification, provenance) "
@@ -944,12 +1003,13 @@ std::optional<QString> writeFood(ImportRun& run, const QString& uuid, const Pack
     return std::nullopt;
 }
 
-std::optional<QString> writeRecipe(ImportRun& run, const QString& uuid, const PackageRecord& record) {
+std::optional<QString> writeRecipe(ImportRun& run, const RecordTarget& target, const PackageRecord& record) {
+    const QString& uuid = target.uuid;
     const TransferFields f(record.fields);
     const qint64 now = run.now();
     const QString name = columnName(f.text("name"), QStringLiteral("Recipe"), 200);
     Connection& c = run.c();
-    c.customStatement(QStringLiteral("DELETE FROM recipes WHERE uuid = ?"), {uuid});
+    if (!target.unused) c.customStatement(QStringLiteral("DELETE FROM recipes WHERE uuid = ?"), {uuid});
     c.customStatement(
         QStringLiteral("INSERT INTO recipes (uuid, created_at, updated_at, name, search_text, description, servings, "
                        "finished_weight_grams, prep_minutes, cook_minutes, instructions, typed_kcal, typed_protein_g, "
@@ -1007,13 +1067,15 @@ std::optional<QString> writeRecipe(ImportRun& run, const QString& uuid, const Pa
     });
 }
 
-std::optional<QString> writeFoodLogItem(ImportRun& run, const QString& uuid, const PackageRecord& record) {
+std::optional<QString> writeFoodLogItem(ImportRun& run, const RecordTarget& target, const PackageRecord& record) {
+    const QString& uuid = target.uuid;
     const TransferFields f(record.fields);
     const std::optional<qint64> day = f.integer("forDate");
     if (!day) return std::nullopt;
     const QString log = run.diaryDay(*day);
     const qint64 now = run.now();
-    run.c().customStatement(QStringLiteral("DELETE FROM food_log_items WHERE uuid = ?"), {uuid});
+    if (!target.unused)
+        run.c().customStatement(QStringLiteral("DELETE FROM food_log_items WHERE uuid = ?"), {uuid});
     run.c().customStatement(
         QStringLiteral("INSERT INTO food_log_items (uuid, created_at, updated_at, food_log_uuid, slot, quantity, "
                        "grams_resolved, logged_at, notes, ad_hoc_label, ad_hoc_kcal, ad_hoc_protein_g, ad_hoc_carb_g, "
@@ -1025,16 +1087,16 @@ std::optional<QString> writeFoodLogItem(ImportRun& run, const QString& uuid, con
     return std::nullopt;
 }
 
-std::optional<QString> writeRecord(ImportRun& run, ImportCategory category, const QString& uuid,
+std::optional<QString> writeRecord(ImportRun& run, ImportCategory category, const RecordTarget& target,
                                    const PackageRecord& record) {
     switch (category) {
-        case ImportCategory::measurements: return writeMeasurement(run, uuid, record);
-        case ImportCategory::medical: return writeMedical(run, uuid, record);
-        case ImportCategory::goals: return writeGoal(run, uuid, record);
-        case ImportCategory::workouts: return writeWorkout(run, uuid, record);
-        case ImportCategory::foods: return writeFood(run, uuid, record);
-        case ImportCategory::recipes: return writeRecipe(run, uuid, record);
-        case ImportCategory::foodLog: return writeFoodLogItem(run, uuid, record);
+        case ImportCategory::measurements: return writeMeasurement(run, target, record);
+        case ImportCategory::medical: return writeMedical(run, target, record);
+        case ImportCategory::goals: return writeGoal(run, target, record);
+        case ImportCategory::workouts: return writeWorkout(run, target, record);
+        case ImportCategory::foods: return writeFood(run, target, record);
+        case ImportCategory::recipes: return writeRecipe(run, target, record);
+        case ImportCategory::foodLog: return writeFoodLogItem(run, target, record);
         case ImportCategory::profile: break;
     }
     return std::nullopt;
@@ -1079,24 +1141,29 @@ CategoryOutcome applyCategory(ImportRun& run, ImportCategory category, const QLi
         ProfileTransferRepository::readCategoryOn(run.c(), run.db(), category, run.profile(), true));
     // A client's import adds to the shared foods and recipes and never replaces what is here.
     const bool addOnly = run.forClient() && run.sharedTable(category);
+    run.readOwners(category, records);
     QStringList notes;
     for (const PackageRecord& record : records) {
         stepProgress(progress);
         const bool isHere = here.uuids.contains(record.uuid) || here.naturalKeys.contains(record.naturalKey);
         std::optional<QString> note;
+        auto write = [&](const RecordTarget& target) {
+            note = writeRecord(run, category, target, record);
+            run.wrote(category, target.uuid);
+        };
         if (!isHere) {
-            note = writeRecord(run, category, run.uuidFor(category, record, false, here), record);
+            write(run.uuidFor(category, record, here));
             ++outcome.imported;
         } else if (strategy == ImportStrategy::keepMine) {
             ++outcome.skipped;
         } else if (strategy == ImportStrategy::importCopy || addOnly) {
-            note = writeRecord(run, category, run.newUuid(), record);
+            write({run.newUuid()});
             ++outcome.imported;
         } else {
             const QString replaced = here.uuids.contains(record.uuid) ? record.uuid
                                                                        : here.uuidByKey.value(record.naturalKey);
             deleteHere(run, category, replaced);
-            note = writeRecord(run, category, run.uuidFor(category, record, false, here), record);
+            write(run.uuidFor(category, record, here));
             ++outcome.replaced;
         }
         if (note) notes << *note;

@@ -5,6 +5,7 @@
 #include "features/coach/billing/billing_texts.h"
 #include "features/coach/billing/invoice_pdf.h"
 #include "features/coach/billing/record_payment_dialog.h"
+#include "features/common/menu.h"
 #include "features/common/page_navigation.h"
 #include "features/common/pdf/print_sheet.h"
 #include "features/common/write_action.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
-#include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
 #include "platform/ui/text_style.h"
@@ -80,12 +80,6 @@ private:
     InvoicePdfData data_;
 };
 
-struct DetailMenuEntry {
-    QString name;
-    TvlIcon glyph;
-    QString title;
-    std::function<void()> run;  // none for the divider
-};
 
 }  // namespace
 
@@ -281,7 +275,7 @@ void InvoiceDetailScreen::openMenu() {
         const std::shared_ptr<CoachBusinessActions> actions = self->read(coachBusinessActionsProvider);
         runAction(OverlayHost::of(self), {}, [actions, uuid, to] { return actions->setInvoiceStatus(uuid, to); });
     };
-    QList<DetailMenuEntry> entries{
+    QList<MenuEntry> entries{
         {QStringLiteral("menuPrint"), icon(u"print"), QStringLiteral("Print…"),
          [self] {
              if (self) self->exportPdf();
@@ -308,31 +302,7 @@ void InvoiceDetailScreen::openMenu() {
                             });
                     }});
 
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("invoiceMenuContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(0);
-    // Filled before it is shown, so the menu is sized to its entries.
-    auto guard = std::make_shared<QPointer<AnchoredMenu>>();
-    for (const DetailMenuEntry& e : entries) {
-        if (!e.run) {
-            auto* line = new QFrame(content);
-            line->setProperty("tvlRole", QStringLiteral("hdivider"));
-            line->setFixedHeight(1);
-            column->addWidget(line);
-            continue;
-        }
-        auto* tile = new ListTile(e.glyph, e.title, {}, content);
-        tile->setObjectName(e.name);
-        column->addWidget(tile);
-        connect(tile, &ListTile::clicked, content, [guard, run = e.run] {
-            // Closed first, so what the entry opens comes up over the page.
-            if (*guard) (*guard)->close();
-            run();
-        });
-    }
-    *guard = OverlayHost::of(this).showMenu(content, menu_);
+    showMenuAt(this, QStringLiteral("invoiceMenuContent"), entries, menu_);
 }
 
 void InvoiceDetailScreen::recordPayment() {

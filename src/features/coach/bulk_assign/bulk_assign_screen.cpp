@@ -243,9 +243,7 @@ void BulkAssignScreen::pickDate() {
 void BulkAssignScreen::assign() {
     const std::optional<QString> coach = read(coachUuidProvider);
     if (!coach || !plan_ || selection_.isEmpty() || busy_) return;
-    busy_ = true;
     result_.reset();
-    refresh();
     QMap<QString, QString> names;
     for (const Client& c : clients_) names.insert(c.uuid, c.displayName);
     const std::shared_ptr<CoachAssignmentRepository> repo = read(coachAssignmentRepositoryProvider);
@@ -254,24 +252,23 @@ void BulkAssignScreen::assign() {
     const QDateTime start = start_;
     const QString coachUuid = *coach;
     QPointer<BulkAssignScreen> self(this);
-    auto done = [self] {
+    // The button says "Assigning…" while the write runs. A failed write writes nothing; the snack bar says why
+    // and the button comes back.
+    const ActionControls busy = ActionControls::busy(this, [self](bool on) {
         if (!self) return;
-        self->busy_ = false;
+        self->busy_ = on;
         self->refresh();
-    };
-    // A failed write writes nothing; the snack bar says why and the button comes back.
+    });
     runAction(
-        OverlayHost::of(this), {},
-        [repo, chosen, coachUuid, planUuid, start, done] {
-            QFuture<BulkAssignmentResult> future = repo->assignProgramToMany(chosen, coachUuid, planUuid, start);
-            future.then(QtFuture::Launch::Sync, [](const BulkAssignmentResult&) {}).onFailed([done] { done(); });
-            return future;
+        OverlayHost::of(this), busy,
+        [repo, chosen, coachUuid, planUuid, start] {
+            return repo->assignProgramToMany(chosen, coachUuid, planUuid, start);
         },
-        [self, names, done](const BulkAssignmentResult& result) {
+        [self, names](const BulkAssignmentResult& result) {
             if (!self) return;
             self->result_ = result;
             self->names_ = names;
-            done();
+            self->refresh();
         });
 }
 

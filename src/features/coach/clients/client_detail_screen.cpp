@@ -6,6 +6,7 @@
 #include "features/coach/coach_openers.h"
 #include "features/common/field_widgets.h"
 #include "features/common/import_screen.h"
+#include "features/common/menu.h"
 #include "features/common/page_navigation.h"
 #include "features/common/text_limit.h"
 #include "features/common/write_action.h"
@@ -28,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,12 +58,6 @@ ClientRowTexts clientSessionRow(const ScheduledSession& s, bool past) {
     row.struck = s.status == SessionStatus::cancelled;
     if (!client_texts::sessionMenu(s, past).isEmpty()) row.trailing = QStringLiteral("\u22ee");
     return row;
-}
-
-// The menu at the row `row` of `list`, or under `anchor` when there is no row.
-void clientPopupAt(QMenu* menu, QWidget* anchor, const QRect& area) {
-    menu->popup(anchor->mapToGlobal(area.isValid() ? QPoint(area.right() - 160, area.bottom())
-                                                   : QPoint(0, anchor->height())));
 }
 
 }  // namespace
@@ -368,38 +362,39 @@ void ClientDetailScreen::showSessions(const QList<ScheduledSession>& sessions) {
     past_->show(past);
 }
 
-QMenu* ClientDetailScreen::openStatusMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("clientStatusMenuList"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+ModalLayer* ClientDetailScreen::openStatusMenu() {
+    QPointer<ClientDetailScreen> self(this);
+    QList<MenuEntry> entries;
+    int index = 0;
     for (const auto& [text, status] : client_texts::statusMenu()) {
-        QAction* action = menu->addAction(text);
-        connect(action, &QAction::triggered, this, [this, status = status] { setStatus(status); });
+        entries.append({QStringLiteral("clientStatus%1").arg(index++), {}, text, [self, status = status] {
+                            if (self) self->setStatus(status);
+                        }});
     }
-    clientPopupAt(menu, statusButton_ ? statusButton_ : bar_, QRect());
-    return menu;
+    return showMenuAt(this, QStringLiteral("clientStatusMenuList"), entries, statusButton_);
 }
 
-QMenu* ClientDetailScreen::openSessionMenu(bool past, int row) {
+ModalLayer* ClientDetailScreen::openSessionMenu(bool past, int row) {
     const QList<ScheduledSession>& list = past ? pastSessions_ : upcomingSessions_;
     if (row < 0 || row >= list.size()) return nullptr;
     const ScheduledSession session = list.at(row);
-    const auto entries = client_texts::sessionMenu(session, past);
-    if (entries.isEmpty()) return nullptr;
+    const auto choices = client_texts::sessionMenu(session, past);
+    if (choices.isEmpty()) return nullptr;
     RowListView* view = (past ? past_ : upcoming_)->view();
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("clientSessionMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto& [text, status] : entries) {
-        QAction* action = menu->addAction(text);
-        connect(action, &QAction::triggered, this, [this, view, uuid = session.uuid, status = status] {
-            std::shared_ptr<CoachActions> actions = read(coachActionsProvider);
-            runAction(OverlayHost::of(this), {view},
-                      [actions, uuid, status] { return actions->setSessionStatus(uuid, status); });
-        });
+    QPointer<ClientDetailScreen> self(this);
+    QPointer<RowListView> held(view);
+    QList<MenuEntry> entries;
+    int index = 0;
+    for (const auto& [text, status] : choices) {
+        entries.append({QStringLiteral("clientSession%1").arg(index++), {}, text,
+                        [self, held, uuid = session.uuid, status = status] {
+                            if (!self) return;
+                            std::shared_ptr<CoachActions> actions = self->read(coachActionsProvider);
+                            runAction(OverlayHost::of(self), {held.data()},
+                                      [actions, uuid, status] { return actions->setSessionStatus(uuid, status); });
+                        }});
     }
-    clientPopupAt(menu, view->viewport(), view->visualRect(view->model()->index(row, 0)));
-    return menu;
+    return showMenuAtRow(view, row, QStringLiteral("clientSessionMenu"), entries);
 }
 
 void ClientDetailScreen::setStatus(ClientStatus status) {

@@ -19,13 +19,13 @@
 #include <optional>
 
 class QLabel;
-class QMenu;
 
 namespace tvl {
 
 class AppBar;
 class ClientBlockRows;
 class FlowLayout;
+class ModalLayer;
 class StyledLabel;
 class SwipeRowList;
 class TvlButton;
@@ -55,8 +55,8 @@ public:
     void importPackage();
     // The status menu, and the menu of the session row at `row` of the upcoming or past list (none for a
     // cancelled session). The menus are deleted when closed.
-    QMenu* openStatusMenu();
-    QMenu* openSessionMenu(bool past, int row);
+    ModalLayer* openStatusMenu();
+    ModalLayer* openSessionMenu(bool past, int row);
 
 protected:
     void rebuild() override;

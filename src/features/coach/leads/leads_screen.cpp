@@ -2,7 +2,7 @@
 
 #include "domain/time/date_range.h"
 #include "features/coach/coach_openers.h"
-#include "features/common/action_menu.h"
+#include "features/common/menu.h"
 #include "features/common/dialog_answer.h"
 #include "features/common/write_action.h"
 #include "platform/ui/button.h"
@@ -188,34 +188,34 @@ void LeadsScreen::openActions(int row) {
     const Lead lead = model_->at(row);
     std::shared_ptr<CoachBusinessActions> actions = read(coachBusinessActionsProvider);
     QPointer<LeadsScreen> guard(this);
-    QList<ActionMenuEntry> entries;
-    entries.append({QStringLiteral("Edit"), QStringLiteral("leadEdit"), [guard, lead] {
+    QList<MenuEntry> entries;
+    entries.append({QStringLiteral("leadEdit"), {}, QStringLiteral("Edit"), [guard, lead] {
                         if (guard) guard->edit(lead);
                     }});
     if (!lead.convertedClientUuid) {
-        entries.append({QStringLiteral("Convert to client"), QStringLiteral("leadConvert"), [guard, lead] {
+        entries.append({QStringLiteral("leadConvert"), {}, QStringLiteral("Convert to client"), [guard, lead] {
                             if (guard) guard->convert(lead);
                         }});
     } else {
-        entries.append({QStringLiteral("Open client"), QStringLiteral("leadOpenClient"),
+        entries.append({QStringLiteral("leadOpenClient"), {}, QStringLiteral("Open client"),
                         [guard, client = *lead.convertedClientUuid] {
                             if (guard) openCoachClient(guard, guard->scope(), client);
                         }});
     }
     if (lead.status != LeadStatus::notInterested && !lead.convertedClientUuid) {
-        entries.append({QStringLiteral("Close"), QStringLiteral("leadClose"), [guard, actions, uuid = lead.uuid] {
+        entries.append({QStringLiteral("leadClose"), {}, QStringLiteral("Close"), [guard, actions, uuid = lead.uuid] {
                             if (!guard) return;
                             runAction(OverlayHost::of(guard), {guard->list()}, [actions, uuid] {
                                 return actions->setLeadStatus(uuid, LeadStatus::notInterested);
                             });
                         }});
     }
-    entries.append({QStringLiteral("Delete"), QStringLiteral("leadDelete"), [guard, actions, uuid = lead.uuid] {
+    entries.append({QStringLiteral("leadDelete"), {}, QStringLiteral("Delete"), [guard, actions, uuid = lead.uuid] {
                         if (!guard) return;
                         runAction(OverlayHost::of(guard), {guard->list()},
                                   [actions, uuid] { return actions->deleteLead(uuid); });
                     }});
-    showActionMenu(list()->viewport(), QStringLiteral("leadActions"), entries);
+    showMenuAtRow(list(), row, QStringLiteral("leadActions"), entries);
 }
 
 TvlDialog* askLead(QWidget* anchor, const std::optional<Lead>& lead, std::function<void(std::optional<LeadDraft>)> answer) {

@@ -2,7 +2,7 @@
 
 #include "domain/time/date_range.h"
 #include "features/coach/coach_openers.h"
-#include "features/common/action_menu.h"
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "platform/ui/button.h"
 #include "platform/ui/empty_state.h"
@@ -437,14 +437,14 @@ void CoachScheduleScreen::openActions(int row) {
                       [actions, uuid, status] { return actions->setSessionStatus(uuid, status); });
         };
     };
-    showActionMenu(upcoming_->viewport(), QStringLiteral("sessionActions"),
-                   {{QStringLiteral("Open client"), QStringLiteral("sessionOpenClient"),
-                     [guard, client = session.clientUuid] {
-                         if (guard) openCoachClient(guard, guard->scope(), client);
-                     }},
-                    {QStringLiteral("Mark completed"), QStringLiteral("sessionCompleted"), mark(SessionStatus::completed)},
-                    {QStringLiteral("Mark no-show"), QStringLiteral("sessionNoShow"), mark(SessionStatus::noShow)},
-                    {QStringLiteral("Cancel"), QStringLiteral("sessionCancel"), mark(SessionStatus::cancelled)}});
+    showMenuAtRow(upcoming_, row, QStringLiteral("sessionActions"),
+                  {{QStringLiteral("sessionOpenClient"), {}, QStringLiteral("Open client"),
+                    [guard, client = session.clientUuid] {
+                        if (guard) openCoachClient(guard, guard->scope(), client);
+                    }},
+                   {QStringLiteral("sessionCompleted"), {}, QStringLiteral("Mark completed"), mark(SessionStatus::completed)},
+                   {QStringLiteral("sessionNoShow"), {}, QStringLiteral("Mark no-show"), mark(SessionStatus::noShow)},
+                   {QStringLiteral("sessionCancel"), {}, QStringLiteral("Cancel"), mark(SessionStatus::cancelled)}});
 }
 
 }  // namespace tvl

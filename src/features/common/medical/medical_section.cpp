@@ -1,5 +1,7 @@
 #include "features/common/medical/medical_section.h"
 
+#include "features/common/keyed_widgets.h"
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "features/common/medical/medical_texts.h"
 #include "features/common/field_widgets.h"
@@ -16,12 +18,10 @@
 #include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 #include "state/services/platform_providers.h"
-#include "platform/ui/retired_widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -116,15 +116,14 @@ QList<std::pair<QString, QString>> EntryTile::menuItems() const {
 }
 
 void EntryTile::openMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("medicalEntryMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<EntryTile> self(this);
+    QList<MenuEntry> entries;
     for (const auto& [text, value] : menuItems()) {
-        QAction* action = menu->addAction(text);
-        action->setData(value);
-        connect(action, &QAction::triggered, this, [this, value = value] { choose(value); });
+        entries.append({QStringLiteral("medicalEntry_") + value, {}, text, [self, value = value] {
+                            if (self) self->choose(value);
+                        }});
     }
-    menu->popup(options_->mapToGlobal(QPoint(0, options_->height())));
+    showMenuAt(this, QStringLiteral("medicalEntryMenu"), entries, options_);
 }
 
 void EntryTile::choose(const QString& value) {
@@ -184,29 +183,62 @@ MedicalSection::~MedicalSection() = default;
 
 void MedicalSection::setEntries(const QList<HealthEntry>& entries, const QMap<QString, MedicationSchedule>& schedules) {
     empty_->setVisible(entries.isEmpty());
-    // The rows are few; building them again keeps the groups and their order exactly as the entries say. The tile
-    // that had the focus hands it to its successor in the same place.
-    const bool hadFocus = groups_->isAncestorOf(QApplication::focusWidget());
-    auto* layout = static_cast<QVBoxLayout*>(groups_->layout());
-    clearLayout(layout);
+    // One line per group heading and per entry, in kind order and the given order within a kind. The widget of a
+    // line shown before stays and is brought up to date, so the tile with the focus keeps it; a tile that leaves
+    // with the focus hands it to the tile now in its place.
+    struct Line {
+        HealthEntryKind kind;
+        const HealthEntry* entry = nullptr;  // none for the heading
+    };
+    QList<Line> lines;
     for (HealthEntryKind kind : HealthEntryKinds::all()) {
-        QList<HealthEntry> group;
+        bool headed = false;
         for (const HealthEntry& e : entries) {
-            if (e.kind == kind) group.append(e);
-        }
-        if (group.isEmpty()) continue;
-        auto* heading = new SectionLabel(HealthEntryKinds::plural(kind).toUpper(), groups_);
-        heading->setObjectName(QStringLiteral("medicalHeading"));
-        heading->setContentsMargins(0, 12, 0, 4);
-        layout->addWidget(heading);
-        for (const HealthEntry& e : group) {
-            auto* tile = new EntryTile(scope_, actions_, groups_);
-            const auto schedule = schedules.constFind(e.uuid);
-            tile->setEntry(e, schedule == schedules.cend() ? std::nullopt : std::optional(*schedule));
-            layout->addWidget(tile);
+            if (e.kind != kind) continue;
+            if (!headed) lines.append({kind, nullptr});
+            headed = true;
+            lines.append({kind, &e});
         }
     }
-    if (hadFocus && !tiles().isEmpty()) tiles().front()->setFocus(Qt::OtherFocusReason);
+    const auto scheduleOf = [&schedules](const HealthEntry& e) {
+        const auto schedule = schedules.constFind(e.uuid);
+        return schedule == schedules.cend() ? std::nullopt : std::optional(*schedule);
+    };
+    // The tile the focus is in (on the tile or on its options button), and its place.
+    const QList<EntryTile*> before = tiles();
+    int focusedAt = -1;
+    for (int i = 0; i < before.size(); ++i) {
+        QWidget* f = QApplication::focusWidget();
+        if (f && (f == before[i] || before[i]->isAncestorOf(f))) focusedAt = i;
+    }
+    QPointer<QWidget> focused = focusedAt >= 0 ? before[focusedAt] : nullptr;
+    syncKeyedWidgets(
+        static_cast<QVBoxLayout*>(groups_->layout()), 0, lines_, lines,
+        [](const Line& l) {
+            return l.entry ? QStringLiteral("entry:") + l.entry->uuid
+                           : QStringLiteral("kind:") + QString::number(static_cast<int>(l.kind));
+        },
+        [&](const Line& l) -> QWidget* {
+            if (!l.entry) {
+                auto* heading = new SectionLabel(HealthEntryKinds::plural(l.kind).toUpper(), groups_);
+                heading->setObjectName(QStringLiteral("medicalHeading"));
+                heading->setContentsMargins(0, 12, 0, 4);
+                return heading;
+            }
+            auto* tile = new EntryTile(scope_, actions_, groups_);
+            tile->setEntry(*l.entry, scheduleOf(*l.entry));
+            return tile;
+        },
+        [&](QWidget* widget, const Line& l) {
+            if (auto* tile = qobject_cast<EntryTile*>(widget); tile && l.entry) {
+                tile->setActions(actions_);
+                tile->setEntry(*l.entry, scheduleOf(*l.entry));
+            }
+        });
+    if (focusedAt >= 0 && (!focused || focused->isHidden())) {
+        const QList<EntryTile*> now = tiles();
+        if (!now.isEmpty()) now[std::min(focusedAt, static_cast<int>(now.size()) - 1)]->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QList<EntryTile*> MedicalSection::tiles() const {

@@ -12,6 +12,7 @@
 #include "platform/reactive/provider_scope.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QMap>
 #include <QWidget>
 
@@ -52,6 +53,7 @@ public:
     EntryTile(ProviderScope& scope, MedicalActions actions, QWidget* parent = nullptr);
 
     void setEntry(const HealthEntry& entry, const std::optional<MedicationSchedule>& schedule);
+    void setActions(MedicalActions actions) { actions_ = std::move(actions); }
     const HealthEntry& entry() const { return entry_; }
     QString titleText() const;
     // Empty when the row has no subtitle.
@@ -95,6 +97,7 @@ private:
     ProviderScope& scope_;
     MedicalActions actions_;
     QWidget* groups_ = nullptr;
+    QHash<QString, QWidget*> lines_;  // the headings and tiles shown, by kind or entry
     StyledLabel* empty_ = nullptr;
     TvlButton* add_ = nullptr;
 };

@@ -1,8 +1,7 @@
 #include "features/health/labs/lab_sheets.h"
 
-#include "features/common/write_action.h"
-#include "features/health/health_texts.h"
 #include "features/common/field_widgets.h"
+#include "features/health/health_texts.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
@@ -16,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -37,11 +35,23 @@ QVBoxLayout* fieldColumn() {
     return column;
 }
 
-StyledLabel* errorLabel(QWidget* parent) {
-    auto* label = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, parent, QStringLiteral("labSheetError"));
-    label->hide();
-    return label;
-}
+// A printed bound of a reference range, in a LabBoundField; what it refuses is what `setCheck` says.
+class LabBoundFormField final : public FormField {
+public:
+    LabBoundFormField(const QString& label, const QString& name, QWidget* parent = nullptr)
+        : FormField(label, name, parent), edit_(new LabBoundField(this)) {
+        edit_->setObjectName(name);
+        setEditor(edit_);
+    }
+    // The bound as a number; none while empty or unreadable (such a bound is left out).
+    std::optional<double> value() const { return parseLabNumber(edit_->text().trimmed()); }
+    void setCheck(std::function<QString()> check) { check_ = std::move(check); }
+    QString problem() const override { return check_ ? check_() : QString(); }
+
+private:
+    LabBoundField* edit_;
+    std::function<QString()> check_;
+};
 
 }  // namespace
 
@@ -67,46 +77,42 @@ LabBoundField::LabBoundField(QWidget* parent) : QLineEdit(parent) {
 // --- a panel -------------------------------------------------------------------------------------------------------
 
 BottomSheet* showAddPanelSheet(QWidget* from, ProviderScope& scope) {
-    BottomSheet* layer = OverlayHost::of(from).showBottomSheet(new AddPanelSheet(scope));
+    BottomSheet* layer = (new AddPanelSheet(scope))->showFrom(from);
     layer->setObjectName(QStringLiteral("addPanelSheetLayer"));
     return layer;
 }
 
-AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent), scope_(scope) {
-    setObjectName(QStringLiteral("addPanelSheet"));
+AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent)
+    : FormSheet(QStringLiteral("addPanelSheet"), QStringLiteral("Add a panel"), parent), scope_(scope) {
     collectedAt_ = QDateTime::fromMSecsSinceEpoch(scope_.read(clockProvider)->nowMs());
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(new StyledLabel(QStringLiteral("Add a panel"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-    QVBoxLayout* nameColumn = fieldColumn();
-    name_ = addLabelledField(nameColumn, this, QStringLiteral("Panel name"), QStringLiteral("labPanelName"),
-                             QStringLiteral("Lipid panel, CMP, thyroid function\u2026"));
-    name_->setMaxLength(200);
-    column->addLayout(nameColumn);
-    QVBoxLayout* labColumn = fieldColumn();
-    laboratory_ = addLabelledField(
-        labColumn, this, QStringLiteral("Laboratory"), QStringLiteral("labPanelLaboratory"), {},
-        QStringLiteral("Worth recording: reference ranges are specific to the laboratory that issued them."));
-    column->addLayout(labColumn);
-    QVBoxLayout* providerColumn = fieldColumn();
-    provider_ = addLabelledField(providerColumn, this, QStringLiteral("Ordered by (optional)"),
-                                 QStringLiteral("labPanelProvider"));
-    column->addLayout(providerColumn);
+    // Watched so that the profile is there by the time Save is pressed; nothing on the sheet shows it.
+    profileListener_ = scope_.listen(primaryProfileProvider, [] {});
+    name_ = addText(QStringLiteral("Panel name"), QStringLiteral("labPanelName"),
+                    {.maxChars = 200,
+                     .missing = QStringLiteral("Give the panel a name."),
+                     .placeholder = QStringLiteral("Lipid panel, CMP, thyroid function\u2026")});
+    laboratory_ = addText(
+        QStringLiteral("Laboratory"), QStringLiteral("labPanelLaboratory"),
+        {.required = false,
+         .help = QStringLiteral("Worth recording: reference ranges are specific to the laboratory that issued them.")});
+    provider_ = addText(QStringLiteral("Ordered by (optional)"), QStringLiteral("labPanelProvider"), {.required = false});
 
+    auto* dateBlock = new QWidget;
+    auto* dateColumn = fieldColumn();
+    dateBlock->setLayout(dateColumn);
+    dateColumn->setContentsMargins(0, 0, 0, 0);
     auto* dateRow = new QHBoxLayout;
     dateRow->setSpacing(8);
-    dateRow->addWidget(glyphLabel(QStringLiteral("calendar_today"), &TvlPalette::textMuted, 20, this));
-    collected_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("labPanelCollected"));
+    dateRow->addWidget(glyphLabel(QStringLiteral("calendar_today"), &TvlPalette::textMuted, 20, dateBlock));
+    collected_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, dateBlock, QStringLiteral("labPanelCollected"));
     dateRow->addWidget(collected_, 1);
-    auto* change = new TvlButton(QStringLiteral("Change"), TvlButton::Variant::text, this);
+    auto* change = new TvlButton(QStringLiteral("Change"), TvlButton::Variant::text, dateBlock);
     change->setObjectName(QStringLiteral("labPanelChangeDate"));
     change->setAccessibleName(QStringLiteral("Change the collection date"));
     dateRow->addWidget(change);
-    auto* dateBlock = fieldColumn();
-    dateBlock->addLayout(dateRow);
-    dateBlock->addWidget(new StyledLabel(QStringLiteral("The date the sample was taken, not the date it was reported."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
-    column->addLayout(dateBlock);
+    dateColumn->addLayout(dateRow);
+    dateColumn->addWidget(new StyledLabel(QStringLiteral("The date the sample was taken, not the date it was reported."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, dateBlock));
+    addWidget(dateBlock);
     connect(change, &QAbstractButton::clicked, this, [this] {
         const QDate today = scope_.read(clockProvider)->today();
         QPointer<AddPanelSheet> self(this);
@@ -116,9 +122,12 @@ AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent) : ConsumerWi
                  });
     });
 
-    auto* fastingBlock = fieldColumn();
-    fastingBlock->addWidget(new SectionLabel(QStringLiteral("FASTING"), this));
-    auto* chipBox = new QWidget(this);
+    auto* fastingBlock = new QWidget;
+    auto* fastingColumn = fieldColumn();
+    fastingBlock->setLayout(fastingColumn);
+    fastingColumn->setContentsMargins(0, 0, 0, 0);
+    fastingColumn->addWidget(new SectionLabel(QStringLiteral("FASTING"), fastingBlock));
+    auto* chipBox = new QWidget(fastingBlock);
     auto* flow = new FlowLayout(chipBox, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     fastingChips_ = new ChipGroup(this);
@@ -136,163 +145,81 @@ AddPanelSheet::AddPanelSheet(ProviderScope& scope, QWidget* parent) : ConsumerWi
                                                                   std::nullopt, true, false}](int index) {
         if (index >= 0) fasting_ = values[static_cast<size_t>(index)];
     });
-    fastingBlock->addWidget(chipBox);
-    column->addLayout(fastingBlock);
+    fastingColumn->addWidget(chipBox);
+    addWidget(fastingBlock);
 
-    error_ = errorLabel(this);
-    column->addWidget(error_);
-    save_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);
-    save_->setObjectName(QStringLiteral("labPanelSave"));
-    column->addWidget(save_);
-    connect(save_, &QAbstractButton::clicked, this, &AddPanelSheet::save);
-    for (QLineEdit* f : {name_, laboratory_, provider_}) {
-        connect(f, &QLineEdit::returnPressed, save_, [this] { save_->click(); });
-    }
+    saveButton()->setObjectName(QStringLiteral("labPanelSave"));
     collected_->setText(QStringLiteral("Collected ") + labDate(collectedAt_.date()));
-    rebuild();
+    // Without the profile there is nothing to add the panel to.
+    setReady([this] {
+        const auto& profile = scope_.read(primaryProfileProvider);
+        return profile.hasData() && profile.value();
+    });
+    setSave(QStringLiteral("Save"), [this] {
+        const auto& profile = scope_.read(primaryProfileProvider);
+        std::shared_ptr<LabRepository> repo = scope_.read(labRepositoryProvider);
+        return repo->addPanel(profile.value()->uuid, name_->text(), collectedAt_, fasting_,
+                              unlessBlank(laboratory_->text()), unlessBlank(provider_->text()));
+    });
 }
 
-void AddPanelSheet::rebuild() {
-    // Watched so that the profile is there by the time Save is pressed; nothing on the sheet shows it.
-    watch(primaryProfileProvider);
-}
-
-void AddPanelSheet::showEvent(QShowEvent* event) {
-    ConsumerWidget::showEvent(event);
-    if (focusedOnce_) return;
-    focusedOnce_ = true;
-    // After the sheet's layer has put the focus on its first control.
-    QTimer::singleShot(0, name_, [this] { name_->setFocus(Qt::OtherFocusReason); });
-}
+AddPanelSheet::~AddPanelSheet() { scope_.unlisten(primaryProfileProvider, profileListener_); }
 
 void AddPanelSheet::setCollectedDay(const QDate& day) {
     collectedAt_ = QDateTime(day, QTime(0, 0));
     collected_->setText(QStringLiteral("Collected ") + labDate(day));
 }
 
-QString AddPanelSheet::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
-
-void AddPanelSheet::save() {
-    const auto& profile = read(primaryProfileProvider);
-    if (!profile.hasData() || !profile.value()) return;
-    const QString name = name_->text().trimmed();
-    if (name.isEmpty()) {
-        error_->setText(QStringLiteral("Give the panel a name."));
-        error_->show();
-        return;
-    }
-    std::shared_ptr<LabRepository> repo = scope_.read(labRepositoryProvider);
-    QPointer<AddPanelSheet> self(this);
-    runAction(
-        OverlayHost::of(this), {this},
-        [repo, profileUuid = profile.value()->uuid, name, collected = collectedAt_, fasting = fasting_,
-         laboratory = unlessBlank(laboratory_->text()), provider = unlessBlank(provider_->text())] {
-            return repo->addPanel(profileUuid, name, collected, fasting, laboratory, provider);
-        },
-        [self](const QString& uuid) {
-            if (self) closeLayerOf(self, QVariant(uuid));
-        });
-}
+QString AddPanelSheet::errorText() const { return name_->message(); }
 
 // --- a result ------------------------------------------------------------------------------------------------------
 
 BottomSheet* showAddResultSheet(QWidget* from, ProviderScope& scope, const QString& panelUuid) {
-    BottomSheet* layer = OverlayHost::of(from).showBottomSheet(new AddResultSheet(scope, panelUuid));
+    BottomSheet* layer = (new AddResultSheet(scope, panelUuid))->showFrom(from);
     layer->setObjectName(QStringLiteral("addResultSheetLayer"));
     return layer;
 }
 
 AddResultSheet::AddResultSheet(ProviderScope& scope, QString panelUuid, QWidget* parent)
-    : QWidget(parent), scope_(scope), panelUuid_(std::move(panelUuid)) {
-    setObjectName(QStringLiteral("addResultSheet"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(new StyledLabel(QStringLiteral("Add a result"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-    QVBoxLayout* analyteColumn = fieldColumn();
-    analyte_ = addLabelledField(analyteColumn, this, QStringLiteral("Analyte"), QStringLiteral("labResultAnalyte"),
-                                QStringLiteral("HbA1c, LDL cholesterol, ferritin\u2026"));
-    analyte_->setMaxLength(200);
-    column->addLayout(analyteColumn);
-    auto* valueRow = new QHBoxLayout;
-    valueRow->setSpacing(12);
-    QVBoxLayout* resultColumn = fieldColumn();
-    result_ = addLabelledField(resultColumn, this, QStringLiteral("Result"), QStringLiteral("labResultValue"), {},
-                               QStringLiteral("A number, or text such as \"negative\"."));
-    result_->setMaxLength(200);
-    valueRow->addLayout(resultColumn, 2);
-    QVBoxLayout* unitColumn = fieldColumn();
-    unit_ = addLabelledField(unitColumn, this, QStringLiteral("Unit"), QStringLiteral("labResultUnit"));
-    unit_->setMaxLength(40);
-    unitColumn->addStretch(1);
-    valueRow->addLayout(unitColumn, 1);
-    column->addLayout(valueRow);
+    : FormSheet(QStringLiteral("addResultSheet"), QStringLiteral("Add a result"), parent), scope_(scope),
+      panelUuid_(std::move(panelUuid)) {
+    TextFormField* analyte = addText(QStringLiteral("Analyte"), QStringLiteral("labResultAnalyte"),
+                                     {.maxChars = 200,
+                                      .missing = QStringLiteral("Name the analyte."),
+                                      .placeholder = QStringLiteral("HbA1c, LDL cholesterol, ferritin\u2026")});
+    auto* result = new TextFormField(QStringLiteral("Result"), QStringLiteral("labResultValue"),
+                                     {.maxChars = 200,
+                                      .missing = QStringLiteral("Enter the result."),
+                                      .help = QStringLiteral("A number, or text such as \"negative\".")});
+    auto* unit = new TextFormField(QStringLiteral("Unit"), QStringLiteral("labResultUnit"),
+                                   {.required = false, .maxChars = 40});
+    addRow({{result, 2}, {unit, 1}});
 
-    auto* rangeBlock = fieldColumn();
-    rangeBlock->addWidget(new SectionLabel(QStringLiteral("REFERENCE RANGE, AS PRINTED"), this));
-    auto* rangeRow = new QHBoxLayout;
-    rangeRow->setSpacing(12);
-    QVBoxLayout* lowColumn = fieldColumn();
-    low_ = new LabBoundField(this);
-    addLabelledField(lowColumn, this, QStringLiteral("Low"), QStringLiteral("labResultLow"), {}, {}, low_);
-    rangeRow->addLayout(lowColumn, 1);
-    QVBoxLayout* highColumn = fieldColumn();
-    high_ = new LabBoundField(this);
-    addLabelledField(highColumn, this, QStringLiteral("High"), QStringLiteral("labResultHigh"), {}, {}, high_);
-    rangeRow->addLayout(highColumn, 1);
-    rangeBlock->addLayout(rangeRow);
-    rangeBlock->addWidget(new StyledLabel(QStringLiteral("Copy these from your report. Leave them empty if it printed none \u2014 the app will not fill "
-                       "one in, and it will show the result without a comparison rather than guessing."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
-    column->addLayout(rangeBlock);
+    addWidget(new SectionLabel(QStringLiteral("REFERENCE RANGE, AS PRINTED")));
+    auto* low = new LabBoundFormField(QStringLiteral("Low"), QStringLiteral("labResultLow"));
+    auto* high = new LabBoundFormField(QStringLiteral("High"), QStringLiteral("labResultHigh"));
+    high->setCheck([low, high] {
+        const std::optional<double> from = low->value();
+        const std::optional<double> to = high->value();
+        return from && to && *from > *to ? QStringLiteral("The low end of the range is above the high end.") : QString();
+    });
+    addRow({{low, 1}, {high, 1}});
+    addWidget(new StyledLabel(QStringLiteral("Copy these from your report. Leave them empty if it printed none \u2014 the app will not fill "
+                       "one in, and it will show the result without a comparison rather than guessing."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle));
 
-    error_ = errorLabel(this);
-    column->addWidget(error_);
-    save_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);
-    save_->setObjectName(QStringLiteral("labResultSave"));
-    column->addWidget(save_);
-    connect(save_, &QAbstractButton::clicked, this, &AddResultSheet::save);
-    for (QLineEdit* f : {analyte_, result_, unit_, static_cast<QLineEdit*>(low_), static_cast<QLineEdit*>(high_)}) {
-        connect(f, &QLineEdit::returnPressed, save_, [this] { save_->click(); });
-    }
+    saveButton()->setObjectName(QStringLiteral("labResultSave"));
+    setSave(QStringLiteral("Save"), [this, analyte, result, unit, low, high] {
+        std::optional<double> value = parseLabNumber(result->text());
+        // A NaN cannot be stored as a number (the database keeps it as no value at all), so "NaN" is kept as the
+        // text the report printed.
+        if (value && std::isnan(*value)) value.reset();
+        const std::optional<QString> textValue = value ? std::nullopt : std::optional<QString>(result->text());
+        std::shared_ptr<LabRepository> repo = scope_.read(labRepositoryProvider);
+        return repo->addResult(panelUuid_, analyte->text(), value, textValue, unlessBlank(unit->text()), low->value(),
+                               high->value());
+    });
 }
 
-void AddResultSheet::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (focusedOnce_) return;
-    focusedOnce_ = true;
-    QTimer::singleShot(0, analyte_, [this] { analyte_->setFocus(Qt::OtherFocusReason); });
-}
-
-QString AddResultSheet::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
-
-void AddResultSheet::fail(const QString& message) {
-    error_->setText(message);
-    error_->show();
-}
-
-void AddResultSheet::save() {
-    const QString analyte = analyte_->text().trimmed();
-    if (analyte.isEmpty()) return fail(QStringLiteral("Name the analyte."));
-    const QString result = result_->text().trimmed();
-    if (result.isEmpty()) return fail(QStringLiteral("Enter the result."));
-    std::optional<double> value = parseLabNumber(result);
-    // A NaN cannot be stored as a number (the database keeps it as no value at all), so "NaN" is kept as the text
-    // the report printed.
-    if (value && std::isnan(*value)) value.reset();
-    std::optional<double> low = parseLabNumber(low_->text().trimmed());
-    std::optional<double> high = parseLabNumber(high_->text().trimmed());
-    if (low && high && *low > *high) return fail(QStringLiteral("The low end of the range is above the high end."));
-    std::optional<QString> textValue = value ? std::nullopt : std::optional<QString>(result);
-    std::shared_ptr<LabRepository> repo = scope_.read(labRepositoryProvider);
-    QPointer<AddResultSheet> self(this);
-    runAction(
-        OverlayHost::of(this), {this},
-        [repo, panel = panelUuid_, analyte, value, textValue, unit = unlessBlank(unit_->text()), low, high] {
-            return repo->addResult(panel, analyte, value, textValue, unit, low, high);
-        },
-        [self](const QString&) {
-            if (self) closeLayerOf(self, QVariant(true));
-        });
-}
+QString AddResultSheet::errorText() const { return firstMessage(); }
 
 }  // namespace tvl

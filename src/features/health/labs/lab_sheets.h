@@ -1,10 +1,11 @@
 #pragma once
 
 // Typing a laboratory report in: a panel for the primary profile, then one result at a time. Both sheets check
-// their fields when Save is pressed, show the first thing wrong above the button, and close with an answer after
-// the write. The reference range is only ever what the user copies from the report.
+// their fields when Save is pressed, show what is wrong beside the field, and close after the write. The
+// reference range is only ever what the user copies from the report.
 
-#include "platform/ui/consumer_widget.h"
+#include "features/common/form_sheet.h"
+#include "platform/reactive/provider_scope.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -17,7 +18,6 @@ namespace tvl {
 class BottomSheet;
 class ChipGroup;
 class StyledLabel;
-class TvlButton;
 
 // A one-line field for a printed bound: only the digits 0 to 9 and the full stop get in, typed or pasted.
 class LabBoundField final : public QLineEdit {
@@ -26,62 +26,44 @@ public:
     explicit LabBoundField(QWidget* parent = nullptr);
 };
 
-// Creates a panel for the primary profile, which it keeps watching. Closes with the new panel's uuid.
-class AddPanelSheet final : public ConsumerWidget {
+// Creates a panel for the primary profile, which it keeps watching; Save does nothing until that profile is there.
+// A form of the toolkit: the name is refused beside its field.
+class AddPanelSheet final : public FormSheet {
     Q_OBJECT
 public:
     explicit AddPanelSheet(ProviderScope& scope, QWidget* parent = nullptr);
+    ~AddPanelSheet() override;
 
     const QDateTime& collectedAt() const { return collectedAt_; }
     void setCollectedDay(const QDate& day);
     std::optional<bool> fasting() const { return fasting_; }
     // The error shown, or empty.
     QString errorText() const;
-    void save();
-
-protected:
-    void rebuild() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     ProviderScope& scope_;
+    int profileListener_ = 0;
     QDateTime collectedAt_;
     std::optional<bool> fasting_;
-    QLineEdit* name_ = nullptr;
-    QLineEdit* laboratory_ = nullptr;
-    QLineEdit* provider_ = nullptr;
+    TextFormField* name_ = nullptr;
+    TextFormField* laboratory_ = nullptr;
+    TextFormField* provider_ = nullptr;
     StyledLabel* collected_ = nullptr;
     ChipGroup* fastingChips_ = nullptr;
-    StyledLabel* error_ = nullptr;
-    TvlButton* save_ = nullptr;
-    bool focusedOnce_ = false;
 };
 
-// Adds one result to a panel. Closes with true.
-class AddResultSheet final : public QWidget {
+// Adds one result to a panel. A form of the toolkit: what is wrong is said beside its field.
+class AddResultSheet final : public FormSheet {
     Q_OBJECT
 public:
     AddResultSheet(ProviderScope& scope, QString panelUuid, QWidget* parent = nullptr);
 
+    // The first message shown, or empty.
     QString errorText() const;
-    void save();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void fail(const QString& message);
-
     ProviderScope& scope_;
     QString panelUuid_;
-    QLineEdit* analyte_ = nullptr;
-    QLineEdit* result_ = nullptr;
-    QLineEdit* unit_ = nullptr;
-    LabBoundField* low_ = nullptr;
-    LabBoundField* high_ = nullptr;
-    StyledLabel* error_ = nullptr;
-    TvlButton* save_ = nullptr;
-    bool focusedOnce_ = false;
 };
 
 BottomSheet* showAddPanelSheet(QWidget* from, ProviderScope& scope);

@@ -35,9 +35,6 @@ namespace tvl {
 
 namespace {
 
-// A swipe past this share of the row's width deletes the result when the press ends.
-constexpr double kDismissShare = 0.4;
-
 // The note under a panel's results, on a shaded box.
 class ShadedNote final : public QWidget {
 public:
@@ -71,8 +68,8 @@ QWidget* makeLabsTab(ProviderScope& scope, QWidget* parent) { return new LabsScr
 
 // --- the list of panels --------------------------------------------------------------------------------------------
 
-LabPanelCard::LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent)
-    : ConsumerWidget(scope, parent), panel_(std::move(panel)) {
+LabPanelCard::LabPanelCard(ProviderScope& scope, const LabPanelDetail& panel, QWidget* parent)
+    : QWidget(parent), scope_(scope), panel_(panel.panel) {
     setObjectName(QStringLiteral("labPanelCard_") + panel_.uuid);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -87,16 +84,18 @@ LabPanelCard::LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent
     card_->contentLayout()->addWidget(meta_);
     summary_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card_, QStringLiteral("labPanelCardSummary"));
     card_->contentLayout()->addWidget(summary_);
-    connect(card_, &TvlCard::clicked, this, [this] { openLabPanel(this, this->scope(), panel_.uuid); });
-    setPanel(panel_);
-    rebuild();
+    connect(card_, &TvlCard::clicked, this, [this] { openLabPanel(this, scope_, panel_.uuid); });
+    setPanel(panel);
 }
 
-void LabPanelCard::setPanel(const LabPanel& panel) {
-    panel_ = panel;
+void LabPanelCard::setPanel(const LabPanelDetail& panel) {
+    panel_ = panel.panel;
     refitName();
-    card_->setAccessibleName(panel.name);
-    meta_->setText(labCardMetaLine(panel));
+    card_->setAccessibleName(panel_.name);
+    meta_->setText(labCardMetaLine(panel_));
+    summary_->setText(labPanelSummary(panel));
+    warning_ = !panel.outsideRange().isEmpty();
+    followTextStyle(*summary_, &TvlTextTheme::bodySmall, warning_ ? &TvlPalette::warning : &TvlPalette::textMuted);
 }
 
 void LabPanelCard::refitName() {
@@ -116,28 +115,19 @@ void LabPanelCard::refitName() {
 }
 
 void LabPanelCard::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
+    QWidget::resizeEvent(event);
     refitName();
 }
 
 bool LabPanelCard::eventFilter(QObject* watched, QEvent* event) {
     // The name's own width is settled by the card's layout after the card itself was resized.
     if (watched == name_ && event->type() == QEvent::Resize) refitName();
-    return ConsumerWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 QString LabPanelCard::nameText() const { return name_->text(); }
 QString LabPanelCard::metaText() const { return meta_->text(); }
 QString LabPanelCard::summaryText() const { return summary_->text(); }
-
-void LabPanelCard::rebuild() {
-    const auto& detail = watch(labPanelProvider(panel_.uuid));
-    const std::optional<LabPanelDetail> known =
-        detail.hasData() ? detail.value() : std::optional<LabPanelDetail>{};
-    summary_->setText(labPanelSummary(known));
-    warning_ = known && !known->outsideRange().isEmpty();
-    followTextStyle(*summary_, &TvlTextTheme::bodySmall, warning_ ? &TvlPalette::warning : &TvlPalette::textMuted);
-}
 
 LabsScreen::LabsScreen(ProviderScope& scope, QWidget* parent)
     : HealthPage(scope, QStringLiteral("labsScreen"), nullptr, parent) {
@@ -162,9 +152,9 @@ void LabsScreen::rebuild() {
     if (panels.hasError()) return showMessage(QStringLiteral("Could not load lab results: ") + panels.errorText());
     if (!panels.hasData()) return showLoading();
     syncKeyedWidgets(
-        column(), 0, cards_, panels.value(), [](const LabPanel& p) { return p.uuid; },
-        [this](const LabPanel& p) { return new LabPanelCard(scope(), p); },
-        [](LabPanelCard* card, const LabPanel& p) { card->setPanel(p); });
+        column(), 0, cards_, panels.value(), [](const LabPanelDetail& p) { return p.panel.uuid; },
+        [this](const LabPanelDetail& p) { return new LabPanelCard(scope(), p); },
+        [](LabPanelCard* card, const LabPanelDetail& p) { card->setPanel(p); });
     if (panels.value().isEmpty()) return showEmpty();
     showContent();
 }
@@ -180,41 +170,38 @@ QList<LabPanelCard*> LabsScreen::cards() const {
 // --- one result ----------------------------------------------------------------------------------------------------
 
 LabResultRow::LabResultRow(ProviderScope& scope, LabResult result, QWidget* parent)
-    : QWidget(parent), scope_(scope), result_(std::move(result)) {
+    : SwipeRow(0.12, parent), scope_(scope), result_(std::move(result)) {
     setObjectName(QStringLiteral("labResultRow_") + result_.uuid);
     setFocusPolicy(Qt::TabFocus);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    front_ = new QWidget(this);
-    front_->setAutoFillBackground(false);
-    auto* row = new QHBoxLayout(front_);
+    QWidget* content = front();
+    auto* row = new QHBoxLayout(content);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(12);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    name_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, front_, QStringLiteral("labResultName"));
+    name_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, content, QStringLiteral("labResultName"));
     left->addWidget(name_);
-    reference_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, front_, QStringLiteral("labResultReference"));
+    reference_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, content, QStringLiteral("labResultReference"));
     left->addWidget(reference_);
     left->addStretch(1);
     row->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
-    value_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle, front_, QStringLiteral("labResultValue"));
+    value_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textSubtle, content, QStringLiteral("labResultValue"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     right->addWidget(value_);
-    flag_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, front_, QStringLiteral("labResultFlag"));
+    flag_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, content, QStringLiteral("labResultFlag"));
     flag_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     right->addWidget(flag_);
     right->addStretch(1);
     row->addLayout(right);
     // Clicks and drags reach the row, which does the swiping.
     for (QWidget* w : {static_cast<QWidget*>(name_), static_cast<QWidget*>(reference_),
-                       static_cast<QWidget*>(value_), static_cast<QWidget*>(flag_), front_}) {
+                       static_cast<QWidget*>(value_), static_cast<QWidget*>(flag_), content}) {
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     setResult(result_);
+    connect(this, &SwipeRow::removeRequested, this, &LabResultRow::remove);
 }
 
 void LabResultRow::setResult(const LabResult& result) {
@@ -253,8 +240,8 @@ QColor LabResultRow::valueColor() const {
 }
 
 void LabResultRow::remove() {
-    if (removing_) return;
-    removing_ = true;
+    if (deleting_) return;
+    deleting_ = true;
     std::shared_ptr<LabRepository> repo = scope_.read(labRepositoryProvider);
     QPointer<LabResultRow> self(this);
     // After a failure the row comes back (its result is still stored) and the failure shows like any failed write.
@@ -262,84 +249,11 @@ void LabResultRow::remove() {
         this,
         [self](bool on) {
             if (on) return;
-            self->removing_ = false;
-            self->offset_ = 0;
-            self->placeFront();
+            self->deleting_ = false;
+            self->restore();
         },
         BusyUntil::failure);
     runAction(OverlayHost::of(this), removing, [repo, uuid = result_.uuid] { return repo->deleteResult(uuid); });
-}
-
-void LabResultRow::paintEvent(QPaintEvent*) {
-    const TvlPalette& p = tvlPalette();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (offset_ > 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(p.danger, 0.12));
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-        const int glyph = 24;
-        paintIcon(painter, QRectF(width() - glyph - 16, (height() - glyph) / 2.0, glyph, glyph), icon(u"delete"),
-                  p.danger, glyph);
-    }
-    if (showsFocus(*this)) paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 5, p.accent);
-}
-
-void LabResultRow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && !removing_) pressX_ = qRound(event->position().x());
-    QWidget::mousePressEvent(event);
-}
-
-void LabResultRow::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressX_) return QWidget::mouseMoveEvent(event);
-    // Only towards the start (leftwards in a left-to-right layout); the other way does nothing.
-    const int travel = *pressX_ - qRound(event->position().x());
-    offset_ = std::clamp(travel, 0, width());
-    placeFront();
-}
-
-void LabResultRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (!pressX_) return QWidget::mouseReleaseEvent(event);
-    pressX_.reset();
-    if (offset_ >= width() * kDismissShare) {
-        offset_ = width();
-        placeFront();
-        remove();
-        return;
-    }
-    offset_ = 0;
-    placeFront();
-}
-
-void LabResultRow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-        offset_ = width();
-        placeFront();
-        remove();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void LabResultRow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeFront();
-}
-
-void LabResultRow::placeFront() {
-    front_->setGeometry(-offset_, 0, width(), height());
-    update();
-}
-
-QSize LabResultRow::sizeHint() const { return front_->sizeHint(); }
-
-QSize LabResultRow::minimumSizeHint() const { return front_->minimumSizeHint(); }
-
-bool LabResultRow::hasHeightForWidth() const { return true; }
-
-int LabResultRow::heightForWidth(int width) const {
-    const QLayout* layout = front_->layout();
-    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
 }
 
 // --- one panel -----------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "data/repositories/health/lab_repository.h"
 #include "features/common/record_page.h"
 #include "data/repositories/health/lab_repository.h"
+#include "features/common/swipe_row.h"
 #include "features/health/health_page.h"
 
 #include <QHash>
@@ -22,12 +23,13 @@ class StyledLabel;
 class TvlCard;
 
 // One panel in the list: its name, the date, laboratory and fasting state, and the verdict. Opens the panel page.
-class LabPanelCard final : public ConsumerWidget {
+class LabPanelCard final : public QWidget {
     Q_OBJECT
 public:
-    LabPanelCard(ProviderScope& scope, LabPanel panel, QWidget* parent = nullptr);
+    LabPanelCard(ProviderScope& scope, const LabPanelDetail& panel, QWidget* parent = nullptr);
 
-    void setPanel(const LabPanel& panel);
+    // Shows the panel as the list has it now, its results counted.
+    void setPanel(const LabPanelDetail& panel);
     const LabPanel& panel() const { return panel_; }
     QString nameText() const;
     QString metaText() const;
@@ -35,13 +37,13 @@ public:
     bool summaryIsWarning() const { return warning_; }
 
 protected:
-    void rebuild() override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refitName();
 
+    ProviderScope& scope_;
     LabPanel panel_;
     TvlCard* card_ = nullptr;
     QLabel* name_ = nullptr;
@@ -66,8 +68,8 @@ private:
 };
 
 // One result: the analyte and its printed range on the left, the value and a flag other than "normal" on the right.
-// A swipe from end to start, or the Delete key, deletes it at once.
-class LabResultRow final : public QWidget {
+// A swipe from end to start, or the Delete key, deletes it at once (SwipeRow).
+class LabResultRow final : public SwipeRow {
     Q_OBJECT
 public:
     LabResultRow(ProviderScope& scope, LabResult result, QWidget* parent = nullptr);
@@ -81,37 +83,18 @@ public:
     QString flagText() const;
     // The palette colour the value is drawn in.
     QColor valueColor() const;
-    // How far the row is swiped towards the start, in pixels.
-    int swipeOffset() const { return offset_; }
     void remove();
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void placeFront();
     void restyle();
 
     ProviderScope& scope_;
     LabResult result_;
-    QWidget* front_ = nullptr;
     QLabel* name_ = nullptr;
     StyledLabel* reference_ = nullptr;
     QLabel* value_ = nullptr;
     StyledLabel* flag_ = nullptr;
-    std::optional<int> pressX_;
-    int offset_ = 0;
-    bool removing_ = false;
+    bool deleting_ = false;
 };
 
 class LabPanelScreen final : public RecordPage {

@@ -1,5 +1,6 @@
 #include "features/nutrition/diary/diary_entries.h"
 
+#include "features/common/keyed_widgets.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary/food_picker_screen.h"
@@ -53,26 +54,6 @@ protected:
     }
 };
 
-QLabel* blockHeading(const QString& text, QWidget* parent) {
-    auto* label = new StyledLabel(text, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, parent, QStringLiteral("slotHeading"));
-    label->setWordWrap(false);
-    return label;
-}
-
-// The heading row of a block: its name and, when above 0, the energy of its entries.
-QHBoxLayout* headingRow(const QString& heading, const QList<DiaryItem>& items, QWidget* parent) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(blockHeading(heading, parent), 1);
-    double energy = 0;
-    for (const DiaryItem& i : items) energy += i.energyKcal().value_or(0);
-    if (energy > 0) {
-        auto* sum = new StyledLabel(roundedText(energy) + QStringLiteral(" kcal"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, parent, QStringLiteral("slotEnergy"));
-        sum->setWordWrap(false);
-        row->addWidget(sum);
-    }
-    return row;
-}
-
 // Logs the planned items one after another, so the entries keep the plan's order; the first failure ends the run
 // and fails the result. The result is how many were logged.
 void logNext(std::shared_ptr<NutritionActions> actions, QDateTime date, QStringList uuids, int made,
@@ -109,11 +90,6 @@ QFuture<int> logPlannedInOrder(std::shared_ptr<NutritionActions> actions, QDateT
     QFuture<int> future = promise->future();
     logNext(std::move(actions), std::move(date), std::move(uuids), 0, promise, std::move(scopeAlive));
     return future;
-}
-
-void addRows(QVBoxLayout* column, ProviderScope& scope, const QList<DiaryItem>& items, UnitSystem units,
-             QWidget* parent) {
-    for (const DiaryItem& i : items) column->addWidget(new DiaryRow(scope, i, units, parent));
 }
 
 }  // namespace
@@ -157,7 +133,6 @@ QString DiaryRow::unbrokenDetail(const QString& detail) {
 DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidget* parent)
     : QWidget(parent), scope_(scope), item_(std::move(item)) {
     setObjectName(QStringLiteral("entry_") + item_.item.uuid);
-    setProperty("diaryFocusScope", true);
     setFocusPolicy(Qt::NoFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
@@ -165,35 +140,48 @@ DiaryRow::DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidg
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     // At most two lines, cut after that, so a long name never pushes the controls beside it out of the window.
-    auto* name = new ClampedLabel(item_.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
-    name->setObjectName(QStringLiteral("entryName"));
-    texts->addWidget(name);
-    texts->addWidget(new StyledLabel(unbrokenDetail(detailText(item_, units)), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("entryDetail")));
+    name_ = new ClampedLabel(item_.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
+    name_->setObjectName(QStringLiteral("entryName"));
+    texts->addWidget(name_);
+    detail_ = new StyledLabel(unbrokenDetail(detailText(item_, units)), &TvlTextTheme::labelSmall,
+                              &TvlPalette::textSubtle, this, QStringLiteral("entryDetail"));
+    texts->addWidget(detail_);
     row->addLayout(texts, 1);
     fewer_ = new IconButton(icon(u"remove_circle_outline"), QStringLiteral("One fewer"), this);
     fewer_->setObjectName(QStringLiteral("fewer"));
     connect(fewer_, &QAbstractButton::clicked, this, [this] { step(-1); });
     row->addWidget(fewer_);
-    auto* quantity = new StyledLabel(figureText(item_.item.quantity), &TvlTextTheme::labelMedium, &TvlPalette::text, this, QStringLiteral("entryQuantity"));
-    quantity->setWordWrap(false);
-    quantity->setAlignment(Qt::AlignCenter);
-    row->addWidget(quantity);
+    quantity_ = new StyledLabel(figureText(item_.item.quantity), &TvlTextTheme::labelMedium, &TvlPalette::text, this,
+                                QStringLiteral("entryQuantity"));
+    quantity_->setWordWrap(false);
+    quantity_->setAlignment(Qt::AlignCenter);
+    row->addWidget(quantity_);
     more_ = new IconButton(icon(u"add_circle_outline"), QStringLiteral("One more"), this);
     more_->setObjectName(QStringLiteral("more"));
     connect(more_, &QAbstractButton::clicked, this, [this] { step(1); });
     row->addWidget(more_);
     row->addSpacing(4);
     const std::optional<double> energy = item_.energyKcal();
-    auto* kcal = new StyledLabel(energy ? roundedText(*energy) : QStringLiteral("\u2014"), &TvlTextTheme::bodyMedium, &TvlPalette::text, this, QStringLiteral("entryEnergy"));
-    kcal->setWordWrap(false);
-    kcal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    kcal->setMinimumWidth(kcal->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
-    row->addWidget(kcal);
+    energy_ = new StyledLabel(energy ? roundedText(*energy) : QStringLiteral("\u2014"), &TvlTextTheme::bodyMedium,
+                              &TvlPalette::text, this, QStringLiteral("entryEnergy"));
+    energy_->setWordWrap(false);
+    energy_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    energy_->setMinimumWidth(energy_->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    row->addWidget(energy_);
     menu_ = new IconButton(icon(u"more_vert"), QStringLiteral("Edit or remove"), this);
     menu_->setObjectName(QStringLiteral("entryMenu"));
     menu_->setTone(IconButton::Tone::muted);
     connect(menu_, &QAbstractButton::clicked, this, &DiaryRow::openMenu);
     row->addWidget(menu_);
+}
+
+void DiaryRow::setItem(DiaryItem item, UnitSystem units) {
+    item_ = std::move(item);
+    name_->setFullText(item_.name);
+    detail_->setText(unbrokenDetail(detailText(item_, units)));
+    quantity_->setText(figureText(item_.item.quantity));
+    const std::optional<double> energy = item_.energyKcal();
+    energy_->setText(energy ? roundedText(*energy) : QStringLiteral("\u2014"));
 }
 
 QList<std::pair<QString, QString>> DiaryRow::menuItems() const {
@@ -236,7 +224,7 @@ void DiaryRow::choose(const QString& value) {
 void DiaryRow::remove() {
     const std::shared_ptr<NutritionActions> actions = actionsOf(scope_);
     // Nothing is disabled meanwhile: a second press does the same again, and the control that has the keyboard focus
-    // keeps it until the day is rebuilt, which gives it to the same control of the new row.
+    // keeps it until the entry leaves the day.
     runAction(OverlayHost::of(this), {}, [actions, uuid = item_.item.uuid] { return actions->remove(uuid); });
 }
 
@@ -244,7 +232,8 @@ void DiaryRow::step(int by) {
     const double quantity = item_.item.quantity + by;
     if (quantity >= 1) {
         const std::shared_ptr<NutritionActions> actions = actionsOf(scope_);
-        // The new quantity is worked out from the one shown, so a second press before the rebuild sets the same.
+        // The new quantity is worked out from the one shown, so a second press before the day is read again sets
+        // the same.
         runAction(OverlayHost::of(this), {},
                   [actions, uuid = item_.item.uuid, quantity] { return actions->setQuantity(uuid, quantity); });
         return;
@@ -286,7 +275,6 @@ PlannedForSlot::PlannedForSlot(ProviderScope& scope, MealSlotChoice choice, QDat
     : QWidget(parent), scope_(scope), choice_(choice), date_(std::move(date)),
       items_(itemsFor(plan, dayIndex, mealSlotOf(choice))) {
     setObjectName(QStringLiteral("planned"));
-    setProperty("diaryFocusScope", true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (items_.isEmpty()) {
@@ -363,19 +351,25 @@ void PlannedForSlot::logAll() {
 
 // --- blocks --------------------------------------------------------------------------------------------------------
 
-SlotBlock::SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<DiaryItem>& items,
-                     const QDateTime& date, UnitSystem units, const std::shared_ptr<const DietPlanDetail>& plan, int planDay,
-                     QWidget* parent)
-    : QWidget(parent) {
-    const QString label = mealSlotLabel(choice);
-    setObjectName(QStringLiteral("slot_") + enumName(mealSlotOf(choice)));
-    setProperty("diaryFocusScope", true);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(2);
-    column->addLayout(headingRow(label.toUpper(), items, this));
-    addRows(column, scope, items, units, this);
-    if (plan) column->addWidget(new PlannedForSlot(scope, choice, date, *plan, planDay, this));
+SlotBlock::SlotBlock(ProviderScope& scope, std::optional<MealSlotChoice> choice, QWidget* parent)
+    : QWidget(parent), scope_(scope), choice_(choice) {
+    setObjectName(QStringLiteral("slot_") + (choice ? enumName(mealSlotOf(*choice)) : QStringLiteral("other")));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 4, 0, 4);
+    column_->setSpacing(2);
+    heading_ = new QHBoxLayout;
+    auto* heading = new StyledLabel(choice ? mealSlotLabel(*choice).toUpper() : QStringLiteral("OTHER"),
+                                    &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this,
+                                    QStringLiteral("slotHeading"));
+    heading->setWordWrap(false);
+    heading_->addWidget(heading, 1);
+    column_->addLayout(heading_);
+    // The entries' rows go between the heading and the planned box.
+    plannedHolder_ = new QVBoxLayout;
+    plannedHolder_->setContentsMargins(0, 0, 0, 0);
+    column_->addLayout(plannedHolder_);
+    if (!choice) return;
+    const QString label = mealSlotLabel(*choice);
     // A row that wraps, so large text or a narrow window moves "Quick macros" under the add button rather than
     // widening the page.
     auto* buttonRow = new QWidget(this);
@@ -384,7 +378,7 @@ SlotBlock::SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<Di
     auto* add = diaryButton(QStringLiteral("Add to ") + label.toLower(), TvlButton::Variant::text,
                             QStringLiteral("addFood"), buttonRow, QStringLiteral("add"));
     add->setCompact(true);
-    const MealSlot slot = mealSlotOf(choice);
+    const MealSlot slot = mealSlotOf(*choice);
     ProviderScope* s = &scope;
     connect(add, &QAbstractButton::clicked, this, [this, s, slot] {
         if (PageStack* stack = PageStack::of(this)) stack->push(new FoodPickerScreen(*s, slot, false));
@@ -393,20 +387,52 @@ SlotBlock::SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<Di
     auto* quick = diaryButton(QStringLiteral("Quick macros"), TvlButton::Variant::text, QStringLiteral("quickMacros"),
                               buttonRow);
     quick->setCompact(true);
-    connect(quick, &QAbstractButton::clicked, this, [this, s, choice] { showQuickMacroSheet(this, *s, choice); });
+    const MealSlotChoice c = *choice;
+    connect(quick, &QAbstractButton::clicked, this, [this, s, c] { showQuickMacroSheet(this, *s, c); });
     buttons->addWidget(quick);
-    column->addWidget(buttonRow);
+    column_->addWidget(buttonRow);
 }
 
-OtherBlock::OtherBlock(ProviderScope& scope, const QList<DiaryItem>& items, UnitSystem units, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("slot_other"));
-    setProperty("diaryFocusScope", true);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(2);
-    column->addLayout(headingRow(QStringLiteral("OTHER"), items, this));
-    addRows(column, scope, items, units, this);
+void SlotBlock::setContent(const SlotContent& content) {
+    // The heading's energy, shown while above 0.
+    double energy = 0;
+    for (const DiaryItem& i : content.items) energy += i.energyKcal().value_or(0);
+    if (energy > 0) {
+        const QString text = roundedText(energy) + QStringLiteral(" kcal");
+        if (!energy_) {
+            energy_ = new StyledLabel(text, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this,
+                                      QStringLiteral("slotEnergy"));
+            energy_->setWordWrap(false);
+            heading_->addWidget(energy_);
+        }
+        energy_->setText(text);
+    } else if (energy_) {
+        delete energy_;
+        energy_ = nullptr;
+    }
+
+    syncKeyedWidgets(
+        column_, 1, rows_, content.items, [](const DiaryItem& i) { return i.item.uuid; },
+        [&](const DiaryItem& i) { return new DiaryRow(scope_, i, content.units, this); },
+        [&](DiaryRow* row, const DiaryItem& i) { row->setItem(i, content.units); });
+
+    // The planned box is made again only when the plan, its day or the date changed.
+    const bool wanted = choice_ && content.plan;
+    if (planned_ && (!wanted || plannedFrom_ != content.plan || plannedDate_ != content.date ||
+                     plannedDay_ != content.planDay)) {
+        plannedHolder_->removeWidget(planned_);
+        planned_->hide();
+        planned_->deleteLater();
+        planned_ = nullptr;
+        plannedFrom_.reset();
+    }
+    if (wanted && !planned_) {
+        planned_ = new PlannedForSlot(scope_, *choice_, content.date, *content.plan, content.planDay, this);
+        plannedHolder_->addWidget(planned_);
+        plannedFrom_ = content.plan;
+        plannedDate_ = content.date;
+        plannedDay_ = content.planDay;
+    }
 }
 
 }  // namespace tvl

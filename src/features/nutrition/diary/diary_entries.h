@@ -1,7 +1,10 @@
 #pragma once
 
 // The parts of a meal slot in the diary: the block with its heading and buttons, one row per entry (quantity
-// steps, edit, save as a recipe, remove) and the box of what the diet plan has for the slot.
+// steps, edit, save as a recipe, remove) and the box of what the diet plan has for the slot. A block and its rows
+// are made once and brought up to date in place when the watched day changes: a row stays the same widget for as
+// long as its entry is in the slot, so the control the keyboard is on keeps the focus and the page keeps its
+// scroll position.
 
 #include "data/repositories/nutrition/diet_plan_repository.h"
 #include "data/repositories/nutrition/nutrition_repository.h"
@@ -10,22 +13,29 @@
 #include "state/nutrition/nutrition_providers.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace tvl {
 
+class ClampedLabel;
 class IconButton;
 class TvlButton;
 
-// One diary entry. Its controls write through NutritionActions; the diary then rebuilds from the watched day.
+// One diary entry. Its controls write through NutritionActions; the block then shows the entry as the watched day
+// has it after the write.
 class DiaryRow final : public QWidget {
     Q_OBJECT
 public:
     DiaryRow(ProviderScope& scope, DiaryItem item, UnitSystem units, QWidget* parent = nullptr);
 
     const DiaryItem& item() const { return item_; }
+    // Shows the entry as it is now (the same entry, its quantity or figures changed).
+    void setItem(DiaryItem item, UnitSystem units);
     bool isQuickEntry() const { return item_.item.adHocLabel.has_value(); }
     // "1.5 × slice · P 4  C 21  F 2", "150 g · P 31", "Quick entry".
     static QString detailText(const DiaryItem& item, UnitSystem units);
@@ -50,6 +60,10 @@ private:
 
     ProviderScope& scope_;
     DiaryItem item_;
+    ClampedLabel* name_;
+    QLabel* detail_;
+    QLabel* quantity_;
+    QLabel* energy_;
     IconButton* fewer_;
     IconButton* more_;
     IconButton* menu_;
@@ -77,18 +91,39 @@ private:
     TvlButton* logAll_ = nullptr;
 };
 
+// What one block of the day shows.
+struct SlotContent {
+    QList<DiaryItem> items;
+    QDateTime date;
+    UnitSystem units = UnitSystem::metric;
+    std::shared_ptr<const DietPlanDetail> plan;
+    int planDay = 0;
+};
+
+// The block of one meal slot: its heading with the energy of its entries, a row per entry, what the plan has for
+// it and the buttons that add to it. Without a choice it is the block of the slot "other", which no meal-slot
+// choice covers: its entries only, to be seen, changed and removed.
 class SlotBlock final : public QWidget {
     Q_OBJECT
 public:
-    SlotBlock(ProviderScope& scope, MealSlotChoice choice, const QList<DiaryItem>& items, const QDateTime& date,
-              UnitSystem units, const std::shared_ptr<const DietPlanDetail>& plan, int planDay, QWidget* parent = nullptr);
-};
+    SlotBlock(ProviderScope& scope, std::optional<MealSlotChoice> choice, QWidget* parent = nullptr);
 
-// The entries of the slot "other", which no meal-slot choice covers.
-class OtherBlock final : public QWidget {
-    Q_OBJECT
-public:
-    OtherBlock(ProviderScope& scope, const QList<DiaryItem>& items, UnitSystem units, QWidget* parent = nullptr);
+    // Shows `content`: the rows of entries still there stay, new ones are added and gone ones leave.
+    void setContent(const SlotContent& content);
+
+private:
+    ProviderScope& scope_;
+    std::optional<MealSlotChoice> choice_;
+    QVBoxLayout* column_;
+    QHBoxLayout* heading_;
+    QLabel* energy_ = nullptr;
+    QHash<QString, DiaryRow*> rows_;
+    QVBoxLayout* plannedHolder_;
+    PlannedForSlot* planned_ = nullptr;
+    // What the planned box was made from (kept, so a new plan can never pass for it).
+    std::shared_ptr<const DietPlanDetail> plannedFrom_;
+    QDateTime plannedDate_;
+    int plannedDay_ = 0;
 };
 
 }  // namespace tvl

@@ -1,5 +1,6 @@
 #include "features/nutrition/diary/diary_screen.h"
 
+#include "features/common/keyed_widgets.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_entries.h"
 #include "features/nutrition/diary/diary_links.h"
@@ -23,7 +24,6 @@
 #include "state/profile/profile_providers.h"
 #include "domain/time/date_range.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +32,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -73,9 +72,14 @@ DiaryLinks& links() {
 // A thin bar of a share from 0 to 1 in a colour of the theme over the sunken tone.
 class MacroBar final : public QWidget {
 public:
-    MacroBar(ColorRole fill, double share, QWidget* parent) : QWidget(parent), fill_(fill), share_(share) {
+    MacroBar(ColorRole fill, QWidget* parent) : QWidget(parent), fill_(fill) {
         setFixedHeight(6);
         connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
+    }
+    void setShare(double share) {
+        if (share == share_) return;
+        share_ = share;
+        update();
     }
 
 protected:
@@ -95,32 +99,45 @@ protected:
 
 private:
     ColorRole fill_;
-    double share_;
+    double share_ = 0;
 };
 
-QWidget* macroView(const QString& label, double eaten, std::optional<double> target, ColorRole colour,
-                   const QString& name, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(name);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(new StyledLabel(label, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, box));
-    const QString figure = target ? roundedText(eaten) + QStringLiteral(" / ") + roundedText(*target) +
-                                        QStringLiteral(" g")
-                                  : roundedText(eaten) + QStringLiteral(" g");
-    column->addWidget(new StyledLabel(figure, &TvlTextTheme::labelLarge, &TvlPalette::text, box, name + QStringLiteral("Text")));
-    const double share = target && *target > 0 ? eaten / *target : 0.0;
-    auto* bar = new MacroBar(colour, share, box);
-    bar->setObjectName(name + QStringLiteral("Bar"));
-    bar->setProperty("share", std::clamp(share, 0.0, 1.0));
-    bar->setAccessibleName(target ? label + QLatin1Char(' ') + roundedText(eaten) + QStringLiteral(" of ") +
-                                        roundedText(*target) + QStringLiteral(" grams")
-                                  : label + QLatin1Char(' ') + roundedText(eaten) +
-                                        QStringLiteral(" grams, no target set"));
-    column->addWidget(bar);
-    return box;
-}
+// One macro of the totals: its name, the grams eaten (of the target) and the bar of the share eaten.
+class MacroView final : public QWidget {
+public:
+    MacroView(const QString& label, ColorRole colour, const QString& name, QWidget* parent)
+        : QWidget(parent), label_(label) {
+        setObjectName(name);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        column->addWidget(new StyledLabel(label, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this));
+        figure_ = new StyledLabel(QString(), &TvlTextTheme::labelLarge, &TvlPalette::text, this,
+                                  name + QStringLiteral("Text"));
+        column->addWidget(figure_);
+        bar_ = new MacroBar(colour, this);
+        bar_->setObjectName(name + QStringLiteral("Bar"));
+        column->addWidget(bar_);
+    }
+
+    void setFigures(double eaten, std::optional<double> target) {
+        figure_->setText(target ? roundedText(eaten) + QStringLiteral(" / ") + roundedText(*target) +
+                                      QStringLiteral(" g")
+                                : roundedText(eaten) + QStringLiteral(" g"));
+        const double share = target && *target > 0 ? eaten / *target : 0.0;
+        bar_->setShare(share);
+        bar_->setProperty("share", std::clamp(share, 0.0, 1.0));
+        bar_->setAccessibleName(target ? label_ + QLatin1Char(' ') + roundedText(eaten) + QStringLiteral(" of ") +
+                                             roundedText(*target) + QStringLiteral(" grams")
+                                       : label_ + QLatin1Char(' ') + roundedText(eaten) +
+                                             QStringLiteral(" grams, no target set"));
+    }
+
+private:
+    QString label_;
+    QLabel* figure_;
+    MacroBar* bar_;
+};
 
 QString weekdayName(const QDate& date) {
     return QLocale(QLocale::English, QLocale::UnitedKingdom).dayName(date.dayOfWeek(), QLocale::LongFormat);
@@ -136,34 +153,130 @@ QList<MealSlotChoice> visibleSlots(const DiaryDay& day) {
     return out;
 }
 
-// Where the keyboard focus was inside the content before a rebuild: the named row or block and the named control
-// in it, so the same control gets it back in the rebuilt content.
-struct FocusPlace {
-    QString container;
-    QString control;
+}  // namespace
+
+// The day's totals against its targets; a click opens the targets.
+class DiaryTotalsCard final : public TvlCard {
+public:
+    explicit DiaryTotalsCard(QWidget* parent) : TvlCard(parent) {
+        setObjectName(QStringLiteral("diaryTotals"));
+        setClickable(true);
+        setAccessibleName(QStringLiteral("Daily targets"));
+        auto* top = new QHBoxLayout;
+        auto* eatenRow = new QHBoxLayout;
+        eatenRow->setSpacing(6);
+        eaten_ = new StyledLabel(QString(), &TvlTextTheme::headlineLarge, &TvlPalette::text, this,
+                                 QStringLiteral("eatenEnergy"));
+        eaten_->setWordWrap(false);
+        eatenRow->addWidget(eaten_, 0, Qt::AlignBottom);
+        of_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this,
+                              QStringLiteral("energyTarget"));
+        of_->setWordWrap(false);
+        eatenRow->addWidget(of_, 0, Qt::AlignBottom);
+        eatenRow->addStretch(1);
+        top->addLayout(eatenRow, 3);
+        remaining_ = new StyledLabel(QString(), &TvlTextTheme::labelMedium, &TvlPalette::accent, this,
+                                     QStringLiteral("energyRemaining"));
+        remaining_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        top->addWidget(remaining_, 2);
+        contentLayout()->addLayout(top);
+        auto* macros = new QHBoxLayout;
+        macros->setSpacing(12);
+        protein_ = new MacroView(QStringLiteral("Protein"), &TvlPalette::accent, QStringLiteral("macroProtein"), this);
+        carbs_ = new MacroView(QStringLiteral("Carbs"), &TvlPalette::info, QStringLiteral("macroCarbs"), this);
+        fat_ = new MacroView(QStringLiteral("Fat"), &TvlPalette::warning, QStringLiteral("macroFat"), this);
+        macros->addWidget(protein_, 1);
+        macros->addWidget(carbs_, 1);
+        macros->addWidget(fat_, 1);
+        contentLayout()->addLayout(macros);
+    }
+
+    void setDay(const DiaryDay& day) {
+        const std::optional<MacroGoal>& goal = day.goal;
+        const std::optional<double> energyTarget = goal ? goal->energyKcal : std::nullopt;
+        eaten_->setText(roundedText(day.energyKcal()));
+        of_->setText(energyTarget ? QStringLiteral("of ") + roundedText(*energyTarget) + QStringLiteral(" kcal")
+                                  : QStringLiteral("kcal"));
+        bool over = false;
+        remaining_->setText(DiaryScreen::remainingText(day.energyKcal(), energyTarget, &over));
+        followTextStyle(*remaining_, energyTarget ? &TvlTextTheme::titleSmall : &TvlTextTheme::labelMedium,
+                        !energyTarget ? &TvlPalette::accent
+                        : over        ? &TvlPalette::warning
+                                      : &TvlPalette::textMuted);
+        remaining_->setProperty("over", over);
+        protein_->setFigures(day.proteinG(), goal ? goal->proteinGrams : std::nullopt);
+        carbs_->setFigures(day.carbG(), goal ? goal->carbGrams : std::nullopt);
+        fat_->setFigures(day.fatG(), goal ? goal->fatGrams : std::nullopt);
+        // Only a target taken from a plan carries the note.
+        const bool fromPlan = goal && goal->source && goal->source->startsWith(QStringLiteral("dietPlan:"));
+        if (fromPlan && !planNote_) {
+            planNote_ = new StyledLabel(
+                QStringLiteral("From an average day of your meal plan. Change it and it stays changed."),
+                &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("planNote"));
+            contentLayout()->addWidget(planNote_);
+        } else if (!fromPlan && planNote_) {
+            delete planNote_;
+            planNote_ = nullptr;
+        }
+    }
+
+private:
+    QLabel* eaten_;
+    QLabel* of_;
+    QLabel* remaining_;
+    MacroView* protein_;
+    MacroView* carbs_;
+    MacroView* fat_;
+    QLabel* planNote_ = nullptr;
 };
 
-FocusPlace focusPlace(QWidget* content) {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || !content || !content->isAncestorOf(focused)) return {};
-    for (QWidget* w = focused->parentWidget(); w && w != content; w = w->parentWidget()) {
-        if (w->property("diaryFocusScope").toBool()) return {w->objectName(), focused->objectName()};
+// The running fast, or that there is none; a click opens the fasting page.
+class DiaryFastingStrip final : public TvlCard {
+public:
+    explicit DiaryFastingStrip(QWidget* parent) : TvlCard(parent) {
+        setObjectName(QStringLiteral("fastingStrip"));
+        setClickable(true);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        // The hourglass is lit while a fast runs: two glyphs, one shown.
+        running_ = glyphLabel(QStringLiteral("hourglass_bottom"), &TvlPalette::accent, 24, this);
+        idle_ = glyphLabel(QStringLiteral("hourglass_bottom"), &TvlPalette::textSubtle, 24, this);
+        row->addWidget(running_);
+        row->addWidget(idle_);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(
+            new StyledLabel(QStringLiteral("Fasting"), &TvlTextTheme::bodyMedium, &TvlPalette::text, this));
+        status_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textMuted, this,
+                                  QStringLiteral("fastingStatus"));
+        texts->addWidget(status_);
+        row->addLayout(texts, 1);
+        row->addWidget(glyphLabel(QStringLiteral("chevron_right"), &TvlPalette::textSubtle, 24, this));
+        contentLayout()->addLayout(row);
     }
-    return {QString(), focused->objectName()};
-}
 
-void restoreFocus(QWidget* content, const FocusPlace& place) {
-    if (place.control.isEmpty()) return;
-    QWidget* scopeWidget = content;
-    if (!place.container.isEmpty()) {
-        if (QWidget* c = content->findChild<QWidget*>(place.container)) scopeWidget = c;
+    void setFast(const std::optional<DiaryFast>& fast) {
+        QString status = QStringLiteral("Not fasting");
+        if (fast) {
+            if (fast->progress.reachedGoal()) {
+                status = QStringLiteral("Goal reached \u2014 ") + formatClock(fast->progress.elapsed) +
+                         QStringLiteral(" elapsed");
+            } else {
+                status = formatClock(fast->progress.remaining()) + QStringLiteral(" left of ") +
+                         describeDuration(std::chrono::seconds(fast->goalSeconds));
+            }
+        }
+        running_->setVisible(fast.has_value());
+        idle_->setVisible(!fast);
+        status_->setText(status);
+        setAccessibleName(QStringLiteral("Fasting: ") + status);
     }
-    if (QWidget* w = scopeWidget->findChild<QWidget*>(place.control); w && w->isEnabled()) {
-        w->setFocus(Qt::OtherFocusReason);
-    }
-}
 
-}  // namespace
+private:
+    QLabel* running_;
+    QLabel* idle_;
+    QLabel* status_;
+};
 
 void setDiaryLinks(DiaryLinks l) { links() = std::move(l); }
 const DiaryLinks& diaryLinks() { return links(); }
@@ -289,7 +402,7 @@ void DiaryScreen::rebuildContent() {
     }
     if (day.isLoading()) {
         // The previous day stays in view while the next one is read, so moving between days does not flash.
-        if (!scroll_->widget()) {
+        if (!content_) {
             message_->setText(QStringLiteral("Loading\u2026"));
             body_->setCurrentWidget(message_);
         }
@@ -300,122 +413,72 @@ void DiaryScreen::rebuildContent() {
         body_->setCurrentWidget(message_);
         return;
     }
-    const FocusPlace place = focusPlace(scroll_->widget());
-    const int scrolled = scroll_->verticalScrollBar()->value();
-    QWidget* old = scroll_->takeWidget();
-    if (old) old->deleteLater();
-    QWidget* content = buildDay(scroll_);
-    scroll_->setWidget(content);
+    if (!content_) makeContent();
+    showDay(*day.value());
     body_->setCurrentWidget(scroll_);
-    scroll_->verticalScrollBar()->setValue(scrolled);
-    restoreFocus(content, place);
 }
 
-QWidget* DiaryScreen::buildDay(QWidget* parent) {
-    const DiaryDay& day = *read(diaryDayProvider).value();
-    const UnitSystem units = read(unitSystemProvider);
-    auto* content = new QWidget(parent);
-    content->setObjectName(QStringLiteral("diaryContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 96);
-    column->setSpacing(12);
-
-    // --- totals
-    auto* totals = new TvlCard(content);
-    totals->setObjectName(QStringLiteral("diaryTotals"));
-    totals->setClickable(true);
-    totals->setAccessibleName(QStringLiteral("Daily targets"));
-    const std::optional<MacroGoal>& goal = day.goal;
-    const std::optional<double> energyTarget = goal ? goal->energyKcal : std::nullopt;
-    auto* top = new QHBoxLayout;
-    auto* eatenRow = new QHBoxLayout;
-    eatenRow->setSpacing(6);
-    auto* eaten = new StyledLabel(roundedText(day.energyKcal()), &TvlTextTheme::headlineLarge, &TvlPalette::text, totals, QStringLiteral("eatenEnergy"));
-    eaten->setWordWrap(false);
-    eatenRow->addWidget(eaten, 0, Qt::AlignBottom);
-    auto* of = new StyledLabel(energyTarget ? QStringLiteral("of ") + roundedText(*energyTarget) + QStringLiteral(" kcal")
-                                      : QStringLiteral("kcal"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, totals, QStringLiteral("energyTarget"));
-    of->setWordWrap(false);
-    eatenRow->addWidget(of, 0, Qt::AlignBottom);
-    eatenRow->addStretch(1);
-    top->addLayout(eatenRow, 3);
-    bool over = false;
-    const QString remaining = remainingText(day.energyKcal(), energyTarget, &over);
-    auto* right = new StyledLabel(remaining, energyTarget ? &TvlTextTheme::titleSmall : &TvlTextTheme::labelMedium, !energyTarget ? &TvlPalette::accent : over ? &TvlPalette::warning : &TvlPalette::textMuted, totals, QStringLiteral("energyRemaining"));
-    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    right->setProperty("over", over);
-    top->addWidget(right, 2);
-    totals->contentLayout()->addLayout(top);
-    auto* macros = new QHBoxLayout;
-    macros->setSpacing(12);
-    macros->addWidget(macroView(QStringLiteral("Protein"), day.proteinG(), goal ? goal->proteinGrams : std::nullopt,
-                                &TvlPalette::accent, QStringLiteral("macroProtein"), totals),
-                      1);
-    macros->addWidget(macroView(QStringLiteral("Carbs"), day.carbG(), goal ? goal->carbGrams : std::nullopt,
-                                &TvlPalette::info, QStringLiteral("macroCarbs"), totals),
-                      1);
-    macros->addWidget(macroView(QStringLiteral("Fat"), day.fatG(), goal ? goal->fatGrams : std::nullopt,
-                                &TvlPalette::warning, QStringLiteral("macroFat"), totals),
-                      1);
-    totals->contentLayout()->addLayout(macros);
-    if (goal && goal->source && goal->source->startsWith(QStringLiteral("dietPlan:"))) {
-        totals->contentLayout()->addWidget(
-            new StyledLabel(QStringLiteral("From an average day of your meal plan. Change it and it stays changed."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, totals, QStringLiteral("planNote")));
-    }
+void DiaryScreen::makeContent() {
+    content_ = new QWidget(scroll_);
+    content_->setObjectName(QStringLiteral("diaryContent"));
+    column_ = new QVBoxLayout(content_);
+    column_->setContentsMargins(16, 16, 16, 96);
+    column_->setSpacing(12);
     QPointer<DiaryScreen> self(this);
-    connect(totals, &TvlCard::clicked, this, [self] {
+    totals_ = new DiaryTotalsCard(content_);
+    connect(totals_, &TvlCard::clicked, this, [self] {
         if (self) showMacroGoalSheet(self, self->scope());
     });
-    column->addWidget(totals);
+    column_->addWidget(totals_);
+    fasting_ = new DiaryFastingStrip(content_);
+    connect(fasting_, &TvlCard::clicked, this, [self] {
+        if (!self || !links().fasting) return;
+        if (PageStack* stack = PageStack::of(self)) stack->push(links().fasting(self->scope()));
+    });
+    column_->addWidget(fasting_);
+    column_->addStretch(1);
+    scroll_->setWidget(content_);
+}
 
-    // --- fasting strip, when the fasting page is there to open
-    if (links().fasting) {
-        auto* strip = new TvlCard(content);
-        strip->setObjectName(QStringLiteral("fastingStrip"));
-        strip->setClickable(true);
-        const std::optional<DiaryFast>& fast = read(diaryFastProvider);
-        QString status = QStringLiteral("Not fasting");
-        if (fast) {
-            if (fast->progress.reachedGoal()) {
-                status = QStringLiteral("Goal reached \u2014 ") + formatClock(fast->progress.elapsed) +
-                         QStringLiteral(" elapsed");
-            } else {
-                status = formatClock(fast->progress.remaining()) + QStringLiteral(" left of ") +
-                         describeDuration(std::chrono::seconds(fast->goalSeconds));
-            }
-        }
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
-        row->addWidget(glyphLabel(QStringLiteral("hourglass_bottom"),
-                                  fast ? &TvlPalette::accent : &TvlPalette::textSubtle, 24, strip));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        texts->addWidget(new StyledLabel(QStringLiteral("Fasting"), &TvlTextTheme::bodyMedium, &TvlPalette::text, strip));
-        texts->addWidget(new StyledLabel(status, &TvlTextTheme::labelSmall, &TvlPalette::textMuted, strip, QStringLiteral("fastingStatus")));
-        row->addLayout(texts, 1);
-        row->addWidget(glyphLabel(QStringLiteral("chevron_right"), &TvlPalette::textSubtle, 24, strip));
-        strip->contentLayout()->addLayout(row);
-        strip->setAccessibleName(QStringLiteral("Fasting: ") + status);
-        connect(strip, &TvlCard::clicked, this, [self] {
-            if (!self || !links().fasting) return;
-            if (PageStack* stack = PageStack::of(self)) stack->push(links().fasting(self->scope()));
-        });
-        column->addWidget(strip);
-    }
+void DiaryScreen::showDay(const DiaryDay& day) {
+    totals_->setDay(day);
+    // The fasting strip is there while the fasting page is there to open.
+    fasting_->setVisible(static_cast<bool>(links().fasting));
+    if (links().fasting) fasting_->setFast(read(diaryFastProvider));
 
-    // --- slot blocks
-    const std::shared_ptr<const DietPlanDetail> plan = read(diaryPlanProvider);
-    const int planDay = read(diaryPlanDayIndexProvider);
+    // The blocks in slot order after the totals and the strip. Entries of the slot "other" (logged from a plan meal
+    // without a slot, or by another program) are listed too, so they can be seen, changed and removed.
+    struct Block {
+        std::optional<MealSlotChoice> choice;
+        SlotContent content;
+    };
+    SlotContent base;
+    base.date = day.date;
+    base.units = read(unitSystemProvider);
+    base.plan = read(diaryPlanProvider);
+    base.planDay = read(diaryPlanDayIndexProvider);
+    QList<Block> blocks;
     for (MealSlotChoice choice : visibleSlots(day)) {
-        column->addWidget(new SlotBlock(scope(), choice, day.forSlot(mealSlotOf(choice)), day.date, units, plan,
-                                        planDay, content));
+        Block b{choice, base};
+        b.content.items = day.forSlot(mealSlotOf(choice));
+        blocks.append(b);
     }
-    // Entries of the slot "other" (logged from a plan meal without a slot, or by another program) are listed too,
-    // so they can be seen, changed and removed.
-    const QList<DiaryItem> others = day.forSlot(MealSlot::other);
-    if (!others.isEmpty()) column->addWidget(new OtherBlock(scope(), others, units, content));
-    column->addStretch(1);
-    return content;
+    if (QList<DiaryItem> others = day.forSlot(MealSlot::other); !others.isEmpty()) {
+        Block b{std::nullopt, base};
+        b.content.items = std::move(others);
+        blocks.append(b);
+    }
+    const auto keyOf = [](const Block& b) {
+        return b.choice ? enumName(mealSlotOf(*b.choice)) : QStringLiteral("other");
+    };
+    syncKeyedWidgets(
+        column_, 2, blocks_, blocks, keyOf,
+        [this](const Block& b) {
+            auto* block = new SlotBlock(scope(), b.choice, content_);
+            block->setContent(b.content);
+            return block;
+        },
+        [](SlotBlock* block, const Block& b) { block->setContent(b.content); });
 }
 
 void DiaryScreen::openMenu() {

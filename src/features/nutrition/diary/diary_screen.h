@@ -3,18 +3,27 @@
 // The food diary: one calendar day of the primary profile with a bar to move between days, the day's totals
 // against its targets, the running fast, and a block per meal slot with its entries, what the diet plan has for
 // it and the ways to add to it. It keeps no state of its own beyond the selected day in diaryDateProvider; every
-// write goes to the repository and the page rebuilds from the watched day.
+// write goes to the repository and the page shows the watched day again. The page's parts are made once and
+// brought up to date in place, each entry's row kept by its entry, so the control the keyboard is on and the
+// scroll position stay where they were across a change.
 
 #include "platform/ui/consumer_widget.h"
+
+#include <QHash>
 
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
+class QVBoxLayout;
 
 namespace tvl {
 
+class DiaryFastingStrip;
+class DiaryTotalsCard;
 class IconButton;
+class SlotBlock;
 class TvlButton;
+struct DiaryDay;
 
 class DiaryScreen final : public ConsumerWidget {
     Q_OBJECT
@@ -36,7 +45,10 @@ private:
     void rebuildBar();
     void rebuildContent();
     void openMenu();
-    QWidget* buildDay(QWidget* parent);
+    // Makes the day's column, once.
+    void makeContent();
+    // Brings the column up to `day`.
+    void showDay(const DiaryDay& day);
 
     bool pushed_;
     IconButton* back_ = nullptr;
@@ -49,6 +61,11 @@ private:
     QStackedLayout* body_ = nullptr;
     QLabel* message_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    DiaryTotalsCard* totals_ = nullptr;
+    DiaryFastingStrip* fasting_ = nullptr;
+    QHash<QString, SlotBlock*> blocks_;  // by slot name
 };
 
 // The Nutrition destination: the diary with the pages it opens pushed over it.

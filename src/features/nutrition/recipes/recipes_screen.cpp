@@ -116,4 +116,3 @@ void RecipesScreen::create() {
 
 }  // namespace tvl
 
-#include "recipes_screen.moc"

@@ -1,5 +1,7 @@
 #include "features/nutrition/shopping/grocery_screen.h"
 
+#include "features/common/form_sheet.h"
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "platform/ui/app_bar.h"
@@ -26,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QToolButton>
@@ -60,36 +61,38 @@ QString groceryStatusText(const GroceryListSummary& s) {
     return QString::number(s.remaining) + QStringLiteral(" of ") + QString::number(s.items) + QStringLiteral(" left");
 }
 
-// The sheet that starts a list: a name and, when there are diet plans, the plan to build it from and the days.
-class NewListSheet final : public QWidget {
+// The sheet that starts a list: a name and, when there are diet plans, the plan to build it from and the days. A
+// form of the toolkit: Create writes through `write` and, once the list is made, the sheet closes and `made` gets
+// its uuid (none when there was no profile to keep it for).
+class NewListSheet final : public FormSheet {
     Q_OBJECT
 public:
-    NewListSheet(const QList<DietPlan>& plans, std::function<void(NewListChoice)> chosen)
-        : chosen_(std::move(chosen)) {
-        setObjectName(QStringLiteral("newListSheet"));
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(24, 8, 24, 24);
-        column->setSpacing(12);
-        column->addWidget(new StyledLabel(QStringLiteral("New shopping list"), &TvlTextTheme::titleLarge, &TvlPalette::text, this));
-        column->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-        name_ = new QLineEdit(this);
-        name_->setObjectName(QStringLiteral("newListName"));
-        name_->setAccessibleName(QStringLiteral("Name"));
-        name_->setPlaceholderText(QStringLiteral("Left empty, a plan names it for you"));
-        name_->setMaxLength(kMaxLabelChars);
-        connect(name_, &QLineEdit::returnPressed, this, [this] { create(); });
-        column->addWidget(name_);
+    using Write = std::function<QFuture<std::optional<QString>>(const NewListChoice&)>;
+
+    NewListSheet(const QList<DietPlan>& plans, Write write, std::function<void(const std::optional<QString>&)> made)
+        : FormSheet(QStringLiteral("newListSheet"), QStringLiteral("New shopping list")) {
+        name_ = addText(QStringLiteral("Name"), QStringLiteral("newListName"),
+                        {.required = false,
+                         .maxChars = kMaxLabelChars,
+                         .placeholder = QStringLiteral("Left empty, a plan names it for you")});
         if (plans.isEmpty()) {
-            column->addWidget(new StyledLabel(QStringLiteral("You have no diet plans yet, so this will be an empty list to add to yourself."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("noPlansNote")));
+            addWidget(new StyledLabel(QStringLiteral("You have no diet plans yet, so this will be an empty list to add to yourself."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr, QStringLiteral("noPlansNote")));
         } else {
-            column->addWidget(new StyledLabel(QStringLiteral("Build from"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-            plan_ = new QComboBox(this);
+            auto* from = new QWidget;
+            auto* fromColumn = new QVBoxLayout(from);
+            fromColumn->setContentsMargins(0, 0, 0, 0);
+            fromColumn->setSpacing(4);
+            auto* fromLabel = new StyledLabel(QStringLiteral("Build from"), &TvlTextTheme::labelLarge, &TvlPalette::text, from);
+            fromColumn->addWidget(fromLabel);
+            plan_ = new QComboBox(from);
             plan_->setObjectName(QStringLiteral("buildFrom"));
             plan_->setAccessibleName(QStringLiteral("Build from"));
+            fromLabel->setBuddy(plan_);
             plan_->addItem(QStringLiteral("Nothing \u2014 start empty"));
             for (const DietPlan& p : plans) plan_->addItem(p.name, p.uuid);
-            column->addWidget(plan_);
-            daysBox_ = new QWidget(this);
+            fromColumn->addWidget(plan_);
+            addWidget(from);
+            daysBox_ = new QWidget;
             auto* days = new QVBoxLayout(daysBox_);
             days->setContentsMargins(0, 0, 0, 0);
             days->setSpacing(6);
@@ -105,7 +108,7 @@ public:
             days->addWidget(slider_);
             days->addWidget(new StyledLabel(QStringLiteral("More days than the plan has walks it round again, so a "
                                                           "fortnight off a seven-day plan buys everything twice."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, daysBox_));
-            column->addWidget(daysBox_);
+            addWidget(daysBox_);
             connect(plan_, &QComboBox::currentIndexChanged, this, [this] { showDays(); });
             connect(slider_, &QSlider::valueChanged, this, [this](int v) {
                 days_ = std::clamp(v, kMinDays, kMaxDays);
@@ -113,18 +116,17 @@ public:
             });
             showDays();
         }
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        auto* cancel = new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, this);
-        cancel->setObjectName(QStringLiteral("newListCancel"));
-        connect(cancel, &QAbstractButton::clicked, this, [this] { closeSheetOf(this, QVariant()); });
-        buttons->addWidget(cancel);
-        auto* create = new TvlButton(QStringLiteral("Create"), TvlButton::Variant::filled, this);
-        create->setObjectName(QStringLiteral("newListCreate"));
-        connect(create, &QAbstractButton::clicked, this, [this] { this->create(); });
-        buttons->addWidget(create);
-        column->addLayout(buttons);
-        name_->setFocus();
+        cancelButton()->setObjectName(QStringLiteral("newListCancel"));
+        saveButton()->setObjectName(QStringLiteral("newListCreate"));
+        // Neither a name nor a plan: there is nothing to make.
+        setReady([this] { return !name_->text().isEmpty() || chosenPlan().has_value(); });
+        setSave(
+            QStringLiteral("Create"),
+            [this, write = std::move(write)] {
+                const std::optional<QString> plan = chosenPlan();
+                return write({name_->text(), plan, plan ? std::optional<int>(days_) : std::nullopt});
+            },
+            std::move(made));
     }
 
 private:
@@ -138,18 +140,7 @@ private:
         caption_->setText(QStringLiteral("Shopping for ") + daysText(days_));
     }
 
-    void create() {
-        const QString name = name_->text().trimmed();
-        const std::optional<QString> plan = chosenPlan();
-        if (name.isEmpty() && !plan) return;
-        NewListChoice choice{name, plan, plan ? std::optional<int>(days_) : std::nullopt};
-        std::function<void(NewListChoice)> chosen = chosen_;
-        closeSheetOf(this, QVariant());
-        chosen(choice);
-    }
-
-    std::function<void(NewListChoice)> chosen_;
-    QLineEdit* name_ = nullptr;
+    TextFormField* name_ = nullptr;
     QComboBox* plan_ = nullptr;
     QWidget* daysBox_ = nullptr;
     QLabel* caption_ = nullptr;
@@ -303,28 +294,24 @@ void GroceryScreen::openList(const QString& listUuid) {
 void GroceryScreen::newList() {
     const std::optional<QList<DietPlan>>& plans = read(dietPlansProvider).valueOrNull();
     QPointer<GroceryScreen> self(this);
-    auto* sheet = new NewListSheet(plans.value_or(QList<DietPlan>{}), [self](NewListChoice choice) {
-        if (!self || !self->isVisible()) return;
-        const GroceryActions actions = self->read(groceryActionsProvider);
-        QPointer<OverlayHost> host(&OverlayHost::of(self));
-        runAction(
-            *host, {self->fab()},
-            [actions, choice] {
-                if (!choice.planUuid) return actions.createList(choice.name);
-                return actions.buildFromPlan(choice.days,
-                                             choice.name.isEmpty() ? std::nullopt : std::optional<QString>(choice.name),
-                                             *choice.planUuid);
-            },
-            [self, host](const std::optional<QString>& uuid) {
-                if (!uuid) {
-                    // Nothing was written: say so rather than leave the user waiting for a list.
-                    if (host) host->showSnackBar(QStringLiteral("There is no profile to keep the list for yet."));
-                    return;
-                }
-                if (self && self->isVisible()) self->openList(*uuid);
-            });
-    });
-    showDiarySheet(this, sheet);
+    const GroceryActions actions = read(groceryActionsProvider);
+    QPointer<OverlayHost> host(&OverlayHost::of(this));
+    auto* sheet = new NewListSheet(
+        plans.value_or(QList<DietPlan>{}),
+        [actions](const NewListChoice& choice) {
+            if (!choice.planUuid) return actions.createList(choice.name);
+            return actions.buildFromPlan(choice.days, choice.name.isEmpty() ? std::nullopt : std::optional<QString>(choice.name),
+                                         *choice.planUuid);
+        },
+        [self, host](const std::optional<QString>& uuid) {
+            if (!uuid) {
+                // Nothing was written: say so rather than leave the user waiting for a list.
+                if (host) host->showSnackBar(QStringLiteral("There is no profile to keep the list for yet."));
+                return;
+            }
+            if (self && self->isVisible()) self->openList(*uuid);
+        });
+    sheet->showFrom(this);
 }
 
 // --- one list ------------------------------------------------------------------------------------------------------
@@ -404,21 +391,19 @@ void GroceryListScreen::rebuild() {
 }
 
 void GroceryListScreen::openMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("listMenuPopup"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto add = [&](const QString& text, const QString& value) {
-        QAction* action = menu->addAction(text);
-        action->setData(value);
-        connect(action, &QAction::triggered, this, [this, value] { runMenuEntry(value); });
+    QPointer<GroceryListScreen> self(this);
+    const auto entry = [self](const QString& name, const QString& title, const QString& value) {
+        return MenuEntry{name, {}, title, [self, value] {
+                             if (self) self->runMenuEntry(value);
+                         }};
     };
-    add(QStringLiteral("Copy as text"), QStringLiteral("copy"));
-    add(QStringLiteral("Untick everything"), QStringLiteral("reset"));
-    menu->addSeparator();
-    add(QStringLiteral("Put away"), QStringLiteral("archive"));
-    add(QStringLiteral("Delete"), QStringLiteral("delete"));
-    QWidget* anchor = findChild<QToolButton*>(QStringLiteral("listMenu"));
-    menu->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : mapToGlobal(QPoint(width() / 2, 0)));
+    showMenuAt(this, QStringLiteral("listMenuPopup"),
+               {entry(QStringLiteral("listMenuCopy"), QStringLiteral("Copy as text"), QStringLiteral("copy")),
+                entry(QStringLiteral("listMenuReset"), QStringLiteral("Untick everything"), QStringLiteral("reset")),
+                MenuEntry{},
+                entry(QStringLiteral("listMenuArchive"), QStringLiteral("Put away"), QStringLiteral("archive")),
+                entry(QStringLiteral("listMenuDelete"), QStringLiteral("Delete"), QStringLiteral("delete"))},
+               findChild<QToolButton*>(QStringLiteral("listMenu")));
 }
 
 void GroceryListScreen::runMenuEntry(const QString& value) {

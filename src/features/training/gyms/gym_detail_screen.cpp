@@ -3,7 +3,7 @@
 #include "features/common/write_action.h"
 #include "features/training/gyms/gym_import.h"
 #include "features/training/gyms/gym_texts.h"
-#include "features/common/options_sheet.h"
+#include "features/common/menu.h"
 #include "features/training/plans/plan_sheet_parts.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/card.h"
@@ -167,7 +167,7 @@ void GymDetailScreen::openMenu() {
             if (self) (self.data()->*what)();
         };
     };
-    QList<OptionItem> items;
+    QList<MenuEntry> items;
     items.append({QStringLiteral("gymRename"), icon(u"edit"), QStringLiteral("Rename"), run(&GymDetailScreen::rename)});
     if (!gym->gym.isDefault) {
         items.append({QStringLiteral("gymDefault"), icon(u"star"), QStringLiteral("Make this my default gym"),
@@ -178,7 +178,7 @@ void GymDetailScreen::openMenu() {
     items.append({QStringLiteral("gymArchive"), icon(gym->gym.archived ? u"unarchive" : u"archive"),
                   gym->gym.archived ? QStringLiteral("Bring back") : QStringLiteral("Archive this gym"),
                   run(&GymDetailScreen::archive)});
-    showOptionsSheet(this, QStringLiteral("gymOptions"), items, menu_);
+    showMenuAt(this, QStringLiteral("gymOptions"), items, menu_, MenuWhenNarrow::sheet);
 }
 
 void GymDetailScreen::rename() {

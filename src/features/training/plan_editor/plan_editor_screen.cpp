@@ -1,8 +1,8 @@
 #include "features/training/plan_editor/plan_editor_screen.h"
 
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "features/training/exercise_picker.h"
-#include "features/common/options_sheet.h"
 #include "features/training/plan_editor/plan_day_start.h"
 #include "features/training/plans/edit_sets_sheet.h"
 #include "features/training/plans/plan_dialogs.h"
@@ -138,7 +138,7 @@ void PlanExerciseRow::openMenu() {
     const PlannedExercise e = exercise_;
     QPointer<PlanEditorScreen> editor(&editor_);
     QPointer<IconButton> menu(menu_);
-    QList<OptionItem> items;
+    QList<MenuEntry> items;
     items.append({QStringLiteral("exerciseProgression"), icon(u"trending_up"), QStringLiteral("How this progresses"),
                   [editor, e] {
                       if (editor) editor->progression(e);
@@ -159,7 +159,7 @@ void PlanExerciseRow::openMenu() {
                           return plans.removeExercise(uuid);
                       });
                   }});
-    showOptionsSheet(this, QStringLiteral("exerciseOptions"), items, menu_);
+    showMenuAt(this, QStringLiteral("exerciseOptions"), items, menu_, MenuWhenNarrow::sheet);
 }
 
 // --- group block ----------------------------------------------------------------------------------------------------
@@ -334,17 +334,17 @@ void PlanDayCard::openMenu() {
     QPointer<PlanEditorScreen> editor(&editor_);
     QPointer<IconButton> menu(menu_);
     const PlannedDay day = day_;
-    showOptionsSheet(this, QStringLiteral("dayOptions"),
-                     {{QStringLiteral("dayRename"), icon(u"edit"), QStringLiteral("Rename this day"),
-                       [editor, menu, day] {
-                           if (editor) editor->renameDay(day, menu);
-                       }},
-                      {QStringLiteral("dayRemove"), icon(u"delete"), QStringLiteral("Remove this day"),
-                       [editor, menu, uuid = day.day.uuid] {
-                           if (!editor) return;
-                           editor->write({menu}, [uuid](PlanRepository& plans) { return plans.deleteDay(uuid); });
-                       }}},
-                     menu_);
+    showMenuAt(this, QStringLiteral("dayOptions"),
+               {{QStringLiteral("dayRename"), icon(u"edit"), QStringLiteral("Rename this day"),
+                 [editor, menu, day] {
+                     if (editor) editor->renameDay(day, menu);
+                 }},
+                {QStringLiteral("dayRemove"), icon(u"delete"), QStringLiteral("Remove this day"),
+                 [editor, menu, uuid = day.day.uuid] {
+                     if (!editor) return;
+                     editor->write({menu}, [uuid](PlanRepository& plans) { return plans.deleteDay(uuid); });
+                 }}},
+               menu_, MenuWhenNarrow::sheet);
 }
 
 void PlanDayCard::addExercise() {

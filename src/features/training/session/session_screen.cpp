@@ -1,5 +1,6 @@
 #include "features/training/session/session_screen.h"
 
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "features/training/exercise_picker.h"
 #include "features/training/session/exercise_block.h"
@@ -7,12 +8,11 @@
 #include "features/training/session/session_summary_screen.h"
 #include "features/training/session/session_widgets.h"
 #include "platform/ui/button.h"
+#include "platform/ui/empty_state.h"
 #include "platform/ui/fab.h"
 #include "platform/ui/icon_button.h"
 #include "platform/ui/icons.h"
-#include "platform/ui/empty_state.h"
 #include "platform/ui/labels.h"
-#include "platform/ui/list_tile.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
 #include "platform/ui/progress_bar.h"
@@ -199,33 +199,20 @@ void SessionScreen::rename() {
 }
 
 void SessionScreen::openOptions() {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("sessionOptionsSheet"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 8);
-    auto* renameTile = new ListTile(icon(u"edit"), QStringLiteral("Rename this workout"),
-                                    QStringLiteral("What it is called in your history. Tapping the title at the top "
-                                                   "does the same thing."),
-                                    content);
-    renameTile->setObjectName(QStringLiteral("sessionOptionRename"));
-    auto* discardTile = new ListTile(icon(u"delete"), QStringLiteral("Discard this workout"),
-                                     QStringLiteral("Removes the session and every set logged in it. This cannot be "
-                                                    "undone."),
-                                     content);
-    discardTile->setObjectName(QStringLiteral("sessionOptionDiscard"));
-    column->addWidget(renameTile);
-    column->addWidget(discardTile);
-    BottomSheet* sheet = OverlayHost::of(this).showBottomSheet(content, {.dragHandle = true, .scrollable = false});
-    QPointer<BottomSheet> guard(sheet);
     QPointer<SessionScreen> self(this);
-    connect(renameTile, &ListTile::clicked, sheet, [guard, self] {
-        if (guard) guard->close();
-        if (self) self->rename();
-    });
-    connect(discardTile, &ListTile::clicked, sheet, [guard, self] {
-        if (guard) guard->close();
-        if (self) self->discard();
-    });
+    showMenuAt(this, QStringLiteral("sessionOptionsSheet"),
+               {{QStringLiteral("sessionOptionRename"), icon(u"edit"), QStringLiteral("Rename this workout"),
+                 [self] {
+                     if (self) self->rename();
+                 },
+                 QStringLiteral("What it is called in your history. Tapping the title at the top does the same "
+                                "thing.")},
+                {QStringLiteral("sessionOptionDiscard"), icon(u"delete"), QStringLiteral("Discard this workout"),
+                 [self] {
+                     if (self) self->discard();
+                 },
+                 QStringLiteral("Removes the session and every set logged in it. This cannot be undone.")}},
+               options_, MenuWhenNarrow::sheet);
 }
 
 void SessionScreen::discard() {

@@ -12,13 +12,13 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/fab.h"
+#include "platform/ui/list_tile.h"
 #include "platform/ui/row_delegate.h"
 #include "platform/ui/row_list_view.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -69,17 +69,10 @@ protected:
         ASSERT_TRUE(layersClosed());
     }
     void triggerMenuEntry(const QString& text) {
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
-            }
-            return menu != nullptr;
-        }));
-        for (QAction* a : menu->actions()) {
-            if (a->text() == text) {
-                a->trigger();
-                menu->close();
+        ASSERT_TRUE(waitUntil([&] { return !host().modalLayers().isEmpty(); }));
+        for (ListTile* entry : host().modalLayers().last()->findChildren<ListTile*>()) {
+            if (entry->title() == text) {
+                click(entry);
                 return;
             }
         }
