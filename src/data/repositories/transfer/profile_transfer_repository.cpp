@@ -1381,11 +1381,12 @@ ImportResult ProfileTransferRepository::applyOn(Connection& c, const TvlDatabase
     return result;
 }
 
-QFuture<ProfilePayload> ProfileTransferRepository::buildPackage(QString profileUuid, QSet<ImportCategory> categories,
-                                                                std::shared_ptr<TransferProgress> progress) const {
+QFuture<std::shared_ptr<const ProfilePayload>> ProfileTransferRepository::buildPackage(
+    QString profileUuid, QSet<ImportCategory> categories, std::shared_ptr<TransferProgress> progress) const {
     return db_->run([db = db_, profileUuid, categories, progress](Connection& c) {
         // One read transaction: every category comes from the same moment of the database.
-        return c.transaction([&] { return buildPackageOn(c, *db, profileUuid, categories, progress.get()); });
+        return std::make_shared<const ProfilePayload>(
+            c.transaction([&] { return buildPackageOn(c, *db, profileUuid, categories, progress.get()); }));
     });
 }
 
