@@ -8,6 +8,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,14 @@ bool wellFormedUtf8(std::string_view utf8) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end) {
+        // Runs of ASCII, most of any text, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        if (p == end) break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -307,6 +317,25 @@ bool wellFormedUtf8(std::string_view utf8) {
 
 void appendCanonicalString(std::string& out, std::string_view utf8) { appendString(out, utf8); }
 
+void appendCanonicalText(std::string& out, QStringView text) {
+    const std::size_t start = out.size();
+    out += '"';
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x80) {
+            // Beyond ASCII: written from its UTF-8 form as any other text.
+            out.resize(start);
+            appendString(out, text.toString().toStdString());
+            return;
+        }
+        if (u >= 0x20 && u != u'"' && u != u'\\')
+            out += static_cast<char>(u);
+        else
+            appendEscape(out, u);
+    }
+    out += '"';
+}
+
 ChecksumResult verifyChecksum(const nlohmann::ordered_json& document) {
     if (!document.is_object()) return ChecksumResult::absent;
     const auto it = document.find("checksum");
@@ -323,6 +352,11 @@ void CanonicalDigest::raw(std::string_view text) {
 
 void CanonicalDigest::string(std::string_view utf8) {
     appendString(pending_, utf8);
+    handOver();
+}
+
+void CanonicalDigest::text(QStringView text) {
+    appendCanonicalText(pending_, text);
     handOver();
 }
 

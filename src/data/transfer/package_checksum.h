@@ -36,6 +36,8 @@ bool wellFormedUtf8(std::string_view utf8);
 // Appends `utf8` as a JSON string with the canonical escapes (for well-formed UTF-8 the same ones a JSON writer
 // that keeps non-ASCII characters uses); an ill-formed text goes through UTF-16, its bad bytes becoming U+FFFD.
 void appendCanonicalString(std::string& out, std::string_view utf8);
+// Appends `text` as appendCanonicalString appends its UTF-8 form, without making that form when it is ASCII.
+void appendCanonicalText(std::string& out, QStringView text);
 
 // The checksum of a canonical text written piece by piece, in the canonical order, and hashed as it goes without
 // the whole text being kept: how a writer checksums a document it never builds. The caller writes the punctuation
@@ -46,6 +48,7 @@ public:
     void raw(std::string_view text);
     // As a JSON string.
     void string(std::string_view utf8);
+    void text(QStringView text);
     void integer(qint64 value);
     void real(double value);
     void value(const nlohmann::ordered_json& value);

@@ -119,7 +119,7 @@ void checkFieldTexts(const PackageJson& value, const std::string& name) {
 
 // Whether the JSON text nests no deeper than the cap, by a scan of its brackets outside strings; a text that is
 // not JSON passes here and fails to parse.
-bool nestingWithinCap(const QByteArray& bytes) {
+bool nestingWithinCap(std::string_view bytes) {
     int depth = 0;
     bool inString = false;
     bool escaped = false;
@@ -229,10 +229,13 @@ private:
 // a NUL byte where a token is due taken for the end of the text (so anything after a NUL that follows the value is
 // ignored); integers as unsigned when not negative and signed when negative, as reals when they do not fit; reals
 // read in the C locale, refused when they overflow; "\u" escapes with surrogates only in pairs; no control
-// character unescaped in a string. Its input has been checked for UTF-8 and nesting before.
+// character unescaped in a string; nothing nested deeper than the cap. Its input has been checked for UTF-8 before.
 class PackageJsonReader {
 public:
     PackageJsonReader(const char* begin, const char* end, PackageDomBuilder& out) : p_(begin), end_(end), out_(out) {}
+
+    // What was left unread: nothing, or the text from the NUL byte that ended it.
+    std::string_view rest() const { return std::string_view(p_, std::size_t(end_ - p_)); }
 
     bool read() {
         if (p_ < end_ && static_cast<unsigned char>(*p_) == 0xEF) {
@@ -292,9 +295,17 @@ private:
         return true;
     }
 
+    // One level further in; false past the cap. The level is left when the list or object closes.
+    bool deeper() { return ++depth_ <= ProfilePayload::kMaxDepth; }
+    bool closes(bool built) {
+        --depth_;
+        return built;
+    }
+
     bool object() {
+        if (!deeper()) return false;
         out_.start_object(0);
-        if (closedAtOnce('}')) return out_.end_object();
+        if (closedAtOnce('}')) return closes(out_.end_object());
         for (;;) {
             skipBlanks();
             if (p_ == end_ || *p_ != '"') return false;
@@ -306,17 +317,18 @@ private:
             ++p_;
             if (!value()) return false;
             const Next next = afterItem('}');
-            if (next != Next::item) return next == Next::close && out_.end_object();
+            if (next != Next::item) return next == Next::close && closes(out_.end_object());
         }
     }
 
     bool array() {
+        if (!deeper()) return false;
         out_.start_array(0);
-        if (closedAtOnce(']')) return out_.end_array();
+        if (closedAtOnce(']')) return closes(out_.end_array());
         for (;;) {
             if (!value()) return false;
             const Next next = afterItem(']');
-            if (next != Next::item) return next == Next::close && out_.end_array();
+            if (next != Next::item) return next == Next::close && closes(out_.end_array());
         }
     }
 
@@ -451,6 +463,7 @@ private:
     const char* p_;
     const char* end_;
     PackageDomBuilder& out_;
+    int depth_ = 0;
 };
 
 // Whether the bytes are UTF-8 throughout, a sequence cut short by the end of the bytes aside (it is no JSON, so it
@@ -475,9 +488,12 @@ bool packageUtf8Readable(const QByteArray& bytes) {
 PackageJson parsePackage(const QByteArray& bytes, bool* ok) {
     *ok = false;
     // The reader checks nothing of UTF-8 itself: a bad byte anywhere is caught here, without decoding the text.
-    if (!packageUtf8Readable(bytes) || !nestingWithinCap(bytes)) return {};
+    if (!packageUtf8Readable(bytes)) return {};
     PackageDomBuilder builder;
-    if (!PackageJsonReader(bytes.constData(), bytes.constData() + bytes.size(), builder).read()) return {};
+    PackageJsonReader reader(bytes.constData(), bytes.constData() + bytes.size(), builder);
+    if (!reader.read()) return {};
+    // The reader held what it read to the nesting cap; what a NUL byte cut off is held to it as well.
+    if (!nestingWithinCap(reader.rest())) return {};
     *ok = true;
     return std::move(builder.document());
 }
@@ -655,7 +671,6 @@ public:
         std::vector<const Section*> sorted;
         for (const Section& section : sections_) sorted.push_back(&section);
         std::sort(sorted.begin(), sorted.end(), [](const Section* a, const Section* b) { return a->key < b->key; });
-        std::string scratch;
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             if (i > 0) digest.raw(",");
             digest.string(sorted[i]->key);
@@ -669,15 +684,15 @@ public:
                 else
                     digest.raw("{}");
                 digest.raw(",\"label\":");
-                digest.string(utf8Of(r.label, scratch));
+                digest.text(r.label);
                 digest.raw(",\"naturalKey\":");
-                digest.string(utf8Of(r.naturalKey, scratch));
+                digest.text(r.naturalKey);
                 if (r.recordedAt) {
                     digest.raw(",\"recordedAt\":");
                     digest.integer(*r.recordedAt);
                 }
                 digest.raw(",\"uuid\":");
-                digest.string(utf8Of(r.uuid, scratch));
+                digest.text(r.uuid);
                 digest.raw("}");
             }
             digest.raw("]");
@@ -686,20 +701,6 @@ public:
         return digest.hex();
     }
 
-    // `text` as UTF-8 in `buffer`, which is reused from text to text.
-    static std::string_view utf8Of(const QString& text, std::string& buffer) {
-        const qsizetype n = text.size();
-        const QChar* units = text.constData();
-        buffer.resize(std::size_t(n));
-        char16_t seen = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t u = units[i].unicode();
-            seen |= u;
-            buffer[std::size_t(i)] = static_cast<char>(u);
-        }
-        if (seen >= 0x80) buffer = text.toStdString();
-        return buffer;
-    }
 
 private:
     void addText(const char* key, const std::optional<QString>& text) {
@@ -792,19 +793,18 @@ private:
             return;
         }
         out_ += "[\n";
-        std::string scratch;
         bool first = true;
         for (const PackageRecord& r : records) {
             out_ += first ? "      {\n" : ",\n      {\n";
             first = false;
             member(8, "uuid");
-            string(PackageDocument::utf8Of(r.uuid, scratch));
+            text(r.uuid);
             out_ += ",\n";
             member(8, "naturalKey");
-            string(PackageDocument::utf8Of(r.naturalKey, scratch));
+            text(r.naturalKey);
             out_ += ",\n";
             member(8, "label");
-            string(PackageDocument::utf8Of(r.label, scratch));
+            text(r.label);
             out_ += ",\n";
             if (r.recordedAt) {
                 member(8, "recordedAt");
@@ -835,6 +835,7 @@ private:
         else
             json_.dump(PackageJson(std::string(utf8)), true, false, 2, 0);
     }
+    void text(const QString& text) { appendCanonicalText(out_, text); }
     void integer(qint64 value) { json_.dump(PackageJson(value), true, false, 2, 0); }
 
     std::string out_;

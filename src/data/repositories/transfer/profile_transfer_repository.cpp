@@ -71,12 +71,21 @@ void putBool(TransferJson& out, const char* key, const std::optional<bool>& v) {
 
 class TransferFields {
 public:
-    explicit TransferFields(const TransferJson& fields) : f_(fields) {}
+    explicit TransferFields(const TransferJson& fields) : f_(fields), next_(fields.begin()) {}
 
     const TransferJson* member(const char* key) const {
         if (!f_.is_object()) return nullptr;
-        const auto it = f_.find(key);
-        return it == f_.end() || it->is_null() ? nullptr : &*it;
+        // The writers ask for the members mostly in the order the builder writes them, so the search starts after
+        // the member found last and goes round once. A key is in an object once at most.
+        const auto found = [&](TransferJson::const_iterator it) {
+            next_ = std::next(it);
+            return it->is_null() ? nullptr : &*it;
+        };
+        for (auto it = next_; it != f_.end(); ++it)
+            if (it.key() == key) return found(it);
+        for (auto it = f_.begin(); it != next_; ++it)
+            if (it.key() == key) return found(it);
+        return nullptr;
     }
     std::optional<QString> text(const char* key) const {
         const TransferJson* v = member(key);
@@ -128,6 +137,7 @@ private:
                             QStringLiteral("\" in a form this build does not read, so nothing was imported."));
     }
     const TransferJson& f_;
+    mutable TransferJson::const_iterator next_;
 };
 
 SqlValue sqlText(const std::optional<QString>& v) { return v ? SqlValue(*v) : SqlValue(); }
@@ -626,11 +636,16 @@ public:
     // query; what the category's writes add is noted as they go (wrote).
     void readOwners(ImportCategory category, const QList<PackageRecord>& records) {
         owners_.clear();
-        QString list = QStringLiteral("[");
+        owners_.reserve(records.size());
+        QString list;
+        list.reserve(records.size() * 39 + 2);
+        list += QLatin1Char('[');
         for (const PackageRecord& record : records) {
             if (!wellFormedUuid(record.uuid)) continue;  // never used, so never looked up
             if (list.size() > 1) list += QLatin1Char(',');
-            list += QLatin1Char('"') + record.uuid + QLatin1Char('"');
+            list += QLatin1Char('"');
+            list += record.uuid;
+            list += QLatin1Char('"');
         }
         list += QLatin1Char(']');
         for (const ResultRow& row : c_.customSelect(ownersQuery(category), {list}))
@@ -743,26 +758,31 @@ public:
 private:
     // The uuid and owner of each row of the category's table whose uuid is in the JSON list bound to it: the
     // profile of a profile's own row (none for a built-in medical entry), the provenance of a food or recipe.
+    // The list drives the query (CROSS JOIN keeps it first), each of its uuids looked up by the table's key: an
+    // IN over the list would first copy all of it into a temporary index, which costs more than the look-ups.
     static QString ownersQuery(ImportCategory category) {
-        const QString listed = QStringLiteral(" IN (SELECT value FROM json_each(?))");
+        const QString listed = QStringLiteral("FROM json_each(?) AS listed CROSS JOIN ");
+        const QString byUuid = QStringLiteral(" AS t ON t.uuid = listed.value");
         switch (category) {
             case ImportCategory::measurements:
-                return QStringLiteral("SELECT uuid, profile_uuid FROM measurement_records WHERE uuid") + listed;
+                return QStringLiteral("SELECT t.uuid, t.profile_uuid ") + listed + QStringLiteral("measurement_records") +
+                       byUuid;
             case ImportCategory::medical:
-                return QStringLiteral("SELECT uuid, CASE WHEN provenance = 'builtin' THEN NULL ELSE profile_uuid END "
-                                      "FROM health_conditions WHERE uuid") +
-                       listed;
+                return QStringLiteral("SELECT t.uuid, CASE WHEN t.provenance = 'builtin' THEN NULL ELSE t.profile_uuid "
+                                      "END ") +
+                       listed + QStringLiteral("health_conditions") + byUuid;
             case ImportCategory::goals:
-                return QStringLiteral("SELECT uuid, profile_uuid FROM user_goals WHERE uuid") + listed;
+                return QStringLiteral("SELECT t.uuid, t.profile_uuid ") + listed + QStringLiteral("user_goals") + byUuid;
             case ImportCategory::workouts:
-                return QStringLiteral("SELECT uuid, profile_uuid FROM workout_sessions WHERE uuid") + listed;
-            case ImportCategory::foods: return QStringLiteral("SELECT uuid, provenance FROM foods WHERE uuid") + listed;
+                return QStringLiteral("SELECT t.uuid, t.profile_uuid ") + listed + QStringLiteral("workout_sessions") +
+                       byUuid;
+            case ImportCategory::foods:
+                return QStringLiteral("SELECT t.uuid, t.provenance ") + listed + QStringLiteral("foods") + byUuid;
             case ImportCategory::recipes:
-                return QStringLiteral("SELECT uuid, provenance FROM recipes WHERE uuid") + listed;
+                return QStringLiteral("SELECT t.uuid, t.provenance ") + listed + QStringLiteral("recipes") + byUuid;
             case ImportCategory::foodLog:
-                return QStringLiteral("SELECT i.uuid, l.profile_uuid FROM food_log_items i "
-                                      "LEFT JOIN food_logs l ON l.uuid = i.food_log_uuid WHERE i.uuid") +
-                       listed;
+                return QStringLiteral("SELECT t.uuid, l.profile_uuid ") + listed + QStringLiteral("food_log_items") +
+                       byUuid + QStringLiteral(" LEFT JOIN food_logs l ON l.uuid = t.food_log_uuid");
             case ImportCategory::profile: break;
         }
         return QStringLiteral("SELECT NULL, NULL WHERE ? IS NULL");
