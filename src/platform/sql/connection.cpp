@@ -1,5 +1,6 @@
 #include "platform/sql/connection.h"
 
+#include "platform/errors.h"
 #include "platform/utf8_text.h"
 
 #include <QStringEncoder>
@@ -221,7 +222,25 @@ std::shared_ptr<const ResultRow::Index> Connection::columnIndexOf(CachedStatemen
     return entry.columnIndex;
 }
 
-void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows) {
+int RowCursor::column(const QString& label) const {
+    const auto it = index_.constFind(label);
+    if (it == index_.constEnd()) throw StateError(QStringLiteral("The result has no column named ") + label);
+    return it.value();
+}
+
+SqlValue RowCursor::valueAt(const QString& label) const { return columnValue(stmt_, column(label)); }
+
+bool RowCursor::isNull(const QString& label) const { return sqlite3_column_type(stmt_, column(label)) == SQLITE_NULL; }
+
+std::optional<std::string_view> RowCursor::textBytes(const QString& label) const {
+    const int i = column(label);
+    if (sqlite3_column_type(stmt_, i) != SQLITE_TEXT) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return std::string_view(text, std::size_t(sqlite3_column_bytes(stmt_, i)));
+}
+
+void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows,
+                     const std::function<void(const RowCursor&)>* visit) {
     sqlite3_stmt* stmt = prepare(sql);
     // prepare() leaves the statement's entry first; list entries stay where they are while others come and go.
     CachedStatement& entry = statements_.front();
@@ -234,6 +253,11 @@ void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<Resu
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) fail(rc, sql);
+        if (visit) {
+            if (!index) index = columnIndexOf(entry);
+            (*visit)(RowCursor(stmt, *index));
+            continue;
+        }
         if (!rows) continue;
         // Read at the first row: a step that had to prepare the statement again may have changed its columns.
         if (!index) {
@@ -256,6 +280,11 @@ QList<ResultRow> Connection::customSelect(const QString& sql, const QList<SqlVal
     QList<ResultRow> rows;
     run(sql, args, &rows);
     return rows;
+}
+
+void Connection::forEachRow(const QString& sql, const QList<SqlValue>& args,
+                            const std::function<void(const RowCursor&)>& visit) {
+    run(sql, args, nullptr, &visit);
 }
 
 SqlValue Connection::selectValue(const QString& sql, const QList<SqlValue>& args) {

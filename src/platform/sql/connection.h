@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sql/result_row.h"
 #include "platform/sql/table_info.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,6 +18,26 @@ struct sqlite3_stmt;
 namespace tvl {
 
 class Connection;
+
+// One row of a query as Connection::forEachRow steps it: read by label with the readers and conversions of
+// ResultRow, straight from the statement. Valid only during the call it is handed to.
+class RowCursor : public RowReaders<RowCursor> {
+public:
+    bool isNull(const QString& label) const;
+    // The stored bytes of a text value (UTF-8 as the connection wrote them), valid until the next row; nothing for
+    // NULL or a value of another type.
+    std::optional<std::string_view> textBytes(const QString& label) const;
+
+private:
+    friend class Connection;
+    friend class RowReaders<RowCursor>;
+    RowCursor(sqlite3_stmt* stmt, const QHash<QString, int>& index) : stmt_(stmt), index_(index) {}
+    int column(const QString& label) const;
+    SqlValue valueAt(const QString& label) const;
+
+    sqlite3_stmt* stmt_;
+    const QHash<QString, int>& index_;
+};
 
 enum class JoinKind { inner, leftOuter };
 
@@ -125,6 +147,9 @@ public:
     // Runs a statement; notifies nobody unless `updates` names the tables it writes.
     void customStatement(const QString& sql, const QList<SqlValue>& args = {}, const QSet<QString>& updates = {});
     QList<ResultRow> customSelect(const QString& sql, const QList<SqlValue>& args = {});
+    // Runs a query and hands each row to `visit` as it is stepped, without gathering the rows: for long reads whose
+    // values go straight into something else. `visit` may run other statements, not this one.
+    void forEachRow(const QString& sql, const QList<SqlValue>& args, const std::function<void(const RowCursor&)>& visit);
     // The first column of the first row, or NULL when there is no row.
     SqlValue selectValue(const QString& sql, const QList<SqlValue>& args = {});
     int changes() const;
@@ -235,8 +260,9 @@ public:
 private:
     explicit Connection(sqlite3* db) : db_(db) {}
     sqlite3_stmt* prepare(const QString& sql);
-    // Runs `sql` with `args`; collects rows only when `rows` is given.
-    void run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows);
+    // Runs `sql` with `args`; collects rows only when `rows` is given, hands them to `visit` when that is.
+    void run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows,
+             const std::function<void(const RowCursor&)>* visit = nullptr);
     [[noreturn]] void fail(int code, const QString& sql) const;
     void begin();
     void commit();

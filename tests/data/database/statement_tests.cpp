@@ -83,6 +83,48 @@ TEST_F(StatementCache, AStatementStillSteppingIsNotFinalizedUnderIt) {
 
 // The rows of a cached statement share the labels made at its first run; a change of the schema that SQLite prepares
 // the statement again for changes its columns, and the rows after it carry the new ones.
+// Rows stepped one at a time read as the gathered rows of the same query do, conversions and NULL rules included.
+TEST_F(StatementCache, RowsSteppedOneByOneReadAsGatheredRowsDo) {
+    c->customStatement(QStringLiteral("CREATE TABLE t (k INTEGER, a, b)"));
+    c->customStatement(QStringLiteral("INSERT INTO t VALUES (1, 'h\u00e9', 2.5), (2, 7, NULL), (3, NULL, '3')"));
+    const QString sql = QStringLiteral("SELECT k, a, b FROM t ORDER BY k");
+    const QList<ResultRow> gathered = c->customSelect(sql);
+    int n = 0;
+    c->forEachRow(sql, {}, [&](const RowCursor& row) {
+        const ResultRow& same = gathered.at(n++);
+        EXPECT_EQ(row.readInt(QStringLiteral("k")), same.readInt(QStringLiteral("k")));
+        EXPECT_EQ(row.readOptionalText(QStringLiteral("a")), same.readOptionalText(QStringLiteral("a")));
+        EXPECT_EQ(row.readOptionalReal(QStringLiteral("b")), same.readOptionalReal(QStringLiteral("b")));
+        EXPECT_EQ(row.readOptionalBool(QStringLiteral("b")), same.readOptionalBool(QStringLiteral("b")));
+        EXPECT_EQ(row.isNull(QStringLiteral("a")), same.at(QStringLiteral("a")).isNull());
+        // Only a stored text has its bytes handed out; a number in the column does not.
+        const std::optional<std::string_view> bytes = row.textBytes(QStringLiteral("a"));
+        if (row.readInt(QStringLiteral("k")) == 1) {
+            EXPECT_EQ(bytes, std::optional<std::string_view>("h\xc3\xa9"));
+        } else {
+            EXPECT_FALSE(bytes.has_value());
+        }
+        if (row.isNull(QStringLiteral("a"))) {
+            EXPECT_THROW(row.readText(QStringLiteral("a")), StateError);
+        }
+        EXPECT_THROW(row.readInt(QStringLiteral("missing")), StateError);
+    });
+    EXPECT_EQ(n, 3);
+}
+
+// A visit may run other statements, even ones that push the stepping statement to the end of a small cache.
+TEST_F(StatementCache, AVisitMayRunOtherStatements) {
+    c->setStatementCacheCapacity(1);
+    c->customStatement(QStringLiteral("CREATE TABLE t (k INTEGER)"));
+    c->customStatement(QStringLiteral("INSERT INTO t VALUES (1), (2), (3)"));
+    QList<qint64> seen;
+    c->forEachRow(QStringLiteral("SELECT k FROM t ORDER BY k"), {}, [&](const RowCursor& row) {
+        const qint64 k = row.readInt(QStringLiteral("k"));
+        seen << k * 10 + c->selectValue(selectOf(int(k))).toInteger();
+    });
+    EXPECT_EQ(seen, (QList<qint64>{11, 22, 33}));
+}
+
 TEST_F(StatementCache, RowsAfterAChangeOfTheSchemaCarryTheColumnsTheStatementHasNow) {
     c->customStatement(QStringLiteral("CREATE TABLE t (a INTEGER)"));
     c->customStatement(QStringLiteral("INSERT INTO t VALUES (1)"));

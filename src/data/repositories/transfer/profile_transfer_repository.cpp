@@ -2,6 +2,7 @@
 
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
+#include "data/transfer/package_checksum.h"
 #include "data/repositories/nutrition/recipe_repository.h"
 #include "platform/sql/connection.h"
 #include "platform/text/text_cut.h"
@@ -54,6 +55,22 @@ private:
 
 void putText(TransferJson& out, const char* key, const std::optional<QString>& v) {
     if (v) out[key] = transferUtf8(*v);
+}
+
+// A text column as the package's UTF-8: its stored bytes when they are well-formed UTF-8 (what reading them as text
+// and writing that back gives), any other value through the text it reads as.
+std::string transferUtf8(const RowCursor& row, const QString& label) {
+    if (const std::optional<std::string_view> bytes = row.textBytes(label); bytes && wellFormedUtf8(*bytes))
+        return std::string(*bytes);
+    return transferUtf8(row.readText(label));
+}
+std::string transferUtf8(const ResultRow& row, const QString& label) { return transferUtf8(row.readText(label)); }
+// The column under `key` unless it is NULL.
+void putText(TransferJson& out, const char* key, const ResultRow& row, const QString& label) {
+    putText(out, key, row.readOptionalText(label));
+}
+void putText(TransferJson& out, const char* key, const RowCursor& row, const QString& label) {
+    if (!row.isNull(label)) out[key] = transferUtf8(row, label);
 }
 void putInt(TransferJson& out, const char* key, const std::optional<qint64>& v) {
     if (v) out[key] = *v;
@@ -194,18 +211,15 @@ QString diaryGrams(double grams) { return formatFixed(grams, 1); }
 // Readers: one per category, in the shape a package carries; `keysOnly` reads what matching needs.
 
 QList<PackageRecord> readMeasurements(Connection& c, const QString& profile, bool keysOnly) {
-    const QList<ResultRow> rows = c.customSelect(
-        QStringLiteral("SELECT r.uuid AS uuid, r.recorded_at AS recorded_at, r.value AS value, "
+    QList<PackageRecord> out;
+    c.forEachRow(QStringLiteral("SELECT r.uuid AS uuid, r.recorded_at AS recorded_at, r.value AS value, "
                        "r.value_secondary AS value_secondary, r.value_tertiary AS value_tertiary, r.context AS context, "
                        "r.notes AS notes, d.name AS name, d.builtin_key AS builtin_key, "
                        "d.quantity_kind AS quantity_kind, d.canonical_unit AS canonical_unit, "
                        "d.higher_is_better AS higher_is_better FROM measurement_records r "
                        "JOIN measurement_definitions d ON d.uuid = r.definition_uuid "
                        "WHERE r.profile_uuid = ? AND r.deleted_at IS NULL ORDER BY r.recorded_at, r.rowid"),
-        {profile});
-    QList<PackageRecord> out;
-    out.reserve(rows.size());
-    for (const ResultRow& row : rows) {
+        {profile}, [&](const RowCursor& row) {
         PackageRecord r;
         r.uuid = row.readText(QStringLiteral("uuid"));
         const QString name = row.readText(QStringLiteral("name"));
@@ -221,31 +235,28 @@ QList<PackageRecord> readMeasurements(Connection& c, const QString& profile, boo
             TransferJson f = fieldsObject();
             f["definitionName"] = transferUtf8(name);
             putText(f, "builtinKey", builtin);
-            f["quantityKind"] = transferUtf8(row.readText(QStringLiteral("quantity_kind")));
+            f["quantityKind"] = transferUtf8(row, QStringLiteral("quantity_kind"));
             f["canonicalUnit"] = transferUtf8(unit);
             putBool(f, "higherIsBetter", row.readOptionalBool(QStringLiteral("higher_is_better")));
             f["recordedAt"] = at;
             f["value"] = value;
             putReal(f, "valueSecondary", row.readOptionalReal(QStringLiteral("value_secondary")));
             putReal(f, "valueTertiary", row.readOptionalReal(QStringLiteral("value_tertiary")));
-            putText(f, "context", row.readOptionalText(QStringLiteral("context")));
-            putText(f, "notes", row.readOptionalText(QStringLiteral("notes")));
+            putText(f, "context", row, QStringLiteral("context"));
+            putText(f, "notes", row, QStringLiteral("notes"));
             r.fields = std::move(f);
         }
         out.append(std::move(r));
-    }
+    });
     return out;
 }
 
 QList<PackageRecord> readMedical(Connection& c, const QString& profile, bool keysOnly) {
-    const QList<ResultRow> rows =
-        c.customSelect(QStringLiteral("SELECT uuid, name, kind, catalogue_key, active, diagnosed_at, notes "
+    QList<PackageRecord> out;
+    c.forEachRow(QStringLiteral("SELECT uuid, name, kind, catalogue_key, active, diagnosed_at, notes "
                                       "FROM health_conditions WHERE profile_uuid = ? AND deleted_at IS NULL "
                                       "ORDER BY rowid"),
-                       {profile});
-    QList<PackageRecord> out;
-    out.reserve(rows.size());
-    for (const ResultRow& row : rows) {
+                       {profile}, [&](const RowCursor& row) {
         PackageRecord r;
         r.uuid = row.readText(QStringLiteral("uuid"));
         const QString name = row.readText(QStringLiteral("name"));
@@ -257,26 +268,23 @@ QList<PackageRecord> readMedical(Connection& c, const QString& profile, bool key
             TransferJson f = fieldsObject();
             f["name"] = transferUtf8(name);
             f["kind"] = transferUtf8(kind);
-            putText(f, "catalogueKey", row.readOptionalText(QStringLiteral("catalogue_key")));
+            putText(f, "catalogueKey", row, QStringLiteral("catalogue_key"));
             f["active"] = row.readBool(QStringLiteral("active"));
             putInt(f, "diagnosedAt", r.recordedAt);
-            putText(f, "notes", row.readOptionalText(QStringLiteral("notes")));
+            putText(f, "notes", row, QStringLiteral("notes"));
             r.fields = std::move(f);
         }
         out.append(std::move(r));
-    }
+    });
     return out;
 }
 
 QList<PackageRecord> readGoals(Connection& c, const QString& profile, bool keysOnly) {
-    const QList<ResultRow> rows = c.customSelect(
-        QStringLiteral("SELECT uuid, title, goal_kind, start_value, current_value, target_value, unit, start_date, "
+    QList<PackageRecord> out;
+    c.forEachRow(QStringLiteral("SELECT uuid, title, goal_kind, start_value, current_value, target_value, unit, start_date, "
                        "target_date, achieved, achieved_at, notes FROM user_goals "
                        "WHERE profile_uuid = ? AND deleted_at IS NULL ORDER BY rowid"),
-        {profile});
-    QList<PackageRecord> out;
-    out.reserve(rows.size());
-    for (const ResultRow& row : rows) {
+        {profile}, [&](const RowCursor& row) {
         PackageRecord r;
         r.uuid = row.readText(QStringLiteral("uuid"));
         const QString title = row.readText(QStringLiteral("title"));
@@ -291,16 +299,16 @@ QList<PackageRecord> readGoals(Connection& c, const QString& profile, bool keysO
             putReal(f, "startValue", row.readOptionalReal(QStringLiteral("start_value")));
             putReal(f, "currentValue", row.readOptionalReal(QStringLiteral("current_value")));
             putReal(f, "targetValue", row.readOptionalReal(QStringLiteral("target_value")));
-            putText(f, "unit", row.readOptionalText(QStringLiteral("unit")));
+            putText(f, "unit", row, QStringLiteral("unit"));
             putInt(f, "startDate", r.recordedAt);
             putInt(f, "targetDate", row.readOptionalInt(QStringLiteral("target_date")));
             f["achieved"] = row.readBool(QStringLiteral("achieved"));
             putInt(f, "achievedAt", row.readOptionalInt(QStringLiteral("achieved_at")));
-            putText(f, "notes", row.readOptionalText(QStringLiteral("notes")));
+            putText(f, "notes", row, QStringLiteral("notes"));
             r.fields = std::move(f);
         }
         out.append(std::move(r));
-    }
+    });
     return out;
 }
 
@@ -337,7 +345,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
             putReal(s, "distanceMetres", row.readOptionalReal(QStringLiteral("distance_metres")));
             putInt(s, "heartRateBpm", row.readOptionalInt(QStringLiteral("heart_rate_bpm")));
             s["completed"] = row.readBool(QStringLiteral("completed"));
-            putText(s, "notes", row.readOptionalText(QStringLiteral("notes")));
+            putText(s, "notes", row, QStringLiteral("notes"));
             setsByEntry.add(row.readText(QStringLiteral("entry")), std::move(s));
         }
         const QList<ResultRow> entries = c.customSelect(
@@ -355,7 +363,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
             e["exerciseName"] = transferUtf8(*name);
             e["sortOrder"] = row.readInt(QStringLiteral("sort_order"));
             e["skipped"] = row.readBool(QStringLiteral("skipped"));
-            putText(e, "notes", row.readOptionalText(QStringLiteral("notes")));
+            putText(e, "notes", row, QStringLiteral("notes"));
             e["sets"] = setsByEntry.of(row.readText(QStringLiteral("uuid")));
             entriesBySession.add(row.readText(QStringLiteral("session_uuid")), std::move(e));
         }
@@ -377,7 +385,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
             putInt(f, "durationSecondsAdjusted", row.readOptionalInt(QStringLiteral("duration_seconds_adjusted")));
             putReal(f, "sessionRpe", row.readOptionalReal(QStringLiteral("session_rpe")));
             f["completed"] = row.readBool(QStringLiteral("completed"));
-            putText(f, "notes", row.readOptionalText(QStringLiteral("notes")));
+            putText(f, "notes", row, QStringLiteral("notes"));
             f["exercises"] = entriesBySession.of(r.uuid);
             r.fields = std::move(f);
         }
@@ -405,7 +413,7 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
                  "WHERE n.deleted_at IS NULL AND f.deleted_at IS NULL AND f.provenance = 'user' ORDER BY n.rowid"))) {
             TransferJson& map = nutrients[row.readText(QStringLiteral("food_uuid"))];
             if (map.is_null()) map = TransferJson::object();
-            map[transferUtf8(row.readText(QStringLiteral("nutrient_key")))] = row.readReal(QStringLiteral("amount"));
+            map[transferUtf8(row, QStringLiteral("nutrient_key"))] = row.readReal(QStringLiteral("amount"));
         }
         for (const ResultRow& row : c.customSelect(QStringLiteral(
                  "SELECT s.food_uuid AS food_uuid, s.label AS label, s.unit_kind AS unit_kind, s.unit AS unit, "
@@ -413,9 +421,9 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
                  "FROM servings s JOIN foods f ON f.uuid = s.food_uuid "
                  "WHERE s.deleted_at IS NULL AND f.deleted_at IS NULL AND f.provenance = 'user' ORDER BY s.rowid"))) {
             TransferJson s = fieldsObject();
-            s["label"] = transferUtf8(row.readText(QStringLiteral("label")));
-            s["unitKind"] = transferUtf8(row.readText(QStringLiteral("unit_kind")));
-            s["unit"] = transferUtf8(row.readText(QStringLiteral("unit")));
+            s["label"] = transferUtf8(row, QStringLiteral("label"));
+            s["unitKind"] = transferUtf8(row, QStringLiteral("unit_kind"));
+            s["unit"] = transferUtf8(row, QStringLiteral("unit"));
             s["gramEquivalent"] = row.readReal(QStringLiteral("gram_equivalent"));
             s["isDefault"] = row.readBool(QStringLiteral("is_default"));
             servings.add(row.readText(QStringLiteral("food_uuid")), std::move(s));
@@ -431,12 +439,12 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
             r.label = name;
             TransferJson f = fieldsObject();
             f["name"] = transferUtf8(name);
-            putText(f, "category", row.readOptionalText(QStringLiteral("category")));
+            putText(f, "category", row, QStringLiteral("category"));
             f["basisGrams"] = row.readReal(QStringLiteral("basis_grams"));
             putReal(f, "densityGramsPerMl", row.readOptionalReal(QStringLiteral("density_grams_per_ml")));
-            putText(f, "ingredientsText", row.readOptionalText(QStringLiteral("ingredients_text")));
-            putText(f, "notes", row.readOptionalText(QStringLiteral("notes")));
-            f["verification"] = transferUtf8(row.readText(QStringLiteral("verification")));
+            putText(f, "ingredientsText", row, QStringLiteral("ingredients_text"));
+            putText(f, "notes", row, QStringLiteral("notes"));
+            f["verification"] = transferUtf8(row, QStringLiteral("verification"));
             const auto n = nutrients.constFind(r.uuid);
             f["nutrients"] = n == nutrients.constEnd() ? TransferJson::object() : *n;
             f["servings"] = servings.of(r.uuid);
@@ -471,7 +479,7 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
             i["quantity"] = row.readReal(QStringLiteral("quantity"));
             i["gramsResolved"] = row.readReal(QStringLiteral("grams_resolved"));
             i["sortOrder"] = row.readInt(QStringLiteral("sort_order"));
-            putText(i, "notes", row.readOptionalText(QStringLiteral("notes")));
+            putText(i, "notes", row, QStringLiteral("notes"));
             ingredients.add(row.readText(QStringLiteral("recipe_uuid")), std::move(i));
         }
     }
@@ -485,17 +493,17 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
             r.label = name;
             TransferJson f = fieldsObject();
             f["name"] = transferUtf8(name);
-            putText(f, "description", row.readOptionalText(QStringLiteral("description")));
+            putText(f, "description", row, QStringLiteral("description"));
             f["servings"] = row.readReal(QStringLiteral("servings"));
             putReal(f, "finishedWeightGrams", row.readOptionalReal(QStringLiteral("finished_weight_grams")));
             putInt(f, "prepMinutes", row.readOptionalInt(QStringLiteral("prep_minutes")));
             putInt(f, "cookMinutes", row.readOptionalInt(QStringLiteral("cook_minutes")));
-            putText(f, "instructions", row.readOptionalText(QStringLiteral("instructions")));
+            putText(f, "instructions", row, QStringLiteral("instructions"));
             putReal(f, "typedKcal", row.readOptionalReal(QStringLiteral("typed_kcal")));
             putReal(f, "typedProteinG", row.readOptionalReal(QStringLiteral("typed_protein_g")));
             putReal(f, "typedCarbG", row.readOptionalReal(QStringLiteral("typed_carb_g")));
             putReal(f, "typedFatG", row.readOptionalReal(QStringLiteral("typed_fat_g")));
-            putText(f, "notes", row.readOptionalText(QStringLiteral("notes")));
+            putText(f, "notes", row, QStringLiteral("notes"));
             f["ingredients"] = ingredients.of(r.uuid);
             r.fields = std::move(f);
         }
@@ -505,8 +513,10 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
 }
 
 QList<PackageRecord> readFoodLog(Connection& c, const TvlDatabase& db, const QString& profile, bool keysOnly) {
-    const QList<ResultRow> rows = c.customSelect(
-        QStringLiteral(
+    QList<PackageRecord> out;
+    // A recipe entry's figures, per 100 g of the finished recipe, as the diary and the reports count them.
+    QHash<QString, NutrientMap> recipePer100g;
+    c.forEachRow(QStringLiteral(
             "SELECT i.uuid AS uuid, l.for_date AS for_date, i.slot AS slot, i.grams_resolved AS grams, "
             "i.logged_at AS logged_at, i.notes AS notes, i.ad_hoc_label AS ad_hoc_label, i.ad_hoc_kcal AS ad_hoc_kcal, "
             "i.ad_hoc_protein_g AS ad_hoc_protein_g, i.ad_hoc_carb_g AS ad_hoc_carb_g, i.ad_hoc_fat_g AS ad_hoc_fat_g, "
@@ -523,17 +533,12 @@ QList<PackageRecord> readFoodLog(Connection& c, const TvlDatabase& db, const QSt
             "LEFT JOIN foods f ON f.uuid = i.food_uuid LEFT JOIN recipes r ON r.uuid = i.recipe_uuid "
             "WHERE l.profile_uuid = ? AND i.deleted_at IS NULL AND l.deleted_at IS NULL "
             "ORDER BY l.for_date, i.sort_order, i.rowid"),
-        {profile});
-    QList<PackageRecord> out;
-    out.reserve(rows.size());
-    // A recipe entry's figures, per 100 g of the finished recipe, as the diary and the reports count them.
-    QHash<QString, NutrientMap> recipePer100g;
-    for (const ResultRow& row : rows) {
+        {profile}, [&](const RowCursor& row) {
         const std::optional<QString> adHoc = row.readOptionalText(QStringLiteral("ad_hoc_label"));
         const std::optional<QString> food = row.readOptionalText(QStringLiteral("food_name"));
         const std::optional<QString> recipe = row.readOptionalText(QStringLiteral("recipe_name"));
         const std::optional<QString> label = adHoc ? adHoc : food ? food : recipe;
-        if (!label) continue;
+        if (!label) return;
         PackageRecord r;
         r.uuid = row.readText(QStringLiteral("uuid"));
         const qint64 day = row.readInt(QStringLiteral("for_date"));
@@ -573,11 +578,11 @@ QList<PackageRecord> readFoodLog(Connection& c, const TvlDatabase& db, const QSt
             f["carbG"] = figures[2];
             f["fatG"] = figures[3];
             putInt(f, "loggedAt", row.readOptionalInt(QStringLiteral("logged_at")));
-            putText(f, "notes", row.readOptionalText(QStringLiteral("notes")));
+            putText(f, "notes", row, QStringLiteral("notes"));
             r.fields = std::move(f);
         }
         out.append(std::move(r));
-    }
+    });
     return out;
 }
 
