@@ -137,7 +137,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }
     if (!t.trailing.isEmpty()) {
         painter->setFont(f.trailing);
-        painter->setPen(muted);
+        const QVariant colour = index.data(trailingColorRole);
+        painter->setPen(enabled && colour.canConvert<QColor>() ? colour.value<QColor>() : muted);
         painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, t.trailing);
     }
     painter->restore();

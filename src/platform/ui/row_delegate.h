@@ -24,6 +24,8 @@ public:
     enum class Tone { muted, danger };
     // True: the headline is struck through and muted (a cancelled booking).
     static constexpr int struckRole = Qt::UserRole + 5;
+    // A QColor for the trailing text (a grade in its colour); muted when absent.
+    static constexpr int trailingColorRole = Qt::UserRole + 6;
 
     static constexpr int horizontalPadding = 16;
     static constexpr int verticalPadding = 12;

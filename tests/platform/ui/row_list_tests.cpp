@@ -172,6 +172,34 @@ TEST_F(RowListTest, ALeadingTimeSetsItsDigitsInCellsOfOneWidthAndASupportingLine
     EXPECT_NE(paintRow(model.index(0, 0), QStyle::State_Enabled), muted);
 }
 
+// Whether some pixel of `image` right of `fromX` is close to `colour` (text edges blend into the background).
+bool rowPaintsColour(const QImage& image, int fromX, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = fromX; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) < 40) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(RowListTest, ATrailingTextIsPaintedInTheColourItIsGivenWhileTheRowIsEnabled) {
+    QStandardItemModel model;
+    auto* item = new QStandardItem(QStringLiteral("Weekly volume"));
+    item->setData(QStringLiteral("Established"), RowDelegate::trailingRole);
+    model.appendRow(item);
+    const QColor given(0, 200, 0);
+    const QModelIndex row = model.index(0, 0);
+    EXPECT_FALSE(rowPaintsColour(paintRow(row, QStyle::State_Enabled), 200, given));
+    model.setData(row, given, RowDelegate::trailingColorRole);
+    EXPECT_TRUE(rowPaintsColour(paintRow(row, QStyle::State_Enabled), 200, given));
+    // A disabled row is muted whatever its colours.
+    EXPECT_FALSE(rowPaintsColour(paintRow(row, QStyle::State_None), 200, given));
+}
+
 TEST_F(RowListTest, AClickOrEnterOrSpaceChoosesARow) {
     auto* view = new RowListView(window_.get());
     model_->setRows({{"a", "Squat", {}, {}}, {"b", "Bench", {}, {}}});
