@@ -8,6 +8,8 @@
 #include "features/progress/goals/trophy_screen.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/icon_button.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 
 #include "progress_fixture.h"
 
@@ -100,8 +102,9 @@ TEST_F(GoalScreensTest, AGoalSetOnAMeasurementIsReachedAndThenListedAsATrophy) {
     ASSERT_NE(trophies, nullptr);
     ASSERT_TRUE(waitUntil([&] { return trophies->findChild<QLabel*>(QStringLiteral("trophyCount")); }));
     EXPECT_EQ(byName<QLabel>(trophies, QStringLiteral("trophyCount"))->text(), QStringLiteral("One goal reached."));
-    EXPECT_EQ(byName<QLabel>(trophies, QStringLiteral("trophyTitle"))->text(), QStringLiteral("Down to 80"));
-    EXPECT_TRUE(byName<QLabel>(trophies, QStringLiteral("trophyDetail"))->text().startsWith(QStringLiteral("reached 80 kg \u00B7 on ")));
+    const QModelIndex trophy = byName<RowListView>(trophies, QStringLiteral("trophyRows"))->model()->index(0, 0);
+    EXPECT_EQ(trophy.data(RowDelegate::headlineRole).toString(), QStringLiteral("Down to 80"));
+    EXPECT_TRUE(trophy.data(RowDelegate::supportingRole).toString().startsWith(QStringLiteral("reached 80 kg \u00B7 on ")));
 }
 
 TEST_F(GoalScreensTest, UsValuesAreConvertedOnEntryAndAnEditOfTheNameKeepsTheStoredNumbers) {
