@@ -127,9 +127,11 @@ QVariant knowledgeArticleData(const KnowledgeArticle& article, int role) {
         case RowDelegate::supportingRole: return article.summary;
         case RowDelegate::trailingRole: return evidenceBadgeText(article.evidenceStrength).label;
         case RowDelegate::trailingColorRole: return evidenceColor(article.evidenceStrength);
+        // The row has room for one line of the summary; a screen reader reads the whole of it.
         case Qt::ToolTipRole: return evidenceBadgeText(article.evidenceStrength).description;
         case Qt::AccessibleTextRole:
-            return article.title + QStringLiteral(", ") + evidenceBadgeText(article.evidenceStrength).label;
+            return article.title + QStringLiteral(", ") + evidenceBadgeText(article.evidenceStrength).label +
+                   QStringLiteral(". ") + article.summary;
         default: return {};
     }
 }

@@ -170,6 +170,27 @@ TEST_F(FoodPickerTest, DownAndUpMoveBetweenTheFieldAndTheRowsAndEnterPicksARow) 
     EXPECT_EQ(byName<QLabel>(sheet(), QStringLiteral("sheetTitle"))->text(), QStringLiteral("Oat flakes"));
 }
 
+TEST_F(FoodPickerTest, EscapeClosesThePickerFromTheFieldAndFromARow) {
+    app.searchableFood(QStringLiteral("Oat flakes"), {{pickerKcal, 370}});
+    openPicker();
+    for (const bool fromRow : {false, true}) {
+        SCOPED_TRACE(fromRow ? "from a row" : "from the field");
+        if (fromRow) {
+            picker = new FoodPickerScreen(app.scope(), MealSlot::lunch, false);
+            stack()->push(picker);
+            ASSERT_TRUE(waitUntil([&] { return picker->isVisible(); }));
+        }
+        search(QStringLiteral("oat"));
+        ASSERT_TRUE(showsNames({QStringLiteral("Oat flakes")}));
+        if (fromRow) {
+            pressKey(field(), Qt::Key_Down);
+            ASSERT_TRUE(focusOnRow(0));
+        }
+        pressKey(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return stack()->depth() == 0; }));
+    }
+}
+
 // A food without servings opens in weight mode at "100" in the user's unit; Enter logs what is typed.
 class WeightPickTest : public FoodPickerTest, public ::testing::WithParamInterface<std::tuple<UnitSystemValue, const char*, double, const char*>> {};
 
