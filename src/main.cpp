@@ -14,6 +14,8 @@
 int main(int argc, char* argv[]) {
     tvl::useOneSharedHeap();
     tvl::avoidFutileBusLaunch();
+    // After the environment is set: the reader looks up its variables while the application object is made.
+    tvl::readFontConfigurationAhead();
     QApplication app(argc, argv);
     tvl::startSessionBusConnection();
     tvl::applyAppConventions();
