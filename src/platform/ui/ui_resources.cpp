@@ -74,6 +74,10 @@ void readFontConfigurationAhead() {
     FontConfigurationReader& reader = fontConfigurationReader();
     // Fontconfig keeps the configuration it reads first as the current one; the font database then finds it there
     // instead of reading it again on the UI thread.
+    // The display connection takes the launcher's start-up notification token out of the environment while the
+    // application object is made, and fontconfig reads the environment: with a token present, that would race, so
+    // the configuration is read on the UI thread when the first font is asked for, as without the reader.
+    if (qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") || qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")) return;
     if (!reader.thread.joinable()) reader.thread = std::thread([] { (void)FcInit(); });
 #endif
 }
