@@ -141,6 +141,7 @@ FormSheet::FormSheet(const QString& name, const QString& title, QWidget* parent)
     fieldsColumn_->setSpacing(8);
     column->addLayout(fieldsColumn_);
     auto* row = new QHBoxLayout;
+    closingRow_ = row;
     row->setContentsMargins(0, 8, 0, 0);
     row->setSpacing(8);
     cancelButton_ = new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, this);
@@ -175,6 +176,20 @@ void FormSheet::addWidget(QWidget* widget) {
     fieldsColumn_->addWidget(widget);
 }
 
+void FormSheet::addLabelled(const QString& label, QWidget* control) {
+    auto* part = new QWidget(this);
+    auto* column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* caption = new StyledLabel(label, &TvlTextTheme::labelLarge, &TvlPalette::text, part);
+    column->addWidget(caption);
+    control->setParent(part);
+    if (control->accessibleName().isEmpty()) control->setAccessibleName(label);
+    caption->setBuddy(control);
+    column->addWidget(control);
+    fieldsColumn_->addWidget(part);
+}
+
 void FormSheet::addRow(const QList<std::pair<FormField*, int>>& fields) {
     auto* row = new QWidget(this);
     auto* line = new QHBoxLayout(row);
@@ -196,6 +211,35 @@ void FormSheet::addField(FormField* field) {
     connect(field, &FormField::submitted, this, [this, field] { submitFrom(field); });
 }
 
+void FormSheet::setCheck(const QString& messageName, std::function<QString()> check) {
+    check_ = std::move(check);
+    if (formMessage_) {
+        formMessage_->setObjectName(messageName);
+        return;
+    }
+    formMessage_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::danger, this, messageName);
+    formMessage_->hide();
+    reserveMessageLine(*formMessage_);
+    // Under the fields, over the closing row.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(fieldsColumn_) + 1, formMessage_);
+}
+
+void FormSheet::setHandOn(const QString& label, std::function<void()> handOn) {
+    setSaveLabel(label);
+    save_ = [this, handOn = std::move(handOn)](OverlayHost&) {
+        // Closing may end the form, and this with it: the call is kept apart first.
+        const std::function<void()> call = handOn;
+        closeSheet();
+        if (call) call();
+    };
+}
+
+void FormSheet::addLeadingButton(TvlButton* button) {
+    button->setParent(this);
+    closingRow_->insertWidget(0, button);
+}
+
 void FormSheet::setSaveLabel(const QString& label) { saveButton_->setText(label); }
 
 BottomSheet* FormSheet::showFrom(QWidget* from) {
@@ -212,10 +256,16 @@ bool FormSheet::save() {
     for (FormField* field : std::as_const(fields_)) {
         if (!field->check() && !first) first = field;
     }
+    const QString refused = check_ ? check_() : QString();
+    if (formMessage_) {
+        formMessage_->setText(refused);
+        formMessage_->setVisible(!refused.isEmpty());
+    }
     if (first) {
         first->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    if (!refused.isEmpty()) return false;
     save_(OverlayHost::of(this));
     return true;
 }
@@ -233,7 +283,7 @@ QString FormSheet::firstMessage() const {
     for (const FormField* field : fields_) {
         if (!field->message().isEmpty()) return field->message();
     }
-    return {};
+    return formMessage_ && !formMessage_->isHidden() ? formMessage_->text() : QString();
 }
 
 void FormSheet::closeSheet() {

@@ -31,6 +31,7 @@
 #include <type_traits>
 #include <utility>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -143,6 +144,9 @@ public:
     void addField(FormField* field);
     // Any other part of the form (a chip row, a note), in the order added; the form owns it.
     void addWidget(QWidget* widget);
+    // A control of another kind (a choice from a list, a text of several lines) under its label, as a field
+    // stands; the form owns it and names it for the label's reader.
+    void addLabelled(const QString& label, QWidget* control);
     // Fields side by side in one row (a value and its unit, the two ends of a range), each with its share of the
     // width; the form owns them and checks them with the others, in the order given.
     void addRow(const QList<std::pair<FormField*, int>>& fields);
@@ -167,9 +171,21 @@ public:
         };
     }
 
+    // For a form whose opener does the writing (a choice answered, a draft handed back): Save, once the fields are
+    // accepted, closes the sheet and then calls `handOn`. Nothing runs in the sheet, so nothing is held.
+    void setHandOn(const QString& label, std::function<void()> handOn);
+
+    // A button of the form's own at the start of the closing row, apart from Cancel and the save button ("Remove");
+    // the form owns it.
+    void addLeadingButton(TvlButton* button);
+
     // Enter in a field moves to the next field and saves only in the last one (by default Enter saves in any).
     void setEnterMovesOn(bool movesOn) { enterMovesOn_ = movesOn; }
-    // The first message shown beside a field, in the order of the fields; empty when none is refused.
+    // A check of the form as a whole, run with the fields' own on every save: a refusal that belongs to no one
+    // field, or to several. What it answers is shown on the form's own message line over the closing row (named
+    // `messageName`, its line kept whether shown or not) and stops the save; an empty answer lets it go on.
+    void setCheck(const QString& messageName, std::function<QString()> check);
+    // The first message shown beside a field, in the order of the fields, else the form's own; empty when none.
     QString firstMessage() const;
 
     // Save (and Enter) do nothing, and say nothing, while `ready` answers no: there is nothing to write yet (the
@@ -190,6 +206,9 @@ private:
     void submitFrom(FormField* field);
 
     QVBoxLayout* fieldsColumn_;
+    QHBoxLayout* closingRow_;
+    QLabel* formMessage_ = nullptr;
+    std::function<QString()> check_;
     TvlButton* cancelButton_;
     TvlButton* saveButton_;
     QList<FormField*> fields_;

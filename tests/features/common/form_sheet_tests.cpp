@@ -215,5 +215,57 @@ TEST_F(FormSheetTest, AFieldOfItsOwnKindIsCheckedWithTheOthers) {
     ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
 }
 
+// A refusal of the form as a whole shows on the form's own named line, stops the save with the fields' refusals,
+// and goes from the line once the form is accepted.
+TEST_F(FormSheetTest, AFormWideRefusalShowsOnItsOwnLineAndStopsTheSave) {
+    FormSheet* form = open();
+    bool clash = true;
+    form->setCheck(QStringLiteral("gymError"), [&clash] {
+        return clash ? QStringLiteral("A gym of that name is already kept.") : QString();
+    });
+    auto* line = byName<QLabel>(form, QStringLiteral("gymError"));
+    EXPECT_FALSE(line->isVisible());
+    weight_->edit()->setText(QStringLiteral("200"));
+    EXPECT_FALSE(form->save());
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("A gym of that name is already kept."));
+    EXPECT_EQ(name_->message(), QStringLiteral("This cannot be empty.")) << "the fields are checked as well";
+    EXPECT_EQ(form->firstMessage(), QStringLiteral("This cannot be empty."));
+
+    name_->setText(QStringLiteral("North"));
+    weight_->edit()->setText(QStringLiteral("20"));
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(form->firstMessage(), QStringLiteral("A gym of that name is already kept."));
+    EXPECT_EQ(starts_, 0);
+
+    clash = false;
+    ASSERT_TRUE(form->save());
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(form->firstMessage(), QString());
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+    EXPECT_EQ(saved_, 1);
+}
+
+// A form whose opener writes: its refusals stop it like any form's, and an accepted one closes before it hands on.
+TEST_F(FormSheetTest, AFormThatHandsOnClosesFirstAndHandsOnOnlyWhatItAccepts) {
+    FormSheet* form = open();
+    int handed = 0;
+    bool closedFirst = false;
+    form->setHandOn(QStringLiteral("Use"), [&] {
+        ++handed;
+        closedFirst = sheet_.isNull() || !host().modalLayers().contains(sheet_.data());
+    });
+    EXPECT_EQ(form->saveButton()->text(), QStringLiteral("Use"));
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(handed, 0);
+    name_->setText(QStringLiteral("North"));
+    weight_->edit()->setText(QStringLiteral("20"));
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(handed, 1);
+    EXPECT_TRUE(closedFirst);
+    EXPECT_EQ(starts_, 0) << "nothing is written from the sheet";
+}
+
 }  // namespace
 }  // namespace tvl
