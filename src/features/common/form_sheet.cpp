@@ -230,6 +230,7 @@ void FormSheet::setHandOn(const QString& label, std::function<void()> handOn) {
     save_ = [this, handOn = std::move(handOn)](OverlayHost&) {
         // Closing may end the form, and this with it: the call is kept apart first.
         const std::function<void()> call = handOn;
+        closedBySave_ = true;
         closeSheet();
         if (call) call();
     };

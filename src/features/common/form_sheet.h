@@ -161,7 +161,10 @@ public:
             // The closing row may stand under the scrolled part, outside the form: it is held on its own.
             runAction(host, ActionControls({this, cancelButton_, saveButton_}), start,
                       [self, saved](const auto&... result) {
-                          if (self) self->closeSheet();
+                          if (self) {
+                              self->closedBySave_ = true;
+                              self->closeSheet();
+                          }
                           if constexpr (std::is_invocable_v<const Saved&, decltype(result)...>) {
                               saved(result...);
                           } else if constexpr (!std::is_same_v<Saved, std::nullptr_t>) {
@@ -185,6 +188,9 @@ public:
     // field, or to several. What it answers is shown on the form's own message line over the closing row (named
     // `messageName`, its line kept whether shown or not) and stops the save; an empty answer lets it go on.
     void setCheck(const QString& messageName, std::function<QString()> check);
+    // Whether the save closed the sheet (a write that succeeded, or values handed on) rather than Cancel or a
+    // dismissal; an opener that hears the sheet close can tell the two apart.
+    bool closedBySave() const { return closedBySave_; }
     // The first message shown beside a field, in the order of the fields, else the form's own; empty when none.
     QString firstMessage() const;
 
@@ -215,6 +221,7 @@ private:
     std::function<void(OverlayHost&)> save_;
     std::function<bool()> ready_;
     bool enterMovesOn_ = false;
+    bool closedBySave_ = false;
     QPointer<BottomSheet> sheet_;
 };
 

@@ -259,12 +259,24 @@ TEST_F(FormSheetTest, AFormThatHandsOnClosesFirstAndHandsOnOnlyWhatItAccepts) {
     EXPECT_EQ(form->saveButton()->text(), QStringLiteral("Use"));
     EXPECT_FALSE(form->save());
     EXPECT_EQ(handed, 0);
+    EXPECT_FALSE(form->closedBySave());
     name_->setText(QStringLiteral("North"));
     weight_->edit()->setText(QStringLiteral("20"));
     ASSERT_TRUE(form->save());
     EXPECT_EQ(handed, 1);
     EXPECT_TRUE(closedFirst);
+    EXPECT_TRUE(form->closedBySave()) << "the opener hearing the sheet close can tell it from a dismissal";
     EXPECT_EQ(starts_, 0) << "nothing is written from the sheet";
+}
+
+TEST_F(FormSheetTest, ACancelledFormIsNotClosedBySave) {
+    FormSheet* form = open();
+    QPointer<FormSheet> alive(form);
+    bool bySave = true;
+    QObject::connect(sheet_.data(), &ModalLayer::finished, form, [&] { bySave = alive && alive->closedBySave(); });
+    form->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+    EXPECT_FALSE(bySave);
 }
 
 }  // namespace
