@@ -287,6 +287,10 @@ QString FormSheet::firstMessage() const {
     return formMessage_ && !formMessage_->isHidden() ? formMessage_->text() : QString();
 }
 
+void FormSheet::clearFormMessage() {
+    if (formMessage_) formMessage_->hide();
+}
+
 void FormSheet::closeSheet() {
     if (sheet_) sheet_->close();
 }

@@ -188,6 +188,8 @@ public:
     // field, or to several. What it answers is shown on the form's own message line over the closing row (named
     // `messageName`, its line kept whether shown or not) and stops the save; an empty answer lets it go on.
     void setCheck(const QString& messageName, std::function<QString()> check);
+    // Takes the form's own message away, as when the values it was about are changed.
+    void clearFormMessage();
     // Whether the save closed the sheet (a write that succeeded, or values handed on) rather than Cancel or a
     // dismissal; an opener that hears the sheet close can tell the two apart.
     bool closedBySave() const { return closedBySave_; }
@@ -206,9 +208,12 @@ public:
     TvlButton* cancelButton() const { return cancelButton_; }
     const QList<FormField*>& fields() const { return fields_; }
 
+protected:
+    // Closes the sheet the form is shown in, as after a write of the form's own that is not its save.
+    void closeSheet();
+
 private:
     void setSaveLabel(const QString& label);
-    void closeSheet();
     void submitFrom(FormField* field);
 
     QVBoxLayout* fieldsColumn_;
