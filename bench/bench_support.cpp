@@ -3,6 +3,7 @@
 #include "coaching_tables.g.h"
 #include "data/database/tvl_database.h"
 #include "data/food_library/food_library.h"
+#include "platform/build/build_folders.h"
 #include "platform/sql/connection.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,7 @@ QTemporaryDir& scratch() {
 
 QString shippedFoodLibrary() {
     static const QString path = [] {
-        FoodLibrary library(QStringLiteral(TVL_FOOD_PACK_ROOT), scratch().path() + QStringLiteral("/support"));
+        FoodLibrary library(buildFoodPackRoot(), scratch().path() + QStringLiteral("/support"));
         return library.ensureAssembled([](double) {});
     }();
     return path;

@@ -10,6 +10,7 @@
 #include "data/database/tvl_database.h"
 #include "data/repositories/training/exercise_repository.h"
 #include "data/seed/exercise_seed_loader.h"
+#include "platform/build/build_folders.h"
 #include "platform/sql/connection.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ const QStringList kQueries{QStringLiteral("squat"),        QStringLiteral("bench
                            QStringLiteral("curl dumbbell"), QStringLiteral("lunge"),       QStringLiteral("pull")};
 
 ExerciseSeedLoader::AssetReader assets() {
-    return ExerciseSeedLoader::fileAssetReader(QStringLiteral(TVL_SOURCE_ASSET_ROOT));
+    return ExerciseSeedLoader::fileAssetReader(buildSourceDir());
 }
 
 // A database folder with its schema in place (what a first start has before the installer runs).

@@ -11,6 +11,7 @@
 #include "data/food_library/food_library.h"
 #include "data/food_library/library_schema.h"
 #include "data/repositories/nutrition/nutrition_repository.h"
+#include "platform/build/build_folders.h"
 #include "platform/sql/connection.h"
 
 #include <QCoreApplication>
@@ -162,7 +163,7 @@ void BM_BareSearchSynthetic300k(benchmark::State& state) { runBareSearch(state, 
 void BM_StartupLibraryCheck(benchmark::State& state) {
     bench::shippedFoodLibrary();
     for (auto _ : state) {
-        FoodLibrary library(QStringLiteral(TVL_FOOD_PACK_ROOT), bench::scratch().path() + QStringLiteral("/support"));
+        FoodLibrary library(buildFoodPackRoot(), bench::scratch().path() + QStringLiteral("/support"));
         const bool ready = library.isAssembled();
         benchmark::DoNotOptimize(ready ? library.file() : QString());
     }

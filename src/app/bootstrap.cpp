@@ -18,10 +18,6 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#ifndef TVL_SOURCE_ASSET_ROOT
-#define TVL_SOURCE_ASSET_ROOT ""
-#endif
-
 namespace tvl {
 
 namespace {

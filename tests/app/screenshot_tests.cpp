@@ -27,6 +27,7 @@
 #include "support/insert_row.h"
 #include "support/screen_check.h"
 #include "support/temp_database.h"
+#include "support/test_folders.h"
 #include "tvl_enums.g.h"
 
 #include <QAbstractItemView>
@@ -57,7 +58,7 @@ protected:
         // As the program starts: its conventions and kit style, then the fonts.
         applyAppConventions();
         ASSERT_TRUE(initUiResources());
-        QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
+        QDir().mkpath(test::screenshotDir());
         start();
         ASSERT_TRUE(waitUntil([this] { return root() && root()->shown() == RootView::onboarding; }, 10000));
     }
@@ -117,7 +118,7 @@ protected:
         // A theme blend ends first; then the first paints finish.
         ASSERT_TRUE(waitUntil([] { return !ThemeHost::instance().blending(); }));
         QTest::qWait(150);
-        test::saveCheckedScreenshot(*window_, QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png")));
+        test::saveCheckedScreenshot(*window_, QDir(test::screenshotDir()).filePath(name + QStringLiteral(".png")));
     }
 
     QTemporaryDir assets_, support_, data_;
@@ -171,7 +172,7 @@ TEST_F(Screenshots, EveryOnboardingStepAndTheDatePicker) {
 TEST(StartupFailureScreenshots, TheFailurePageInBothThemesAndSizes) {
     applyAppConventions();
     ASSERT_TRUE(initUiResources());
-    QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
+    QDir().mkpath(test::screenshotDir());
     QTemporaryDir assets, support, data;
     QDir(data.path()).mkpath(QStringLiteral("tarvolin.sqlite"));
     Bootstrap::Options options;
@@ -203,7 +204,7 @@ TEST(StartupFailureScreenshots, TheFailurePageInBothThemesAndSizes) {
                 EXPECT_GE(label->height(), label->heightForWidth(label->width()))
                     << label->objectName().toStdString() << " is cut at " << sizeName(size).toStdString();
             }
-            const QString path = QDir(QStringLiteral(TVL_SCREENSHOT_DIR))
+            const QString path = QDir(test::screenshotDir())
                                      .filePath(QStringLiteral("startup_failure_%1_%2.png")
                                                    .arg(sizeName(size), dark ? QStringLiteral("dark")
                                                                              : QStringLiteral("light")));
@@ -314,7 +315,7 @@ TEST_F(Screenshots, TheSharedControlsInEveryLook) {
                 QWidget* popup = scheme->view()->window();
                 painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window_->mapToGlobal(QPoint(0, 0)), popup->grab());
             }
-            ASSERT_TRUE(picture.save(QDir(QStringLiteral(TVL_SCREENSHOT_DIR))
+            ASSERT_TRUE(picture.save(QDir(test::screenshotDir())
                                          .filePath(QStringLiteral("controls_drop_down_") + suffix + QStringLiteral(".png"))));
             scheme->hidePopup();
             OverlayHost::of(window_.get()).modalLayers().last()->close();

@@ -4,7 +4,6 @@ list(FILTER TVL_FEATURE_TEST_SOURCES EXCLUDE REGEX "(backup|data_export|profile_
 add_area_test(NAME data_cards_tests SOURCES features/settings/backup_card_tests.cpp
               features/settings/data_export_card_tests.cpp features/settings/profile_package_card_tests.cpp
               LIBS tvl_features_settings)
-target_compile_definitions(data_cards_tests PRIVATE TVL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 # The training screens and the body map they draw have a binary of their own, which needs no other area.
 file(GLOB_RECURSE TVL_TRAINING_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/training/*_tests.cpp)
 list(APPEND TVL_TRAINING_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/body_map_tests.cpp)
@@ -31,16 +30,11 @@ add_area_test(NAME knowledge_screen_tests SOURCES ${TVL_KNOWLEDGE_TEST_SOURCES} 
               tvl_features_common)
 add_area_test(NAME profile_screen_tests SOURCES ${TVL_PROFILE_TEST_SOURCES} LIBS tvl_features_settings
               tvl_features_common)
-target_compile_definitions(knowledge_screen_tests PRIVATE
-                           TVL_KNOWLEDGE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/knowledge")
-target_compile_definitions(profile_screen_tests PRIVATE
-                           TVL_PROFILE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/profile")
 # The reports screens and their document have a binary of their own, which needs no other area.
 file(GLOB_RECURSE TVL_REPORTS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/reports/*_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_REPORTS_TEST_SOURCES})
 if(TVL_REPORTS_TEST_SOURCES)
   add_area_test(NAME reports_tests SOURCES ${TVL_REPORTS_TEST_SOURCES} LIBS tvl_features_reports tvl_features_common)
-  target_compile_definitions(reports_tests PRIVATE TVL_REPORTS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/reports")
 endif()
 # The feedback a coached person received has a binary of its own, which needs no other area.
 file(GLOB_RECURSE TVL_FEEDBACK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/feedback/*_tests.cpp)
@@ -48,8 +42,6 @@ list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_FEEDBACK_TEST_SOURCES})
 if(TVL_FEEDBACK_TEST_SOURCES)
   add_area_test(NAME feedback_screen_tests SOURCES ${TVL_FEEDBACK_TEST_SOURCES} LIBS tvl_features_feedback
                 tvl_features_common)
-  target_compile_definitions(feedback_screen_tests PRIVATE
-                             TVL_FEEDBACK_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/feedback")
 endif()
 # The page frames, form and print sheets every area builds its screens from have a binary of their own.
 set(TVL_COMMON_SCREEN_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/page_frames_tests.cpp
@@ -59,7 +51,6 @@ set(TVL_COMMON_SCREEN_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features/common/p
     ${CMAKE_CURRENT_SOURCE_DIR}/features/common/toolkit_screenshot_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COMMON_SCREEN_TEST_SOURCES})
 add_area_test(NAME common_screen_tests SOURCES ${TVL_COMMON_SCREEN_TEST_SOURCES} LIBS tvl_features_common)
-target_compile_definitions(common_screen_tests PRIVATE TVL_COMMON_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/common")
 # The coach workspace's screens have a binary of their own, which needs no other area.
 file(GLOB_RECURSE TVL_COACH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/features/coach/*_tests.cpp)
 list(REMOVE_ITEM TVL_FEATURE_TEST_SOURCES ${TVL_COACH_TEST_SOURCES})
@@ -67,22 +58,14 @@ if(TVL_COACH_TEST_SOURCES)
   # The feedback tests open what the coach exported on the receiving side.
   add_area_test(NAME coach_screen_tests SOURCES ${TVL_COACH_TEST_SOURCES} LIBS tvl_features_coach tvl_features_feedback
                 tvl_features_common)
-  target_compile_definitions(coach_screen_tests PRIVATE TVL_COACH_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/coach")
 endif()
 add_area_test(NAME features_tests SOURCES ${TVL_FEATURE_TEST_SOURCES} LIBS ${TVL_FEATURE_LIBRARIES} tvl_app)
 add_area_test(NAME today_tests SOURCES ${TVL_TODAY_TEST_SOURCES} LIBS tvl_features_today tvl_features_common)
-target_compile_definitions(today_tests PRIVATE TVL_TODAY_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/today")
 add_area_test(NAME training_tests SOURCES ${TVL_TRAINING_TEST_SOURCES} LIBS tvl_features_training tvl_features_common)
-target_compile_definitions(training_tests PRIVATE TVL_FEATURE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/training")
 # --- the nutrition screens: a binary of their own, which needs no other area ---------------------------------------
 add_area_test(NAME nutrition_screen_tests SOURCES ${TVL_NUTRITION_TEST_SOURCES}
               ${CMAKE_CURRENT_SOURCE_DIR}/data/nutrition/library_fixture.cpp LIBS tvl_features_nutrition
               tvl_features_common)
-target_compile_definitions(nutrition_screen_tests PRIVATE
-                           TVL_NUTRITION_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/nutrition")
 # --- the medical record and the lab screens: a binary of their own, which needs no other area ----------------------
 add_area_test(NAME health_screen_tests SOURCES ${TVL_HEALTH_TEST_SOURCES} LIBS tvl_features_health tvl_features_common)
-target_compile_definitions(health_screen_tests PRIVATE
-                           TVL_HEALTH_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/health")
 add_area_test(NAME progress_tests SOURCES ${TVL_PROGRESS_TEST_SOURCES} LIBS tvl_features_progress tvl_features_common)
-target_compile_definitions(progress_tests PRIVATE TVL_PROGRESS_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/progress")

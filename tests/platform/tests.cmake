@@ -6,4 +6,3 @@ add_area_test(NAME platform_tests SOURCES
   platform/services/file_dialog_screenshot_tests.cpp
   platform/futures_tests.cpp
   LIBS tvl_platform tvl_platform_services)
-target_compile_definitions(platform_tests PRIVATE TVL_PLATFORM_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots/platform")

@@ -2,6 +2,7 @@
 
 #include "data/database/schema_template.h"
 #include "data/food_library/food_library.h"
+#include "platform/build/build_folders.h"
 #include "state/services/platform_providers.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ QString defaultAssetRoot() {
     if (!fromEnv.isEmpty()) return fromEnv;
     const QDir beside(QCoreApplication::applicationDirPath());
     if (beside.exists(QStringLiteral("assets"))) return beside.path();
-    return QString::fromUtf8(TVL_SOURCE_ASSET_ROOT);
+    return buildSourceDir();
 }
 
 QString defaultFoodPackRoot() {
@@ -24,7 +25,7 @@ QString defaultFoodPackRoot() {
     if (!fromEnv.isEmpty()) return fromEnv;
     const QDir beside(QCoreApplication::applicationDirPath());
     if (beside.exists(FoodLibrary::manifestAsset)) return beside.path();
-    return QString::fromUtf8(TVL_BUILD_FOOD_PACK_ROOT);
+    return buildFoodPackRoot();
 }
 
 QString defaultSupportDirectory() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }

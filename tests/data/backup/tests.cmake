@@ -7,7 +7,7 @@ add_executable(backup_tests
   support/test_main.cpp support/temp_database.cpp support/temp_database.h support/small_disk.cpp support/small_disk.h)
 target_include_directories(backup_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(backup_tests PRIVATE tvl_data tvl_schema_template Qt6::Widgets GTest::gtest PkgConfig::LIBZIP)
-gtest_discover_tests(backup_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+tvl_add_gtests(backup_tests)
 
 # A backup or restore killed at any moment leaves the data folder whole: old data or new, never a mix.
 add_executable(backup_crash_driver data/backup/backup_crash_driver.cpp data/backup/backup_fixture.cpp
@@ -27,4 +27,4 @@ if(NOT TVL_LIBZIP_FILE STREQUAL "")
   # A test puts a broken copy of libzip where the loader looks first, under the name the program asks for.
   target_compile_definitions(export_tests PRIVATE TVL_LIBZIP_FILE="${TVL_LIBZIP_FILE}")
 endif()
-gtest_discover_tests(export_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+tvl_add_gtests(export_tests)

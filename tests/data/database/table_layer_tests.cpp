@@ -1,6 +1,7 @@
 #include "platform/sql/value_text.h"
 #include "profile_tables.g.h"
 #include "support/temp_database.h"
+#include "support/test_folders.h"
 #include "system_tables.g.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ const QString kRowUuid = QStringLiteral("0b0e4a34-5a7a-4b8f-9c39-2d5f0c7e1a01");
 
 QHash<QString, QString> readGoldenTexts() {
     QHash<QString, QString> out;
-    const QDir dir(QStringLiteral(TVL_TEST_DATA_DIR "/data/database/golden"));
+    const QDir dir(test::testDataDir() + QStringLiteral("/data/database/golden"));
     for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) continue;

@@ -7,6 +7,7 @@
 #include "data/food_library/library_food_id.h"
 #include "data/repositories/nutrition/nutrition_repository.h"
 #include "data/seed/diet_plan_templates.h"
+#include "platform/build/build_folders.h"
 #include "support/temp_database.h"
 
 #include <QCryptographicHash>
@@ -25,7 +26,7 @@ namespace {
 using test::await;
 using test::TempDatabase;
 
-const QString kPackRoot = QStringLiteral(TVL_FOOD_PACK_ROOT);
+const QString kPackRoot = buildFoodPackRoot();
 
 class ShippedPack : public ::testing::Test {
 protected:

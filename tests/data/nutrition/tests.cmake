@@ -19,4 +19,3 @@ add_area_test(NAME nutrition_tests SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/data/nutrition/own_foods.h
   LIBS tvl_data tvl_food_library)
 add_dependencies(nutrition_tests tvl_food_pack)
-target_compile_definitions(nutrition_tests PRIVATE TVL_FOOD_PACK_ROOT="${TVL_FOOD_PACK_ROOT}")

@@ -2,6 +2,7 @@
 
 #include "domain/planning/plan_templates.h"
 #include "support/temp_database.h"
+#include "support/test_folders.h"
 #include "training_tables.g.h"
 
 #include <QDir>
@@ -192,7 +193,7 @@ TEST(ContentInstaller, ReadsTheExerciseLibraryBelowTheAssetRoot) {
 // The library file the program ships, from the source tree.
 class ShippedLibrary : public ::testing::Test {
 protected:
-    static QString assetRoot() { return QDir::cleanPath(QStringLiteral(TVL_TEST_DATA_DIR "/..")); }
+    static QString assetRoot() { return QDir::cleanPath(test::testDataDir() + QStringLiteral("/..")); }
 
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(assetRoot() + QStringLiteral("/assets/seed/exercise_library.json")));

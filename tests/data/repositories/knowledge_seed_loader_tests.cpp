@@ -4,6 +4,7 @@
 #include "platform/clock/clock.h"
 #include "profile_tables.g.h"
 #include "support/temp_database.h"
+#include "support/test_folders.h"
 #include "system_tables.g.h"
 
 #include <QDir>
@@ -368,7 +369,7 @@ TEST(KnowledgeSeedLoader, ContentInstallerReportsItAfterTheExerciseLibrary) {
 }
 
 TEST(KnowledgeSeedLoader, TheShippedLibraryInstallsTwiceIntoAFreshDatabase) {
-    const QString root = QDir::cleanPath(QStringLiteral(TVL_TEST_DATA_DIR "/.."));
+    const QString root = QDir::cleanPath(test::testDataDir() + QStringLiteral("/.."));
     ASSERT_TRUE(QFile::exists(root + QLatin1Char('/') + KnowledgeSeedLoader::assetPath));
     TempDatabase temp;
     TvlDatabase& db = temp.db();

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tvl {
 namespace {
@@ -49,10 +52,33 @@ QString profileRefusal(const QByteArray& bytes) {
     return QStringLiteral("(read)");
 }
 
-PkgJson sectionOf(int records) {
-    PkgJson list = PkgJson::array();
-    for (int i = 0; i < records; ++i) list.push_back(PkgJson{{"uuid", "u"}, {"fields", PkgJson::object()}});
-    return list;
+// The document's bytes with each quoted placeholder in it replaced by raw JSON text. The large sections and texts are
+// written out so: building them as JSON values first would take longer than reading them does.
+QByteArray packageBytesWithRaw(const PkgJson& doc, const std::vector<std::pair<std::string, std::string>>& raw) {
+    std::string s = doc.dump();
+    for (const auto& [placeholder, text] : raw) {
+        const std::string quoted = "\"" + placeholder + "\"";
+        s.replace(s.find(quoted), quoted.size(), text);
+    }
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+// A records list of `records` minimal records, as JSON text.
+std::string rawSection(int records) {
+    const std::string record = R"({"uuid":"u","fields":{}})";
+    std::string list = "[";
+    list.reserve(size_t(records) * (record.size() + 1) + 2);
+    for (int i = 0; i < records; ++i) {
+        if (i > 0) list += ',';
+        list += record;
+    }
+    return list + "]";
+}
+
+QByteArray documentWithSections(int goals, int medical) {
+    PkgJson doc = document();
+    doc["records"] = PkgJson{{"goals", "@goals@"}, {"medical", "@medical@"}};
+    return packageBytesWithRaw(doc, {{"@goals@", rawSection(goals)}, {"@medical@", rawSection(medical)}});
 }
 
 struct RefusalCase {
@@ -66,8 +92,10 @@ TEST(ProfilePackageDecode, RefusesInTheOrderOfItsChecks) {
     const QString noVersion = QStringLiteral("That package does not say which version of the format it uses.");
     const QString read = QStringLiteral("(read)");
     const RefusalCase cases[] = {
+        // Refused by the next check, the text one, with a bad byte at its end: that costs a pass over the bytes,
+        // not parsing 60 MB.
         {"exactly the size limit passes the size test",
-         [] { return QByteArray(ProfilePayload::kMaxBytes, ' '); }, notText},
+         [] { return QByteArray(ProfilePayload::kMaxBytes - 1, ' ') + '\xff'; }, notText},
         {"a byte past the size limit", [] { return QByteArray(ProfilePayload::kMaxBytes + 1, ' '); },
          QStringLiteral("That file is 60.0 MB, past the 60 MB this build will read.")},
         {"bytes that are not UTF-8", [] { return QByteArray("{\"format\": \"\xff\"}"); }, notText},
@@ -159,19 +187,8 @@ TEST(ProfilePackageDecode, RefusesInTheOrderOfItsChecks) {
              return withChecksum(doc);
          },
          QStringLiteral("One of the your own foods records is not in the expected shape.")},
-        {"two sections of 100000 records are read",
-         [] {
-             PkgJson doc = document();
-             doc["records"] = PkgJson{{"goals", sectionOf(100000)}, {"medical", sectionOf(100000)}};
-             return packageBytesOf(doc);
-         },
-         read},
-        {"one record more than 200000",
-         [] {
-             PkgJson doc = document();
-             doc["records"] = PkgJson{{"goals", sectionOf(100000)}, {"medical", sectionOf(100001)}};
-             return packageBytesOf(doc);
-         },
+        {"two sections of 100000 records are read", [] { return documentWithSections(100000, 100000); }, read},
+        {"one record more than 200000", [] { return documentWithSections(100000, 100001); },
          QStringLiteral("That package holds more than 200000 records, past what this build will read.")},
         {"a record without fields",
          [] {
@@ -219,8 +236,10 @@ TEST(ProfilePackageDecode, RefusesInTheOrderOfItsChecks) {
         {"a text of 10 MB",
          [] {
              PkgJson doc = document();
-             doc["records"]["goals"][0]["fields"] = PkgJson{{"title", std::string(10 * 1048576, 't')}};
-             return packageBytesOf(doc);
+             doc["records"]["goals"][0]["fields"] = PkgJson{{"title", "@title@"}};
+             std::string title(10 * 1048576 + 2, 't');  // the text and its quotes
+             title.front() = title.back() = '"';
+             return packageBytesWithRaw(doc, {{"@title@", title}});
          },
          QStringLiteral("The title in that package is longer than this build will read.")},
         {"8000 characters of four-byte letters count as 16000 code units",

@@ -1,5 +1,6 @@
 #include "platform/utf8_text.h"
 #include "domain/planning/plan_templates.h"
+#include "support/test_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,7 +187,7 @@ TEST(WorkoutTemplateDay, SlotsStopAtTheShorterList) {
 // leave that slot of every new plan empty.
 TEST(WorkoutPlanTemplates, EveryExerciseAndPatternIsInThePackagedLibrary) {
     // From the test data folder rather than __FILE__, which a compiler cache may have made relative.
-    const QString path = QDir(QStringLiteral(TVL_TEST_DATA_DIR))
+    const QString path = QDir(test::testDataDir())
                              .absoluteFilePath(QStringLiteral("../assets/seed/exercise_library.json"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << str(path);

@@ -13,6 +13,7 @@
 #include "state/coaching/coach_providers.h"
 
 #include "support/page_window.h"
+#include "support/test_folders.h"
 
 #include <QComboBox>
 
@@ -158,7 +159,7 @@ TEST_F(BulkAssignScreenTest, Screenshots) {
     tick(screen, QStringLiteral("Cy Park"));
     click(assignButton(screen));
     ASSERT_TRUE(waitUntil([&] { return screen->findChild<QWidget*>(QStringLiteral("bulkAssignReport")) != nullptr; }));
-    saveEverySize(QStringLiteral(TVL_COACH_SCREENSHOT_DIR), QStringLiteral("bulk-assign"));
+    saveEverySize(test::screenshotDir(QStringLiteral("coach")), QStringLiteral("bulk-assign"));
 }
 
 }  // namespace

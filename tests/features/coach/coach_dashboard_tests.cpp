@@ -19,6 +19,7 @@
 #include "support/insert_row.h"
 #include "support/local_time.h"
 #include "support/screen_check.h"
+#include "support/test_folders.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -506,7 +507,7 @@ TEST_F(CoachDashboardTest, TabReadsThePageFromTopToBottom) {
 // Pictures of the dashboard, its task dialog and the rules sheet for a person to look at, in
 // build/screenshots/coach/.
 TEST_F(CoachDashboardTest, Screenshots) {
-    const QString folder = QStringLiteral(TVL_COACH_SCREENSHOT_DIR);
+    const QString folder = test::screenshotDir(QStringLiteral("coach"));
     QDir().mkpath(folder);
     const auto shoot = [&](const QString& name, const std::function<bool()>& ready) {
         for (const bool dark : {true, false}) {

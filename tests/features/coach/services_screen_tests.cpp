@@ -10,6 +10,7 @@
 #include "state/coaching/coach_providers.h"
 
 #include "support/page_window.h"
+#include "support/test_folders.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -154,10 +155,10 @@ TEST_F(ServicesScreenTest, Screenshots) {
                                      QStringLiteral("65"), 1));
     ServicesScreen* screen = open();
     ASSERT_TRUE(waitUntil([&] { return screen->shownState() == QStringLiteral("content"); }));
-    saveEverySize(QStringLiteral(TVL_COACH_SCREENSHOT_DIR), QStringLiteral("services"));
+    saveEverySize(test::screenshotDir(QStringLiteral("coach")), QStringLiteral("services"));
     click(screen->fab());
     sheet();
-    saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR), QStringLiteral("services-new-plan-500-light"));
+    saveScreenshot(test::screenshotDir(QStringLiteral("coach")), QStringLiteral("services-new-plan-500-light"));
 }
 
 }  // namespace

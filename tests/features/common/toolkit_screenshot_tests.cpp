@@ -11,6 +11,7 @@
 #include "platform/ui/row_delegate.h"
 #include "platform/ui/row_list_view.h"
 #include "support/page_window.h"
+#include "support/test_folders.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +78,7 @@ protected:
                 QWidget* page = make();
                 stack_->push(page);
                 ASSERT_TRUE(waitUntil([&] { return ready(page); })) << name.toStdString();
-                saveScreenshot(QStringLiteral(TVL_COMMON_SCREENSHOT_DIR),
+                saveScreenshot(test::screenshotDir(QStringLiteral("common")),
                                name + QStringLiteral("-%1x%2-%3")
                                           .arg(size.width())
                                           .arg(size.height())

@@ -11,6 +11,7 @@
 #include "state/profile/profile_providers.h"
 
 #include "support/page_window.h"
+#include "support/test_folders.h"
 
 #include <QFile>
 #include <QToolButton>
@@ -218,10 +219,10 @@ TEST_F(FeedbackScreenTest, Screenshots) {
     await(scope_->read(feedbackRepositoryProvider)->importPayload(older, profile));
     FeedbackScreen* screen = open();
     ASSERT_TRUE(waitUntil([&] { return cards(screen).size() == 2; }));
-    saveEverySize(QStringLiteral(TVL_FEEDBACK_SCREENSHOT_DIR), QStringLiteral("feedback"));
+    saveEverySize(test::screenshotDir(QStringLiteral("feedback")), QStringLiteral("feedback"));
     click(cards(screen).first());
     ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 1 && !stack_->top()->findChildren<QWidget*>(QStringLiteral("feedbackItem")).isEmpty(); }));
-    saveEverySize(QStringLiteral(TVL_FEEDBACK_SCREENSHOT_DIR), QStringLiteral("feedback-package"));
+    saveEverySize(test::screenshotDir(QStringLiteral("feedback")), QStringLiteral("feedback-package"));
 }
 
 }  // namespace

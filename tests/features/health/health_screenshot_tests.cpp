@@ -10,6 +10,7 @@
 #include "features/common/medical/medication_sheet.h"
 
 #include "health_fixture.h"
+#include "support/test_folders.h"
 
 #include <QDir>
 #include <QImage>
@@ -26,7 +27,7 @@ using test::waitUntil;
 
 class HealthScreenshots : public test::HealthWindowTest {
 protected:
-    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_HEALTH_SCREENSHOT_DIR), name); }
+    void save(const QString& name) { saveScreenshot(test::screenshotDir(QStringLiteral("health")), name); }
 };
 
 TEST_F(HealthScreenshots, EveryScreenAndSheet) {

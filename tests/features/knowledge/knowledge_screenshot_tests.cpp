@@ -8,6 +8,7 @@
 #include "features/knowledge/knowledge_screen.h"
 #include "state/knowledge/knowledge_providers.h"
 #include "support/page_window.h"
+#include "support/test_folders.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -57,7 +58,7 @@ protected:
             await(KnowledgeSeedLoader(db(), [](const QString&, qint64) { return kPictureLibrary; }).installIfNeeded())
                 .installed);
     }
-    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_KNOWLEDGE_SCREENSHOT_DIR), name); }
+    void save(const QString& name) { saveScreenshot(test::screenshotDir(QStringLiteral("knowledge")), name); }
     QWidget* shownBody(KnowledgeScreen* screen) {
         return byName<QStackedWidget>(screen, u8text("knowledgeBody"))->currentWidget();
     }
@@ -122,7 +123,7 @@ TEST_F(KnowledgeNotInstalledScreenshots, TheNotInstalledPage) {
         return byName<QStackedWidget>(screen, u8text("knowledgeBody"))->currentWidget()->objectName() ==
                u8text("knowledgeEmpty");
     }));
-    saveEverySize(QStringLiteral(TVL_KNOWLEDGE_SCREENSHOT_DIR), QStringLiteral("knowledge-not-installed"));
+    saveEverySize(test::screenshotDir(QStringLiteral("knowledge")), QStringLiteral("knowledge-not-installed"));
 }
 
 }  // namespace

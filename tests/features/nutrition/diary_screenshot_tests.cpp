@@ -12,6 +12,7 @@
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/water_providers.h"
+#include "support/test_folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +33,7 @@ const QString pictureKcal = nutrient::energyKcal;
 
 class DiaryScreenshots : public test::DiaryWindowTest {
 protected:
-    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_NUTRITION_SCREENSHOT_DIR), name); }
+    void save(const QString& name) { saveScreenshot(test::screenshotDir(QStringLiteral("nutrition")), name); }
 };
 
 TEST_F(DiaryScreenshots, EveryScreenAndSheet) {

@@ -19,6 +19,7 @@
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 #include "support/temp_database.h"
+#include "support/test_folders.h"
 #include "support/widget_fixture.h"
 
 #include <QCoreApplication>
@@ -167,7 +168,7 @@ protected:
 class NutritionScreenshotTest : public DietPlanWindowTest {
 protected:
     static QString folder() {
-        const QString dir = QStringLiteral(TVL_NUTRITION_SCREENSHOT_DIR);
+        const QString dir = test::screenshotDir(QStringLiteral("nutrition"));
         QDir().mkpath(dir);
         return dir;
     }

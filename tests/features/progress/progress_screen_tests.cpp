@@ -16,6 +16,7 @@
 #include "support/app_fixture.h"
 #include "support/screen_check.h"
 #include "support/local_time.h"
+#include "support/test_folders.h"
 #include "support/widget_fixture.h"
 
 #include <QDir>
@@ -508,7 +509,7 @@ TEST_F(ProgressScreenTest, Screenshots) {
         await(actions().record(weight.uuid, localTime(2026, 1, 10, 8).addSecs(qint64(i) * 36 * 3600),
                                84.0 - i * 0.08 + (i % 3) * 0.2));
     await(actions().record(definition(QStringLiteral("waist")).uuid, localTime(2026, 3, 1, 8), 88.0));
-    const QString dir = QStringLiteral(TVL_PROGRESS_SCREENSHOT_DIR);
+    const QString dir = test::screenshotDir(QStringLiteral("progress"));
     ASSERT_TRUE(QDir().mkpath(dir));
     const struct {
         int w, h;

@@ -14,6 +14,7 @@
 #include "features/progress/measurements_tab.h"
 
 #include "progress_fixture.h"
+#include "support/test_folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ using test::waitUntil;
 class ProgressScreenshots : public test::ProgressWindowTest {
 protected:
     static QString folder() {
-        const QString dir = QStringLiteral(TVL_PROGRESS_SCREENSHOT_DIR);
+        const QString dir = test::screenshotDir(QStringLiteral("progress"));
         QDir().mkpath(dir);
         return dir;
     }

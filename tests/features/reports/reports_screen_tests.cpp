@@ -20,6 +20,7 @@
 
 #include "support/page_window.h"
 #include "support/pdf_text.h"
+#include "support/test_folders.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -376,11 +377,11 @@ TEST_F(ReportsScreenshots, EverySectionWideAndNarrowInBothThemes) {
     feed(r);
     ReportsScreen* screen = open();
     ASSERT_TRUE(waitUntil([&] { return !byName(screen, QStringLiteral("reportTraining"))->findChildren<QWidget*>(QStringLiteral("reportFact")).isEmpty(); }));
-    saveEverySize(QStringLiteral(TVL_REPORTS_SCREENSHOT_DIR), QStringLiteral("reports"), [&](const QString& shot) {
+    saveEverySize(test::screenshotDir(QStringLiteral("reports")), QStringLiteral("reports"), [&](const QString& shot) {
         // The whole page, below the fold too.
         byName(screen, QStringLiteral("reportsContent"))
             ->grab()
-            .save(QStringLiteral(TVL_REPORTS_SCREENSHOT_DIR "/") + shot + QStringLiteral("-whole.png"));
+            .save(test::screenshotDir(QStringLiteral("reports/")) + shot + QStringLiteral("-whole.png"));
     });
 }
 

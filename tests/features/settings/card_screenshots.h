@@ -6,6 +6,7 @@
 
 #include "platform/ui/theme_host.h"
 #include "support/screen_check.h"
+#include "support/test_folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,7 @@
 namespace tvl::test {
 
 inline void saveCardScreenshots(QWidget* card, const QString& stem, const std::function<void(bool dark)>& applyTheme) {
-    QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
+    QDir().mkpath(test::screenshotDir());
     for (const bool dark : {false, true}) {
         applyTheme(dark);
         for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
@@ -44,7 +45,7 @@ inline void saveCardScreenshots(QWidget* card, const QString& stem, const std::f
                                             .arg(size.width())
                                             .arg(size.height())
                                             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            saveCheckedScreenshot(page, QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name));
+            saveCheckedScreenshot(page, QDir(test::screenshotDir()).filePath(name));
             layout->removeWidget(card);
             card->setParent(nullptr);
         }

@@ -9,6 +9,7 @@
 #include "platform/ui/page_stack.h"
 #include "support/app_fixture.h"
 #include "support/screen_check.h"
+#include "support/test_folders.h"
 #include "support/widget_fixture.h"
 
 #include <QAbstractButton>
@@ -220,7 +221,7 @@ TEST_F(ProfilePackageCardTest, Screenshots) {
     ASSERT_TRUE(screen);
     click(byName(screen, QStringLiteral("importTick-medical")));
     click(byName(screen, QStringLiteral("importTick-goals")));
-    QDir().mkpath(QStringLiteral(TVL_SCREENSHOT_DIR));
+    QDir().mkpath(test::screenshotDir());
     for (const bool dark : {false, true}) {
         applyTheme(dark);
         for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
@@ -230,7 +231,7 @@ TEST_F(ProfilePackageCardTest, Screenshots) {
                                      .arg(size.width())
                                      .arg(size.height())
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            test::saveCheckedScreenshot(*stack, QDir(QStringLiteral(TVL_SCREENSHOT_DIR)).filePath(name));
+            test::saveCheckedScreenshot(*stack, QDir(test::screenshotDir()).filePath(name));
         }
     }
     popPage(screen);

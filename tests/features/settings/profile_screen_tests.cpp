@@ -9,6 +9,7 @@
 #include "platform/ui/segmented_button.h"
 #include "state/profile/profile_providers.h"
 #include "support/page_window.h"
+#include "support/test_folders.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -377,10 +378,10 @@ TEST_F(ProfileScreenTest, Screenshots) {
             openWith(r);
             window_->resize(size.w, size.h);
             typeText(find("profileHeightCm"), u8text("1680"));  // shows the message beside the field
-            saveScreenshot(QStringLiteral(TVL_PROFILE_SCREENSHOT_DIR), QStringLiteral("profile-top-") + tag);
+            saveScreenshot(test::screenshotDir(QStringLiteral("profile")), QStringLiteral("profile-top-") + tag);
             ASSERT_TRUE(find("profileHeightError")->isVisible());
             byName<QScrollArea>(screen_, u8text("profileScroll"))->ensureWidgetVisible(find("profileNotes"));
-            saveScreenshot(QStringLiteral(TVL_PROFILE_SCREENSHOT_DIR), QStringLiteral("profile-bottom-") + tag);
+            saveScreenshot(test::screenshotDir(QStringLiteral("profile")), QStringLiteral("profile-bottom-") + tag);
             ASSERT_TRUE(find("profileNotes")->isVisible());
         }
     }

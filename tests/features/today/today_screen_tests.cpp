@@ -19,6 +19,7 @@
 #include "support/app_fixture.h"
 #include "support/screen_check.h"
 #include "support/local_time.h"
+#include "support/test_folders.h"
 #include "support/widget_fixture.h"
 
 #include <QApplication>
@@ -585,7 +586,7 @@ TEST_F(TodayScreenTest, WithoutAProfileTheScreenSaysSoAndAFailedProfileSaysWhy) 
 
 // Pictures of the screen for a person to look at, in build/screenshots/today/.
 TEST_F(TodayScreenTest, Screenshots) {
-    QDir().mkpath(QStringLiteral(TVL_TODAY_SCREENSHOT_DIR));
+    QDir().mkpath(test::screenshotDir(QStringLiteral("today")));
     std::function<bool()> ready = [] { return true; };
     const auto shoot = [&](const QString& name) {
         for (const bool dark : {true, false}) {
@@ -594,7 +595,7 @@ TEST_F(TodayScreenTest, Screenshots) {
                 window_->resize(size);
                 ASSERT_TRUE(waitUntil([&] { return window_->size() == size && ready(); }));
                 QCoreApplication::processEvents();
-                const QString path = QStringLiteral(TVL_TODAY_SCREENSHOT_DIR "/today-%1-%2x%3-%4.png")
+                const QString path = test::screenshotDir(QStringLiteral("today/today-%1-%2x%3-%4.png"))
                                          .arg(name)
                                          .arg(size.width())
                                          .arg(size.height())

@@ -1,6 +1,7 @@
 #include "domain/planning/plan_templates.h"
 #include "features/training/detail/exercise_artwork.h"
 #include "state/database/database_providers.h"
+#include "support/test_folders.h"
 #include "support/widget_fixture.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ TEST(ExerciseMediaManifest, FramePathsStayInsideTheArtworkFolder) {
 
 // The artwork that ships: every exercise the plan templates use has frames, and every frame it names decodes.
 TEST(ExerciseMediaManifest, TheShippedArtworkCoversThePlanTemplatesAndEveryFrameLoads) {
-    const QString root = QDir::cleanPath(QStringLiteral(TVL_TEST_DATA_DIR "/.."));
+    const QString root = QDir::cleanPath(test::testDataDir() + QStringLiteral("/.."));
     QFile file(root + QLatin1Char('/') + ExerciseMediaManifest::assetPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const ExerciseMediaManifest manifest = ExerciseMediaManifest::parse(file.readAll());

@@ -10,6 +10,7 @@
 #include "state/database/database_providers.h"
 #include "state/training/exercise_detail_providers.h"
 #include "support/screen_check.h"
+#include "support/test_folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -383,7 +384,7 @@ TEST_F(ExerciseDetailTest, ALibraryExerciseShowsItsArtworkAndAUserExerciseNone) 
     ExerciseMediaManifest m;
     m.frames = {{QStringLiteral("goblet_squat"), {QStringLiteral("goblet_squat_1.svg"), QStringLiteral("goblet_squat_2.svg")}}};
     scope().override(exerciseMediaManifestProvider.overrideWithValue(m));
-    scope().override(assetRootProvider.overrideWithValue(QDir::cleanPath(QStringLiteral(TVL_TEST_DATA_DIR "/.."))));
+    scope().override(assetRootProvider.overrideWithValue(QDir::cleanPath(test::testDataDir() + QStringLiteral("/.."))));
     for (bool library : {true, false}) {
         SCOPED_TRACE(library);
         openWith(library ? fullDetail() : bareDetail());
@@ -400,10 +401,10 @@ TEST_F(ExerciseDetailTest, ALibraryExerciseShowsItsArtworkAndAUserExerciseNone) 
 TEST_F(ExerciseDetailTest, Screenshots) {
     scope().override(exerciseMediaManifestProvider.overrideWith([](Ref&) {
         return QtFuture::makeReadyFuture(
-            loadExerciseMediaManifest(QDir::cleanPath(QStringLiteral(TVL_TEST_DATA_DIR "/.."))));
+            loadExerciseMediaManifest(QDir::cleanPath(test::testDataDir() + QStringLiteral("/.."))));
     }));
-    scope().override(assetRootProvider.overrideWithValue(QDir::cleanPath(QStringLiteral(TVL_TEST_DATA_DIR "/.."))));
-    const QString dir = QStringLiteral(TVL_FEATURE_SCREENSHOT_DIR);
+    scope().override(assetRootProvider.overrideWithValue(QDir::cleanPath(test::testDataDir() + QStringLiteral("/.."))));
+    const QString dir = test::screenshotDir(QStringLiteral("training"));
     ASSERT_TRUE(QDir().mkpath(dir));
     // The wide pictures show a research note opened, not one still opening under a busy machine.
     Motion::setEnabled(false);

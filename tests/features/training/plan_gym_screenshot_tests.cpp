@@ -17,6 +17,7 @@
 #include "platform/ui/theme_host.h"
 
 #include "plan_fixture.h"
+#include "support/test_folders.h"
 
 #include <QDir>
 #include <QImage>
@@ -47,7 +48,7 @@ protected:
         stack_->setBase(new QWidget);
         ASSERT_TRUE(show(1440, 900));
     }
-    void save(const QString& name) { saveScreenshot(QStringLiteral(TVL_FEATURE_SCREENSHOT_DIR), name); }
+    void save(const QString& name) { saveScreenshot(test::screenshotDir(QStringLiteral("training")), name); }
     // Every size and theme of the page `make` builds, once `ready` says it shows what it should.
     template <class Make, class Ready>
     void shoot(const QString& name, Make make, Ready ready) {

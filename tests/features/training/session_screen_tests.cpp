@@ -16,6 +16,7 @@
 #include "platform/ui/page_stack.h"
 #include "support/app_fixture.h"
 #include "support/screen_check.h"
+#include "support/test_folders.h"
 #include "support/widget_fixture.h"
 #include "training_tables.g.h"
 
@@ -608,7 +609,7 @@ TEST_F(SessionScreenTest, Screenshots) {
     await(actions().logSet(first, SetKindChoice::working, 100.0, 5));
     await(actions().logSet(first, SetKindChoice::working, 100.0, 5));
     app_.clock().advance(23min + 12s);
-    const QString dir = QStringLiteral(TVL_FEATURE_SCREENSHOT_DIR);
+    const QString dir = test::screenshotDir(QStringLiteral("training"));
     ASSERT_TRUE(QDir().mkpath(dir));
     const struct {
         int width, height;

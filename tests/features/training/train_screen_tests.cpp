@@ -19,6 +19,7 @@
 #include "state/training/workout_controller.h"
 #include "support/app_fixture.h"
 #include "support/screen_check.h"
+#include "support/test_folders.h"
 #include "support/widget_fixture.h"
 #include "training_tables.g.h"
 
@@ -447,7 +448,7 @@ TEST_F(TrainScreenTest, Screenshots) {
     await(scope().read(workoutMediaRepositoryProvider)->attachFile(files.filePath(QStringLiteral("board.jpg")), s.uuid));
     finishedSession(QStringLiteral("Legs"), 70min);
 
-    const QString dir = QStringLiteral(TVL_FEATURE_SCREENSHOT_DIR);
+    const QString dir = test::screenshotDir(QStringLiteral("training"));
     ASSERT_TRUE(QDir().mkpath(dir));
     const struct {
         int width, height;

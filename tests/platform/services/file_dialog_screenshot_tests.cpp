@@ -5,6 +5,7 @@
 
 #include "platform/services/platform_services.h"
 #include "support/screen_check.h"
+#include "support/test_folders.h"
 #include "support/widget_fixture.h"
 
 #include <QDir>
@@ -73,7 +74,7 @@ TEST_F(FileDialogScreenshots, SavingABackupAndOpeningAPicture) {
                 ASSERT_NE(files, nullptr);
                 const int columns = files->header()->count() - files->header()->hiddenSectionCount();
                 EXPECT_EQ(columns, size.width() < 1000 ? 1 : 4) << size.width();
-                test::saveCheckedScreenshot(dialog, QStringLiteral(TVL_PLATFORM_SCREENSHOT_DIR "/file_dialog_%1_%2x%3_%4.png")
+                test::saveCheckedScreenshot(dialog, test::screenshotDir(QStringLiteral("platform/file_dialog_%1_%2x%3_%4.png"))
                                                         .arg(QLatin1String(d.name))
                                                         .arg(size.width())
                                                         .arg(size.height())

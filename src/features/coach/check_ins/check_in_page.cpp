@@ -11,11 +11,11 @@
 namespace tvl {
 
 void capCheckInLine(QLineEdit& field, QLabel& message) {
-    const int limit = kCheckInLineLimit;
+    constexpr int limit = kCheckInLineLimit;
     field.setMaxLength(limit);
     followTextStyle(message, &TvlTextTheme::bodySmall, &TvlPalette::textMuted);
     reserveMessageLine(message);
-    const auto show = [&field, &message, limit] {
+    const auto show = [&field, &message] {
         message.setText(field.text().length() >= limit ? QStringLiteral("At most %1 characters.").arg(limit)
                                                        : QString());
     };

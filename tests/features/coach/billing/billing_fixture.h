@@ -10,6 +10,7 @@
 #include "state/coaching/coach_providers.h"
 #include "support/local_time.h"
 #include "support/page_window.h"
+#include "support/test_folders.h"
 
 #include <QDir>
 #include <QProcess>
@@ -52,7 +53,7 @@ protected:
     bool noLayer() { return host().modalLayers().isEmpty(); }
 
     static QString screenshotFolder() {
-        const QString dir = QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/billing");
+        const QString dir = test::screenshotDir(QStringLiteral("coach/billing"));
         QDir().mkpath(dir);
         return dir;
     }

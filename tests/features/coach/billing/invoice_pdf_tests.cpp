@@ -5,6 +5,7 @@
 
 #include "support/local_time.h"
 #include "support/pdf_text.h"
+#include "support/test_folders.h"
 
 #include <QDir>
 #include <QProcess>
@@ -85,7 +86,7 @@ TEST(InvoicePdf, AGbpInvoiceReadsInLatin1TextWithItsTotalsAndNoPaymentMethod) {
     ASSERT_TRUE(meta.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(meta.readAllStandardOutput()).contains(QStringLiteral("Strong Start Coaching")));
 
-    const QString folder = QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/billing");
+    const QString folder = test::screenshotDir(QStringLiteral("coach/billing"));
     QDir().mkpath(folder);
     EXPECT_EQ(test::renderPdfPages(pdf, folder, QStringLiteral("invoice_gbp"), 80).size(), 1);
 }
@@ -128,7 +129,7 @@ TEST(InvoicePdf, ALongInvoiceRunsOntoMorePagesAndEveryLineIsThere) {
     for (int i = 1; i <= 60; ++i) EXPECT_TRUE(text.contains(QStringLiteral("Session %1 ").arg(i))) << i;
     EXPECT_TRUE(text.simplified().contains(QStringLiteral("Balance due GBP 35.47")));
     EXPECT_TRUE(pages.back().contains(QStringLiteral("this document does not collect payment")));
-    EXPECT_EQ(test::renderPdfPages(pdf, QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/billing"),
+    EXPECT_EQ(test::renderPdfPages(pdf, test::screenshotDir(QStringLiteral("coach/billing")),
                                    QStringLiteral("invoice_long"), 60)
                   .size(),
               pages.size());

@@ -11,6 +11,7 @@
 #include "state/coaching/coach_schedule_providers.h"
 
 #include "../check_ins/check_in_fixture.h"
+#include "support/test_folders.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,7 +32,7 @@ protected:
     }
     void shoot(const QString& name, const std::function<QWidget*()>& make, const std::function<bool(QWidget*)>& ready,
                const std::function<void(QWidget*)>& then = {}) {
-        shootEverySize(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/business"), name, make, ready, then);
+        shootEverySize(test::screenshotDir(QStringLiteral("coach/business")), name, make, ready, then);
     }
     QList<CoachDocument> documents() {
         TvlDatabase* d = &db();

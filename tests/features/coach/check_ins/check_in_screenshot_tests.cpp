@@ -13,6 +13,7 @@
 
 #include "check_in_fixture.h"
 #include "support/screen_check.h"
+#include "support/test_folders.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +37,7 @@ protected:
     }
     void shoot(const QString& name, const std::function<QWidget*()>& make, const std::function<bool(QWidget*)>& ready,
                const std::function<void(QWidget*)>& then = {}) {
-        shootEverySize(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/check_ins"), name, make, ready, then);
+        shootEverySize(test::screenshotDir(QStringLiteral("coach/check_ins")), name, make, ready, then);
     }
 
     CheckInForm everyType() {

@@ -13,6 +13,7 @@
 #include "state/coaching/client_page_providers.h"
 #include "state/coaching/coach_actions.h"
 #include "state/coaching/coach_business_actions.h"
+#include "support/test_folders.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -33,7 +34,7 @@ class ClientsScreenshots : public test::ClientsWindowTest {
 protected:
     // Keeps the picture and checks what a look at it would catch: cut labels, overlaps, controls Tab cannot reach.
     void save(const QString& name) {
-        saveScreenshot(QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/clients"), name);
+        saveScreenshot(test::screenshotDir(QStringLiteral("coach/clients")), name);
         test::expectSoundScreen(*window_, name);
     }
 };

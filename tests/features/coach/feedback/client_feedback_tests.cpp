@@ -19,6 +19,7 @@
 #include "state/profile/profile_providers.h"
 
 #include "../clients/clients_fixture.h"
+#include "support/test_folders.h"
 
 #include <QApplication>
 #include <QFile>
@@ -340,7 +341,7 @@ TEST_F(ClientFeedbackTest, AFailedOrCancelledExportLeavesThePackageUnmarkedAndEx
 }
 
 TEST_F(ClientFeedbackTest, Screenshots) {
-    const QString folder = QStringLiteral(TVL_COACH_SCREENSHOT_DIR "/feedback");
+    const QString folder = test::screenshotDir(QStringLiteral("coach/feedback"));
     const QString sent = package(client(), QStringLiteral("Week 6 review: squats, sleep and the plan for May"));
     await(feedback().addEntry(sent, QStringLiteral("Great depth on the squats this week. Keep the pause at the bottom "
                                                    "and the weight where it is for one more week.")));

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Runs one shard of a Google Test program in one process: run_shard.py <program>, with GTEST_TOTAL_SHARDS and
+GTEST_SHARD_INDEX in the environment (CTest sets them; see tvl_add_gtests in tests/CMakeLists.txt).
+
+When the shard fails, each of its cases that did not pass runs again alone, as it would with one process per case. A
+case that fails alone fails the test. One that passes alone is named as depending on what ran before it in its
+process, which is a fault of the tests to mend; the shard still passes, so that sharding checks what one process per
+case checks, no less and no more. With TVL_SHARD_REPORT naming a file, those names are added to it too."""
+
+import os
+import re
+import subprocess
+import sys
+
+
+def shard_cases(program):
+    """The cases of this shard, as Suite.Case names, in the order the program runs them."""
+    listing = subprocess.run([program, "--gtest_list_tests"], capture_output=True, text=True, errors="replace",
+                             check=True).stdout
+    cases, suite = [], None
+    for line in listing.splitlines():
+        if not line.strip():
+            continue
+        if not line.startswith(" "):
+            suite = line.split("#")[0].strip()
+        elif suite is not None:
+            cases.append(suite + line.split("#")[0].strip())
+    return cases
+
+
+def main():
+    program = sys.argv[1]
+    first = subprocess.run([program], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+    sys.stdout.write(first.stdout)
+    if first.returncode == 0:
+        return 0
+    passed = set(re.findall(r"^\[       OK \] (\S+) \(", first.stdout, re.MULTILINE))
+    again = [case for case in shard_cases(program) if case not in passed]
+    alone = {k: v for k, v in os.environ.items() if k not in ("GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX")}
+    failed, after_others = [], []
+    for case in again:
+        run = subprocess.run([program, "--gtest_filter=" + case], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             text=True, errors="replace", env=alone)
+        if run.returncode == 0:
+            after_others.append(case)
+        else:
+            sys.stdout.write(run.stdout)
+            failed.append(case)
+    report = os.environ.get("TVL_SHARD_REPORT")
+    for case in after_others:
+        line = f"!! {case} failed in its shard but passes alone: it depends on the cases run before it"
+        print(line)
+        if report:  # CTest shows a passing test's output to nobody
+            with open(report, "a", encoding="utf-8") as out:
+                out.write(line + "\n")
+    for case in failed:
+        print(f"!! {case} fails when run alone")
+    if first.returncode != 0 and not again:
+        print("!! the shard failed although every case in it passed (a failure outside the cases)")
+        return 1
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
