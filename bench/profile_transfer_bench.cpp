@@ -8,6 +8,7 @@
 #include "data/database/tables/common.h"
 #include "data/database/tvl_database.h"
 #include "data/repositories/transfer/profile_transfer_repository.h"
+#include "platform/futures.h"
 #include "platform/sql/connection.h"
 
 #include <QCoreApplication>
@@ -114,10 +115,10 @@ void BM_BuildAndImport(benchmark::State& state) {
         std::shared_ptr<TvlDatabase> target = emptyTarget();
         const ProfileTransferRepository into(target);
         state.ResumeTiming();
-        const ProfilePayload built = from.buildPackage(kProfile, kCategories).result();
-        const QByteArray file = built.encode();
+        const std::shared_ptr<const ProfilePayload> built = resultOf(from.buildPackage(kProfile, kCategories));
+        const QByteArray file = built->encode();
         auto read = std::make_shared<const ProfilePayload>(ProfilePayload::decode(file, QDateTime()));
-        const ImportResult result = into.apply(read, ImportPlan{kProfile, keepMine()}).result();
+        const ImportResult result = resultOf(into.apply(read, ImportPlan{kProfile, keepMine()}));
         if (result.imported() != kWeighIns + kGoals + kMedical + kDiary) state.SkipWithError("records were lost");
         state.PauseTiming();
         target->close();
@@ -130,13 +131,13 @@ void BM_BuildAndImport(benchmark::State& state) {
 void BM_Import(benchmark::State& state) {
     const ProfileTransferRepository from(source());
     auto read = std::make_shared<const ProfilePayload>(
-        ProfilePayload::decode(from.buildPackage(kProfile, kCategories).result().encode(), QDateTime()));
+        ProfilePayload::decode(resultOf(from.buildPackage(kProfile, kCategories))->encode(), QDateTime()));
     for (auto _ : state) {
         state.PauseTiming();
         std::shared_ptr<TvlDatabase> target = emptyTarget();
         const ProfileTransferRepository into(target);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(into.apply(read, ImportPlan{kProfile, keepMine()}).result().imported());
+        benchmark::DoNotOptimize(resultOf(into.apply(read, ImportPlan{kProfile, keepMine()})).imported());
         state.PauseTiming();
         target->close();
         target.reset();
@@ -147,16 +148,17 @@ void BM_Import(benchmark::State& state) {
 // The parts of a round: reading the package out of the database, writing the file, reading it back.
 void BM_Build(benchmark::State& state) {
     const ProfileTransferRepository from(source());
-    for (auto _ : state) benchmark::DoNotOptimize(from.buildPackage(kProfile, kCategories).result().totalRecords());
+    for (auto _ : state) benchmark::DoNotOptimize(resultOf(from.buildPackage(kProfile, kCategories))->totalRecords());
 }
 
 void BM_Encode(benchmark::State& state) {
-    const ProfilePayload built = ProfileTransferRepository(source()).buildPackage(kProfile, kCategories).result();
-    for (auto _ : state) benchmark::DoNotOptimize(built.encode().size());
+    const std::shared_ptr<const ProfilePayload> built =
+        resultOf(ProfileTransferRepository(source()).buildPackage(kProfile, kCategories));
+    for (auto _ : state) benchmark::DoNotOptimize(built->encode().size());
 }
 
 void BM_Decode(benchmark::State& state) {
-    const QByteArray file = ProfileTransferRepository(source()).buildPackage(kProfile, kCategories).result().encode();
+    const QByteArray file = resultOf(ProfileTransferRepository(source()).buildPackage(kProfile, kCategories))->encode();
     for (auto _ : state) benchmark::DoNotOptimize(ProfilePayload::decode(file, QDateTime()).totalRecords());
 }
 

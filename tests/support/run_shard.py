@@ -47,6 +47,13 @@ def main():
             sys.stdout.write(run.stdout)
             failed.append(case)
     report = os.environ.get("TVL_SHARD_REPORT")
+    if report and not re.search(r"^\[==========\] \d+ tests? from .* ran\.", first.stdout, re.MULTILINE):
+        # The shard stopped before its end (a crash, a sanitizer's abort): what it printed last says why, and CTest
+        # shows a passing test's output to nobody.
+        with open(report, "a", encoding="utf-8") as out:
+            out.write(f"!! {os.path.basename(program)} shard {os.environ.get('GTEST_SHARD_INDEX')} stopped before its "
+                      "end; its last lines:\n")
+            out.writelines("   " + line + "\n" for line in first.stdout.splitlines()[-40:])
     for case in after_others:
         line = f"!! {case} failed in its shard but passes alone: it depends on the cases run before it"
         print(line)

@@ -195,7 +195,9 @@ void FormSheet::addRow(const QList<std::pair<FormField*, int>>& fields) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    for (const auto& [field, stretch] : fields) {
+    for (const auto& entry : fields) {
+        FormField* const field = entry.first;
+        const int stretch = entry.second;
         field->setParent(row);
         fields_.append(field);
         line->addWidget(field, stretch, Qt::AlignTop);

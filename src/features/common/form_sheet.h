@@ -159,18 +159,32 @@ public:
         save_ = [this, start = std::move(start), saved = std::move(saved)](OverlayHost& host) mutable {
             QPointer<FormSheet> self(this);
             // The closing row may stand under the scrolled part, outside the form: it is held on its own.
-            runAction(host, ActionControls({this, cancelButton_, saveButton_}), start,
-                      [self, saved](const auto&... result) {
-                          if (self) {
-                              self->closedBySave_ = true;
-                              self->closeSheet();
-                          }
-                          if constexpr (std::is_invocable_v<const Saved&, decltype(result)...>) {
-                              saved(result...);
-                          } else if constexpr (!std::is_same_v<Saved, std::nullptr_t>) {
-                              saved();
-                          }
-                      });
+            const ActionControls controls({this, cancelButton_, saveButton_});
+            using Result = FutureValueOf<std::invoke_result_t<Start&>>;
+            if constexpr (std::is_void_v<Result>) {
+                runAction(host, controls, start, [self, saved] {
+                    (void)saved;  // unused when nothing runs after the save
+                    if (self) {
+                        self->closedBySave_ = true;
+                        self->closeSheet();
+                    }
+                    if constexpr (!std::is_same_v<Saved, std::nullptr_t>) saved();
+                });
+            } else {
+                runAction(host, controls, start, [self, saved](const Result& result) {
+                    (void)saved;
+                    (void)result;
+                    if (self) {
+                        self->closedBySave_ = true;
+                        self->closeSheet();
+                    }
+                    if constexpr (std::is_invocable_v<const Saved&, const Result&>) {
+                        saved(result);
+                    } else if constexpr (!std::is_same_v<Saved, std::nullptr_t>) {
+                        saved();
+                    }
+                });
+            }
         };
     }
 

@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace tvl {
 
 namespace {
@@ -166,7 +168,7 @@ void ProfilePackageCard::exportPackage() {
         self->showError(QStringLiteral("The package was not written: ") + errorText(e) +
                         QStringLiteral(". Nothing was changed."));
     };
-    QFuture<ProfilePayload> built;
+    QFuture<std::shared_ptr<const ProfilePayload>> built;
     try {
         built = read(profileTransferRepositoryProvider)->buildPackage(person.uuid, include_);
     } catch (...) {
@@ -175,10 +177,11 @@ void ProfilePackageCard::exportPackage() {
     }
     whenDone(
         built, this,
-        [this, fail, path = *path](ProfilePayload payload) {
+        [this, fail, path = *path](std::shared_ptr<const ProfilePayload> payload) {
             QFuture<WrittenPackage> written = onPool([payload = std::move(payload), path] {
-                ProfilePayload::writeFile(path, payload.encode());
-                return WrittenPackage{payload.totalRecords(), payload.records.size(), payload.carriesHealthInformation()};
+                ProfilePayload::writeFile(path, payload->encode());
+                return WrittenPackage{payload->totalRecords(), payload->records.size(),
+                                      payload->carriesHealthInformation()};
             });
             whenDone(
                 written, this,

@@ -108,7 +108,7 @@ void Sha256::addData(QByteArrayView data) {
     totalBytes_ += size;
     if (pendingSize_ > 0) {
         const std::size_t take = std::min(size, pending_.size() - pendingSize_);
-        std::memcpy(pending_.data() + pendingSize_, bytes, take);
+        if (take > 0) std::memcpy(pending_.data() + pendingSize_, bytes, take);
         pendingSize_ += take;
         bytes += take;
         size -= take;
@@ -120,7 +120,7 @@ void Sha256::addData(QByteArrayView data) {
     if (whole > 0) sha256Blocks(state_.data(), bytes, whole);
     bytes += whole * 64;
     size -= whole * 64;
-    std::memcpy(pending_.data(), bytes, size);
+    if (size > 0) std::memcpy(pending_.data(), bytes, size);  // an empty view may hold no pointer at all
     pendingSize_ = size;
 }
 

@@ -90,7 +90,7 @@ struct TransferCopy {
         }));
     }
     ProfilePayload build(const QString& profile, QSet<ImportCategory> categories) {
-        return await(repo.buildPackage(profile, std::move(categories)));
+        return *await(repo.buildPackage(profile, std::move(categories)));
     }
     ImportPreview preview(const ProfilePayload& payload, const QString& profile, QStringList unread = {}) {
         return await(repo.preview(std::make_shared<ProfilePayload>(payload), profile, std::move(unread)));

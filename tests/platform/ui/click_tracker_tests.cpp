@@ -112,6 +112,11 @@ TEST_F(ClickTrackerFocus, AChangeOfFocusRepaintsOnlyWhereTheRingComesOrGoes) {
     }
     first->setGeometry(0, 0, 100, 40);
     second->setGeometry(150, 0, 100, 40);
+    // Whether the focus the window hands out as it is activated shows its ring follows the user's last press: make
+    // it a click, whatever the cases before this one pressed.
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(290, 90), QPointF(290, 90), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &click);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

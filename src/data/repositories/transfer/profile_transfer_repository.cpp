@@ -34,6 +34,24 @@ TransferJson fieldsObject() {
     return out;
 }
 
+// Child records gathered under their parent's uuid, each parent's as one JSON list.
+class TransferGroups {
+public:
+    void add(const QString& parent, TransferJson child) {
+        TransferJson& list = lists_[parent];
+        if (list.is_null()) list = TransferJson::array();
+        list.push_back(std::move(child));
+    }
+    // The parent's list; an empty list when it has no children.
+    TransferJson of(const QString& parent) const {
+        const auto it = lists_.constFind(parent);
+        return it == lists_.constEnd() ? TransferJson::array() : *it;
+    }
+
+private:
+    QHash<QString, TransferJson> lists_;
+};
+
 void putText(TransferJson& out, const char* key, const std::optional<QString>& v) {
     if (v) out[key] = transferUtf8(*v);
 }
@@ -284,8 +302,8 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
         {profile});
     QList<PackageRecord> out;
     if (sessions.isEmpty()) return out;
-    QHash<QString, TransferJson> setsByEntry;
-    QHash<QString, TransferJson> entriesBySession;
+    TransferGroups setsByEntry;
+    TransferGroups entriesBySession;
     if (!keysOnly) {
         const QList<ResultRow> sets = c.customSelect(
             QStringLiteral("SELECT s.exercise_session_uuid AS entry, s.set_number AS set_number, "
@@ -310,9 +328,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
             putInt(s, "heartRateBpm", row.readOptionalInt(QStringLiteral("heart_rate_bpm")));
             s["completed"] = row.readBool(QStringLiteral("completed"));
             putText(s, "notes", row.readOptionalText(QStringLiteral("notes")));
-            TransferJson& list = setsByEntry[row.readText(QStringLiteral("entry"))];
-            if (list.is_null()) list = TransferJson::array();
-            list.push_back(std::move(s));
+            setsByEntry.add(row.readText(QStringLiteral("entry")), std::move(s));
         }
         const QList<ResultRow> entries = c.customSelect(
             QStringLiteral("SELECT e.uuid AS uuid, e.session_uuid AS session_uuid, x.name AS exercise_name, "
@@ -330,11 +346,8 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
             e["sortOrder"] = row.readInt(QStringLiteral("sort_order"));
             e["skipped"] = row.readBool(QStringLiteral("skipped"));
             putText(e, "notes", row.readOptionalText(QStringLiteral("notes")));
-            const auto sets = setsByEntry.constFind(row.readText(QStringLiteral("uuid")));
-            e["sets"] = sets == setsByEntry.constEnd() ? TransferJson::array() : *sets;
-            TransferJson& list = entriesBySession[row.readText(QStringLiteral("session_uuid"))];
-            if (list.is_null()) list = TransferJson::array();
-            list.push_back(std::move(e));
+            e["sets"] = setsByEntry.of(row.readText(QStringLiteral("uuid")));
+            entriesBySession.add(row.readText(QStringLiteral("session_uuid")), std::move(e));
         }
     }
     out.reserve(sessions.size());
@@ -355,8 +368,7 @@ QList<PackageRecord> readWorkouts(Connection& c, const QString& profile, bool ke
             putReal(f, "sessionRpe", row.readOptionalReal(QStringLiteral("session_rpe")));
             f["completed"] = row.readBool(QStringLiteral("completed"));
             putText(f, "notes", row.readOptionalText(QStringLiteral("notes")));
-            const auto entries = entriesBySession.constFind(r.uuid);
-            f["exercises"] = entries == entriesBySession.constEnd() ? TransferJson::array() : *entries;
+            f["exercises"] = entriesBySession.of(r.uuid);
             r.fields = std::move(f);
         }
         out.append(std::move(r));
@@ -375,7 +387,7 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
     QList<PackageRecord> out;
     if (foods.isEmpty()) return out;
     QHash<QString, TransferJson> nutrients;
-    QHash<QString, TransferJson> servings;
+    TransferGroups servings;
     if (!keysOnly) {
         for (const ResultRow& row : c.customSelect(QStringLiteral(
                  "SELECT n.food_uuid AS food_uuid, n.nutrient_key AS nutrient_key, n.amount AS amount "
@@ -396,9 +408,7 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
             s["unit"] = transferUtf8(row.readText(QStringLiteral("unit")));
             s["gramEquivalent"] = row.readReal(QStringLiteral("gram_equivalent"));
             s["isDefault"] = row.readBool(QStringLiteral("is_default"));
-            TransferJson& list = servings[row.readText(QStringLiteral("food_uuid"))];
-            if (list.is_null()) list = TransferJson::array();
-            list.push_back(std::move(s));
+            servings.add(row.readText(QStringLiteral("food_uuid")), std::move(s));
         }
     }
     out.reserve(foods.size());
@@ -419,8 +429,7 @@ QList<PackageRecord> readFoods(Connection& c, bool keysOnly) {
             f["verification"] = transferUtf8(row.readText(QStringLiteral("verification")));
             const auto n = nutrients.constFind(r.uuid);
             f["nutrients"] = n == nutrients.constEnd() ? TransferJson::object() : *n;
-            const auto s = servings.constFind(r.uuid);
-            f["servings"] = s == servings.constEnd() ? TransferJson::array() : *s;
+            f["servings"] = servings.of(r.uuid);
             r.fields = std::move(f);
         }
         out.append(std::move(r));
@@ -435,7 +444,7 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
         "ORDER BY rowid"));
     QList<PackageRecord> out;
     if (recipes.isEmpty()) return out;
-    QHash<QString, TransferJson> ingredients;
+    TransferGroups ingredients;
     if (!keysOnly) {
         for (const ResultRow& row : c.customSelect(QStringLiteral(
                  "SELECT i.recipe_uuid AS recipe_uuid, f.name AS food_name, n.name AS nested_name, "
@@ -453,9 +462,7 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
             i["gramsResolved"] = row.readReal(QStringLiteral("grams_resolved"));
             i["sortOrder"] = row.readInt(QStringLiteral("sort_order"));
             putText(i, "notes", row.readOptionalText(QStringLiteral("notes")));
-            TransferJson& list = ingredients[row.readText(QStringLiteral("recipe_uuid"))];
-            if (list.is_null()) list = TransferJson::array();
-            list.push_back(std::move(i));
+            ingredients.add(row.readText(QStringLiteral("recipe_uuid")), std::move(i));
         }
     }
     out.reserve(recipes.size());
@@ -479,8 +486,7 @@ QList<PackageRecord> readRecipes(Connection& c, bool keysOnly) {
             putReal(f, "typedCarbG", row.readOptionalReal(QStringLiteral("typed_carb_g")));
             putReal(f, "typedFatG", row.readOptionalReal(QStringLiteral("typed_fat_g")));
             putText(f, "notes", row.readOptionalText(QStringLiteral("notes")));
-            const auto i = ingredients.constFind(r.uuid);
-            f["ingredients"] = i == ingredients.constEnd() ? TransferJson::array() : *i;
+            f["ingredients"] = ingredients.of(r.uuid);
             r.fields = std::move(f);
         }
         out.append(std::move(r));
@@ -1381,11 +1387,12 @@ ImportResult ProfileTransferRepository::applyOn(Connection& c, const TvlDatabase
     return result;
 }
 
-QFuture<ProfilePayload> ProfileTransferRepository::buildPackage(QString profileUuid, QSet<ImportCategory> categories,
-                                                                std::shared_ptr<TransferProgress> progress) const {
+QFuture<std::shared_ptr<const ProfilePayload>> ProfileTransferRepository::buildPackage(
+    QString profileUuid, QSet<ImportCategory> categories, std::shared_ptr<TransferProgress> progress) const {
     return db_->run([db = db_, profileUuid, categories, progress](Connection& c) {
         // One read transaction: every category comes from the same moment of the database.
-        return c.transaction([&] { return buildPackageOn(c, *db, profileUuid, categories, progress.get()); });
+        return std::make_shared<const ProfilePayload>(
+            c.transaction([&] { return buildPackageOn(c, *db, profileUuid, categories, progress.get()); }));
     });
 }
 

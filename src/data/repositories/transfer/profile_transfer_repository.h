@@ -104,8 +104,10 @@ public:
         : db_(std::move(db)), uuids_(std::move(uuids)) {}
 
     // The package of `profileUuid` with the chosen categories (the profile itself is always in it); fails with the
-    // database's error when there is no such profile.
-    QFuture<ProfilePayload> buildPackage(QString profileUuid, QSet<ImportCategory> categories,
+    // database's error when there is no such profile. Held behind a pointer, as preview and apply take it: the
+    // future's result, and every step the package passes through after it (encoding, writing), share the one
+    // payload instead of copying up to 200,000 records.
+    QFuture<std::shared_ptr<const ProfilePayload>> buildPackage(QString profileUuid, QSet<ImportCategory> categories,
                                          std::shared_ptr<TransferProgress> progress = nullptr) const;
     // What the package would do for `profileUuid`; reads only.
     QFuture<ImportPreview> preview(std::shared_ptr<const ProfilePayload> payload, QString profileUuid,
