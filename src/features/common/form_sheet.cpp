@@ -119,6 +119,7 @@ QString NumberFormField::problem() const {
     const std::optional<double> number = value();
     if (!number) return rule_.required ? rule_.missing : QString();
     if (*number >= rule_.min && *number <= rule_.max) return {};
+    if (*number < rule_.min && !rule_.below.isEmpty()) return rule_.below;
     const int decimals = rule_.mode == NumberField::Mode::integer ? 0 : rule_.decimals;
     QString text = QStringLiteral("Enter ") + formatTrimmed(rule_.min, decimals) + QStringLiteral(" to ") +
                    formatTrimmed(rule_.max, decimals);

@@ -103,7 +103,8 @@ private:
 
 // A number from `min` to `max` in `unit`, typed as NumberField allows. Refused: empty when required (`missing`),
 // or outside the range ("Enter 20 to 400 kg." or, with a reason, "Enter 20 to 400 kg: the span of adult
-// weights.").
+// weights."); a number under `min` is refused with `below` instead when that is given ("A quantity cannot be
+// negative.").
 struct NumberRule {
     NumberField::Mode mode = NumberField::Mode::decimal;
     double min = 0;
@@ -113,6 +114,7 @@ struct NumberRule {
     int decimals = 2;
     bool required = true;
     QString missing = QStringLiteral("Enter a number.");
+    QString below = {};
 };
 
 class NumberFormField final : public FormField {

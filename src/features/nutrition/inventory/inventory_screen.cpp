@@ -273,15 +273,18 @@ AddInventoryItemSheet::AddInventoryItemSheet(ProviderScope& scope, QWidget* pare
     // The name and the cost are checked with the form, so what they refuse shows on the form's line.
     name_ = addText(QStringLiteral("What is it?"), QStringLiteral("itemNameField"),
                     {.required = false, .maxChars = kMaxTextChars});
-    // An empty quantity counts as none at all.
-    const NumberRule quantity{.max = kLargestQuantity, .decimals = 3, .required = false};
-    quantity_ = new NumberFormField(QStringLiteral("How many"), QStringLiteral("howManyEdit"), quantity);
+    // A quantity that does not read as a number (empty, a lone point) counts as none at all, a reorder point that
+    // does not is no reorder point; neither says anything. A negative quantity is refused beside its field.
+    const NumberRule reorderRule{.max = kLargestQuantity, .decimals = 3, .required = false};
+    NumberRule quantityRule = reorderRule;
+    quantityRule.below = QStringLiteral("A quantity cannot be negative.");
+    quantity_ = new NumberFormField(QStringLiteral("How many"), QStringLiteral("howManyEdit"), quantityRule);
     quantity_->edit()->setText(QStringLiteral("1"));
     unit_ = new TextFormField(QStringLiteral("Unit"), QStringLiteral("unitField"),
                               {.required = false, .maxChars = kMaxTextChars,
                                .placeholder = QStringLiteral("servings, pairs\u2026")});
     addRow({{quantity_, 1}, {unit_, 1}});
-    reorder_ = new NumberFormField(QStringLiteral("Tell me at"), QStringLiteral("tellMeAtEdit"), quantity);
+    reorder_ = new NumberFormField(QStringLiteral("Tell me at"), QStringLiteral("tellMeAtEdit"), reorderRule);
     reorder_->setHelp(QStringLiteral("Optional. No warning without one."));
     cost_ = new TextFormField(QStringLiteral("Unit cost"), QStringLiteral("unitCostField"),
                               {.required = false, .maxChars = kMaxCostChars, .help = QStringLiteral("Optional.")});

@@ -45,8 +45,8 @@ private:
 };
 
 // The sheet that adds a stock item with its opening quantity, a form of the toolkit. Invalid input is reported
-// inside the sheet, which stays open with everything typed: a number out of range beside its field, a missing name
-// or an unreadable cost on the line over the buttons ("saveError").
+// inside the sheet, which stays open with everything typed: a negative or too large number beside its field, a
+// missing name or an unreadable cost on the line over the buttons ("saveError").
 class AddInventoryItemSheet final : public FormSheet {
     Q_OBJECT
 public:
