@@ -2,6 +2,7 @@
 
 #include "platform/text/number_format.h"
 #include "platform/ui/button.h"
+#include "platform/ui/circular_progress.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
@@ -135,12 +136,14 @@ FormSheet::FormSheet(const QString& name, const QString& title, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(12);
-    auto* heading = new StyledLabel(title, &TvlTextTheme::titleLarge, &TvlPalette::text, this);
-    heading->setObjectName(name + QStringLiteral("Title"));
-    column->addWidget(heading);
-    fieldsColumn_ = new QVBoxLayout;
+    title_ = new StyledLabel(title, &TvlTextTheme::titleLarge, &TvlPalette::text, this);
+    title_->setObjectName(name + QStringLiteral("Title"));
+    column->addWidget(title_);
+    fieldsBox_ = new QWidget(this);
+    fieldsColumn_ = new QVBoxLayout(fieldsBox_);
+    fieldsColumn_->setContentsMargins(0, 0, 0, 0);
     fieldsColumn_->setSpacing(8);
-    column->addLayout(fieldsColumn_);
+    column->addWidget(fieldsBox_);
     auto* row = new QHBoxLayout;
     closingRow_ = row;
     row->setContentsMargins(0, 8, 0, 0);
@@ -225,7 +228,39 @@ void FormSheet::setCheck(const QString& messageName, std::function<QString()> ch
     reserveMessageLine(*formMessage_);
     // Under the fields, over the closing row.
     auto* column = static_cast<QVBoxLayout*>(layout());
-    column->insertWidget(column->indexOf(fieldsColumn_) + 1, formMessage_);
+    column->insertWidget(column->indexOf(fieldsBox_) + 1, formMessage_);
+}
+
+void FormSheet::setLoading(bool loading) {
+    if (loading == (loading_ != nullptr)) return;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    QList<QWidget*> parts{title_, fieldsBox_};
+    for (int i = 0; i < closingRow_->count(); ++i) {
+        if (QWidget* w = closingRow_->itemAt(i)->widget()) parts.append(w);
+    }
+    if (loading) {
+        loading_ = new QWidget(this);
+        auto* ring = new QVBoxLayout(loading_);
+        ring->setContentsMargins(24, 24, 24, 24);
+        auto* progress = new CircularProgress(32, loading_);
+        progress->setObjectName(objectName() + QStringLiteral("Loading"));
+        ring->addWidget(progress, 0, Qt::AlignCenter);
+        column->insertWidget(0, loading_);
+        loading_->show();
+        // What a screen hid of its own stays hidden once the form shows.
+        for (QWidget* w : parts) {
+            if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
+            w->hide();
+            hiddenWhileLoading_.append(w);
+        }
+        return;
+    }
+    delete loading_;
+    loading_ = nullptr;
+    for (const QPointer<QWidget>& w : std::as_const(hiddenWhileLoading_)) {
+        if (w) w->show();
+    }
+    hiddenWhileLoading_.clear();
 }
 
 void FormSheet::setHandOn(const QString& label, std::function<void()> handOn) {
@@ -254,7 +289,7 @@ BottomSheet* FormSheet::showFrom(QWidget* from) {
 }
 
 bool FormSheet::save() {
-    if (!isEnabled() || !saveButton_->isEnabled() || !save_) return false;
+    if (loading_ || !isEnabled() || !saveButton_->isEnabled() || !save_) return false;
     if (ready_ && !ready_()) return false;
     FormField* first = nullptr;
     for (FormField* field : std::as_const(fields_)) {

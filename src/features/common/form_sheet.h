@@ -216,10 +216,16 @@ public:
     // profile it writes for is not loaded, neither a name nor a plan is given). The form stays as it is.
     void setReady(std::function<bool()> ready) { ready_ = std::move(ready); }
 
+    // While a form reads what it edits, it shows only a progress ring in its place: no title, fields or buttons,
+    // and Save does nothing. The form shows again as it was once loading ends.
+    void setLoading(bool loading);
+    bool isLoading() const { return loading_ != nullptr; }
+
     // Shows the form as a bottom sheet over `from`'s window; the sheet takes the form.
     BottomSheet* showFrom(QWidget* from);
     // Checks the fields and, when none is refused, starts the save. Returns whether it started.
     bool save();
+    QLabel* titleLabel() const { return title_; }
     TvlButton* saveButton() const { return saveButton_; }
     TvlButton* cancelButton() const { return cancelButton_; }
     const QList<FormField*>& fields() const { return fields_; }
@@ -232,8 +238,12 @@ private:
     void setSaveLabel(const QString& label);
     void submitFrom(FormField* field);
 
+    QLabel* title_;
+    QWidget* fieldsBox_;
     QVBoxLayout* fieldsColumn_;
     QHBoxLayout* closingRow_;
+    QWidget* loading_ = nullptr;
+    QList<QPointer<QWidget>> hiddenWhileLoading_;
     QLabel* formMessage_ = nullptr;
     std::function<QString()> check_;
     TvlButton* cancelButton_;

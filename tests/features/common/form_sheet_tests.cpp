@@ -279,5 +279,42 @@ TEST_F(FormSheetTest, ACancelledFormIsNotClosedBySave) {
     EXPECT_FALSE(bySave);
 }
 
+// A form that reads what it edits shows only its ring meanwhile, and then comes back as the screen left it.
+TEST_F(FormSheetTest, WhileLoadingOnlyTheRingShowsAndSaveDoesNothing) {
+    FormSheet* form = open();
+    auto* remove = new TvlButton(QStringLiteral("Remove"), TvlButton::Variant::text);
+    remove->setObjectName(QStringLiteral("gymRemove"));
+    form->addLeadingButton(remove);
+    auto* spare = new TvlButton(QStringLiteral("Spare"), TvlButton::Variant::text);
+    spare->setObjectName(QStringLiteral("gymSpare"));
+    form->addLeadingButton(spare);
+    spare->hide();
+    name_->setText(QStringLiteral("North"));
+    weight_->edit()->setText(QStringLiteral("20"));
+
+    form->setLoading(true);
+    EXPECT_TRUE(form->isLoading());
+    EXPECT_TRUE(byName<QWidget>(form, QStringLiteral("gymFormLoading"))->isVisible());
+    for (QWidget* part : std::initializer_list<QWidget*>{form->titleLabel(), name_, weight_, form->saveButton(),
+                                                         form->cancelButton(), remove}) {
+        EXPECT_FALSE(part->isVisible()) << part->objectName().toStdString();
+    }
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(starts_, 0);
+
+    form->setLoading(false);
+    EXPECT_FALSE(form->isLoading());
+    EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("gymFormLoading")));
+    for (QWidget* part : std::initializer_list<QWidget*>{form->titleLabel(), name_, weight_, form->saveButton(),
+                                                         form->cancelButton(), remove}) {
+        EXPECT_TRUE(part->isVisible()) << part->objectName().toStdString();
+    }
+    EXPECT_FALSE(spare->isVisible()) << "a button the screen hid stays hidden";
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(starts_, 1);
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+}
+
 }  // namespace
 }  // namespace tvl
