@@ -52,16 +52,19 @@ void FormField::setHelp(const QString& help) {
     column->insertWidget(column->indexOf(message_), help_);
 }
 
-void FormField::setSuffix(const QString& suffix) {
-    if (!editor_) return;
+QLabel* FormField::setSuffix(const QString& suffix) {
+    if (!editor_) return nullptr;
     auto* column = static_cast<QVBoxLayout*>(layout());
     const int at = column->indexOf(editor_);
     column->removeWidget(editor_);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(editor_, 1);
-    line->addWidget(new StyledLabel(suffix, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this, name_ + QStringLiteral("Suffix")));
+    auto* unit = new StyledLabel(suffix, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, this,
+                                 name_ + QStringLiteral("Suffix"));
+    line->addWidget(unit);
     column->insertLayout(at, line);
+    return unit;
 }
 
 bool FormField::check() {

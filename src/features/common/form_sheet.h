@@ -53,8 +53,9 @@ public:
     void setMessage(const QString& message);
     // A faint line under the editor saying what the field is for ("<name>Help"); empty removes it.
     void setHelp(const QString& help);
-    // A unit after the editor on its line ("kg"); set once.
-    void setSuffix(const QString& suffix);
+    // A unit after the editor on its line ("kg"); set once. The label ("<name>Suffix") is the form's; a unit that
+    // follows a choice is changed on it.
+    QLabel* setSuffix(const QString& suffix);
     bool check();
     virtual QString problem() const = 0;
 
