@@ -213,6 +213,16 @@ void FormSheet::addRow(const QList<std::pair<FormField*, int>>& fields) {
     fieldsColumn_->addWidget(row);
 }
 
+void FormSheet::addChecked(QWidget* control, std::function<bool()> accept) {
+    addWidget(control);
+    checked_.append({control, std::move(accept)});
+}
+
+void FormSheet::setSnackBarCheck(std::function<QString()> check, int durationMs) {
+    snackBarCheck_ = std::move(check);
+    snackBarMs_ = durationMs;
+}
+
 void FormSheet::addField(FormField* field) {
     field->setParent(this);
     fields_.append(field);
@@ -294,9 +304,21 @@ BottomSheet* FormSheet::showFrom(QWidget* from) {
 bool FormSheet::save() {
     if (loading_ || !isEnabled() || !saveButton_->isEnabled() || !save_) return false;
     if (ready_ && !ready_()) return false;
-    FormField* first = nullptr;
+    if (snackBarCheck_) {
+        const QString refused = snackBarCheck_();
+        if (!refused.isEmpty()) {
+            SnackBarOptions options;
+            options.durationMs = snackBarMs_;
+            OverlayHost::of(this).showSnackBar(refused, options);
+            return false;
+        }
+    }
+    QWidget* first = nullptr;
     for (FormField* field : std::as_const(fields_)) {
         if (!field->check() && !first) first = field;
+    }
+    for (const auto& [control, accept] : std::as_const(checked_)) {
+        if (control && !accept() && !first) first = control;
     }
     const QString refused = check_ ? check_() : QString();
     if (formMessage_) {

@@ -150,6 +150,10 @@ public:
     // A control of another kind (a choice from a list, a text of several lines) under its label, as a field
     // stands; the form owns it and names it for the label's reader.
     void addLabelled(const QString& label, QWidget* control);
+    // A control that says itself why it refuses what it holds (a figure entry with its own note): the form owns it
+    // and, on every save, calls `accept`, which shows or clears that note and answers whether the value can be
+    // saved; a refused one stops the save and, when it is the first refused, takes the focus.
+    void addChecked(QWidget* control, std::function<bool()> accept);
     // Fields side by side in one row (a value and its unit, the two ends of a range), each with its share of the
     // width; the form owns them and checks them with the others, in the order given.
     void addRow(const QList<std::pair<FormField*, int>>& fields);
@@ -205,6 +209,10 @@ public:
     // field, or to several. What it answers is shown on the form's own message line over the closing row (named
     // `messageName`, its line kept whether shown or not) and stops the save; an empty answer lets it go on.
     void setCheck(const QString& messageName, std::function<QString()> check);
+    // A check run first on every save whose refusal belongs in no place of the form ("Give the plan a name
+    // first."): it is said in the window's snack bar for `durationMs` and the save stops there, nothing else
+    // checked or changed.
+    void setSnackBarCheck(std::function<QString()> check, int durationMs);
     // Takes the form's own message away, as when the values it was about are changed.
     void clearFormMessage();
     // Whether the save closed the sheet (a write that succeeded, or values handed on) rather than Cancel or a
@@ -247,6 +255,9 @@ private:
     QList<QPointer<QWidget>> hiddenWhileLoading_;
     QLabel* formMessage_ = nullptr;
     std::function<QString()> check_;
+    std::function<QString()> snackBarCheck_;
+    int snackBarMs_ = 0;
+    QList<std::pair<QPointer<QWidget>, std::function<bool()>>> checked_;
     TvlButton* cancelButton_;
     TvlButton* saveButton_;
     QList<FormField*> fields_;

@@ -316,5 +316,40 @@ TEST_F(FormSheetTest, WhileLoadingOnlyTheRingShowsAndSaveDoesNothing) {
     ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
 }
 
+// A control with a note of its own is checked with the fields; a refusal said in the snack bar comes before either.
+TEST_F(FormSheetTest, ASnackBarRefusalComesFirstAndAControlOfItsOwnIsCheckedWithTheFields) {
+    FormSheet* form = open();
+    auto* code = new QLineEdit;
+    code->setObjectName(QStringLiteral("gymCode"));
+    int accepts = 0;
+    form->addChecked(code, [&] {
+        ++accepts;
+        return code->text() != QStringLiteral("bad");
+    });
+    ASSERT_TRUE(waitUntil([&] { return code->isVisible(); }));
+    bool named = false;
+    form->setSnackBarCheck([&named] { return named ? QString() : QStringLiteral("Name the gym first."); }, 4000);
+
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(snack(), QStringLiteral("Name the gym first."));
+    EXPECT_EQ(name_->message(), QString()) << "nothing else is checked";
+    EXPECT_EQ(accepts, 0);
+
+    named = true;
+    name_->setText(QStringLiteral("North"));
+    weight_->edit()->setText(QStringLiteral("20"));
+    code->setText(QStringLiteral("bad"));
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(accepts, 1);
+    EXPECT_TRUE(code->hasFocus()) << "the first refused takes the focus";
+    EXPECT_EQ(starts_, 0);
+
+    code->setText(QStringLiteral("ok"));
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(starts_, 1);
+    finish();
+    ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+}
+
 }  // namespace
 }  // namespace tvl
