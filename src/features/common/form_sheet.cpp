@@ -232,16 +232,54 @@ void FormSheet::addField(FormField* field) {
 
 void FormSheet::setCheck(const QString& messageName, std::function<QString()> check) {
     check_ = std::move(check);
+    setMessageLine(messageName);
+}
+
+void FormSheet::setMessageLine(const QString& name, ColorRole colour) {
     if (formMessage_) {
-        formMessage_->setObjectName(messageName);
+        formMessage_->setObjectName(name);
         return;
     }
-    formMessage_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::danger, this, messageName);
+    formMessage_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, colour, this, name);
     formMessage_->hide();
     reserveMessageLine(*formMessage_);
     // Under the fields, over the closing row.
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->insertWidget(column->indexOf(fieldsBox_) + 1, formMessage_);
+}
+
+bool FormSheet::showsFormMessage() const { return formMessage_ && !formMessage_->isHidden(); }
+
+void FormSheet::showFormMessage(const QString& message) {
+    if (!formMessage_) setMessageLine(objectName() + QStringLiteral("Message"));
+    formMessage_->setText(message);
+    formMessage_->setVisible(!message.isEmpty());
+}
+
+ActionControls FormSheet::heldControls() {
+    QList<QWidget*> held{this};
+    for (int i = 0; i < closingRow_->count(); ++i) {
+        if (QWidget* w = closingRow_->itemAt(i)->widget()) held.append(w);
+    }
+    if (busyLabel_.isEmpty()) return ActionControls(held);
+    QPointer<TvlButton> button(saveButton_);
+    const QString idle = saveButton_->text();
+    const QString busy = busyLabel_;
+    return ActionControls(held).withMark(this, [button, idle, busy](bool on) {
+        if (button) button->setText(on ? busy : idle);
+    });
+}
+
+void FormSheet::whenDismissed(QObject* context, std::function<void()> dismissed) {
+    if (!sheet_ || !dismissed) return;
+    connect(sheet_, &ModalLayer::finished, context, [bySave = closedBySave_, dismissed = std::move(dismissed)] {
+        if (!*bySave) dismissed();
+    });
+}
+
+void FormSheet::closeAfterSave() {
+    *closedBySave_ = true;
+    closeSheet();
 }
 
 void FormSheet::setLoading(bool loading) {
@@ -281,8 +319,7 @@ void FormSheet::setHandOn(const QString& label, std::function<void()> handOn) {
     save_ = [this, handOn = std::move(handOn)](OverlayHost&) {
         // Closing may end the form, and this with it: the call is kept apart first.
         const std::function<void()> call = handOn;
-        closedBySave_ = true;
-        closeSheet();
+        closeAfterSave();
         if (call) call();
     };
 }
@@ -321,10 +358,7 @@ bool FormSheet::save() {
         if (control && !accept() && !first) first = control;
     }
     const QString refused = check_ ? check_() : QString();
-    if (formMessage_) {
-        formMessage_->setText(refused);
-        formMessage_->setVisible(!refused.isEmpty());
-    }
+    if (formMessage_) showFormMessage(refused);
     if (first) {
         first->setFocus(Qt::OtherFocusReason);
         return false;

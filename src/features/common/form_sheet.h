@@ -21,12 +21,14 @@
 #include "features/common/write_action.h"
 #include "platform/ui/number_field.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -162,29 +164,42 @@ public:
     // given, runs after a success has closed the sheet, with the write's result if it takes one.
     template <class Start, class Saved = std::nullptr_t>
     void setSave(const QString& label, Start start, Saved saved = nullptr) {
+        setSaveOrRefuse(label, std::move(start), nullptr, std::move(saved));
+    }
+
+    // As setSave, for a write whose answer may be a refusal (a generator that found nothing to build from): `refuse`
+    // reads the answer, and a message keeps the sheet open with the form given back and the message on the form's
+    // own line (setMessageLine); an empty one closes the sheet and calls `saved`. Once the form is gone, a refused
+    // answer goes no further.
+    template <class Start, class Refuse, class Saved = std::nullptr_t>
+    void setSaveOrRefuse(const QString& label, Start start, Refuse refuse, Saved saved = nullptr) {
         setSaveLabel(label);
-        save_ = [this, start = std::move(start), saved = std::move(saved)](OverlayHost& host) mutable {
+        save_ = [this, start = std::move(start), refuse = std::move(refuse),
+                 saved = std::move(saved)](OverlayHost& host) mutable {
             QPointer<FormSheet> self(this);
-            // The closing row may stand under the scrolled part, outside the form: it is held on its own.
-            const ActionControls controls({this, cancelButton_, saveButton_});
+            const ActionControls controls = heldControls();
             using Result = FutureValueOf<std::invoke_result_t<Start&>>;
             if constexpr (std::is_void_v<Result>) {
+                static_assert(std::is_same_v<Refuse, std::nullptr_t>, "a write that answers nothing cannot refuse");
                 runAction(host, controls, start, [self, saved] {
                     (void)saved;  // unused when nothing runs after the save
-                    if (self) {
-                        self->closedBySave_ = true;
-                        self->closeSheet();
-                    }
+                    if (self) self->closeAfterSave();
                     if constexpr (!std::is_same_v<Saved, std::nullptr_t>) saved();
                 });
             } else {
-                runAction(host, controls, start, [self, saved](const Result& result) {
+                runAction(host, controls, start, [self, refuse, saved](const Result& result) {
                     (void)saved;
                     (void)result;
-                    if (self) {
-                        self->closedBySave_ = true;
-                        self->closeSheet();
+                    (void)refuse;
+                    if constexpr (!std::is_same_v<Refuse, std::nullptr_t>) {
+                        if (!self) return;
+                        const QString refused = refuse(result);
+                        if (!refused.isEmpty()) {
+                            self->showFormMessage(refused);
+                            return;
+                        }
                     }
+                    if (self) self->closeAfterSave();
                     if constexpr (std::is_invocable_v<const Saved&, const Result&>) {
                         saved(result);
                     } else if constexpr (!std::is_same_v<Saved, std::nullptr_t>) {
@@ -194,6 +209,8 @@ public:
             }
         };
     }
+    // The save button's label while its save runs ("Building…"); by default it keeps its own.
+    void setBusyLabel(const QString& label) { busyLabel_ = label; }
 
     // For a form whose opener does the writing (a choice answered, a draft handed back): Save, once the fields are
     // accepted, closes the sheet and then calls `handOn`. Nothing runs in the sheet, so nothing is held.
@@ -209,6 +226,11 @@ public:
     // field, or to several. What it answers is shown on the form's own message line over the closing row (named
     // `messageName`, its line kept whether shown or not) and stops the save; an empty answer lets it go on.
     void setCheck(const QString& messageName, std::function<QString()> check);
+    // The form's own message line over the closing row, named `name`, in `colour` (danger unless a refusal is
+    // rather a warning); made by setCheck when not made before. Every save clears it first.
+    void setMessageLine(const QString& name, ColorRole colour = &TvlPalette::danger);
+    // Whether the form's own line shows a message now.
+    bool showsFormMessage() const;
     // A check run first on every save whose refusal belongs in no place of the form ("Give the plan a name
     // first."): it is said in the window's snack bar for `durationMs` and the save stops there, nothing else
     // checked or changed.
@@ -217,7 +239,10 @@ public:
     void clearFormMessage();
     // Whether the save closed the sheet (a write that succeeded, or values handed on) rather than Cancel or a
     // dismissal; an opener that hears the sheet close can tell the two apart.
-    bool closedBySave() const { return closedBySave_; }
+    bool closedBySave() const { return *closedBySave_; }
+    // Calls `dismissed` on `context`'s side when the sheet shown by showFrom closes other than by its save (Cancel,
+    // Escape, a tap outside), as an opener waiting for an answer needs to hear.
+    void whenDismissed(QObject* context, std::function<void()> dismissed);
     // The first message shown beside a field, in the order of the fields, else the form's own; empty when none.
     QString firstMessage() const;
 
@@ -245,6 +270,10 @@ protected:
 
 private:
     void setSaveLabel(const QString& label);
+    // The form and every button of its closing row, which may stand outside it, and the busy label's mark.
+    ActionControls heldControls();
+    void closeAfterSave();
+    void showFormMessage(const QString& message);
     void submitFrom(FormField* field);
 
     QLabel* title_;
@@ -255,6 +284,7 @@ private:
     QList<QPointer<QWidget>> hiddenWhileLoading_;
     QLabel* formMessage_ = nullptr;
     std::function<QString()> check_;
+    QString busyLabel_;
     std::function<QString()> snackBarCheck_;
     int snackBarMs_ = 0;
     QList<std::pair<QPointer<QWidget>, std::function<bool()>>> checked_;
@@ -264,7 +294,8 @@ private:
     std::function<void(OverlayHost&)> save_;
     std::function<bool()> ready_;
     bool enterMovesOn_ = false;
-    bool closedBySave_ = false;
+    // Shared, so that the sheet's close can still be told apart once the form is gone.
+    std::shared_ptr<bool> closedBySave_ = std::make_shared<bool>(false);
     QPointer<BottomSheet> sheet_;
 };
 

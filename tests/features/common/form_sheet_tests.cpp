@@ -351,5 +351,77 @@ TEST_F(FormSheetTest, ASnackBarRefusalComesFirstAndAControlOfItsOwnIsCheckedWith
     ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
 }
 
+// A write whose answer may refuse: a refusal keeps the sheet open with the form given back and says why on the
+// form's line, which the next save clears first; an accepted answer closes the sheet and is handed on. The save
+// button says what runs while it runs.
+TEST_F(FormSheetTest, ARefusedAnswerKeepsTheSheetAndSaysWhyOnTheFormsLine) {
+    auto* form = new FormSheet(QStringLiteral("draftForm"), QStringLiteral("Draft"));
+    TextFormField* name = form->addText(QStringLiteral("Name"), QStringLiteral("draftName"), {.required = false});
+    form->setMessageLine(QStringLiteral("draftLine"), &TvlPalette::warning);
+    form->setBusyLabel(QStringLiteral("Building\u2026"));
+    std::shared_ptr<QPromise<int>> promise;
+    QList<int> handed;
+    form->setSaveOrRefuse(
+        QStringLiteral("Build"),
+        [&promise] {
+            promise = std::make_shared<QPromise<int>>();
+            promise->start();
+            return promise->future();
+        },
+        [](int answer) { return answer < 0 ? QStringLiteral("Nothing to build from.") : QString(); },
+        [&handed](int answer) { handed.append(answer); });
+    sheet_ = form->showFrom(window_.get());
+    auto* line = byName<QLabel>(form, QStringLiteral("draftLine"));
+    const auto answer = [&](int value) {
+        promise->addResult(value);
+        promise->finish();
+    };
+
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(form->saveButton()->text(), QStringLiteral("Building\u2026"));
+    EXPECT_FALSE(name->edit()->isEnabled());
+    answer(-1);
+    ASSERT_TRUE(waitUntil([&] { return line->isVisible(); }));
+    EXPECT_EQ(line->text(), QStringLiteral("Nothing to build from."));
+    EXPECT_TRUE(form->showsFormMessage());
+    EXPECT_EQ(form->saveButton()->text(), QStringLiteral("Build"));
+    EXPECT_TRUE(name->edit()->isEnabled()) << "the form is given back";
+    EXPECT_FALSE(form->closedBySave());
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_FALSE(host().modalLayers().isEmpty());
+
+    ASSERT_TRUE(form->save());
+    EXPECT_FALSE(line->isVisible()) << "a new save clears the line first";
+    QPointer<FormSheet> alive(form);
+    answer(7);
+    ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+    EXPECT_EQ(handed, QList<int>{7});
+    EXPECT_TRUE(!alive || alive->closedBySave());
+}
+
+// An opener waiting for an answer hears a dismissal, and nothing of a close by the save.
+TEST_F(FormSheetTest, AnOpenerHearsADismissalButNotASave) {
+    struct Case {
+        const char* how;
+        bool bySave;
+    };
+    for (const Case& c : {Case{"cancelled", false}, Case{"saved", true}}) {
+        SCOPED_TRACE(c.how);
+        FormSheet* form = open();
+        int dismissed = 0;
+        form->whenDismissed(window_.get(), [&dismissed] { ++dismissed; });
+        if (c.bySave) {
+            name_->setText(QStringLiteral("North"));
+            weight_->edit()->setText(QStringLiteral("20"));
+            ASSERT_TRUE(form->save());
+            finish();
+        } else {
+            form->cancelButton()->click();
+        }
+        ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+        EXPECT_EQ(dismissed, c.bySave ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace tvl

@@ -206,16 +206,12 @@ QFuture<NewDietPlanSheet::Created> NewDietPlanSheet::write() const {
 
 void showNewDietPlanSheet(QWidget* context, ProviderScope& scope,
                           std::function<void(const std::optional<QString>&)> done) {
-    // A plan made answers once the sheet has closed on it; any other close answers none.
-    auto answered = std::make_shared<bool>(false);
-    auto* content = new NewDietPlanSheet(scope, [done, answered](const QString& uuid) {
-        *answered = true;
+    auto* content = new NewDietPlanSheet(scope, [done](const QString& uuid) {
         if (done) done(uuid);
     });
-    QPointer<NewDietPlanSheet> form(content);
-    BottomSheet* sheet = content->showFrom(context);
-    QObject::connect(sheet, &ModalLayer::finished, context, [done, answered, form] {
-        if (done && !*answered && !(form && form->closedBySave())) done(std::nullopt);
+    content->showFrom(context);
+    content->whenDismissed(context, [done] {
+        if (done) done(std::nullopt);
     });
 }
 

@@ -52,7 +52,7 @@ public:
     ~NewDietPlanSheet() override;
 
     // Whether the plan is being written (the form is held meanwhile).
-    bool isBusy() const { return !saveButton()->isEnabled(); }
+    bool isBusy() const { return !isEnabled(); }
     const DietPlanTemplate& selected() const;
 
     // The snack bar's text after a plan was made.
