@@ -392,6 +392,43 @@ TEST_F(OverlayHostTest, ATallSheetKeepsItsButtonsInView) {
     }
 }
 
+// A closing row kept in view in a short window goes back under the fields, whole and laid out, once the window has
+// room for it again.
+TEST_F(OverlayHostTest, ButtonsKeptInViewGoBackUnderTheFieldsWhenTheWindowGrows) {
+    for (const bool row : {true, false}) {
+        SCOPED_TRACE(row ? "a row of buttons" : "a lone button");
+        window_->resize(500, 420);
+        auto* content = new QWidget();
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(16, 0, 16, 16);
+        QLineEdit* last = nullptr;
+        for (int i = 0; i < 10; ++i) column->addWidget(last = new QLineEdit(content));
+        auto* save = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, content);
+        if (row) {
+            auto* buttons = new QHBoxLayout;
+            buttons->addStretch(1);
+            buttons->addWidget(new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, content));
+            buttons->addWidget(save);
+            column->addLayout(buttons);
+        } else {
+            column->addWidget(save);
+        }
+        BottomSheet* sheet = host().showBottomSheet(content);
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->slide(), 1.0, 2000);
+        QCoreApplication::processEvents();
+        ASSERT_NE(sheet->actions(), nullptr);
+        ASSERT_TRUE(sheet->actions()->isAncestorOf(save)) << "kept in view in the short window";
+
+        window_->resize(1440, 900);
+        QTRY_VERIFY_WITH_TIMEOUT(content->isAncestorOf(save), 2000);
+        QCoreApplication::processEvents();
+        EXPECT_GE(save->geometry().top(), last->geometry().bottom()) << "under the last field";
+        EXPECT_TRUE(content->rect().contains(save->geometry())) << "inside the sheet";
+        EXPECT_TRUE(save->isVisible());
+        closeModalLayers();
+    }
+}
+
 TEST_F(OverlayHostTest, DraggingTheHandleFarEnoughClosesTheSheet) {
     struct Case {
         const char* name;
