@@ -345,6 +345,32 @@ TEST_F(OverlayHostTest, AMenuOpensAtItsButton) {
     }
 }
 
+// A sheet's content of `fields` one-line fields and, at the end, Save alone or in a closing row with Cancel.
+struct SheetForm {
+    QWidget* content = nullptr;
+    QLineEdit* last = nullptr;
+    TvlButton* save = nullptr;
+};
+
+SheetForm sheetForm(int fields, bool row) {
+    SheetForm form;
+    form.content = new QWidget();
+    auto* column = new QVBoxLayout(form.content);
+    column->setContentsMargins(16, 0, 16, 16);
+    for (int i = 0; i < fields; ++i) column->addWidget(form.last = new QLineEdit(form.content));
+    form.save = new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled, form.content);
+    if (row) {
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, form.content));
+        buttons->addWidget(form.save);
+        column->addLayout(buttons);
+    } else {
+        column->addWidget(form.save);
+    }
+    return form;
+}
+
 // A sheet taller than the window scrolls its fields and keeps its closing row of buttons in view, in a wide and in a
 // narrow window; a lone Save at the end stays in view the same way.
 TEST_F(OverlayHostTest, ATallSheetKeepsItsButtonsInView) {
@@ -360,22 +386,10 @@ TEST_F(OverlayHostTest, ATallSheetKeepsItsButtonsInView) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window_->resize(c.window);
-        auto* content = new QWidget();
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(16, 0, 16, 16);
-        for (int i = 0; i < 30; ++i) column->addWidget(new QLineEdit(content));
-        auto* save = new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled, content);
-        if (c.row) {
-            auto* buttons = new QHBoxLayout;
-            buttons->addStretch(1);
-            buttons->addWidget(new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, content));
-            buttons->addWidget(save);
-            column->addLayout(buttons);
-        } else {
-            column->addWidget(save);
-        }
-        column->addStretch(1);
-        BottomSheet* sheet = host().showBottomSheet(content);
+        const SheetForm form = sheetForm(30, c.row);
+        static_cast<QVBoxLayout*>(form.content->layout())->addStretch(1);
+        TvlButton* save = form.save;
+        BottomSheet* sheet = host().showBottomSheet(form.content);
         QTRY_COMPARE_WITH_TIMEOUT(sheet->slide(), 1.0, 2000);
         QCoreApplication::processEvents();
         auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("bottomSheetScroll"));
@@ -398,21 +412,10 @@ TEST_F(OverlayHostTest, ButtonsKeptInViewGoBackUnderTheFieldsWhenTheWindowGrows)
     for (const bool row : {true, false}) {
         SCOPED_TRACE(row ? "a row of buttons" : "a lone button");
         window_->resize(500, 420);
-        auto* content = new QWidget();
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(16, 0, 16, 16);
-        QLineEdit* last = nullptr;
-        for (int i = 0; i < 10; ++i) column->addWidget(last = new QLineEdit(content));
-        auto* save = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, content);
-        if (row) {
-            auto* buttons = new QHBoxLayout;
-            buttons->addStretch(1);
-            buttons->addWidget(new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, content));
-            buttons->addWidget(save);
-            column->addLayout(buttons);
-        } else {
-            column->addWidget(save);
-        }
+        const SheetForm form = sheetForm(10, row);
+        QWidget* content = form.content;
+        QLineEdit* last = form.last;
+        TvlButton* save = form.save;
         BottomSheet* sheet = host().showBottomSheet(content);
         QTRY_COMPARE_WITH_TIMEOUT(sheet->slide(), 1.0, 2000);
         QCoreApplication::processEvents();
