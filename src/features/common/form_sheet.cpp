@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -386,6 +387,15 @@ QString FormSheet::firstMessage() const {
 
 void FormSheet::clearFormMessage() {
     if (formMessage_) formMessage_->hide();
+}
+
+void FormSheet::rebuildSoon(std::function<void()> rebuild) {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, [this, rebuild = std::move(rebuild)] {
+        rebuildPending_ = false;
+        rebuild();
+    });
 }
 
 void FormSheet::closeSheet() {

@@ -267,6 +267,9 @@ public:
 protected:
     // Closes the sheet the form is shown in, as after a write of the form's own that is not its save.
     void closeSheet();
+    // Runs `rebuild` once on the next turn of the event loop, however often it is asked before then: a form that
+    // listens to providers brings itself up to date once for any number of changes.
+    void rebuildSoon(std::function<void()> rebuild);
 
 private:
     void setSaveLabel(const QString& label);
@@ -294,6 +297,7 @@ private:
     std::function<void(OverlayHost&)> save_;
     std::function<bool()> ready_;
     bool enterMovesOn_ = false;
+    bool rebuildPending_ = false;
     // Shared, so that the sheet's close can still be told apart once the form is gone.
     std::shared_ptr<bool> closedBySave_ = std::make_shared<bool>(false);
     QPointer<BottomSheet> sheet_;

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,8 +72,9 @@ ProgressionSheet::ProgressionSheet(ProviderScope& scope, QString workoutExercise
                                    QWidget* parent)
     : FormSheet(QStringLiteral("progressionSheet"), QStringLiteral("Progression"), parent),
       scope_(scope), workoutExerciseUuid_(std::move(workoutExerciseUuid)) {
-    unitsListener_ = scope_.listen(unitSystemProvider, [this] { scheduleRebuild(); });
-    ruleListener_ = scope_.listen(progressionRuleProvider(workoutExerciseUuid_), [this] { scheduleRebuild(); });
+    unitsListener_ = scope_.listen(unitSystemProvider, [this] { rebuildSoon([this] { rebuild(); }); });
+    ruleListener_ =
+        scope_.listen(progressionRuleProvider(workoutExerciseUuid_), [this] { rebuildSoon([this] { rebuild(); }); });
     auto* top = new QWidget;
     auto* column = new QVBoxLayout(top);
     column->setContentsMargins(0, 0, 0, 0);
@@ -162,15 +162,6 @@ ProgressionSheet::ProgressionSheet(ProviderScope& scope, QString workoutExercise
 ProgressionSheet::~ProgressionSheet() {
     scope_.unlisten(unitSystemProvider, unitsListener_);
     scope_.unlisten(progressionRuleProvider(workoutExerciseUuid_), ruleListener_);
-}
-
-void ProgressionSheet::scheduleRebuild() {
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
 }
 
 

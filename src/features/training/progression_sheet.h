@@ -45,8 +45,6 @@ public:
     void clear();
 
 private:
-    // Brings the sheet up to date with the units and the stored rule, once for any number of changes.
-    void scheduleRebuild();
     void rebuild();
     QFuture<void> write() const;
     void fillKinds();
@@ -55,7 +53,6 @@ private:
     ProviderScope& scope_;
     int unitsListener_ = 0;
     int ruleListener_ = 0;
-    bool rebuildPending_ = false;
 
     QString workoutExerciseUuid_;
     std::optional<ProgressionKind> kind_;

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvl {
@@ -85,8 +84,8 @@ GoalSheet::GoalSheet(ProviderScope& scope, std::optional<UserGoal> goal, QWidget
       scope_(scope), goal_(std::move(goal)) {
     if (goal_ && goal_->targetDate) date_ = QDateTime::fromMSecsSinceEpoch(*goal_->targetDate, Qt::LocalTime).date();
     units_ = scope_.read(unitSystemProvider);
-    unitsListener_ = scope_.listen(unitSystemProvider, [this] { scheduleRebuild(); });
-    tracksListener_ = scope_.listen(measurementTracksProvider, [this] { scheduleRebuild(); });
+    unitsListener_ = scope_.listen(unitSystemProvider, [this] { rebuildSoon([this] { rebuild(); }); });
+    tracksListener_ = scope_.listen(measurementTracksProvider, [this] { rebuildSoon([this] { rebuild(); }); });
 
     // The name is checked with the form, so its refusal shows on the form's line.
     title_ = addText(QStringLiteral("What are you aiming at?"), QStringLiteral("goalName"),
@@ -210,15 +209,6 @@ GoalSheet::GoalSheet(ProviderScope& scope, std::optional<UserGoal> goal, QWidget
 GoalSheet::~GoalSheet() {
     scope_.unlisten(unitSystemProvider, unitsListener_);
     scope_.unlisten(measurementTracksProvider, tracksListener_);
-}
-
-void GoalSheet::scheduleRebuild() {
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        rebuildPending_ = false;
-        rebuild();
-    });
 }
 
 void GoalSheet::rebuild() {

@@ -50,8 +50,6 @@ Q_SIGNALS:
     void saved();
 
 private:
-    // Brings the sheet up to date with the units and the measurement tracks, once for any number of changes.
-    void scheduleRebuild();
     void rebuild();
     QFuture<void> write() const;
     void buildTrackChips(const QList<MeasurementTrack>& tracks);
@@ -68,7 +66,6 @@ private:
     std::optional<UserGoal> goal_;
     int unitsListener_ = 0;
     int tracksListener_ = 0;
-    bool rebuildPending_ = false;
     UnitSystem units_ = UnitSystem::metric;
     QList<MeasurementTrack> tracks_;
     std::optional<MeasurementTrack> track_;
