@@ -216,8 +216,14 @@ void FormSheet::addRow(const QList<std::pair<FormField*, int>>& fields) {
 
 void FormSheet::addChecked(QWidget* control, std::function<bool()> accept) {
     addWidget(control);
-    checked_.append({control, std::move(accept)});
+    if (!firstChecked_) firstChecked_ = control;
+    QPointer<QWidget> shown(control);
+    addCheck([shown, accept = std::move(accept)]() -> QWidget* {
+        return shown && !accept() ? shown.data() : nullptr;
+    });
 }
+
+void FormSheet::addCheck(std::function<QWidget*()> refused) { checks_.append(std::move(refused)); }
 
 void FormSheet::setSnackBarCheck(std::function<QString()> check, int durationMs) {
     snackBarCheck_ = std::move(check);
@@ -335,7 +341,12 @@ void FormSheet::setSaveLabel(const QString& label) { saveButton_->setText(label)
 BottomSheet* FormSheet::showFrom(QWidget* from) {
     sheet_ = OverlayHost::of(from).showBottomSheet(this);
     sheet_->setObjectName(objectName() + QStringLiteral("Sheet"));
-    if (!fields_.isEmpty()) fields_.front()->setFocus(Qt::OtherFocusReason);
+    // The keyboard starts in the first field, or the first control checked with them in a form without fields.
+    if (!fields_.isEmpty()) {
+        fields_.front()->setFocus(Qt::OtherFocusReason);
+    } else if (firstChecked_) {
+        firstChecked_->setFocus(Qt::OtherFocusReason);
+    }
     return sheet_;
 }
 
@@ -355,8 +366,9 @@ bool FormSheet::save() {
     for (FormField* field : std::as_const(fields_)) {
         if (!field->check() && !first) first = field;
     }
-    for (const auto& [control, accept] : std::as_const(checked_)) {
-        if (control && !accept() && !first) first = control;
+    for (const std::function<QWidget*()>& check : std::as_const(checks_)) {
+        QWidget* refused = check();
+        if (refused && !first) first = refused;
     }
     const QString refused = check_ ? check_() : QString();
     if (formMessage_) showFormMessage(refused);

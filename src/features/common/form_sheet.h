@@ -156,6 +156,9 @@ public:
     // and, on every save, calls `accept`, which shows or clears that note and answers whether the value can be
     // saved; a refused one stops the save and, when it is the first refused, takes the focus.
     void addChecked(QWidget* control, std::function<bool()> accept);
+    // The same for controls the screen places itself (several figure entries side by side in a row it added):
+    // `refused` checks them, shows or clears their notes and answers the first refused control, or none.
+    void addCheck(std::function<QWidget*()> refused);
     // Fields side by side in one row (a value and its unit, the two ends of a range), each with its share of the
     // width; the form owns them and checks them with the others, in the order given.
     void addRow(const QList<std::pair<FormField*, int>>& fields);
@@ -290,7 +293,8 @@ private:
     QString busyLabel_;
     std::function<QString()> snackBarCheck_;
     int snackBarMs_ = 0;
-    QList<std::pair<QPointer<QWidget>, std::function<bool()>>> checked_;
+    QList<std::function<QWidget*()>> checks_;
+    QPointer<QWidget> firstChecked_;
     TvlButton* cancelButton_;
     TvlButton* saveButton_;
     QList<FormField*> fields_;

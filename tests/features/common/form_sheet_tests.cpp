@@ -6,6 +6,7 @@
 #include "support/page_window.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
@@ -421,6 +422,39 @@ TEST_F(FormSheetTest, AnOpenerHearsADismissalButNotASave) {
         ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
         EXPECT_EQ(dismissed, c.bySave ? 0 : 1);
     }
+}
+
+// A form of checked controls only starts with the keyboard in the first of them; controls the screen placed in a
+// row of its own are checked through one check that names the first refused.
+TEST_F(FormSheetTest, ControlsPlacedByTheScreenAreCheckedAndTheFirstCheckedTakesTheKeyboard) {
+    auto* form = new FormSheet(QStringLiteral("macroForm"), QStringLiteral("Targets"));
+    auto* energy = new QLineEdit;
+    form->addChecked(energy, [energy] { return energy->text() != QStringLiteral("bad"); });
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    auto* protein = new QLineEdit(row);
+    auto* fat = new QLineEdit(row);
+    line->addWidget(protein);
+    line->addWidget(fat);
+    form->addWidget(row);
+    form->addCheck([protein, fat]() -> QWidget* {
+        for (QLineEdit* edit : {protein, fat}) {
+            if (edit->text() == QStringLiteral("bad")) return edit;
+        }
+        return nullptr;
+    });
+    int starts = 0;
+    form->setHandOn(QStringLiteral("Use"), [&starts] { ++starts; });
+    sheet_ = form->showFrom(window_.get());
+    ASSERT_TRUE(waitUntil([&] { return energy->hasFocus(); }));
+
+    fat->setText(QStringLiteral("bad"));
+    EXPECT_FALSE(form->save());
+    EXPECT_TRUE(fat->hasFocus());
+    EXPECT_EQ(starts, 0);
+    fat->clear();
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(starts, 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "features/nutrition/diary/sheets.h"
 
+#include "features/common/form_sheet.h"
+
 #include "domain/units/plausible_ranges.h"
 
 #include "domain/nutrition/macro_balance.h"
@@ -275,54 +277,68 @@ private:
 
 // --- daily targets -------------------------------------------------------------------------------------------------
 
-class MacroGoalSheet final : public ConsumerWidget {
+// A form of the toolkit over figure entries that say themselves what they refuse.
+class MacroGoalSheet final : public FormSheet {
 public:
-    explicit MacroGoalSheet(ProviderScope& scope) : ConsumerWidget(scope) {
-        setObjectName(QStringLiteral("macroGoalSheet"));
-        QVBoxLayout* column = diarySheetColumn(this);
-        column->addWidget(new StyledLabel(QStringLiteral("Daily targets"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-        column->addWidget(new StyledLabel(QStringLiteral("Leave any of these blank and the diary simply will not show a target for it."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+    explicit MacroGoalSheet(ProviderScope& scope)
+        : FormSheet(QStringLiteral("macroGoalSheet"), QStringLiteral("Daily targets")), scope_(scope) {
+        titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
+        dayListener_ = scope_.listen(diaryDayProvider, [this] { rebuildSoon([this] { rebuild(); }); });
+        addWidget(new StyledLabel(QStringLiteral("Leave any of these blank and the diary simply will not show a target for it."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr));
         energy_ = new FigureField(QStringLiteral("Calories"), QStringLiteral("kcal"), kDailyEnergyKcalRange.max,
-                                  QStringLiteral("energy"), this);
-        column->addWidget(energy_);
-        auto* macros = new QHBoxLayout;
+                                  QStringLiteral("energy"));
+        addChecked(energy_, [this] { return energy_->read().ok; });
+        auto* macroRow = new QWidget;
+        auto* macros = new QHBoxLayout(macroRow);
+        macros->setContentsMargins(0, 0, 0, 0);
         protein_ = new FigureField(QStringLiteral("Protein"), QStringLiteral("g"), kDailyMacroGramsRange.max,
-                                   QStringLiteral("protein"), this);
+                                   QStringLiteral("protein"), macroRow);
         carbs_ = new FigureField(QStringLiteral("Carbs"), QStringLiteral("g"), kDailyMacroGramsRange.max,
-                                 QStringLiteral("carbs"), this);
+                                 QStringLiteral("carbs"), macroRow);
         fat_ = new FigureField(QStringLiteral("Fat"), QStringLiteral("g"), kDailyMacroGramsRange.max,
-                               QStringLiteral("fat"), this);
-        for (FigureField* f : {energy_, protein_, carbs_, fat_}) {
-            connect(f, &FigureField::edited, this, [this] { sync(); });
-            f->edit()->installEventFilter(this);
-        }
+                               QStringLiteral("fat"), macroRow);
         macros->addWidget(protein_, 1);
         macros->addWidget(carbs_, 1);
         macros->addWidget(fat_, 1);
-        column->addLayout(macros);
-        notePanel_ = new QFrame(this);
+        addWidget(macroRow);
+        addCheck([this]() -> QWidget* {
+            QWidget* first = nullptr;
+            for (FigureField* f : {protein_, carbs_, fat_}) {
+                if (!f->read().ok && !first) first = f->edit();
+            }
+            return first;
+        });
+        for (FigureField* f : {energy_, protein_, carbs_, fat_}) {
+            f->setFocusProxy(f->edit());
+            connect(f, &FigureField::edited, this, [this] { sync(); });
+            connect(f->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
+            f->edit()->installEventFilter(this);
+        }
+        notePanel_ = new QFrame;
         notePanel_->setObjectName(QStringLiteral("targetNotePanel"));
         auto* noteRow = new QHBoxLayout(notePanel_);
         noteRow->setContentsMargins(10, 8, 10, 8);
         note_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, notePanel_, QStringLiteral("targetNote"));
         noteRow->addWidget(note_, 1);
-        column->addWidget(notePanel_);
-        save_ = diaryButton(QStringLiteral("Save"), TvlButton::Variant::filled, QStringLiteral("save"), this);
-        connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
-        enterPresses({energy_->edit(), protein_->edit(), carbs_->edit(), fat_->edit()}, save_);
-        column->addWidget(save_);
-        column->addWidget(new StyledLabel(QStringLiteral("Changing this does not alter anything already logged. Previous targets are kept so past "
-                           "days still report against the target that applied at the time."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
+        addWidget(notePanel_);
+        addWidget(new StyledLabel(QStringLiteral("Changing this does not alter anything already logged. Previous targets are kept so past "
+                           "days still report against the target that applied at the time."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr));
+        saveButton()->setObjectName(QStringLiteral("save"));
+        setSave(QStringLiteral("Save"), [this] {
+            const MacroTargets t = current();
+            return scope_.read(nutritionActionsProvider)->setGoal(t.energyKcal, t.proteinG, t.carbG, t.fatG);
+        });
         rebuild();
     }
+    ~MacroGoalSheet() override { scope_.unlisten(diaryDayProvider, dayListener_); }
 
     MacroTargets current() const {
         return {energy_->value(), protein_->value(), carbs_->value(), fat_->value()};
     }
 
 protected:
-    void rebuild() override {
-        const AsyncValue<std::optional<DiaryDay>>& day = watch(diaryDayProvider);
+    void rebuild() {
+        const AsyncValue<std::optional<DiaryDay>> day = scope_.read(diaryDayProvider);
         if (!seeded_ && day.hasData() && day.value()) {
             seeded_ = true;
             if (const std::optional<MacroGoal>& goal = day.value()->goal) {
@@ -342,7 +358,7 @@ protected:
                 energyFromMacros();
             }
         }
-        return ConsumerWidget::eventFilter(watched, event);
+        return FormSheet::eventFilter(watched, event);
     }
 
 private:
@@ -367,7 +383,7 @@ private:
     void sync() {
         const MacroTargets now = current();
         const bool refused = energy_->isRefused() || protein_->isRefused() || carbs_->isRefused() || fat_->isRefused();
-        save_->setEnabled(!refused);
+        saveButton()->setEnabled(!refused);
         if (!now.proteinG || !now.carbG || !now.fatG) {
             notePanel_->hide();
             return;
@@ -394,24 +410,14 @@ private:
         notePanel_->show();
     }
 
-    void save() {
-        const std::shared_ptr<NutritionActions> actions = read(nutritionActionsProvider);
-        const MacroTargets t = current();
-        QPointer<MacroGoalSheet> self(this);
-        runAction(OverlayHost::of(this), {save_},
-                  [actions, t] { return actions->setGoal(t.energyKcal, t.proteinG, t.carbG, t.fatG); },
-                  [self] {
-                      if (self) closeSheetOf(self);
-                  });
-    }
-
     FigureField* energy_;
     FigureField* protein_;
     FigureField* carbs_;
     FigureField* fat_;
     QFrame* notePanel_;
     QLabel* note_;
-    TvlButton* save_;
+    ProviderScope& scope_;
+    int dayListener_ = 0;
     QString energyOnEntry_;
     bool seeded_ = false;
 };
@@ -434,7 +440,7 @@ BottomSheet* showQuickMacroSheet(QWidget* context, ProviderScope& scope, MealSlo
 }
 
 BottomSheet* showMacroGoalSheet(QWidget* context, ProviderScope& scope) {
-    return showSheet(context, new MacroGoalSheet(scope));
+    return (new MacroGoalSheet(scope))->showFrom(context);
 }
 
 }  // namespace tvl
