@@ -168,55 +168,61 @@ private:
 
 // --- quick entry ---------------------------------------------------------------------------------------------------
 
-class QuickMacroSheet final : public ConsumerWidget {
+// A form of the toolkit over figure entries that say themselves what they refuse; Add waits for one figure.
+class QuickMacroSheet final : public FormSheet {
 public:
-    QuickMacroSheet(ProviderScope& scope, MealSlotChoice slot) : ConsumerWidget(scope), slot_(slot) {
-        setObjectName(QStringLiteral("quickMacroSheet"));
-        QVBoxLayout* column = diarySheetColumn(this);
-        column->addWidget(new StyledLabel(QStringLiteral("Quick add to ") + mealSlotLabel(slot).toLower(), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-        column->addWidget(new StyledLabel(QStringLiteral("For when you know the macros but not the exact food. Searching "
-                                                   "the library is more accurate when you have the time."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
-        column->addWidget(new StyledLabel(QStringLiteral("What was it?"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-        label_ = new QLineEdit(this);
-        label_->setObjectName(QStringLiteral("labelField"));
-        label_->setAccessibleName(QStringLiteral("What was it?"));
-        label_->setPlaceholderText(QStringLiteral("Optional \u2014 \"lunch out\", \"protein shake\""));
-        label_->setMaxLength(120);
-        column->addWidget(label_);
-        auto* macros = new QHBoxLayout;
+    QuickMacroSheet(ProviderScope& scope, MealSlotChoice slot)
+        : FormSheet(QStringLiteral("quickMacroSheet"), QStringLiteral("Quick add to ") + mealSlotLabel(slot).toLower()),
+          scope_(scope), slot_(slot) {
+        titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
+        addWidget(new StyledLabel(QStringLiteral("For when you know the macros but not the exact food. Searching "
+                                                 "the library is more accurate when you have the time."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr));
+        label_ = addText(QStringLiteral("What was it?"), QStringLiteral("labelField"),
+                         {.required = false,
+                          .maxChars = 120,
+                          .placeholder = QStringLiteral("Optional \u2014 \"lunch out\", \"protein shake\"")});
+        auto* macroRow = new QWidget;
+        auto* macros = new QHBoxLayout(macroRow);
+        macros->setContentsMargins(0, 0, 0, 0);
         protein_ = new FigureField(QStringLiteral("Protein"), QStringLiteral("g"), kEntryMacroGramsRange.max,
-                                   QStringLiteral("protein"), this);
+                                   QStringLiteral("protein"), macroRow);
         carbs_ = new FigureField(QStringLiteral("Carbs"), QStringLiteral("g"), kEntryMacroGramsRange.max,
-                                 QStringLiteral("carbs"), this);
+                                 QStringLiteral("carbs"), macroRow);
         fat_ = new FigureField(QStringLiteral("Fat"), QStringLiteral("g"), kEntryMacroGramsRange.max,
-                               QStringLiteral("fat"), this);
+                               QStringLiteral("fat"), macroRow);
         for (FigureField* f : {protein_, carbs_, fat_}) {
             macros->addWidget(f, 1);
             connect(f, &FigureField::edited, this, [this] { macrosChanged(); });
         }
-        column->addLayout(macros);
+        addWidget(macroRow);
         energy_ = new FigureField(QStringLiteral("Calories"), QStringLiteral("kcal"), kEntryEnergyKcalRange.max,
-                                  QStringLiteral("energy"), this);
+                                  QStringLiteral("energy"));
         connect(energy_, &FigureField::edited, this, [this] {
             energyTyped_ = true;
             sync();
         });
-        column->addWidget(energy_);
-        note_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this, QStringLiteral("estimateNote"));
-        column->addWidget(note_);
-        cancel_ = diaryButton(QStringLiteral("Cancel"), TvlButton::Variant::text, QStringLiteral("cancel"), this);
-        add_ = diaryButton(QStringLiteral("Add"), TvlButton::Variant::filled, QStringLiteral("add"), this);
-        connect(cancel_, &QAbstractButton::clicked, this, [this] { closeSheetOf(this, false); });
-        connect(add_, &QAbstractButton::clicked, this, [this] { save(); });
-        enterPresses({label_, protein_->edit(), carbs_->edit(), fat_->edit(), energy_->edit()}, add_);
-        column->addLayout(buttonRow(cancel_, add_));
+        addWidget(energy_);
+        addCheck([this]() -> QWidget* {
+            QWidget* first = nullptr;
+            for (FigureField* f : {protein_, carbs_, fat_, energy_}) {
+                if (!f->read().ok && !first) first = f->edit();
+            }
+            return first;
+        });
+        for (FigureField* f : {protein_, carbs_, fat_, energy_}) {
+            connect(f->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
+        }
+        note_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr, QStringLiteral("estimateNote"));
+        addWidget(note_);
+        cancelButton()->setObjectName(QStringLiteral("cancel"));
+        saveButton()->setObjectName(QStringLiteral("add"));
+        setSave(QStringLiteral("Add"), [this] {
+            return scope_.read(nutritionActionsProvider)
+                ->logQuickMacros(mealSlotOf(slot_), label_->edit()->text(), energy_->value(), protein_->value(),
+                                 carbs_->value(), fat_->value());
+        });
         sync();
     }
-
-    QLineEdit* labelField() const { return label_; }
-
-protected:
-    void rebuild() override {}
 
 private:
     double estimate() const {
@@ -246,32 +252,18 @@ private:
         }
         note_->setText(note);
         note_->setVisible(!note.isEmpty());
-        add_->setEnabled(!refused() && (protein_->value() || carbs_->value() || fat_->value() || energy_->value()));
+        saveButton()->setEnabled(!refused() &&
+                                 (protein_->value() || carbs_->value() || fat_->value() || energy_->value()));
     }
 
-    void save() {
-        if (!add_->isEnabled()) return;
-        const std::shared_ptr<NutritionActions> actions = read(nutritionActionsProvider);
-        QPointer<QuickMacroSheet> self(this);
-        runAction(OverlayHost::of(this), {add_, cancel_},
-                  [actions, slot = mealSlotOf(slot_), label = label_->text(), e = energy_->value(),
-                   p = protein_->value(), c = carbs_->value(), f = fat_->value()] {
-                      return actions->logQuickMacros(slot, label, e, p, c, f);
-                  },
-                  [self] {
-                      if (self) closeSheetOf(self, true);
-                  });
-    }
-
+    ProviderScope& scope_;
     MealSlotChoice slot_;
-    QLineEdit* label_;
+    TextFormField* label_;
     FigureField* protein_;
     FigureField* carbs_;
     FigureField* fat_;
     FigureField* energy_;
     QLabel* note_;
-    TvlButton* cancel_;
-    TvlButton* add_;
     bool energyTyped_ = false;
 };
 
@@ -435,8 +427,7 @@ BottomSheet* showEditDiaryItemSheet(QWidget* context, ProviderScope& scope, cons
 }
 
 BottomSheet* showQuickMacroSheet(QWidget* context, ProviderScope& scope, MealSlotChoice slot) {
-    auto* sheet = new QuickMacroSheet(scope, slot);
-    return showSheet(context, sheet, sheet->labelField());
+    return (new QuickMacroSheet(scope, slot))->showFrom(context);
 }
 
 BottomSheet* showMacroGoalSheet(QWidget* context, ProviderScope& scope) {
