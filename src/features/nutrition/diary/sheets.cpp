@@ -34,88 +34,87 @@ namespace tvl {
 
 namespace {
 
-QHBoxLayout* buttonRow(TvlButton* start, TvlButton* end) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(start);
-    row->addStretch(1);
-    row->addWidget(end);
-    return row;
+// Checks each figure entry, showing or clearing its note, and answers the first refused one's edit, or none.
+QWidget* diaryFirstRefused(const QList<FigureField*>& figures) {
+    QWidget* first = nullptr;
+    for (FigureField* f : figures) {
+        if (!f->read().ok && !first) first = f->edit();
+    }
+    return first;
 }
-
-
 
 // --- edit an entry -------------------------------------------------------------------------------------------------
 
-class EditDiaryItemSheet final : public ConsumerWidget {
+// A form of the toolkit over figure entries that say themselves what they refuse: a quick entry's figures, or a
+// food's weight. Save waits for something it can store.
+class EditDiaryItemSheet final : public FormSheet {
 public:
-    EditDiaryItemSheet(ProviderScope& scope, DiaryItem item) : ConsumerWidget(scope), item_(std::move(item)) {
-        setObjectName(QStringLiteral("editDiaryItemSheet"));
+    EditDiaryItemSheet(ProviderScope& scope, DiaryItem item)
+        : FormSheet(QStringLiteral("editDiaryItemSheet"), QStringLiteral("Edit entry")), scope_(scope),
+          item_(std::move(item)) {
+        titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
         quick_ = item_.item.adHocLabel.has_value();
-        QVBoxLayout* column = diarySheetColumn(this);
-        column->addWidget(new StyledLabel(QStringLiteral("Edit entry"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-        QList<QLineEdit*> edits;
+        QList<FigureField*> figures;
         if (quick_) {
-            column->addWidget(new StyledLabel(QStringLiteral("What was it?"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-            label_ = new QLineEdit(item_.name, this);
-            label_->setObjectName(QStringLiteral("labelField"));
-            label_->setAccessibleName(QStringLiteral("What was it?"));
-            label_->setMaxLength(120);
-            column->addWidget(label_);
-            auto* macros = new QHBoxLayout;
+            label_ = addText(QStringLiteral("What was it?"), QStringLiteral("labelField"),
+                             {.required = false, .maxChars = 120});
+            label_->setText(item_.name);
+            auto* macroRow = new QWidget;
+            auto* macros = new QHBoxLayout(macroRow);
+            macros->setContentsMargins(0, 0, 0, 0);
             protein_ = field(QStringLiteral("Protein"), QStringLiteral("g"), 1000, QStringLiteral("protein"),
                              item_.proteinG());
             carbs_ = field(QStringLiteral("Carbs"), QStringLiteral("g"), kEntryMacroGramsRange.max,
                            QStringLiteral("carbs"), item_.carbG());
             fat_ = field(QStringLiteral("Fat"), QStringLiteral("g"), kEntryMacroGramsRange.max, QStringLiteral("fat"),
                          item_.fatG());
-            macros->addWidget(protein_, 1);
-            macros->addWidget(carbs_, 1);
-            macros->addWidget(fat_, 1);
-            column->addLayout(macros);
+            for (FigureField* f : {protein_, carbs_, fat_}) macros->addWidget(f, 1);
+            addWidget(macroRow);
             energy_ = field(QStringLiteral("Calories"), QStringLiteral("kcal"), kEntryEnergyKcalRange.max,
                             QStringLiteral("energy"), item_.energyKcal());
-            column->addWidget(energy_);
-            edits = {label_, protein_->edit(), carbs_->edit(), fat_->edit(), energy_->edit()};
+            addWidget(energy_);
+            figures = {protein_, carbs_, fat_, energy_};
         } else {
-            const UnitSystem units = watch(unitSystemProvider);
-            weight_ = new FigureField(QStringLiteral("Weight"), units == UnitSystem::metric ? QStringLiteral("g")
-                                                                                            : QStringLiteral("oz"),
-                                      units == UnitSystem::metric ? kEntryGramsRange.max
-                                                                  : std::floor(kEntryGramsRange.max / kGramsPerOunce),
-                                      QStringLiteral("weight"), this);
-            {
-                const bool metric = units == UnitSystem::metric;
-                const double most = metric ? kEntryGramsRange.max : std::floor(kEntryGramsRange.max / kGramsPerOunce);
-                weight_->setLargest(most, perEntryLimitText(most, metric ? QStringLiteral("g") : QStringLiteral("oz")));
-            }
-            weight_->setText(units == UnitSystem::metric ? roundedText(item_.grams)
-                                                         : formatFixedOz(item_.grams));
+            unitsListener_ = scope_.listen(unitSystemProvider, [this] { rebuildSoon([this] { showUnit(); }); });
+            const UnitSystem units = scope_.read(unitSystemProvider);
+            const bool metric = units == UnitSystem::metric;
+            const double most = metric ? kEntryGramsRange.max : std::floor(kEntryGramsRange.max / kGramsPerOunce);
+            weight_ = new FigureField(QStringLiteral("Weight"), metric ? QStringLiteral("g") : QStringLiteral("oz"), most,
+                                      QStringLiteral("weight"));
+            weight_->setLargest(most, perEntryLimitText(most, metric ? QStringLiteral("g") : QStringLiteral("oz")));
+            weight_->setText(metric ? roundedText(item_.grams) : formatFixedOz(item_.grams));
             connect(weight_, &FigureField::edited, this, [this] { sync(); });
-            column->addWidget(weight_);
-            column->addWidget(new StyledLabel(QStringLiteral("The macros are worked out from this weight, so changing it changes them too."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("weightNote")));
-            edits = {weight_->edit()};
+            weight_->setFocusProxy(weight_->edit());
+            addChecked(weight_, [this] { return weight_->read().ok; });
+            addWidget(new StyledLabel(QStringLiteral("The macros are worked out from this weight, so changing it changes them too."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, nullptr, QStringLiteral("weightNote")));
+            figures = {weight_};
         }
-        cancel_ = diaryButton(QStringLiteral("Cancel"), TvlButton::Variant::text, QStringLiteral("cancel"), this);
-        save_ = diaryButton(QStringLiteral("Save"), TvlButton::Variant::filled, QStringLiteral("save"), this);
-        connect(cancel_, &QAbstractButton::clicked, this, [this] { closeSheetOf(this); });
-        connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
-        enterPresses(edits, save_);
-        column->addLayout(buttonRow(cancel_, save_));
+        if (quick_) {
+            addCheck([figures] { return diaryFirstRefused(figures); });
+        }
+        for (FigureField* f : figures) {
+            connect(f->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
+        }
+        cancelButton()->setObjectName(QStringLiteral("cancel"));
+        saveButton()->setObjectName(QStringLiteral("save"));
+        setSave(QStringLiteral("Save"), [this] { return write(); });
         sync();
     }
-
-protected:
-    void rebuild() override {
-        if (!quick_) weight_->setUnit(watch(unitSystemProvider) == UnitSystem::metric ? QStringLiteral("g")
-                                                                                     : QStringLiteral("oz"));
+    ~EditDiaryItemSheet() override {
+        if (!quick_) scope_.unlisten(unitSystemProvider, unitsListener_);
     }
 
 private:
     static QString formatFixedOz(double grams) { return weightText(grams, UnitSystem::usCustomary).chopped(3); }
 
+    void showUnit() {
+        weight_->setUnit(scope_.read(unitSystemProvider) == UnitSystem::metric ? QStringLiteral("g")
+                                                                               : QStringLiteral("oz"));
+    }
+
     FigureField* field(const QString& caption, const QString& unit, double largest, const QString& name,
                        std::optional<double> initial) {
-        auto* f = new FigureField(caption, unit, largest, name, this);
+        auto* f = new FigureField(caption, unit, largest, name);
         f->setText(figureText(initial));
         connect(f, &FigureField::edited, this, [this] { sync(); });
         return f;
@@ -130,40 +129,29 @@ private:
         return !weight_->isRefused() && weight_->value() && *weight_->value() > 0;
     }
 
-    void sync() { save_->setEnabled(valid()); }
+    void sync() { saveButton()->setEnabled(valid()); }
 
-    void save() {
-        if (!valid()) return;
-        const std::shared_ptr<NutritionActions> actions = read(nutritionActionsProvider);
-        QPointer<EditDiaryItemSheet> self(this);
-        const auto close = [self] {
-            if (self) closeSheetOf(self);
-        };
+    QFuture<void> write() const {
+        const std::shared_ptr<NutritionActions> actions = scope_.read(nutritionActionsProvider);
         if (quick_) {
-            runAction(OverlayHost::of(this), {save_, cancel_},
-                      [actions, uuid = item_.item.uuid, label = label_->text(), e = energy_->value(),
-                       p = protein_->value(), c = carbs_->value(), f = fat_->value()] {
-                          return actions->editQuickMacros(uuid, label, e, p, c, f);
-                      },
-                      close);
-            return;
+            return actions->editQuickMacros(item_.item.uuid, label_->edit()->text(), energy_->value(),
+                                            protein_->value(), carbs_->value(), fat_->value());
         }
         const double typed = *weight_->value();
-        const double grams = read(unitSystemProvider) == UnitSystem::metric ? typed : typed * kGramsPerOunce;
-        runAction(OverlayHost::of(this), {save_, cancel_},
-                  [actions, uuid = item_.item.uuid, grams] { return actions->setGrams(uuid, grams); }, close);
+        const double grams = scope_.read(unitSystemProvider) == UnitSystem::metric ? typed : typed * kGramsPerOunce;
+        return actions->setGrams(item_.item.uuid, grams);
     }
 
+    ProviderScope& scope_;
     DiaryItem item_;
     bool quick_ = false;
-    QLineEdit* label_ = nullptr;
+    int unitsListener_ = 0;
+    TextFormField* label_ = nullptr;
     FigureField* protein_ = nullptr;
     FigureField* carbs_ = nullptr;
     FigureField* fat_ = nullptr;
     FigureField* energy_ = nullptr;
     FigureField* weight_ = nullptr;
-    TvlButton* cancel_ = nullptr;
-    TvlButton* save_ = nullptr;
 };
 
 // --- quick entry ---------------------------------------------------------------------------------------------------
@@ -202,13 +190,7 @@ public:
             sync();
         });
         addWidget(energy_);
-        addCheck([this]() -> QWidget* {
-            QWidget* first = nullptr;
-            for (FigureField* f : {protein_, carbs_, fat_, energy_}) {
-                if (!f->read().ok && !first) first = f->edit();
-            }
-            return first;
-        });
+        addCheck([this] { return diaryFirstRefused({protein_, carbs_, fat_, energy_}); });
         for (FigureField* f : {protein_, carbs_, fat_, energy_}) {
             connect(f->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
         }
@@ -293,13 +275,7 @@ public:
         macros->addWidget(carbs_, 1);
         macros->addWidget(fat_, 1);
         addWidget(macroRow);
-        addCheck([this]() -> QWidget* {
-            QWidget* first = nullptr;
-            for (FigureField* f : {protein_, carbs_, fat_}) {
-                if (!f->read().ok && !first) first = f->edit();
-            }
-            return first;
-        });
+        addCheck([this] { return diaryFirstRefused({protein_, carbs_, fat_}); });
         for (FigureField* f : {energy_, protein_, carbs_, fat_}) {
             f->setFocusProxy(f->edit());
             connect(f, &FigureField::edited, this, [this] { sync(); });
@@ -414,16 +390,11 @@ private:
     bool seeded_ = false;
 };
 
-BottomSheet* showSheet(QWidget* context, QWidget* content, QWidget* focus = nullptr) {
-    BottomSheet* sheet = showDiarySheet(context, content);
-    if (focus) focus->setFocus(Qt::OtherFocusReason);
-    return sheet;
-}
 
 }  // namespace
 
 BottomSheet* showEditDiaryItemSheet(QWidget* context, ProviderScope& scope, const DiaryItem& item) {
-    return showSheet(context, new EditDiaryItemSheet(scope, item));
+    return (new EditDiaryItemSheet(scope, item))->showFrom(context);
 }
 
 BottomSheet* showQuickMacroSheet(QWidget* context, ProviderScope& scope, MealSlotChoice slot) {
