@@ -5,6 +5,7 @@
 #include "platform/ui/overlay_host.h"
 #include "support/page_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -455,6 +456,25 @@ TEST_F(FormSheetTest, ControlsPlacedByTheScreenAreCheckedAndTheFirstCheckedTakes
     fat->clear();
     ASSERT_TRUE(form->save());
     EXPECT_EQ(starts, 1);
+}
+
+TEST_F(FormSheetTest, TabGoesThroughTheFieldsInOrderAndThenTheButtons) {
+    FormSheet* form = open(1);
+    ASSERT_TRUE(waitUntil([&] { return name_->edit()->hasFocus(); }));
+    QWidget* note = byName(form, QStringLiteral("note0"));
+    ASSERT_NE(note, nullptr);
+    QWidget* const expected[] = {weight_->edit(), note};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << qPrintable(QApplication::focusWidget()->objectName());
+    }
+    // After the last field come the closing row's buttons, Save among them, before the focus leaves the sheet.
+    bool reachedSave = false;
+    for (int i = 0; i < 4 && !reachedSave; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reachedSave = QApplication::focusWidget() == form->saveButton();
+    }
+    EXPECT_TRUE(reachedSave);
 }
 
 }  // namespace
