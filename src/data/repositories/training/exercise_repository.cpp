@@ -36,7 +36,7 @@ SqlValue setItemPattern(const QString& item) {
 }
 
 template <class E>
-E enumByName(const QString& text, E fallback) {
+E exerciseEnumOr(const QString& text, E fallback) {
     return tryEnumFromName<E>(text).value_or(fallback);
 }
 
@@ -44,9 +44,9 @@ ExerciseSummary exerciseSummaryFrom(const ResultRow& row) {
     ExerciseSummary s;
     s.uuid = row.readText(QStringLiteral("uuid"));
     s.name = row.readText(QStringLiteral("name"));
-    s.kind = enumByName(row.readOptionalText(QStringLiteral("kind")).value_or(QString()), ExerciseKind::resistance);
-    s.difficulty =
-        enumByName(row.readOptionalText(QStringLiteral("difficulty")).value_or(QString()), Difficulty::intermediate);
+    s.kind = exerciseEnumOr(row.readOptionalText(QStringLiteral("kind")).value_or(QString()), ExerciseKind::resistance);
+    s.difficulty = exerciseEnumOr(row.readOptionalText(QStringLiteral("difficulty")).value_or(QString()),
+                                  Difficulty::intermediate);
     s.impact = row.readOptionalText(QStringLiteral("impact")).value_or(QString());
     s.isFavourite = row.readOptionalInt(QStringLiteral("is_favourite")).value_or(0) != 0;
     s.movementPatternKey = row.readOptionalText(QStringLiteral("movement_pattern_key"));
