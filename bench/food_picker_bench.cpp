@@ -7,6 +7,8 @@
 #include "data/food_library/food_library.h"
 #include "features/nutrition/diary/food_picker_screen.h"
 #include "platform/reactive/provider_scope.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 #include "state/database/database_providers.h"
 
 #include <QApplication>
@@ -26,8 +28,7 @@ const QStringList kQueries{QStringLiteral("chicken breast"), QStringLiteral("egg
                            QStringLiteral("milk"),           QStringLiteral("ched"), QStringLiteral("rice cooked")};
 
 // One turn of the event loop as a running program has it. The benchmark turns the loop itself, from outside any
-// exec(), where Qt never runs the deletions widgets ask for with deleteLater(): without this the rows of every
-// earlier answer stay behind as hidden children, and a lookup by name finds those instead of the new ones.
+// exec(), where Qt never runs the deletions widgets ask for with deleteLater() unless asked.
 void turnEventLoop() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -36,10 +37,12 @@ void turnEventLoop() {
 // Whether the picker shows the answer to `query` with its first row on screen.
 bool firstRowShown(const FoodPickerScreen& picker, const QString& query) {
     if (picker.query() != query || picker.shownFoods().isEmpty()) return false;
-    const QString name = picker.shownFoods().constFirst().name;
-    const QList<QWidget*> rows = picker.findChildren<QWidget*>(QStringLiteral("food_0"));
-    return std::any_of(rows.begin(), rows.end(),
-                       [&name](const QWidget* row) { return row->isVisible() && row->accessibleName() == name; });
+    const RowListView* list = picker.list();
+    if (!list->isVisible() || list->model()->rowCount() == 0) return false;
+    // The view lays its rows out when asked where one is; the first must be in its visible area.
+    const QModelIndex first = list->model()->index(0, 0);
+    return first.data(RowDelegate::headlineRole).toString() == picker.shownFoods().constFirst().name &&
+           list->visualRect(first).intersects(list->viewport()->rect());
 }
 
 // Whether the picker shows its list for an empty field again (the empty state: the scratch database logs nothing).

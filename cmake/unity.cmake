@@ -8,7 +8,7 @@
 # those marked SKIP_UNITY_BUILD_INCLUSION in their directory. tvl_unity_all() goes over every target of the tree, so
 # it comes last in the top-level list, after every target has its sources.
 
-set(TVL_UNITY_BATCH_SIZE 8 CACHE STRING "How many sources one unity unit merges")
+set(TVL_UNITY_BATCH_SIZE 16 CACHE STRING "How many sources one unity unit merges")
 
 # tvl_unity_targets(<dir> <out-var>): the build targets defined in <dir> and below.
 function(tvl_unity_targets dir out)

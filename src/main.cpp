@@ -11,19 +11,28 @@
 
 #include <QApplication>
 
+#include <future>
+
 int main(int argc, char* argv[]) {
     tvl::useOneSharedHeap();
     tvl::avoidFutileBusLaunch();
+    // After the environment is set: the reader looks up its variables while the application object is made.
+    tvl::readFontConfigurationAhead();
+    // The data folder follows from the program's names alone. Its lock is written through to the disk, which can
+    // take a while: that runs on a thread of its own while the application object is made.
+    tvl::applyAppNames();
+    const QString dataDirectory = tvl::defaultSupportDirectory();
+    tvl::adoptNestedDataFolder(dataDirectory);
+    std::future<tvl::SingleInstance::LockAttempt> lock =
+        std::async(std::launch::async, [dataDirectory] { return tvl::SingleInstance::takeLock(dataDirectory); });
     QApplication app(argc, argv);
     tvl::startSessionBusConnection();
     tvl::applyAppConventions();
     tvl::initUiResources();
     tvl::applyAppIdentity();
 
-    const QString dataDirectory = tvl::defaultSupportDirectory();
-    tvl::adoptNestedDataFolder(dataDirectory);
     tvl::SingleInstance instance(dataDirectory);
-    switch (instance.claim()) {
+    switch (instance.claim(lock.get())) {
         case tvl::SingleInstance::Claim::first: break;
         case tvl::SingleInstance::Claim::forwarded: return 0;
         case tvl::SingleInstance::Claim::alreadyRunning: tvl::tellAlreadyRunning(); return 0;

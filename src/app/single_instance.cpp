@@ -37,6 +37,8 @@ const QByteArray kActivate = QByteArrayLiteral("activate\n");
 // How long a second copy waits for the first to take its request; the first answers from its event loop.
 constexpr int kForwardTimeoutMs = 2000;
 
+QString lockPathIn(const QString& directory) { return QDir(directory).filePath(QStringLiteral("tarvolin.lock")); }
+
 // A name for the data folder's socket, the same for every spelling of the folder's path.
 QString folderSocketName(const QString& directory) {
     const QString canonical = QDir(directory).absolutePath();
@@ -155,7 +157,7 @@ SingleInstance::~SingleInstance() {
 #endif
 }
 
-QString SingleInstance::lockPath() const { return QDir(directory_).filePath(QStringLiteral("tarvolin.lock")); }
+QString SingleInstance::lockPath() const { return lockPathIn(directory_); }
 
 QString SingleInstance::serverName() const {
 #if defined(Q_OS_UNIX)
@@ -172,23 +174,36 @@ QString SingleInstance::serverName() const {
 #endif
 }
 
-SingleInstance::Claim SingleInstance::claim() {
-    if (directory_.isEmpty() || !makePrivateFolder(directory_)) return Claim::first;
-    lock_ = std::make_unique<QLockFile>(lockPath());
+SingleInstance::LockAttempt SingleInstance::takeLock(const QString& dataDirectory) {
+    LockAttempt out;
+    if (dataDirectory.isEmpty() || !makePrivateFolder(dataDirectory)) return out;
+    const QString path = lockPathIn(dataDirectory);
+    auto lock = std::make_shared<QLockFile>(path);
     // Stale only when the process that wrote it is gone, never by age: a copy may run for weeks.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
-        restrictToOwner(lockPath());
-        listen();
-        return Claim::first;
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        restrictToOwner(path);
+        out.outcome = LockAttempt::Outcome::taken;
+        out.lock = std::move(lock);
+    } else if (lock->error() == QLockFile::LockFailedError) {
+        out.outcome = LockAttempt::Outcome::heldElsewhere;
     }
-    if (lock_->error() != QLockFile::LockFailedError) {
-        // The folder refuses the lock file: nothing to coordinate through, and the database open that follows
-        // reports the folder's problem in its own words.
-        lock_.reset();
-        return Claim::first;
+    // Otherwise the folder refuses the lock file: nothing to coordinate through, and the database open that follows
+    // reports the folder's problem in its own words.
+    return out;
+}
+
+SingleInstance::Claim SingleInstance::claim() { return claim(takeLock(directory_)); }
+
+SingleInstance::Claim SingleInstance::claim(LockAttempt ahead) {
+    switch (ahead.outcome) {
+        case LockAttempt::Outcome::unavailable: return Claim::first;
+        case LockAttempt::Outcome::taken:
+            lock_ = std::move(ahead.lock);
+            listen();
+            return Claim::first;
+        case LockAttempt::Outcome::heldElsewhere: break;
     }
-    lock_.reset();
 #if defined(Q_OS_UNIX)
     return sendActivate(serverName()) ? Claim::forwarded : Claim::alreadyRunning;
 #else

@@ -31,11 +31,27 @@ public:
         alreadyRunning,
     };
 
+    // The lock file taken, or found held, for claim() to go on from. Taking it writes the lock through to the disk,
+    // which can take many milliseconds on a busy disk; it needs no application object, so a start takes it on
+    // another thread while the application object is made.
+    struct LockAttempt {
+        enum class Outcome {
+            unavailable,    // no lock file can be made in the folder
+            taken,          // this copy holds it
+            heldElsewhere,  // another copy holds it
+        };
+        Outcome outcome = Outcome::unavailable;
+        std::shared_ptr<QLockFile> lock;  // held while taken
+    };
+    static LockAttempt takeLock(const QString& dataDirectory);
+
     explicit SingleInstance(QString dataDirectory, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock, or tells the copy that holds it to come forward. Call once, before the window is made.
+    // Takes the lock (or goes on from `ahead`, taken by takeLock() on this instance's folder), or tells the copy that
+    // holds it to come forward. Call once, before the window is made.
     Claim claim();
+    Claim claim(LockAttempt ahead);
     QString lockPath() const;
     // The local socket's name: the same for every copy started on the same folder. On Unix it is the path of the
     // socket file: beside the lock, or in the user's runtime folder when that path is too long for a socket
@@ -50,7 +66,7 @@ private:
     void listen();
 
     QString directory_;
-    std::unique_ptr<QLockFile> lock_;
+    std::shared_ptr<QLockFile> lock_;
 #if defined(Q_OS_UNIX)
     void readRequest(int connection);
 

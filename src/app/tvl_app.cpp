@@ -180,9 +180,12 @@ TvlApp::TvlApp(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, pa
     setObjectName(QStringLiteral("tvlApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Watching the settings before the root does, the theme they hold is applied before the root builds its page
+    // with them in the same turn: a first start, whose splash guessed another theme, then builds its first screen in
+    // the stored theme instead of building it and restyling all of it at once.
+    rebuild();
     root_ = new Root(scope, this);
     layout->addWidget(root_);
-    rebuild();
 }
 
 void TvlApp::showEvent(QShowEvent* event) {

@@ -132,7 +132,14 @@ TEST_F(Shell, TheWindowWidthPicksTheNavigation) {
         EXPECT_EQ(adaptive()->bottomBar()->isVisible(), !rail);
         if (rail) {
             EXPECT_EQ(adaptive()->rail()->isExtended(), extended);
+            // The workspace's name heads the extended rail only.
+            auto* workspace = adaptive()->findChild<QWidget*>(QStringLiteral("railWorkspace"));
+            ASSERT_NE(workspace, nullptr);
+            EXPECT_EQ(!workspace->isHidden(), extended);
         }
+        // Crossing a width keeps the app bar's title and its search.
+        EXPECT_EQ(title(), QStringLiteral("Today"));
+        EXPECT_NE(adaptive()->appBar()->findChild<QToolButton*>(QStringLiteral("appBarSearch")), nullptr);
     }
 }
 

@@ -350,8 +350,11 @@ TEST_F(Startup, TheSplashHasTheLastThemeAndTheStoredThemeArrivesWithoutAFade) {
     writeSplashTheme(pack.supportDirectory(), {QStringLiteral("ocean"), true, false});
     ThemeHost::instance().apply(TvlTheme::fromPalette(buildPalette(TvlThemes::byId(std::nullopt), false)), false);
     QList<TvlPalette> painted;
-    const QMetaObject::Connection watching = QObject::connect(
-        &ThemeHost::instance(), &ThemeHost::changed, [&] { painted.append(tvlPalette()); });
+    QList<bool> screenBuilt;  // whether the first screen stood already when each theme came
+    const QMetaObject::Connection watching = QObject::connect(&ThemeHost::instance(), &ThemeHost::changed, [&] {
+        painted.append(tvlPalette());
+        screenBuilt.append(window && root() && root()->shown() == RootView::onboarding);
+    });
     start(data.path());
     const TvlPalette splash = (SplashTheme{QStringLiteral("ocean"), true, false}).theme().palette();
     EXPECT_TRUE(tvlPalette().isDark);
@@ -365,6 +368,8 @@ TEST_F(Startup, TheSplashHasTheLastThemeAndTheStoredThemeArrivesWithoutAFade) {
     QObject::disconnect(watching);
     const TvlPalette stored = TvlTheme::fromPalette(buildPalette(TvlThemes::byId(QStringLiteral("ocean")), false)).palette();
     EXPECT_EQ(painted, (QList<TvlPalette>{splash, stored}));
+    // The stored theme comes before the first screen is built in the same turn, which is then not restyled whole.
+    EXPECT_EQ(screenBuilt, (QList<bool>{false, false}));
 }
 
 TEST_F(Startup, ADatabaseThatCannotOpenShowsTheFailurePage) {

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -62,5 +64,18 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     }
     return true;
 }
+
+StatementTrace::StatementTrace(Connection& connection, std::function<void(const char* sql)> seen)
+    : connection_(connection), seen_(std::move(seen)) {
+    sqlite3_trace_v2(
+        connection_.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* self, void*, void* sql) {
+            static_cast<StatementTrace*>(self)->seen_(static_cast<const char*>(sql));
+            return 0;
+        },
+        this);
+}
+
+StatementTrace::~StatementTrace() { sqlite3_trace_v2(connection_.handle(), 0, nullptr, nullptr); }
 
 }  // namespace tvl::test

@@ -59,6 +59,20 @@ inline void await(QFuture<void> future) {
     future.waitForFinished();
 }
 
+// Calls `seen` with the text of every statement the connection runs while it lives (on the connection's thread).
+// It stops on destruction, also when the work it watched throws.
+class StatementTrace {
+public:
+    StatementTrace(Connection& connection, std::function<void(const char* sql)> seen);
+    ~StatementTrace();
+    StatementTrace(const StatementTrace&) = delete;
+    StatementTrace& operator=(const StatementTrace&) = delete;
+
+private:
+    Connection& connection_;
+    std::function<void(const char*)> seen_;
+};
+
 // Processes events until `done` holds or the timeout passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 

@@ -136,6 +136,7 @@ AdaptiveShell::AdaptiveShell(QWidget* parent) : QWidget(parent) {
     connect(bottomBar_, &BottomNavigationBar::selected, this, &AdaptiveShell::onBottomPicked);
 
     relayout();
+    refresh();
 }
 
 QList<QWidget*> AdaptiveShell::regions() const {
@@ -197,7 +198,11 @@ void AdaptiveShell::relayout() {
     rail_->setVisible(rail);
     railDivider_->setVisible(rail);
     bottomBar_->setVisible(!rail);
-    if (changed) refresh();
+    // Crossing a width only changes how the rail is drawn: the destinations, the selection and the app bar stay.
+    if (changed) {
+        rail_->setExtended(railExtended_);
+        buildRailHeader();
+    }
 }
 
 void AdaptiveShell::refresh() {

@@ -53,9 +53,9 @@ EvidenceStrengthBadge::EvidenceStrengthBadge(EvidenceStrengthValue strength, QWi
     });
 }
 
-QColor EvidenceStrengthBadge::color() const {
+QColor evidenceColor(EvidenceStrengthValue strength) {
     const TvlPalette& p = tvlPalette();
-    switch (strength_) {
+    switch (strength) {
     case EvidenceStrengthValue::established:
         return p.success;
     case EvidenceStrengthValue::moderate:
@@ -69,6 +69,8 @@ QColor EvidenceStrengthBadge::color() const {
     }
     return p.textSubtle;
 }
+
+QColor EvidenceStrengthBadge::color() const { return evidenceColor(strength_); }
 
 QSize EvidenceStrengthBadge::sizeHint() const {
     shape(ThemeHost::instance().font(tvlText().labelSmall));

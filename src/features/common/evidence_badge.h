@@ -18,6 +18,8 @@ struct EvidenceBadgeText {
     QString description;
 };
 EvidenceBadgeText evidenceBadgeText(EvidenceStrengthValue strength);
+// The palette colour a grade is drawn in, from the applied theme.
+QColor evidenceColor(EvidenceStrengthValue strength);
 // The stored grade at the same position as a computed figure's strength.
 EvidenceStrengthValue evidenceStrengthValueOf(EvidenceStrength strength);
 

@@ -44,6 +44,13 @@ public:
         controls.until_ = until;
         return controls;
     }
+    // The same controls, and a busy mark of `owner`'s as well (a save button that says "Building…").
+    ActionControls withMark(QWidget* owner, std::function<void(bool)> mark) const {
+        ActionControls both = *this;
+        both.busyOwner_ = owner;
+        both.mark_ = std::move(mark);
+        return both;
+    }
     const QList<QWidget*>& controls() const { return controls_; }
     QWidget* busyOwner() const { return busyOwner_; }
     const std::function<void(bool)>& mark() const { return mark_; }

@@ -6,7 +6,6 @@
 #include "features/common/write_action.h"
 #include "features/knowledge/article_markup.h"
 #include "platform/ui/app_bar.h"
-#include "platform/ui/card.h"
 #include "platform/ui/centred_column.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/empty_state.h"
@@ -15,7 +14,8 @@
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
-#include "platform/ui/sliced_build.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/database/database_providers.h"
@@ -120,31 +120,25 @@ QWidget* messagePage(QWidget* parent, const QString& name, QLabel** label) {
     return page;
 }
 
-// One article as a bordered card: its title and evidence badge, its summary below. A click or Enter opens it.
-class ArticleTile final : public QWidget {
-    Q_OBJECT
-public:
-    ArticleTile(ProviderScope& scope, const KnowledgeArticle& article, QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("knowledgeArticle_") + article.uuid);
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto* card = new TvlCard(this);
-        card->setObjectName(QStringLiteral("knowledgeArticleCard"));
-        card->setClickable(true);
-        card->setAccessibleName(article.title);
-        outer->addWidget(card);
-        auto* top = new QHBoxLayout;
-        top->setSpacing(8);
-        top->addWidget(new StyledLabel(article.title, &TvlTextTheme::titleSmall, &TvlPalette::text, card, QStringLiteral("knowledgeArticleTitle")),
-                       1);
-        top->addWidget(new EvidenceStrengthBadge(article.evidenceStrength, card), 0, Qt::AlignTop);
-        card->contentLayout()->addLayout(top);
-        card->contentLayout()->addSpacing(4);
-        card->contentLayout()->addWidget(new StyledLabel(article.summary, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, card, QStringLiteral("knowledgeArticleSummary")));
-        const QString uuid = article.uuid;
-        connect(card, &TvlCard::clicked, this, [this, &scope, uuid] { openKnowledgeArticle(this, scope, uuid); });
+// An article's row: its title, its summary under it and its evidence grade in the grade's colour at the right.
+QVariant knowledgeArticleData(const KnowledgeArticle& article, int role) {
+    switch (role) {
+        case RowDelegate::headlineRole: return article.title;
+        case RowDelegate::supportingRole: return article.summary;
+        case RowDelegate::trailingRole: return evidenceBadgeText(article.evidenceStrength).label;
+        case RowDelegate::trailingColorRole: return evidenceColor(article.evidenceStrength);
+        // The row has room for one line of the summary; a screen reader reads the whole of it.
+        case Qt::ToolTipRole: return evidenceBadgeText(article.evidenceStrength).description;
+        case Qt::AccessibleTextRole:
+            return article.title + QStringLiteral(", ") + evidenceBadgeText(article.evidenceStrength).label +
+                   QStringLiteral(". ") + article.summary;
+        default: return {};
     }
-};
+}
+
+KnowledgeRowsModel* knowledgeRowsModel(QObject* parent) {
+    return new KnowledgeRowsModel([](const KnowledgeArticle& a) { return a.uuid; }, knowledgeArticleData, parent);
+}
 
 // The not-finished-installing state: an open book, the title and what to do.
 QWidget* emptyLibraryPage(QWidget* parent) {
@@ -332,6 +326,13 @@ KnowledgeScreen::KnowledgeScreen(ProviderScope& scope, QWidget* parent) : Consum
     body_->addWidget(messagePage(body_, QStringLiteral("knowledgeMessage"), &message_));
     empty_ = emptyLibraryPage(body_);
     body_->addWidget(empty_);
+    // The results are one view over one model: a new search changes its rows, never the widgets.
+    results_ = new Backdrop(body_);
+    results_->setObjectName(QStringLiteral("knowledgeResults"));
+    resultsModel_ = knowledgeRowsModel(this);
+    resultsList_ = articleList(resultsModel_, results_, QStringLiteral("knowledgeResultsList"));
+    setCentredColumn(results_, resultsList_, kColumnMax, {16, 8, 16, 0});
+    body_->addWidget(results_);
     outer->addWidget(body_, 1);
 
     debounce_ = new SearchDebounce(
@@ -399,6 +400,16 @@ void KnowledgeScreen::showMessage(const QString& text) {
     body_->setCurrentWidget(message_->parentWidget());
 }
 
+RowListView* KnowledgeScreen::articleList(KnowledgeRowsModel* model, QWidget* parent, const QString& name) {
+    auto* list = new RowListView(parent);
+    list->setObjectName(name);
+    list->setModel(model);
+    connect(list, &RowListView::rowChosen, this, [this, model](int row) {
+        if (row >= 0 && row < model->rowCount()) openKnowledgeArticle(this, scope(), model->at(row).uuid);
+    });
+    return list;
+}
+
 void KnowledgeScreen::showSections(const QList<KnowledgeSection>& sections) {
     if (!sectionsBuilt_) {
         sectionsBuilt_ = true;
@@ -408,59 +419,47 @@ void KnowledgeScreen::showSections(const QList<KnowledgeSection>& sections) {
         layout->setSpacing(8);
         sections_ = centredScroller(column, body_, QStringLiteral("knowledgeSections"));
         body_->addWidget(sections_);
-        // Each category's heading and each article's card is a piece of its own, top first, so the first
-        // screenful paints while the cards further down are still being made.
-        auto* build = new SlicedBuild(sections_);
-        listBuild_ = build;
+        // The library has a handful of categories: a heading for each over a list of its articles as rows, each
+        // list as tall as its rows inside the page's scrolling.
         for (const KnowledgeSection& section : sections) {
             auto* block = new QWidget(column);
             block->setObjectName(QStringLiteral("knowledgeSection_") + section.category.key);
             auto* blockLayout = new QVBoxLayout(block);
             blockLayout->setContentsMargins(0, 8, 0, 8);
             blockLayout->setSpacing(8);
-            block->hide();
+            blockLayout->addWidget(new StyledLabel(section.category.name, &TvlTextTheme::titleLarge, &TvlPalette::text,
+                                                   block, QStringLiteral("knowledgeSectionName")));
+            if (section.category.description) {
+                blockLayout->addWidget(new StyledLabel(*section.category.description, &TvlTextTheme::bodySmall,
+                                                       &TvlPalette::textMuted, block,
+                                                       QStringLiteral("knowledgeSectionDescription")));
+            }
+            KnowledgeRowsModel* model = knowledgeRowsModel(block);
+            model->setRows(section.articles);
+            RowListView* list =
+                articleList(model, block, QStringLiteral("knowledgeSectionArticles_") + section.category.key);
+            list->setFitsRows(true);
+            blockLayout->addWidget(list);
             layout->addWidget(block);
-            build->add([block, blockLayout, category = section.category] {
-                blockLayout->addWidget(new StyledLabel(category.name, &TvlTextTheme::titleLarge, &TvlPalette::text, block, QStringLiteral("knowledgeSectionName")));
-                if (category.description) {
-                    blockLayout->addWidget(new StyledLabel(*category.description, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, block, QStringLiteral("knowledgeSectionDescription")));
-                }
-                block->show();
-            });
-            addArticleTiles(*build, section.articles, block, blockLayout);
         }
-        build->start();
+        layout->addStretch(1);
     }
     body_->setCurrentWidget(sections_);
 }
 
 void KnowledgeScreen::showResults(const QList<KnowledgeArticle>& articles) {
-    if (!results_ || shownResults_ != articles) {
-        shownResults_ = articles;
-        auto* column = new QWidget();
-        auto* layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        QScrollArea* next = centredScroller(column, body_, QStringLiteral("knowledgeResults"));
-        body_->addWidget(next);
-        auto* build = new SlicedBuild(next);
-        listBuild_ = build;
-        addArticleTiles(*build, articles, column, layout);
-        build->start();
-        if (results_) results_->deleteLater();
-        results_ = next;
-    }
+    // A new answer starts at its top; the same answer again (a bookmark elsewhere) leaves the view where it is.
+    const bool fresh = body_->currentWidget() != results_ || resultsModel_->rows() != articles;
+    if (fresh && resultsList_->hasFocus()) field_->setFocus(Qt::OtherFocusReason);
+    resultsModel_->setRows(articles);
+    if (fresh) resultsList_->scrollToTop();
     body_->setCurrentWidget(results_);
 }
 
-void KnowledgeScreen::addArticleTiles(SlicedBuild& build, const QList<KnowledgeArticle>& articles, QWidget* parent,
-                                      QVBoxLayout* layout) {
-    for (const KnowledgeArticle& article : articles) {
-        build.add([this, article, parent, layout] { layout->addWidget(new ArticleTile(scope(), article, parent)); });
-    }
+bool KnowledgeScreen::isListBuilt() const {
+    if (body_->currentWidget() == results_) return resultsModel_->status() == ListModelBase::Status::ready;
+    return sectionsBuilt_ && body_->currentWidget() == sections_;
 }
-
-bool KnowledgeScreen::isListBuilt() const { return listBuild_ && listBuild_->isFinished(); }
 
 void KnowledgeScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);

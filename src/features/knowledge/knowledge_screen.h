@@ -11,6 +11,7 @@
 #include "platform/reactive/provider_scope.h"
 #include "features/common/record_page.h"
 #include "platform/ui/consumer_widget.h"
+#include "platform/ui/list_model.h"
 #include "profile_tables.g.h"
 
 #include <QList>
@@ -29,8 +30,11 @@ namespace tvl {
 
 class AppBar;
 class IconButton;
+class RowListView;
 class SearchDebounce;
-class SlicedBuild;
+
+// Articles as rows, by their uuid: the title, the summary under it and the evidence grade at the right.
+using KnowledgeRowsModel = WatchedListModel<KnowledgeArticle>;
 
 class KnowledgeScreen final : public ConsumerWidget {
     Q_OBJECT
@@ -43,9 +47,10 @@ public:
     // Empties the field and the search text at once; a change still held back is dropped.
     void clearSearch();
     SearchDebounce& debounce() const { return *debounce_; }
-    // Whether every card of the list shown (the categories or the search results) has been made; the cards are
-    // made top first over a few turns of the event loop.
+    // Whether the list shown (the categories or the search results) holds its rows.
     bool isListBuilt() const;
+    // The search results; a new search updates the rows of the one view.
+    RowListView* resultsList() const { return resultsList_; }
 
 protected:
     void rebuild() override;
@@ -55,9 +60,8 @@ private:
     void showSections(const QList<KnowledgeSection>& sections);
     void showResults(const QList<KnowledgeArticle>& articles);
     void showMessage(const QString& text);
-    // Adds a piece to `build` for each article's card, put into `layout` of `parent`.
-    void addArticleTiles(SlicedBuild& build, const QList<KnowledgeArticle>& articles, QWidget* parent,
-                         QVBoxLayout* layout);
+    // A list of articles whose rows open them.
+    RowListView* articleList(KnowledgeRowsModel* model, QWidget* parent, const QString& name);
 
     QLineEdit* field_ = nullptr;
     IconButton* clear_ = nullptr;
@@ -66,11 +70,11 @@ private:
     QLabel* message_ = nullptr;
     QWidget* empty_ = nullptr;
     QScrollArea* sections_ = nullptr;
-    QScrollArea* results_ = nullptr;
+    QWidget* results_ = nullptr;
+    KnowledgeRowsModel* resultsModel_ = nullptr;
+    RowListView* resultsList_ = nullptr;
     SearchDebounce* debounce_ = nullptr;
-    QPointer<SlicedBuild> listBuild_;  // the builder of the list shown last
     bool sectionsBuilt_ = false;
-    std::optional<QList<KnowledgeArticle>> shownResults_;
 };
 
 class KnowledgeArticleScreen final : public RecordPage {

@@ -70,35 +70,34 @@ const QList<ProgressionKind>& offeredProgressionKinds() {
 
 ProgressionSheet::ProgressionSheet(ProviderScope& scope, QString workoutExerciseUuid, QString subtitle,
                                    QWidget* parent)
-    : ConsumerWidget(scope, parent), workoutExerciseUuid_(std::move(workoutExerciseUuid)) {
-    setObjectName(QStringLiteral("progressionSheet"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
+    : FormSheet(QStringLiteral("progressionSheet"), QStringLiteral("Progression"), parent),
+      scope_(scope), workoutExerciseUuid_(std::move(workoutExerciseUuid)) {
+    unitsListener_ = scope_.listen(unitSystemProvider, [this] { rebuildSoon([this] { rebuild(); }); });
+    ruleListener_ =
+        scope_.listen(progressionRuleProvider(workoutExerciseUuid_), [this] { rebuildSoon([this] { rebuild(); }); });
+    auto* top = new QWidget;
+    auto* column = new QVBoxLayout(top);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(new StyledLabel(QStringLiteral("Progression"), &TvlTextTheme::titleLarge, &TvlPalette::text, this));
-    auto* sub = new StyledLabel(subtitle, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this);
+    auto* sub = new StyledLabel(subtitle, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, top);
     sub->setObjectName(QStringLiteral("progressionSubtitle"));
     column->addWidget(sub);
-    status_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
+    status_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, top);
     status_->setObjectName(QStringLiteral("progressionStatus"));
     column->addWidget(status_);
 
-    auto* schemeLabel = new StyledLabel(QStringLiteral("How it progresses"), &TvlTextTheme::labelLarge,
-                                        &TvlPalette::text, this);
-    column->addWidget(schemeLabel);
-    scheme_ = new QComboBox(this);
+    addWidget(top);
+    scheme_ = new QComboBox;
     scheme_->setObjectName(QStringLiteral("progressionScheme"));
-    scheme_->setAccessibleName(QStringLiteral("How it progresses"));
-    schemeLabel->setBuddy(scheme_);
-    column->addWidget(scheme_);
+    addLabelled(QStringLiteral("How it progresses"), scheme_);
     warning_ = new StyledLabel(QStringLiteral("This version does not work out that scheme. Your choice is kept, and "
                                               "the suggestions you see meanwhile are double progression \u2014 which "
                                               "the suggestion itself says."),
-                               &TvlTextTheme::bodySmall, &TvlPalette::warning, this);
+                               &TvlTextTheme::bodySmall, &TvlPalette::warning, nullptr);
     warning_->setObjectName(QStringLiteral("progressionWarning"));
-    column->addWidget(warning_);
+    addWidget(warning_);
 
-    details_ = new QWidget(this);
+    details_ = new QWidget;
     details_->setObjectName(QStringLiteral("progressionDetails"));
     auto* d = new QVBoxLayout(details_);
     d->setContentsMargins(0, 0, 0, 0);
@@ -128,26 +127,19 @@ ProgressionSheet::ProgressionSheet(ProviderScope& scope, QString workoutExercise
     fractionSlider_->setRange(0, kFractionSteps);
     fractionSlider_->setPageStep(1);
     d->addWidget(fractionSlider_);
-    column->addWidget(details_);
+    addWidget(details_);
     noneNote_ = new StyledLabel(QStringLiteral("No suggestion will be offered for this exercise. What you logged last "
                                                "time is still shown, so you can decide for yourself."),
-                                &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this);
+                                &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr);
     noneNote_->setObjectName(QStringLiteral("progressionNoneNote"));
-    column->addWidget(noneNote_);
+    addWidget(noneNote_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    reset_ = new TvlButton(QStringLiteral("Back to the default"), TvlButton::Variant::text, this);
+    reset_ = new TvlButton(QStringLiteral("Back to the default"), TvlButton::Variant::text);
     reset_->setObjectName(QStringLiteral("progressionReset"));
-    buttons->addWidget(reset_);
-    buttons->addStretch(1);
-    cancel_ = new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, this);
-    cancel_->setObjectName(QStringLiteral("progressionCancel"));
-    buttons->addWidget(cancel_);
-    save_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);
-    save_->setObjectName(QStringLiteral("progressionSave"));
-    buttons->addWidget(save_);
-    column->addLayout(buttons);
+    addLeadingButton(reset_);
+    cancelButton()->setObjectName(QStringLiteral("progressionCancel"));
+    saveButton()->setObjectName(QStringLiteral("progressionSave"));
+    setSave(QStringLiteral("Save"), [this] { return write(); });
 
     connect(scheme_, &QComboBox::activated, this, [this](int index) {
         const QVariant v = scheme_->itemData(index);
@@ -164,15 +156,19 @@ ProgressionSheet::ProgressionSheet(ProviderScope& scope, QString workoutExercise
         syncVisibility();
     });
     connect(reset_, &QPushButton::clicked, this, &ProgressionSheet::clear);
-    connect(cancel_, &QPushButton::clicked, this, &ProgressionSheet::done);
-    connect(save_, &QPushButton::clicked, this, &ProgressionSheet::save);
     rebuild();
 }
 
+ProgressionSheet::~ProgressionSheet() {
+    scope_.unlisten(unitSystemProvider, unitsListener_);
+    scope_.unlisten(progressionRuleProvider(workoutExerciseUuid_), ruleListener_);
+}
+
+
 void ProgressionSheet::rebuild() {
-    const UnitSystem units = watch(unitSystemProvider);
+    const UnitSystem units = scope_.read(unitSystemProvider);
     const MeasurementDisplay mass = MeasurementDisplay::forMass(units);
-    const auto& rule = watch(progressionRuleProvider(workoutExerciseUuid_));
+    const auto rule = scope_.read(progressionRuleProvider(workoutExerciseUuid_));
     if (rule.hasData()) hasRule_ = rule.value().has_value();
     if (!loaded_ && rule.hasData()) {
         loaded_ = true;
@@ -215,7 +211,7 @@ void ProgressionSheet::syncVisibility() {
     noneNote_->setVisible(kind_ == ProgressionKind::none);
     reset_->setVisible(hasRule_);
     // Nothing is written before the stored rule has been read: a save would overwrite what the user never saw.
-    save_->setEnabled(loaded_);
+    saveButton()->setEnabled(loaded_);
     reset_->setEnabled(loaded_);
     status_->setText(kind_ ? QStringLiteral("Your own rule is in force on this exercise.") : defaultStatus_);
     failuresLabel_->setText(QStringLiteral("Sessions short of the range before a deload is suggested: ") +
@@ -223,42 +219,33 @@ void ProgressionSheet::syncVisibility() {
     fractionLabel_->setText(QStringLiteral("Deload cut: ") + percent(fraction_));
 }
 
-void ProgressionSheet::save() {
-    if (!kind_) return clear();
-    const MeasurementDisplay mass = MeasurementDisplay::forMass(read(unitSystemProvider));
+QFuture<void> ProgressionSheet::write() const {
+    std::shared_ptr<PlanRepository> repo = scope_.read(planRepositoryProvider);
+    // "Use the default" is no rule at all.
+    if (!kind_) return repo->clearProgressionRule(workoutExerciseUuid_);
+    const MeasurementDisplay mass = MeasurementDisplay::forMass(scope_.read(unitSystemProvider));
     const std::optional<double> typed = readNumber(step_->text());
     const std::optional<double> incrementKg = typed ? std::optional<double>(mass.toCanonical(*typed)) : std::nullopt;
-    std::shared_ptr<PlanRepository> repo = read(planRepositoryProvider);
-    QPointer<ProgressionSheet> self(this);
-    runAction(
-        OverlayHost::of(this), {save_, reset_, cancel_},
-        [repo, uuid = workoutExerciseUuid_, kind = *kind_, incrementKg, failures = failures_, fraction = fraction_] {
-            return repo->setProgressionRule(uuid, kind, incrementKg, failures, fraction);
-        },
-        [self](const QString&) {
-            if (self) Q_EMIT self->done();
-        });
+    return repo->setProgressionRule(workoutExerciseUuid_, *kind_, incrementKg, failures_, fraction_)
+        .then([](const QString&) {});
 }
 
 void ProgressionSheet::clear() {
-    std::shared_ptr<PlanRepository> repo = read(planRepositoryProvider);
+    std::shared_ptr<PlanRepository> repo = scope_.read(planRepositoryProvider);
     QPointer<ProgressionSheet> self(this);
+    // The closing row may stand under the scrolled part, outside the form: it is held on its own.
     runAction(
-        OverlayHost::of(this), {save_, reset_, cancel_},
+        OverlayHost::of(this), ActionControls({this, saveButton(), reset_, cancelButton()}),
         [repo, uuid = workoutExerciseUuid_] { return repo->clearProgressionRule(uuid); },
         [self] {
-            if (self) Q_EMIT self->done();
+            if (self) self->closeSheet();
         });
 }
 
 void showProgressionSheet(QWidget* from, ProviderScope& scope, const QString& subtitle,
                           const QString& workoutExerciseUuid) {
     auto* sheet = new ProgressionSheet(scope, workoutExerciseUuid, subtitle);
-    BottomSheet* layer = OverlayHost::of(from).showBottomSheet(sheet, {.dragHandle = true, .scrollable = true});
-    QPointer<BottomSheet> guard(layer);
-    QObject::connect(sheet, &ProgressionSheet::done, layer, [guard] {
-        if (guard) guard->close();
-    });
+    sheet->showFrom(from);
     sheet->findChild<QComboBox*>(QStringLiteral("progressionScheme"))->setFocus();
 }
 

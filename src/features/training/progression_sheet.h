@@ -6,7 +6,10 @@
 // schemes the suggestions work out.
 
 #include "data/repositories/training/plan_repository.h"
-#include "platform/ui/consumer_widget.h"
+#include "features/common/form_sheet.h"
+#include "platform/reactive/provider_scope.h"
+
+#include <QFuture>
 
 #include <optional>
 
@@ -27,28 +30,29 @@ QString progressionKindLabel(ProgressionKind kind);
 // The schemes the suggestions work out, in the order the sheet offers them.
 const QList<ProgressionKind>& offeredProgressionKinds();
 
-class ProgressionSheet final : public ConsumerWidget {
+// A form of the toolkit: "Back to the default" at the start of its closing row, and Save held until the stored rule
+// has been read, so that nothing the user never saw is overwritten.
+class ProgressionSheet final : public FormSheet {
     Q_OBJECT
 public:
     ProgressionSheet(ProviderScope& scope, QString workoutExerciseUuid, QString subtitle, QWidget* parent = nullptr);
+    ~ProgressionSheet() override;
 
     std::optional<ProgressionKind> kind() const { return kind_; }
     int failuresBeforeDeload() const { return failures_; }
     double deloadFraction() const { return fraction_; }
 
-    void save();
     void clear();
 
-Q_SIGNALS:
-    // The sheet wrote what it had to and can close.
-    void done();
-
-protected:
-    void rebuild() override;
-
 private:
+    void rebuild();
+    QFuture<void> write() const;
     void fillKinds();
     void syncVisibility();
+
+    ProviderScope& scope_;
+    int unitsListener_ = 0;
+    int ruleListener_ = 0;
 
     QString workoutExerciseUuid_;
     std::optional<ProgressionKind> kind_;
@@ -70,8 +74,6 @@ private:
     QSlider* fractionSlider_ = nullptr;
     QLabel* noneNote_ = nullptr;
     TvlButton* reset_ = nullptr;
-    TvlButton* cancel_ = nullptr;
-    TvlButton* save_ = nullptr;
 };
 
 // Opens the sheet over `from`'s window; it closes by itself after a write, or on Cancel or Escape without one.

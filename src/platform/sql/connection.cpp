@@ -56,14 +56,35 @@ void bindAll(sqlite3_stmt* stmt, const QList<SqlValue>& args, sqlite3* db, const
     }
 }
 
-SqlValue columnValue(sqlite3_stmt* stmt, int i) {
+// The last text each column of a result gave, so that a column repeating its value from one row to the next (a
+// kind, a key, a unit) shares one string rather than decoding and allocating it again.
+struct ColumnTexts {
+    struct Last {
+        QByteArray utf8;
+        QString text;
+        bool set = false;
+    };
+    QList<Last> columns;
+
+    QString decode(int column, QByteArrayView utf8) {
+        Last& last = columns[column];
+        if (last.set && QByteArrayView(last.utf8) == utf8) return last.text;
+        last.text = textFromUtf8(utf8);
+        last.utf8.resize(utf8.size());
+        std::copy(utf8.begin(), utf8.end(), last.utf8.begin());
+        last.set = true;
+        return last.text;
+    }
+};
+
+SqlValue columnValue(sqlite3_stmt* stmt, int i, ColumnTexts& texts) {
     switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_INTEGER: return SqlValue(qint64(sqlite3_column_int64(stmt, i)));
         case SQLITE_FLOAT: return SqlValue(sqlite3_column_double(stmt, i));
         case SQLITE_NULL: return SqlValue();
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            return SqlValue(textFromUtf8(QByteArrayView(text, sqlite3_column_bytes(stmt, i))));
+            return SqlValue(texts.decode(i, QByteArrayView(text, sqlite3_column_bytes(stmt, i))));
         }
     }
 }
@@ -249,6 +270,7 @@ void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<Resu
     bindAll(stmt, args, db_, sql, texts);
     std::shared_ptr<const ResultRow::Index> index;
     int columns = 0;
+    ColumnTexts lastTexts;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE) break;
@@ -263,10 +285,11 @@ void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<Resu
         if (!index) {
             index = columnIndexOf(entry);
             columns = sqlite3_column_count(stmt);
+            lastTexts.columns.resize(columns);
         }
         QList<SqlValue> values;
         values.reserve(columns);
-        for (int i = 0; i < columns; ++i) values.append(columnValue(stmt, i));
+        for (int i = 0; i < columns; ++i) values.append(columnValue(stmt, i, lastTexts));
         rows->append(ResultRow(index, std::move(values)));
     }
 }

@@ -48,10 +48,14 @@ void applyAppConventions() {
     installConventionStyle();
 }
 
+void applyAppNames() {
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setOrganizationDomain(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvolin"));
+}
+
 void applyAppIdentity() {
-    QApplication::setOrganizationName(QString());
-    QApplication::setOrganizationDomain(QString());
-    QApplication::setApplicationName(QStringLiteral("Tarvolin"));
+    applyAppNames();
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvolin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvolin"));
     applyBrandIconWhenMade();

@@ -21,10 +21,14 @@ void paintCheckBox(QPainter& painter, const QRect& area, QStyle::State state);
 // Call once after the QApplication exists and before the first window is made: sets the locale and the style.
 void applyAppConventions();
 
-// Names the program to the platform: "Tarvolin" as application and display name, with no organisation name, so
-// the data folder is one folder named after the program (~/.local/share/Tarvolin, %APPDATA%/Tarvolin) rather than
-// the program's folder inside a maker's folder of the same name. Also gives every window the brand icon, a moment
-// later. Call after initUiResources(), before the first window is made.
+// The program's names, "Tarvolin" as application name and no organisation name, so the data folder is one folder
+// named after the program (~/.local/share/Tarvolin, %APPDATA%/Tarvolin) rather than the program's folder inside a
+// maker's folder of the same name. They need no application object: set first, they give the data folder's path
+// while the application is still being made.
+void applyAppNames();
+
+// Names the program to the platform: the names above, "Tarvolin" as display name and the desktop entry. Also gives
+// every window the brand icon, a moment later. Call after initUiResources(), before the first window is made.
 void applyAppIdentity();
 
 }  // namespace tvl

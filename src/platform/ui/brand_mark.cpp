@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QImageReader>
+#include <QMutex>
 #include <QThreadPool>
 #include <QPainter>
 #include <QPixmap>
@@ -25,17 +26,38 @@ QImage readPackagedMark(const QString& resource) {
     return reader.read();
 }
 
-// Each mark is decoded once: the splash, the onboarding and the rail show them while the program starts. Kept
-// for the life of the process, never torn down after the application object.
-QPixmap packagedMark(const QString& resource) {
-    static auto* const decoded = new QHash<QString, QPixmap>();
-    auto it = decoded->find(resource);
-    if (it == decoded->end()) it = decoded->insert(resource, QPixmap::fromImage(readPackagedMark(resource)));
+// The packaged marks decoded so far, by resource, ready to paint (premultiplied). The icon's worker fills it as it
+// reads the marks, soon after start, so the splash, the onboarding and the rail usually find theirs decoded instead
+// of decoding it on the UI thread in their first frame. Kept for the life of the process, never torn down after the
+// application object.
+struct DecodedMarks {
+    QMutex mutex;
+    QHash<QString, QImage> images;
+};
+
+DecodedMarks& decodedMarks() {
+    static auto* const marks = new DecodedMarks();
+    return *marks;
+}
+
+// The mark decoded once, on whichever thread asks first.
+QImage packagedMark(const QString& resource) {
+    DecodedMarks& marks = decodedMarks();
+    {
+        QMutexLocker lock(&marks.mutex);
+        if (const auto it = marks.images.constFind(resource); it != marks.images.constEnd()) return *it;
+    }
+    QImage image = readPackagedMark(resource);
+    if (!image.isNull()) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QMutexLocker lock(&marks.mutex);
+    // Two threads may have decoded it at once: the first one kept is the one every view shares.
+    auto it = marks.images.constFind(resource);
+    if (it == marks.images.constEnd()) it = marks.images.insert(resource, std::move(image));
     return *it;
 }
 
-// The mark is decoded when it is first painted: a splash that a fast start replaces before the window shows never
-// decodes its picture.
+// The mark is looked up when it is first painted: a splash that a fast start replaces before the window shows never
+// asks for its picture.
 class BrandMarkView final : public QWidget {
 public:
     BrandMarkView(const QString& resource, int side, int fallbackPx, QWidget* parent)
@@ -49,7 +71,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         if (!decoded_) {
-            image_ = packagedMark(resource_);
+            image_ = QPixmap::fromImage(packagedMark(resource_));
             decoded_ = true;
         }
         QPainter p(this);
@@ -73,7 +95,7 @@ QList<QImage> brandIconImages() {
     static const int packaged[] = {48, 64, 256};
     QList<QImage> marks;
     for (const int side : packaged) {
-        QImage mark = readPackagedMark(QStringLiteral(":/assets/brand/tvl_mark_%1.png").arg(side));
+        QImage mark = packagedMark(QStringLiteral(":/assets/brand/tvl_mark_%1.png").arg(side));
         if (!mark.isNull()) marks.append(std::move(mark));
     }
     QList<QImage> out;

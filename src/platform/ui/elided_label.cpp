@@ -23,7 +23,7 @@ void ElidedLabel::setFullText(const QString& text) {
 
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {textWidth(font(), full_), metrics.height()};
+    return {fullWidth_.of(font(), full_), metrics.height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -45,7 +45,7 @@ void ElidedLabel::changeEvent(QEvent* event) {
 }
 
 void ElidedLabel::refit() {
-    const QString shown = textWidth(font(), full_) <= width()
+    const QString shown = fullWidth_.of(font(), full_) <= width()
                               ? full_
                               : QFontMetrics(font()).elidedText(full_, Qt::ElideRight, width());
     if (text() != shown) setText(shown);

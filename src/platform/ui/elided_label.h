@@ -4,6 +4,7 @@
 // less room than the text needs; the whole text is then its tool tip. It asks for little width, so a row of it and
 // a few controls never pushes the controls out of a narrow window.
 
+#include "platform/ui/text_measure.h"
 #include "platform/ui/text_style.h"
 
 #include <QLabel>
@@ -31,6 +32,7 @@ private:
     void refit();
 
     QString full_;
+    TextMeasure fullWidth_{&textWidth};  // the width the whole text needs, asked for at every layout pass
 };
 
 }  // namespace tvl

@@ -2,6 +2,7 @@
 
 #include "platform/ui/nav_entry.h"
 #include "platform/ui/painted_text.h"
+#include "platform/ui/text_measure.h"
 #include "platform/ui/theme_host.h"
 
 #include <QBoxLayout>
@@ -24,6 +25,8 @@ constexpr int kExtendedIconLeft = 16;   // the icon's distance from the pill's l
 constexpr int kExtendedLabelGap = 12;   // between icon and label
 constexpr int kEdgeMargin = 12;         // above the header and below the trailing widget
 
+int railLabelAdvance(const QFont& font, const QString& label) { return QFontMetrics(font).horizontalAdvance(label); }
+
 class RailEntry final : public NavEntry {
 public:
     RailEntry(NavigationRail* rail, int index, QWidget* parent) : NavEntry(rail, index, Qt::Vertical, parent) {
@@ -44,10 +47,13 @@ public:
     // As tall as its label needs at the rail's width: one line, or two when large text wraps it.
     int extendedHeight() const {
         const ThemeHost& host = ThemeHost::instance();
-        const QFontMetrics metrics(host.font(tvlText().labelMedium));
         const int textWidth = static_cast<int>(extendedTextWidth(rail().width()));
-        const int lines = metrics.horizontalAdvance(item().label) > textWidth ? 2 : 1;
+        const int lines = labelAdvance() > textWidth ? 2 : 1;
         return std::max(56 + iconGrowth(), lines * host.lineHeight(tvlText().labelMedium) + 32);
+    }
+    // The label's advance in the rail's label font.
+    int labelAdvance() const {
+        return labelAdvance_.of(ThemeHost::instance().font(tvlText().labelMedium), item().label);
     }
 
     QSize sizeHint() const override {
@@ -76,7 +82,7 @@ protected:
         const qreal textLeft = iconRect.right() + kExtendedLabelGap;
         const QRectF textRect(textLeft, pill.top(), std::max<qreal>(0, pill.right() - 16 - textLeft), pill.height());
         const QFontMetrics metrics(painter.font());
-        if (metrics.horizontalAdvance(item().label) <= textRect.width()) {
+        if (paintedAdvance_.of(painter.font(), item().label) <= textRect.width()) {
             notePaintedText(*this, item().label, item().label);
             painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, item().label);
             return;
@@ -104,6 +110,10 @@ protected:
 
 private:
     const NavigationRail& rail() const { return static_cast<const NavigationRail&>(owner()); }
+
+    // Sizes and paints ask for the label's advance again and again; each keeps its own, as they may use other fonts.
+    TextMeasure labelAdvance_{&railLabelAdvance};
+    TextMeasure paintedAdvance_{&railLabelAdvance};
 };
 
 }  // namespace
@@ -224,9 +234,8 @@ QSize NavigationRail::minimumSizeHint() const { return {extended_ ? extendedWidt
 void NavigationRail::entryFocused(NavEntry* entry) { scroll_->ensureWidgetVisible(entry, 0, kEdgeMargin); }
 
 int NavigationRail::extendedWidthNow() const {
-    const QFontMetrics metrics(ThemeHost::instance().font(tvlText().labelMedium));
     int longest = 0;
-    for (const NavItem& item : items()) longest = std::max(longest, metrics.horizontalAdvance(item.label));
+    for (const NavEntry* e : entries()) longest = std::max(longest, static_cast<const RailEntry*>(e)->labelAdvance());
     const int needed = 2 * kExtendedInset + kExtendedIconLeft + NavEntry::iconSize() + kExtendedLabelGap + 16 + longest;
     return std::clamp(needed, extendedWidth, maxExtendedWidth);
 }

@@ -501,11 +501,12 @@ void BottomSheet::fitActions(int width, int limit) {
         const int at = std::min(movedAt_, column->count());
         if (QWidget* button = item ? item->widget() : nullptr) {
             column->insertWidget(at, button, 0, movedAlignment_);
+            delete item;
         } else if (QLayout* buttons = item ? item->layout() : nullptr) {
+            // A row of buttons is its own layout item: it goes back whole, and is not deleted with its wrapper.
             buttons->setParent(nullptr);
             column->insertLayout(at, buttons);
         }
-        delete item;
         movedAt_ = -1;
         footer_->hide();
         bodyLayout->setContentsMargins(kSheetPadding, top, kSheetPadding, kSheetPadding);

@@ -1,5 +1,6 @@
 #include "platform/ui/row_delegate.h"
 
+#include "platform/ui/icons.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
@@ -69,6 +70,9 @@ RowDelegate::Texts RowDelegate::fitted(const QModelIndex& index, int width) {
     int inner = std::max(0, width - 2 * horizontalPadding);
     int trailingW = 0;
     Texts out;
+    if (!icon(index.data(glyphRole).toString()).isNull()) {
+        inner = std::max(0, inner - ThemeHost::instance().scaled(glyphSize) - kRowGap);
+    }
     out.leading = index.data(leadingRole).toString();
     if (!out.leading.isEmpty()) inner = std::max(0, inner - static_cast<int>(std::ceil(rowLeadingWidth(f.leading, out.leading))) - kRowGap);
     if (!trailing.isEmpty()) {
@@ -106,6 +110,14 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const Fonts f = fonts();
     const Texts t = fitted(index, option.rect.width());
     QRect inner = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    if (const TvlIcon glyph = icon(index.data(glyphRole).toString()); !glyph.isNull()) {
+        const int size = host.scaled(glyphSize);
+        const QVariant colour = index.data(glyphColorRole);
+        const QColor tint = !enabled ? p.textSubtle : colour.canConvert<QColor>() ? colour.value<QColor>() : p.textMuted;
+        paintIcon(*painter, QRectF(inner.left(), inner.top() + (inner.height() - size) / 2.0, size, size), glyph, tint,
+                  size);
+        inner.setLeft(inner.left() + size + kRowGap);
+    }
     if (!t.leading.isEmpty()) {
         const int leadW = static_cast<int>(std::ceil(rowLeadingWidth(f.leading, t.leading)));
         painter->setFont(f.leading);
@@ -137,7 +149,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }
     if (!t.trailing.isEmpty()) {
         painter->setFont(f.trailing);
-        painter->setPen(muted);
+        const QVariant colour = index.data(trailingColorRole);
+        painter->setPen(enabled && colour.canConvert<QColor>() ? colour.value<QColor>() : muted);
         painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, t.trailing);
     }
     painter->restore();

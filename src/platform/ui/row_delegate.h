@@ -1,6 +1,7 @@
 #pragma once
 
-// Paints one row of a list view the way the kit's list tiles look: an optional short leading text (a time of day),
+// Paints one row of a list view the way the kit's list tiles look: an optional glyph of the icon font at the left, an
+// optional short leading text (a time of day),
 // a headline, an optional supporting line under it and an optional trailing text at the right, each on one line and
 // elided, never wrapped or clipped. The leading text sets its digits in cells of one width, so a column of times
 // lines up. Hover,
@@ -24,6 +25,13 @@ public:
     enum class Tone { muted, danger };
     // True: the headline is struck through and muted (a cancelled booking).
     static constexpr int struckRole = Qt::UserRole + 5;
+    // A QColor for the trailing text (a grade in its colour); muted when absent.
+    static constexpr int trailingColorRole = Qt::UserRole + 6;
+    // The name of a glyph of the icon font shown at the row's left ("emoji_events"), and its QColor (muted when
+    // absent).
+    static constexpr int glyphRole = Qt::UserRole + 7;
+    static constexpr int glyphColorRole = Qt::UserRole + 8;
+    static constexpr int glyphSize = 24;
 
     static constexpr int horizontalPadding = 16;
     static constexpr int verticalPadding = 12;

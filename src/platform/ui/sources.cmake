@@ -35,4 +35,11 @@ file(GLOB TVL_UI_SOURCES CONFIGURE_DEPENDS ${TVL_UI_DIR}/*.cpp ${TVL_UI_DIR}/*.h
 add_library(tvl_ui STATIC ${TVL_UI_SOURCES} ${TVL_ICON_TABLE} ${TVL_UI_RCC})
 target_include_directories(tvl_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tvl_ui PUBLIC tvl_theme tvl_reactive Qt6::Widgets)
+# Where Qt's fonts come from fontconfig, the start reads its configuration ahead of the font database
+# (readFontConfigurationAhead).
+pkg_check_modules(FONTCONFIG QUIET IMPORTED_TARGET fontconfig)
+if(FONTCONFIG_FOUND)
+  target_link_libraries(tvl_ui PRIVATE PkgConfig::FONTCONFIG)
+  target_compile_definitions(tvl_ui PRIVATE TVL_HAVE_FONTCONFIG)
+endif()
 tvl_use_pch(tvl_ui WIDGETS)

@@ -138,6 +138,35 @@ TEST(SqlWorker, TextsReadBackExactly) {
     }
 }
 
+// A column that gives the same text in row after row shares one string: each row still reads its own value when
+// the text changes only in length, in its last letter, to an empty text or NULL, or back again.
+TEST(SqlWorker, RepeatedTextsOfAColumnReadBackRowByRow) {
+    test::TempDatabase temp;
+    const QString feff(QChar(0xFEFF));
+    const QList<SqlValue> column = {SqlValue(QStringLiteral("press")), SqlValue(QStringLiteral("press")),
+                                    SqlValue(QStringLiteral("pres")),  SqlValue(QStringLiteral("presS")),
+                                    SqlValue(QString()),               SqlValue(),
+                                    SqlValue(QStringLiteral("presS")), SqlValue(feff + QStringLiteral("x")),
+                                    SqlValue(feff + QStringLiteral("x")), SqlValue(qint64(7)),
+                                    SqlValue(QStringLiteral("7"))};
+    QStringList values;
+    QList<SqlValue> args;
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        values << QStringLiteral("(%1, ?, ?)").arg(i);
+        // The second column runs the other way, so the two never repeat together.
+        args << column.at(i) << column.at(column.size() - 1 - i);
+    }
+    const auto rows = await(temp.db().run([&](Connection& c) {
+        return c.customSelect(QStringLiteral("WITH t(n, a, b) AS (VALUES ") + values.join(QLatin1Char(',')) +
+                                  QStringLiteral(") SELECT a, b FROM t ORDER BY n"),
+                              args);
+    }));
+    ASSERT_EQ(rows.size(), column.size());
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        EXPECT_EQ(rows.at(i).values().at(0), column.at(i)) << "row " << i;
+        EXPECT_EQ(rows.at(i).values().at(1), column.at(column.size() - 1 - i)) << "row " << i;
+    }
+}
 TEST(SqlWorker, ATransactionThatThrowsLeavesNothingWritten) {
     test::TempDatabase temp;
     TvlDatabase& db = temp.db();

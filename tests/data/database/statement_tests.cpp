@@ -166,15 +166,8 @@ protected:
     int insertCounting(const QList<DataPacksCompanion>& rows) {
         return await(db.run([this, rows](Connection& c) {
             int statements = 0;
-            sqlite3_trace_v2(
-                c.handle(), SQLITE_TRACE_STMT,
-                [](unsigned, void* count, void*, void*) {
-                    ++*static_cast<int*>(count);
-                    return 0;
-                },
-                &statements);
+            const test::StatementTrace trace(c, [&statements](const char*) { ++statements; });
             c.insertAll(db.dataPacks(), rows);
-            sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr);
             return statements;
         }));
     }

@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -467,19 +466,11 @@ TEST_F(ExerciseSeedLoaderTest, EachTableIsWrittenByOneMultiRowInsertNotOneStatem
     auto shared = asset;
     const QMap<QString, int> inserts = await(db.run([d, shared](Connection& c) {
         QMap<QString, int> counted;
-        sqlite3_trace_v2(
-            c.handle(), SQLITE_TRACE_STMT,
-            [](unsigned, void* out, void*, void* sql) {
-                const QString text = QString::fromUtf8(static_cast<const char*>(sql));
-                if (text.startsWith(QStringLiteral("INSERT INTO \""))) {
-                    const QString table = text.section(QLatin1Char('"'), 1, 1);
-                    ++(*static_cast<QMap<QString, int>*>(out))[table];
-                }
-                return 0;
-            },
-            &counted);
+        const test::StatementTrace trace(c, [&counted](const char* sql) {
+            const QString text = QString::fromUtf8(sql);
+            if (text.startsWith(QStringLiteral("INSERT INTO \""))) ++counted[text.section(QLatin1Char('"'), 1, 1)];
+        });
         ExerciseSeedLoader(*d, [shared](const QString&, qint64) { return *shared; }).installIfNeeded(c);
-        sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr);
         return counted;
     }));
     // The fixture's rows of each table fit in one batch.

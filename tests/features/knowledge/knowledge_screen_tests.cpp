@@ -9,6 +9,8 @@
 #include "platform/errors.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/icon_button.h"
+#include "platform/ui/row_list_view.h"
+#include "support/painted_rows.h"
 #include "state/knowledge/knowledge_providers.h"
 #include "support/page_window.h"
 
@@ -82,10 +84,14 @@ protected:
         return page && (page->objectName() == u8text(name) || page->findChild<QWidget*>(u8text(name)));
     }
     QString message() { return byName<QLabel>(screen_, u8text("knowledgeMessage"))->text(); }
-    // The article titles the shown list holds, in order.
+    // The article titles the shown list holds, in order (the lists of the categories one after another).
     QStringList shownTitles() {
         QStringList out;
-        for (QLabel* l : shownPage()->findChildren<QLabel*>(u8text("knowledgeArticleTitle"))) out << l->text();
+        for (RowListView* list : shownPage()->findChildren<RowListView*>()) {
+            for (int i = 0; i < list->model()->rowCount(); ++i) {
+                out << list->model()->index(i, 0).data(RowDelegate::headlineRole).toString();
+            }
+        }
         return out;
     }
     // Types `text` and lets the quiet period pass.
@@ -115,14 +121,17 @@ TEST_F(KnowledgeScreenTest, BrowsesTheCategoriesAndOpensAnArticle) {
     EXPECT_EQ(byName(screen_, u8text("knowledgeSection_nutrition"))
                   ->findChild<QLabel*>(u8text("knowledgeSectionDescription")),
               nullptr);
-    QWidget* tile = byName(screen_, u8text("knowledgeArticle_") + uuidOf("volume"));
-    EXPECT_EQ(byName<EvidenceStrengthBadge>(tile, u8text("evidenceBadge"))->label(), u8text("Established"));
-    EXPECT_EQ(byName<QLabel>(tile, u8text("knowledgeArticleSummary"))->text(), u8text("Sets per muscle"));
+    const QString articles = u8text("knowledgeSectionArticles_training");
+    // The row's grade at its right, in the grade's colour, and the summary under its title.
+    EXPECT_EQ(test::paintedRowText(screen_, articles, uuidOf("volume"), RowDelegate::trailingRole),
+              u8text("Established"));
+    EXPECT_EQ(test::paintedRowText(screen_, articles, uuidOf("volume")), u8text("Sets per muscle"));
 
-    // Enter on the focused card opens the article; Escape comes back to the list as it was.
-    QWidget* card = byName(tile, u8text("knowledgeArticleCard"));
-    card->setFocus(Qt::TabFocusReason);
-    pressKey(card, Qt::Key_Return);
+    // Enter on the focused row opens the article; Escape comes back to the list as it was.
+    auto* list = byName<RowListView>(screen_, articles);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(test::paintedRowOf(screen_, articles, uuidOf("volume")), 0));
+    pressKey(list, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return article() != nullptr; }));
     EXPECT_EQ(article()->articleUuid(), uuidOf("volume"));
     pressKey(article(), Qt::Key_Escape);

@@ -2,10 +2,10 @@
 #include "features/nutrition/diary/diary_entries.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/card.h"
+#include "platform/ui/list_tile.h"
 #include "platform/ui/theme_host.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -31,6 +31,14 @@ const QString diaryFat = nutrient::fat;
 class DiaryScreenTest : public test::DiaryWindowTest {
 protected:
     QString profile;
+
+    // The menu named `name` that is up now (a closed one may linger hidden until its deletion), or null.
+    QWidget* shownMenu(const QString& name) {
+        for (QWidget* menu : window_->findChildren<QWidget*>(name)) {
+            if (menu->isVisible()) return menu;
+        }
+        return nullptr;
+    }
 
     void start(UnitSystemValue units = UnitSystemValue::metric) {
         profile = app.createProfile(units);
@@ -366,10 +374,10 @@ TEST_F(DiaryScreenTest, TheRowMenuOffersSavingOnlyForQuickEntries) {
                                           {QStringLiteral("Save as a recipe"), QStringLiteral("recipe")},
                                           {QStringLiteral("Remove"), QStringLiteral("delete")}}));
     click(byName(row(1), QStringLiteral("entryMenu")));
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (menu = row(1)->findChild<QMenu*>()) && menu->isVisible(); }));
-    EXPECT_EQ(menu->actions().size(), 3);
-    menu->close();
+    QWidget* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (menu = shownMenu(QStringLiteral("entryMenuPopup"))); }));
+    EXPECT_EQ(menu->findChildren<ListTile*>().size(), 3);
+    closeModalLayers();
     row(1)->choose(QStringLiteral("recipe"));
     ASSERT_TRUE(waitUntil([&] {
         return snack() == QStringLiteral("Saved as a recipe. The figures are the ones you typed, not a sum of "
@@ -427,13 +435,12 @@ TEST_F(DiaryScreenTest, TheMenuOffersOnlyThePagesThatAreThere) {
     start();
     const auto menuTexts = [&] {
         click(byName(diary(), QStringLiteral("diaryMenu")));
-        QMenu* menu = nullptr;
-        waitUntil([&] { return (menu = diary()->findChild<QMenu*>()) && menu->isVisible(); });
+        QWidget* menu = nullptr;
+        waitUntil([&] { return (menu = shownMenu(QStringLiteral("diaryMenuPopup"))); });
         QStringList texts;
         if (!menu) return texts;
-        for (QAction* a : menu->actions()) texts << a->text();
-        menu->close();
-        waitUntil([&] { return !diary()->findChild<QMenu*>(); });
+        for (ListTile* entry : menu->findChildren<ListTile*>()) texts << entry->title();
+        closeModalLayers();
         return texts;
     };
     EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("What fits")}));
@@ -442,9 +449,9 @@ TEST_F(DiaryScreenTest, TheMenuOffersOnlyThePagesThatAreThere) {
     EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("Recipes"), QStringLiteral("Diet plans"),
                                         QStringLiteral("Shopping lists"), QStringLiteral("What fits")}));
     click(byName(diary(), QStringLiteral("diaryMenu")));
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (menu = diary()->findChild<QMenu*>()) && menu->isVisible(); }));
-    menu->actions().last()->trigger();
+    QWidget* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (menu = shownMenu(QStringLiteral("diaryMenuPopup"))); }));
+    click(menu->findChildren<ListTile*>().last());
     EXPECT_TRUE(waitUntil([&] { return stack()->depth() == 1 && stack()->top()->objectName() == QStringLiteral("mealSearchScreen"); }));
 }
 

@@ -5,6 +5,7 @@
 #include "data/repositories/nutrition/diet_plan_repository.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary/food_picker_screen.h"
+#include "platform/ui/row_list_view.h"
 #include "platform/ui/number_field.h"
 #include "features/nutrition/diary/meal_search_screen.h"
 #include "features/nutrition/diary/sheets.h"
@@ -84,13 +85,13 @@ TEST_F(DiaryScreenshots, EveryScreenAndSheet) {
             auto* picker = new FoodPickerScreen(app.scope(), MealSlot::lunch, false);
             stack()->push(picker);
             picker->showQuery(QStringLiteral("oat"));
-            ASSERT_TRUE(waitUntil([&] { return picker->findChild<QWidget*>(QStringLiteral("food_1")); }));
+            ASSERT_TRUE(waitUntil([&] { return picker->shownFoods().size() >= 2 && picker->list()->isVisible(); }));
             save(QStringLiteral("picker-") + tag);
             // Down from the field puts the keyboard's focus, and its ring, on the first result.
             test::pressKey(picker->findChild<QWidget*>(QStringLiteral("foodSearch")), Qt::Key_Down);
             ASSERT_TRUE(waitUntil([&] {
                 const QWidget* focused = picker->window()->focusWidget();
-                return focused && focused->objectName() == QStringLiteral("food_0") && focused->isVisible();
+                return focused == picker->list() && picker->list()->currentIndex().row() == 0 && focused->isVisible();
             }));
             save(QStringLiteral("picker-keyboard-") + tag);
             picker->showQuery(QStringLiteral("bread"));

@@ -10,6 +10,7 @@
 #include "features/nutrition/plans/new_diet_plan_sheet.h"
 #include "data/repositories/nutrition/fasting_repository.h"
 #include "platform/ui/fab.h"
+#include "platform/ui/row_list_view.h"
 
 #include "diet_plan_fixture.h"
 
@@ -106,7 +107,7 @@ TEST_F(DietPlanScreenshots, PlansSheetsAndFasting) {
             stack_->pop();
             auto* fasting = new FastingScreen(*scope_);
             stack_->push(fasting);
-            ASSERT_TRUE(waitUntil([&] { return fasting->findChild<QLabel*>(QStringLiteral("fastDetail")) != nullptr; }));
+            ASSERT_TRUE(waitUntil([&] { return fasting->historyList()->model()->rowCount() > 0; }));
             ASSERT_TRUE(waitUntil([&] { return fasting->findChild<QWidget*>(QStringLiteral("fastStartCard")) != nullptr; }));
             save(QStringLiteral("fasting-start-") + tag);
             await(fasts.start(std::chrono::hours(18), FastKind::eighteenSix, profile));

@@ -7,6 +7,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/icon_button.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 #include "state/nutrition/fasting_providers.h"
 
 #include "diet_plan_fixture.h"
@@ -162,10 +164,12 @@ TEST_F(FastingScreenTest, EndingShortOfTheGoalSaysSoAndTheHistoryMarksIt) {
     ASSERT_TRUE(waitUntil([&] { return snack().has_value(); }));
     EXPECT_EQ(*snack(), QStringLiteral("Fasted 15 h 59 min 59 s, short of the goal. Kept in your history either way."));
     ASSERT_TRUE(waitUntil([&] { return screen_->findChild<QWidget*>(QStringLiteral("fastStartCard")) != nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return screen_->findChild<QLabel*>(QStringLiteral("fastDetail")) != nullptr; }));
-    EXPECT_TRUE(text(QStringLiteral("fastDetail")).startsWith(QStringLiteral("16:8 · ")));
-    EXPECT_TRUE(text(QStringLiteral("fastDetail")).endsWith(QStringLiteral(" · ended early")));
-    EXPECT_EQ(text(QStringLiteral("fastLength")), QStringLiteral("15 h 59 min 59 s"));
+    ASSERT_TRUE(waitUntil([&] { return screen_->historyList()->model()->rowCount() == 1; }));
+    const QModelIndex finished = screen_->historyList()->model()->index(0, 0);
+    const QString detail = finished.data(RowDelegate::supportingRole).toString();
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("16:8 · ")));
+    EXPECT_TRUE(detail.endsWith(QStringLiteral(" · ended early")));
+    EXPECT_EQ(finished.data(RowDelegate::headlineRole).toString(), QStringLiteral("15 h 59 min 59 s"));
 }
 
 TEST_F(FastingScreenTest, EndedMessagesAndHistoryDetails) {

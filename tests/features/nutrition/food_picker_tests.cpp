@@ -4,8 +4,9 @@
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary_window.h"
 #include "platform/ui/chips.h"
-#include "platform/ui/clamped_label.h"
 #include "platform/ui/number_field.h"
+#include "platform/ui/row_list_view.h"
+#include "support/painted_rows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -68,12 +69,23 @@ protected:
         typeText(field(), text);
         ASSERT_TRUE(waitUntil([&] { return picker->query() == text.trimmed() && !picker->isSearchPending(); }));
     }
+    RowListView* list() { return byName<RowListView>(picker, QStringLiteral("foodList")); }
     QStringList shownNames() {
         QStringList names;
-        for (ClampedLabel* l : picker->findChildren<ClampedLabel*>(QStringLiteral("foodName"))) {
-            if (l->isVisible()) names << l->fullText();
+        if (!list()->isVisible()) return names;
+        for (int i = 0; i < list()->model()->rowCount(); ++i) {
+            names << list()->model()->index(i, 0).data(RowDelegate::headlineRole).toString();
         }
         return names;
+    }
+    // Clicks the row of the food listed at `index`.
+    void clickFood(int index) {
+        ASSERT_LT(index, picker->shownFoods().size());
+        ASSERT_TRUE(test::clickPaintedRow(picker, QStringLiteral("foodList"), picker->shownFoods()[index].uuid));
+    }
+    // Whether the keyboard is on the row at `index`.
+    bool focusOnRow(int index) {
+        return QApplication::focusWidget() == list() && list()->currentIndex().row() == index;
     }
     bool showsNames(const QStringList& names) {
         return waitUntil([&] { return shownNames() == names; });
@@ -134,15 +146,19 @@ TEST_F(FoodPickerTest, DownAndUpMoveBetweenTheFieldAndTheRowsAndEnterPicksARow) 
     openPicker();
     search(QStringLiteral("oat"));
     ASSERT_TRUE(showsNames({QStringLiteral("Oat bran"), QStringLiteral("Oat flakes")}));
-    // Only the field and the rows are stops of the page's own: the scrolling area around the rows shows no focus.
-    EXPECT_EQ(byName(picker, QStringLiteral("foodScroll"))->focusPolicy(), Qt::NoFocus);
+    // Only the field and the rows are stops of the page's own: no scrolling area but the row list takes the focus.
+    for (QAbstractScrollArea* area : picker->findChildren<QAbstractScrollArea*>()) {
+        if (area != list()) {
+            EXPECT_EQ(area->focusPolicy(), Qt::NoFocus) << area->objectName().toStdString();
+        }
+    }
 
     pressKey(field(), Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), byName(picker, QStringLiteral("food_0")));
+    EXPECT_TRUE(focusOnRow(0));
     pressKey(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), byName(picker, QStringLiteral("food_1")));
+    EXPECT_TRUE(focusOnRow(1));
     pressKey(QApplication::focusWidget(), Qt::Key_Down);  // the last row keeps the focus
-    EXPECT_EQ(QApplication::focusWidget(), byName(picker, QStringLiteral("food_1")));
+    EXPECT_TRUE(focusOnRow(1));
     pressKey(QApplication::focusWidget(), Qt::Key_Up);
     pressKey(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), field());
@@ -154,6 +170,27 @@ TEST_F(FoodPickerTest, DownAndUpMoveBetweenTheFieldAndTheRowsAndEnterPicksARow) 
     EXPECT_EQ(byName<QLabel>(sheet(), QStringLiteral("sheetTitle"))->text(), QStringLiteral("Oat flakes"));
 }
 
+TEST_F(FoodPickerTest, EscapeClosesThePickerFromTheFieldAndFromARow) {
+    app.searchableFood(QStringLiteral("Oat flakes"), {{pickerKcal, 370}});
+    openPicker();
+    for (const bool fromRow : {false, true}) {
+        SCOPED_TRACE(fromRow ? "from a row" : "from the field");
+        if (fromRow) {
+            picker = new FoodPickerScreen(app.scope(), MealSlot::lunch, false);
+            stack()->push(picker);
+            ASSERT_TRUE(waitUntil([&] { return picker->isVisible(); }));
+        }
+        search(QStringLiteral("oat"));
+        ASSERT_TRUE(showsNames({QStringLiteral("Oat flakes")}));
+        if (fromRow) {
+            pressKey(field(), Qt::Key_Down);
+            ASSERT_TRUE(focusOnRow(0));
+        }
+        pressKey(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return stack()->depth() == 0; }));
+    }
+}
+
 // A food without servings opens in weight mode at "100" in the user's unit; Enter logs what is typed.
 class WeightPickTest : public FoodPickerTest, public ::testing::WithParamInterface<std::tuple<UnitSystemValue, const char*, double, const char*>> {};
 
@@ -163,7 +200,7 @@ TEST_P(WeightPickTest, AFoodWithoutServingsIsLoggedByWeightInTheUsersUnit) {
     openPicker(false, units);
     search(QStringLiteral("chicken"));
     ASSERT_TRUE(showsNames({QStringLiteral("Chicken")}));
-    click(byName(picker, QStringLiteral("food_0")));
+    clickFood(0);
     EXPECT_TRUE(waitUntil([&, caption = caption] { return amount()->caption() == QLatin1String(caption); }));
     EXPECT_EQ(amount()->text(), QStringLiteral("100"));
     EXPECT_TRUE(sheet()->findChildren<TvlChip*>().isEmpty());
@@ -199,7 +236,7 @@ TEST_F(LibraryPickerTest, ALibraryServingTakesTwoClicksAndEnterAndIsCopiedWithTh
     openPicker();
     search(QStringLiteral("oat"));
     ASSERT_TRUE(showsNames({QStringLiteral("Oat flakes")}));
-    click(byName(picker, QStringLiteral("food_0")));
+    clickFood(0);
     ASSERT_TRUE(waitUntil([&] { return sheet()->findChildren<TvlChip*>().size() == 3; }));
     // The default serving is chosen; the weight chip comes last.
     EXPECT_TRUE(byName<TvlChip>(sheet(), QStringLiteral("serving0"))->isChecked());
@@ -228,7 +265,7 @@ TEST_F(FoodPickerTest, TheAmountDecidesWhetherAddIsPossible) {
     openPicker(false, UnitSystemValue::usCustomary);
     search(QStringLiteral("bread"));
     ASSERT_TRUE(showsNames({QStringLiteral("Bread")}));
-    click(byName(picker, QStringLiteral("food_0")));
+    clickFood(0);
     ASSERT_TRUE(shows(QStringLiteral("servingLine"), QStringLiteral("1 \u00D7 slice = 1.1 oz")));
     EXPECT_EQ(byName<TvlChip>(sheet(), QStringLiteral("weightChip"))->text(), QStringLiteral("Ounces"));
     const struct {
@@ -271,8 +308,8 @@ TEST_F(FoodPickerTest, PickModeHandsTheFoodAndGramsBackWithoutStoringAnything) {
     openPicker(true);
     search(QStringLiteral("tofu"));
     ASSERT_TRUE(showsNames({QStringLiteral("Tofu")}));
-    EXPECT_TRUE(shows(QStringLiteral("foodSubtitle"), QStringLiteral("No nutrition data recorded")));
-    click(byName(picker, QStringLiteral("food_0")));
+    EXPECT_EQ(test::paintedRowText(picker, QStringLiteral("foodList"), tofu), QStringLiteral("No nutrition data recorded"));
+    clickFood(0);
     EXPECT_TRUE(waitUntil([&] { return cell(QStringLiteral("protein")) == QStringLiteral("\u2014 g"); }));
     EXPECT_EQ(cell(QStringLiteral("kcal")), QStringLiteral("\u2014"));
     // Dismissing the sheet leaves the picker open.
@@ -280,7 +317,7 @@ TEST_F(FoodPickerTest, PickModeHandsTheFoodAndGramsBackWithoutStoringAnything) {
     ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
     EXPECT_EQ(stack()->depth(), 1);
     EXPECT_TRUE(results.isEmpty());
-    click(byName(picker, QStringLiteral("food_0")));
+    clickFood(0);
     ASSERT_TRUE(waitUntil([&] { return amount()->caption() == QStringLiteral("Grams"); }));
     typeText(amount()->edit(), QStringLiteral("80"));
     click(add());
@@ -296,7 +333,7 @@ TEST_F(FoodPickerTest, AFailedLogKeepsTheSheetOpenAndSaysWhy) {
     openPicker();
     search(QStringLiteral("rice"));
     ASSERT_TRUE(showsNames({QStringLiteral("Rice")}));
-    click(byName(picker, QStringLiteral("food_0")));
+    clickFood(0);
     TvlButton* button = add();
     ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }));
     app.db().close();

@@ -245,5 +245,60 @@ TEST_F(InventoryScreenTest, TheAddSheetRefusesWhatItCannotStoreAndRecordsTheOpen
                     .isNull());
 }
 
+// Text set past the key filter reaches the save as it stands: a quantity that does not read as a number is stored
+// as 0 with no opening movement, a negative one is refused, and a reorder point that does not read is left out.
+TEST_F(InventoryScreenTest, TheAddSheetReadsWhatTheNumberFieldsHold) {
+    struct Case {
+        const char* howMany;
+        const char* tellMeAt;
+        const char* refused;  // empty: the item is stored
+        double quantity;
+        std::optional<double> reorderPoint;
+    };
+    const Case cases[] = {
+        {"", "", "", 0, std::nullopt},
+        {".", ".", "", 0, std::nullopt},
+        {"1.2.3", "1..5", "", 0, std::nullopt},
+        {"2.5", "3", "", 2.5, 3},
+        {"-2", "", "A quantity cannot be negative.", 0, std::nullopt},
+    };
+    auto* page = open();
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.howMany) + " / " + c.tellMeAt);
+        click(byName<ExtendedFab>(page, QStringLiteral("addInventoryItem")));
+        ASSERT_TRUE(waitUntil([&] { return !host().modalLayers().isEmpty(); }));
+        auto* sheet = inTopLayer<AddInventoryItemSheet>(QStringLiteral("addInventoryItemSheet"));
+        const QString name = QStringLiteral("Item %1").arg(stored);
+        typeText(byName<QLineEdit>(sheet, QStringLiteral("itemNameField")), name);
+        byName<NumberField>(sheet, QStringLiteral("howManyEdit"))->setText(QString::fromUtf8(c.howMany));
+        byName<NumberField>(sheet, QStringLiteral("tellMeAtEdit"))->setText(QString::fromUtf8(c.tellMeAt));
+        click(byName<TvlButton>(sheet, QStringLiteral("saveItem")));
+        if (*c.refused) {
+            EXPECT_EQ(sheet->firstMessage(), QString::fromUtf8(c.refused));
+            EXPECT_FALSE(host().modalLayers().isEmpty());
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inventory_items")), stored);
+            click(byName<TvlButton>(sheet, QStringLiteral("addInventoryItemSheetCancel")));
+            ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+            continue;
+        }
+        EXPECT_TRUE(sheet->firstMessage().isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return host().modalLayers().isEmpty(); }));
+        ++stored;
+        const QString where = QStringLiteral(" FROM inventory_items WHERE name = '%1'").arg(name);
+        EXPECT_EQ(test::valueOf(data_->temp(), QStringLiteral("SELECT quantity") + where).toReal(), c.quantity);
+        const auto reorder = test::valueOf(data_->temp(), QStringLiteral("SELECT reorder_point") + where);
+        if (c.reorderPoint) {
+            EXPECT_EQ(reorder.toReal(), *c.reorderPoint);
+        } else {
+            EXPECT_TRUE(reorder.isNull());
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inventory_transactions t JOIN inventory_items i ON "
+                                       "i.uuid = t.item_uuid WHERE i.name = '%1'")
+                            .arg(name)),
+                  c.quantity == 0 ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace tvl

@@ -8,11 +8,14 @@
 #include "features/progress/goals/trophy_screen.h"
 #include "platform/ui/chips.h"
 #include "platform/ui/icon_button.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 
 #include "progress_fixture.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -100,8 +103,47 @@ TEST_F(GoalScreensTest, AGoalSetOnAMeasurementIsReachedAndThenListedAsATrophy) {
     ASSERT_NE(trophies, nullptr);
     ASSERT_TRUE(waitUntil([&] { return trophies->findChild<QLabel*>(QStringLiteral("trophyCount")); }));
     EXPECT_EQ(byName<QLabel>(trophies, QStringLiteral("trophyCount"))->text(), QStringLiteral("One goal reached."));
-    EXPECT_EQ(byName<QLabel>(trophies, QStringLiteral("trophyTitle"))->text(), QStringLiteral("Down to 80"));
-    EXPECT_TRUE(byName<QLabel>(trophies, QStringLiteral("trophyDetail"))->text().startsWith(QStringLiteral("reached 80 kg \u00B7 on ")));
+    const QModelIndex trophy = byName<RowListView>(trophies, QStringLiteral("trophyRows"))->model()->index(0, 0);
+    EXPECT_EQ(trophy.data(RowDelegate::headlineRole).toString(), QStringLiteral("Down to 80"));
+    EXPECT_TRUE(trophy.data(RowDelegate::supportingRole).toString().startsWith(QStringLiteral("reached 80 kg \u00B7 on ")));
+}
+
+TEST_F(GoalScreensTest, AGoalReachedWhileTheTrophiesShowJoinsItsYearAtTheTop) {
+    makeProfile();
+    NewGoal goal;
+    goal.profileUuid = profile_;
+    goal.kind = QStringLiteral("custom");
+    goal.startDate = clock_->nowUtc();
+    goal.startValue = 0;
+    goal.targetValue = 10;
+    goal.title = QStringLiteral("Ten push-ups");
+    const QString first = await(progress().createGoal(goal));
+    goal.title = QStringLiteral("Ten pull-ups");
+    const QString second = await(progress().createGoal(goal));
+    await(progress().updateGoalProgress(first, 10));
+    openTab();
+    click(byName<IconButton>(tab_, QStringLiteral("goalsTrophies")));
+    ASSERT_TRUE(waitUntil([&] { return stack_->depth() == 1; }));
+    auto* trophies = qobject_cast<TrophyScreen*>(stack_->top());
+    ASSERT_NE(trophies, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return trophies->findChild<RowListView*>(QStringLiteral("trophyRows")); }));
+    const QPointer<RowListView> rows = byName<RowListView>(trophies, QStringLiteral("trophyRows"));
+    const auto titles = [&rows] {
+        QStringList out;
+        for (int i = 0; rows && i < rows->model()->rowCount(); ++i) {
+            out << rows->model()->index(i, 0).data(RowDelegate::headlineRole).toString();
+        }
+        return out;
+    };
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Ten push-ups")});
+
+    clock_->advance(std::chrono::hours(1));
+    await(progress().updateGoalProgress(second, 10));
+    // The year's list stays and takes the new trophy, latest first.
+    ASSERT_TRUE(waitUntil([&] { return titles().size() == 2; }));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Ten pull-ups"), QStringLiteral("Ten push-ups")}));
+    EXPECT_EQ(trophies->findChildren<RowListView*>(QStringLiteral("trophyRows")), QList<RowListView*>{rows.data()});
+    EXPECT_EQ(byName<QLabel>(trophies, QStringLiteral("trophyCount"))->text(), QStringLiteral("2 goals reached."));
 }
 
 TEST_F(GoalScreensTest, UsValuesAreConvertedOnEntryAndAnEditOfTheNameKeepsTheStoredNumbers) {

@@ -7,7 +7,10 @@
 #include "data/repositories/training/gym_repository.h"
 #include "features/training/gyms/gym_detail_screen.h"
 #include "platform/ui/overlay_host.h"
+#include "features/training/plans/edit_sets_sheet.h"
 #include "features/training/plans/set_structure_sheet.h"
+#include "features/training/progression_sheet.h"
+#include "state/training/training_providers.h"
 #include "features/training/gyms/gyms_screen.h"
 #include "features/training/plan_editor/plan_editor_screen.h"
 #include "features/training/plans/plans_screen.h"
@@ -20,6 +23,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -136,6 +140,64 @@ TEST_F(PlanGymScreenshots, TheSetStructureSheetWithASetCountThatDoesNotRead) {
             }));
             save(u8text("set-structure-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? u8text("dark") : u8text("light")));
             test::pressKey(sets, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return host.modalLayers().isEmpty(); }));
+        }
+    }
+}
+
+TEST_F(PlanGymScreenshots, TheEditSetsSheetWithARowItRefuses) {
+    const QString plan = data_.plan(u8text("Split"), true);
+    const QString plannedUuid = data_.planned(data_.day(plan, u8text("Day 1")), data_.exercise(u8text("Row")),
+                                          {test::planned(SetKind::warmUp, 8, 8, 40.0, 60),
+                                           test::planned(SetKind::working, 8, 12, 60.0, 120),
+                                           test::planned(SetKind::working, 8, 12, 60.0, 120)});
+    const PlannedExercise exercise = data_.detail(plan).days.front().exercises.front();
+    for (const bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+            window_->resize(size);
+            showEditSetsSheet(window_.get(), *scope_, u8text("Row"), exercise.prescriptions, plannedUuid);
+            OverlayHost& host = OverlayHost::of(window_.get());
+            ASSERT_TRUE(waitUntil([&] {
+                return !host.modalLayers().isEmpty() && host.modalLayers().last()->findChild<QLineEdit*>(u8text("repsMax_2"));
+            }));
+            auto* top = host.modalLayers().last()->findChild<QLineEdit*>(u8text("repsMax_2"));
+            test::typeText(top, u8text("6"));
+            host.modalLayers().last()->findChild<QAbstractButton*>(u8text("saveSets"))->click();
+            ASSERT_TRUE(waitUntil([&] {
+                auto* sheet = qobject_cast<BottomSheet*>(host.modalLayers().last());
+                auto* error = host.modalLayers().last()->findChild<QLabel*>(u8text("setsError"));
+                return sheet && sheet->slide() >= 1.0 && error && error->isVisible();
+            }));
+            save(u8text("edit-sets-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? u8text("dark") : u8text("light")));
+            test::pressKey(top, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return host.modalLayers().isEmpty(); }));
+        }
+    }
+}
+
+// A stored rule of a scheme the suggestions do not work out: the warning, the step, both sliders and "Back to the
+// default" beside the closing buttons.
+TEST_F(PlanGymScreenshots, TheProgressionSheetWithARuleItDoesNotWorkOut) {
+    const QString plan = data_.plan(u8text("Split"), true);
+    const QString plannedUuid = data_.planned(data_.day(plan, u8text("Day 1")), data_.exercise(u8text("Squat")),
+                                              {test::planned(SetKind::working, 5, 5, 100.0, 180)});
+    await(scope_->read(planRepositoryProvider)
+              ->setProgressionRule(plannedUuid, ProgressionKind::rpeRegulated, 2.5, 3, 0.15));
+    for (const bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+            window_->resize(size);
+            showProgressionSheet(window_.get(), *scope_, u8text("Back squat"), plannedUuid);
+            OverlayHost& host = OverlayHost::of(window_.get());
+            ASSERT_TRUE(waitUntil([&] {
+                if (host.modalLayers().isEmpty()) return false;
+                auto* sheet = qobject_cast<BottomSheet*>(host.modalLayers().last());
+                auto* reset = sheet ? sheet->findChild<QWidget*>(u8text("progressionReset")) : nullptr;
+                return sheet && sheet->slide() >= 1.0 && reset && reset->isVisible() && reset->isEnabled();
+            }));
+            save(u8text("progression-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? u8text("dark") : u8text("light")));
+            test::pressKey(host.modalLayers().last()->findChild<QWidget*>(u8text("progressionScheme")), Qt::Key_Escape);
             ASSERT_TRUE(waitUntil([&] { return host.modalLayers().isEmpty(); }));
         }
     }

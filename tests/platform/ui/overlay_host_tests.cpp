@@ -345,6 +345,32 @@ TEST_F(OverlayHostTest, AMenuOpensAtItsButton) {
     }
 }
 
+// A sheet's content of `fields` one-line fields and, at the end, Save alone or in a closing row with Cancel.
+struct SheetForm {
+    QWidget* content = nullptr;
+    QLineEdit* last = nullptr;
+    TvlButton* save = nullptr;
+};
+
+SheetForm sheetForm(int fields, bool row) {
+    SheetForm form;
+    form.content = new QWidget();
+    auto* column = new QVBoxLayout(form.content);
+    column->setContentsMargins(16, 0, 16, 16);
+    for (int i = 0; i < fields; ++i) column->addWidget(form.last = new QLineEdit(form.content));
+    form.save = new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled, form.content);
+    if (row) {
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, form.content));
+        buttons->addWidget(form.save);
+        column->addLayout(buttons);
+    } else {
+        column->addWidget(form.save);
+    }
+    return form;
+}
+
 // A sheet taller than the window scrolls its fields and keeps its closing row of buttons in view, in a wide and in a
 // narrow window; a lone Save at the end stays in view the same way.
 TEST_F(OverlayHostTest, ATallSheetKeepsItsButtonsInView) {
@@ -360,22 +386,10 @@ TEST_F(OverlayHostTest, ATallSheetKeepsItsButtonsInView) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window_->resize(c.window);
-        auto* content = new QWidget();
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(16, 0, 16, 16);
-        for (int i = 0; i < 30; ++i) column->addWidget(new QLineEdit(content));
-        auto* save = new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled, content);
-        if (c.row) {
-            auto* buttons = new QHBoxLayout;
-            buttons->addStretch(1);
-            buttons->addWidget(new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, content));
-            buttons->addWidget(save);
-            column->addLayout(buttons);
-        } else {
-            column->addWidget(save);
-        }
-        column->addStretch(1);
-        BottomSheet* sheet = host().showBottomSheet(content);
+        const SheetForm form = sheetForm(30, c.row);
+        static_cast<QVBoxLayout*>(form.content->layout())->addStretch(1);
+        TvlButton* save = form.save;
+        BottomSheet* sheet = host().showBottomSheet(form.content);
         QTRY_COMPARE_WITH_TIMEOUT(sheet->slide(), 1.0, 2000);
         QCoreApplication::processEvents();
         auto* scroll = sheet->findChild<QScrollArea*>(QStringLiteral("bottomSheetScroll"));
@@ -388,6 +402,32 @@ TEST_F(OverlayHostTest, ATallSheetKeepsItsButtonsInView) {
         EXPECT_TRUE(save->isVisible());
         const QRect fields(scroll->mapTo(window_.get(), QPoint(0, 0)), scroll->size());
         EXPECT_LE(fields.bottom(), shown.top()) << "under the scrolled part, not over it";
+        closeModalLayers();
+    }
+}
+
+// A closing row kept in view in a short window goes back under the fields, whole and laid out, once the window has
+// room for it again.
+TEST_F(OverlayHostTest, ButtonsKeptInViewGoBackUnderTheFieldsWhenTheWindowGrows) {
+    for (const bool row : {true, false}) {
+        SCOPED_TRACE(row ? "a row of buttons" : "a lone button");
+        window_->resize(500, 420);
+        const SheetForm form = sheetForm(10, row);
+        QWidget* content = form.content;
+        QLineEdit* last = form.last;
+        TvlButton* save = form.save;
+        BottomSheet* sheet = host().showBottomSheet(content);
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->slide(), 1.0, 2000);
+        QCoreApplication::processEvents();
+        ASSERT_NE(sheet->actions(), nullptr);
+        ASSERT_TRUE(sheet->actions()->isAncestorOf(save)) << "kept in view in the short window";
+
+        window_->resize(1440, 900);
+        QTRY_VERIFY_WITH_TIMEOUT(content->isAncestorOf(save), 2000);
+        QCoreApplication::processEvents();
+        EXPECT_GE(save->geometry().top(), last->geometry().bottom()) << "under the last field";
+        EXPECT_TRUE(content->rect().contains(save->geometry())) << "inside the sheet";
+        EXPECT_TRUE(save->isVisible());
         closeModalLayers();
     }
 }

@@ -172,6 +172,58 @@ TEST_F(RowListTest, ALeadingTimeSetsItsDigitsInCellsOfOneWidthAndASupportingLine
     EXPECT_NE(paintRow(model.index(0, 0), QStyle::State_Enabled), muted);
 }
 
+// Whether some pixel of `image` between `fromX` and `toX` is close to `colour` (text edges blend into the
+// background).
+bool rowPaintsColour(const QImage& image, int fromX, int toX, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = fromX; x < std::min(toX, image.width()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) < 40) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(RowListTest, AGlyphAndATrailingTextArePaintedInTheirOwnColoursWhileTheRowIsEnabled) {
+    const QColor given(0, 200, 0);
+    const struct {
+        const char* what;
+        int role, colourRole;
+        QVariant value;
+        int fromX, toX;  // where the part is painted in a row 360 wide
+    } parts[] = {
+        {"trailing", RowDelegate::trailingRole, RowDelegate::trailingColorRole, QStringLiteral("Established"), 200, 360},
+        {"glyph", RowDelegate::glyphRole, RowDelegate::glyphColorRole, QStringLiteral("emoji_events"), 0, 60},
+    };
+    for (const auto& part : parts) {
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem(QStringLiteral("Weekly volume")));
+        const QModelIndex row = model.index(0, 0);
+        model.setData(row, part.value, part.role);
+        EXPECT_FALSE(rowPaintsColour(paintRow(row, QStyle::State_Enabled), part.fromX, part.toX, given)) << part.what;
+        model.setData(row, given, part.colourRole);
+        EXPECT_TRUE(rowPaintsColour(paintRow(row, QStyle::State_Enabled), part.fromX, part.toX, given)) << part.what;
+        // A disabled row is muted whatever its colours.
+        EXPECT_FALSE(rowPaintsColour(paintRow(row, QStyle::State_None), part.fromX, part.toX, given)) << part.what;
+    }
+}
+
+TEST_F(RowListTest, AGlyphTakesItsRoomFromTheTexts) {
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("A headline long enough to be cut at the end of a narrow row")));
+    const QModelIndex row = model.index(0, 0);
+    const QString without = RowDelegate::fitted(row, 360).headline;
+    model.setData(row, QStringLiteral("emoji_events"), RowDelegate::glyphRole);
+    const QString with = RowDelegate::fitted(row, 360).headline;
+    EXPECT_LT(with.size(), without.size());
+    // A name the icon font lacks is no glyph and takes no room.
+    model.setData(row, QStringLiteral("no_such_glyph"), RowDelegate::glyphRole);
+    EXPECT_EQ(RowDelegate::fitted(row, 360).headline, without);
+}
+
 TEST_F(RowListTest, AClickOrEnterOrSpaceChoosesARow) {
     auto* view = new RowListView(window_.get());
     model_->setRows({{"a", "Squat", {}, {}}, {"b", "Bench", {}, {}}});

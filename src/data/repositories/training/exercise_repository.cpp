@@ -18,19 +18,6 @@ const QChar kAliasSeparator(0x1F);
 
 QString exerciseTableName(const char* name) { return QString::fromLatin1(name); }
 
-QString placeholders(qsizetype n) {
-    QString out;
-    for (qsizetype i = 0; i < n; ++i) out += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return out;
-}
-
-// "column IN (?,?,...)" for a non-empty set; nothing for an empty one.
-void addInFilter(QStringList& conditions, QList<SqlValue>& args, const QString& column, const QStringList& set) {
-    if (set.isEmpty()) return;
-    conditions << column + QStringLiteral(" IN (") + placeholders(set.size()) + QLatin1Char(')');
-    for (const QString& v : set) args << SqlValue(v);
-}
-
 template <class E>
 QStringList namesOf(const QList<E>& values) {
     QStringList out;
@@ -40,7 +27,7 @@ QStringList namesOf(const QList<E>& values) {
 
 // A stored set holds an item exactly when the set, wrapped in separators, contains the item between two
 // separators. The item is escaped so that "%" and "_" in a tag or key match only themselves.
-QString setItemCondition(const QString& column) {
+QString setItemCondition(QLatin1StringView column) {
     return QLatin1Char('(') + kDelim + QStringLiteral(" || ") + column + QStringLiteral(" || ") + kDelim +
            QStringLiteral(") LIKE ? ESCAPE '\\'");
 }
@@ -49,7 +36,7 @@ SqlValue setItemPattern(const QString& item) {
 }
 
 template <class E>
-E enumByName(const QString& text, E fallback) {
+E exerciseEnumOr(const QString& text, E fallback) {
     return tryEnumFromName<E>(text).value_or(fallback);
 }
 
@@ -57,9 +44,9 @@ ExerciseSummary exerciseSummaryFrom(const ResultRow& row) {
     ExerciseSummary s;
     s.uuid = row.readText(QStringLiteral("uuid"));
     s.name = row.readText(QStringLiteral("name"));
-    s.kind = enumByName(row.readOptionalText(QStringLiteral("kind")).value_or(QString()), ExerciseKind::resistance);
-    s.difficulty =
-        enumByName(row.readOptionalText(QStringLiteral("difficulty")).value_or(QString()), Difficulty::intermediate);
+    s.kind = exerciseEnumOr(row.readOptionalText(QStringLiteral("kind")).value_or(QString()), ExerciseKind::resistance);
+    s.difficulty = exerciseEnumOr(row.readOptionalText(QStringLiteral("difficulty")).value_or(QString()),
+                                  Difficulty::intermediate);
     s.impact = row.readOptionalText(QStringLiteral("impact")).value_or(QString());
     s.isFavourite = row.readOptionalInt(QStringLiteral("is_favourite")).value_or(0) != 0;
     s.movementPatternKey = row.readOptionalText(QStringLiteral("movement_pattern_key"));
@@ -192,69 +179,101 @@ QString ExerciseRepository::ftsQuery(const QString& text) {
 }
 
 LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, bool countOnly) {
-    QStringList conditions;
+    // Built in one string: the statement is made again for every keystroke of a search.
+    QString where;
+    where.reserve(1024);
     QList<SqlValue> args;
-    conditions << QStringLiteral("e.deleted_at IS NULL") << QStringLiteral("e.archived = 0");
-    if (query.favouritesOnly) conditions << QStringLiteral("e.is_favourite = 1");
-    if (query.hideVariants) conditions << QStringLiteral("e.generated_from_key IS NULL");
+    const auto condition = [&where](QLatin1StringView text) {
+        if (!where.isEmpty()) where += QLatin1StringView(" AND ");
+        where += text;
+    };
+    const auto placeholders = [&where](qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) where += i ? QLatin1StringView(",?") : QLatin1StringView("?");
+    };
+    const auto inFilter = [&](QLatin1StringView column, const QStringList& set) {
+        if (set.isEmpty()) return;
+        condition(column);
+        where += QLatin1StringView(" IN (");
+        placeholders(set.size());
+        where += QLatin1Char(')');
+        for (const QString& v : set) args << SqlValue(v);
+    };
+    const auto setItems = [&](QLatin1StringView column, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i) where += QLatin1StringView(" OR ");
+            where += setItemCondition(column);
+        }
+    };
+
+    condition(QLatin1StringView("e.deleted_at IS NULL"));
+    condition(QLatin1StringView("e.archived = 0"));
+    if (query.favouritesOnly) condition(QLatin1StringView("e.is_favourite = 1"));
+    if (query.hideVariants) condition(QLatin1StringView("e.generated_from_key IS NULL"));
 
     // A text search starts from the full-text index and joins each hit's row, rather than testing every live row
     // against a list of hits built first.
-    QString from = QStringLiteral(" FROM exercises e WHERE ");
+    QLatin1StringView from(" FROM exercises e WHERE ");
     const QString text = query.text.trimmed();
     if (!text.isEmpty()) {
-        from = QStringLiteral(" FROM exercises_fts JOIN exercises e ON e.rowid = exercises_fts.rowid WHERE ");
-        conditions << QStringLiteral("exercises_fts MATCH ?");
+        from = QLatin1StringView(" FROM exercises_fts JOIN exercises e ON e.rowid = exercises_fts.rowid WHERE ");
+        condition(QLatin1StringView("exercises_fts MATCH ?"));
         args << SqlValue(ftsQuery(text));
     }
 
     if (!query.muscleKeys.isEmpty()) {
-        const QString p = placeholders(query.muscleKeys.size());
-        conditions << QStringLiteral(
-                          "EXISTS (SELECT 1 FROM exercise_muscle_targets t JOIN muscles m ON m.key = "
-                          "t.muscle_key WHERE t.exercise_uuid = e.uuid AND t.deleted_at IS NULL AND "
-                          "(t.muscle_key IN (") +
-                          p + QStringLiteral(") OR m.parent_key IN (") + p + QStringLiteral(")))");
+        condition(QLatin1StringView(
+            "EXISTS (SELECT 1 FROM exercise_muscle_targets t JOIN muscles m ON m.key = t.muscle_key WHERE "
+            "t.exercise_uuid = e.uuid AND t.deleted_at IS NULL AND (t.muscle_key IN ("));
+        placeholders(query.muscleKeys.size());
+        where += QLatin1StringView(") OR m.parent_key IN (");
+        placeholders(query.muscleKeys.size());
+        where += QLatin1StringView(")))");
         for (const QString& k : query.muscleKeys) args << SqlValue(k);
         for (const QString& k : query.muscleKeys) args << SqlValue(k);
     }
 
     if (!query.equipmentKeys.isEmpty()) {
-        QStringList satisfies;
-        for (qsizetype i = 0; i < query.equipmentKeys.size(); ++i)
-            satisfies << setItemCondition(QStringLiteral("q.satisfies"));
-        conditions << QStringLiteral(
-                          "EXISTS (SELECT 1 FROM exercise_equipment_links l JOIN equipment_types q ON "
-                          "q.key = l.equipment_key WHERE l.exercise_uuid = e.uuid AND l.deleted_at IS "
-                          "NULL AND (l.equipment_key IN (") +
-                          placeholders(query.equipmentKeys.size()) + QStringLiteral(") OR ") +
-                          satisfies.join(QStringLiteral(" OR ")) + QStringLiteral("))");
+        condition(QLatin1StringView(
+            "EXISTS (SELECT 1 FROM exercise_equipment_links l JOIN equipment_types q ON q.key = l.equipment_key "
+            "WHERE l.exercise_uuid = e.uuid AND l.deleted_at IS NULL AND (l.equipment_key IN ("));
+        placeholders(query.equipmentKeys.size());
+        where += QLatin1StringView(") OR ");
+        setItems(QLatin1StringView("q.satisfies"), query.equipmentKeys.size());
+        where += QLatin1StringView("))");
         for (const QString& k : query.equipmentKeys) args << SqlValue(k);
         for (const QString& k : query.equipmentKeys) args << setItemPattern(k);
     }
 
-    addInFilter(conditions, args, QStringLiteral("e.movement_pattern_key"), query.patternKeys);
-    addInFilter(conditions, args, QStringLiteral("e.kind"), namesOf(query.kinds));
-    addInFilter(conditions, args, QStringLiteral("e.difficulty"), namesOf(query.difficulties));
-    addInFilter(conditions, args, QStringLiteral("e.impact"), query.impacts);
-    addInFilter(conditions, args, QStringLiteral("e.force"), namesOf(query.forces));
+    inFilter(QLatin1StringView("e.movement_pattern_key"), query.patternKeys);
+    inFilter(QLatin1StringView("e.kind"), namesOf(query.kinds));
+    inFilter(QLatin1StringView("e.difficulty"), namesOf(query.difficulties));
+    inFilter(QLatin1StringView("e.impact"), query.impacts);
+    inFilter(QLatin1StringView("e.force"), namesOf(query.forces));
 
     if (!query.tags.isEmpty()) {
-        QStringList any;
-        for (const QString& tag : query.tags) {
-            any << setItemCondition(QStringLiteral("e.tags"));
-            args << setItemPattern(tag);
-        }
-        conditions << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        condition(QLatin1StringView("("));
+        setItems(QLatin1StringView("e.tags"), query.tags.size());
+        where += QLatin1Char(')');
+        for (const QString& tag : query.tags) args << setItemPattern(tag);
     }
 
-    const QString where = conditions.join(QStringLiteral(" AND "));
-    if (countOnly) return {QStringLiteral("SELECT COUNT(*) AS n") + from + where, args};
-
+    QString sql;
+    if (countOnly) {
+        sql.reserve(32 + from.size() + where.size());
+        sql += QLatin1StringView("SELECT COUNT(*) AS n");
+        sql += from;
+        sql += where;
+        return {sql, args};
+    }
     args << SqlValue(qint64(query.limit)) << SqlValue(qint64(query.offset));
-    return {QStringLiteral("SELECT ") + kSummaryColumns + from + where + kOrder +
-                QStringLiteral(" LIMIT ? OFFSET ?"),
-            args};
+    sql.reserve(kSummaryColumns.size() + kOrder.size() + from.size() + where.size() + 32);
+    sql += QLatin1StringView("SELECT ");
+    sql += kSummaryColumns;
+    sql += from;
+    sql += where;
+    sql += kOrder;
+    sql += QLatin1StringView(" LIMIT ? OFFSET ?");
+    return {sql, args};
 }
 
 // --- browsing --------------------------------------------------------------------------------------------------

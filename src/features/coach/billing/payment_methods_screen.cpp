@@ -1,6 +1,7 @@
 #include "features/coach/billing/payment_methods_screen.h"
 
 #include "features/coach/billing/billing_page.h"
+#include "features/common/form_sheet.h"
 #include "features/common/page_navigation.h"
 #include "features/common/write_action.h"
 #include "platform/qr/qr_code.h"
@@ -33,21 +34,11 @@ namespace {
 
 constexpr int kMethodsSpaceForFab = 112;
 constexpr int kMethodInstructionLines = 3;
+// A one-line field's own limit: the names, handles and links of a method are taken at any length.
+constexpr int kMethodTextChars = 32767;
 constexpr int kQrPanelPadding = 12;
 
 QString methodText(const std::optional<QString>& text) { return text.value_or(QString()); }
-
-QLabel* methodCaption(const QString& text, QWidget* parent) {
-    return new StyledLabel(text, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, parent);
-}
-
-QLineEdit* methodField(const QString& name, const QString& placeholder, const QString& accessible, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setPlaceholderText(placeholder);
-    field->setAccessibleName(accessible);
-    return field;
-}
 
 // What the sheet hands back.
 struct MethodSheetDraft {
@@ -61,70 +52,64 @@ struct MethodSheetDraft {
 BottomSheet* showMethodSheet(QWidget* context, const std::optional<PaymentMethod>& method,
                              std::function<void(MethodSheetDraft)> done) {
     const bool editing = method.has_value();
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("methodSheet"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 8, 20, 16);
-    column->setSpacing(6);
-    column->addWidget(new StyledLabel(editing ? QStringLiteral("Edit this method") : QStringLiteral("Add a method"),
-                                      &TvlTextTheme::titleLarge, &TvlPalette::text, content));
-    column->addSpacing(6);
+    auto* form = new FormSheet(QStringLiteral("methodSheet"),
+                               editing ? QStringLiteral("Edit this method") : QStringLiteral("Add a method"));
 
-    column->addWidget(methodCaption(QStringLiteral("Kind"), content));
-    auto* kind = new QComboBox(content);
+    auto* kind = new QComboBox;
     kind->setObjectName(QStringLiteral("methodKind"));
     kind->setAccessibleName(QStringLiteral("Kind"));
     for (const PaymentMethodKindInfo& k : paymentMethodKinds()) kind->addItem(k.label, static_cast<int>(k.kind));
     const PaymentMethodKind startKind = editing ? paymentMethodKindByKey(method->kind) : PaymentMethodKind::other;
     kind->setCurrentIndex(kind->findData(static_cast<int>(startKind)));
-    column->addWidget(kind);
+    form->addLabelled(QStringLiteral("Kind"), kind);
 
-    column->addWidget(methodCaption(QStringLiteral("What to call it"), content));
-    auto* name = methodField(QStringLiteral("methodName"), QStringLiteral("Venmo"), QStringLiteral("What to call it"),
-                             content);
-    column->addWidget(name);
+    TextFormField* name = form->addText(QStringLiteral("What to call it"), QStringLiteral("methodName"),
+                                        {.maxChars = kMethodTextChars, .placeholder = QStringLiteral("Venmo")});
 
-    auto* linkPart = new QWidget(content);
+    // Shown only for the kinds a code can open; hidden, the fields keep what they hold.
+    auto* linkPart = new QWidget;
     auto* linkColumn = new QVBoxLayout(linkPart);
     linkColumn->setContentsMargins(0, 0, 0, 0);
-    linkColumn->setSpacing(6);
-    linkColumn->addWidget(methodCaption(QStringLiteral("Handle (optional)"), linkPart));
-    auto* handle = methodField(QStringLiteral("methodHandle"), QStringLiteral("@your-handle"),
-                               QStringLiteral("Handle"), linkPart);
+    linkColumn->setSpacing(8);
+    auto* handle = new TextFormField(QStringLiteral("Handle (optional)"), QStringLiteral("methodHandle"),
+                                     {.required = false, .maxChars = kMethodTextChars,
+                                      .placeholder = QStringLiteral("@your-handle")},
+                                     linkPart);
+    handle->edit()->setAccessibleName(QStringLiteral("Handle"));
     linkColumn->addWidget(handle);
-    linkColumn->addWidget(methodCaption(QStringLiteral("Link (optional)"), linkPart));
-    auto* link = methodField(QStringLiteral("methodLink"), QString(), QStringLiteral("Link"), linkPart);
-    link->setInputMethodHints(Qt::ImhUrlCharactersOnly);
+    auto* link = new TextFormField(QStringLiteral("Link (optional)"), QStringLiteral("methodLink"),
+                                   {.required = false, .maxChars = kMethodTextChars,
+                                    .help = QStringLiteral("What a scanned code will open.")},
+                                   linkPart);
+    link->edit()->setAccessibleName(QStringLiteral("Link"));
+    link->edit()->setInputMethodHints(Qt::ImhUrlCharactersOnly);
     linkColumn->addWidget(link);
-    linkColumn->addWidget(new StyledLabel(QStringLiteral("What a scanned code will open."), &TvlTextTheme::bodySmall,
-                                          &TvlPalette::textSubtle, linkPart));
-    column->addWidget(linkPart);
+    form->addWidget(linkPart);
 
-    column->addWidget(methodCaption(QStringLiteral("Instructions (optional)"), content));
-    auto* instructions = new QPlainTextEdit(content);
+    auto* instructions = new QPlainTextEdit;
     instructions->setObjectName(QStringLiteral("methodInstructions"));
     instructions->setAccessibleName(QStringLiteral("Instructions"));
     instructions->setPlaceholderText(QStringLiteral("Reference your invoice number, please."));
     instructions->setTabChangesFocus(true);
     instructions->setFixedHeight(instructions->fontMetrics().lineSpacing() * kMethodInstructionLines + 16);
-    column->addWidget(instructions);
+    form->addLabelled(QStringLiteral("Instructions (optional)"), instructions);
 
-    auto* showOnInvoice = new SwitchRow(QStringLiteral("Show on invoices"), QString(), content);
+    auto* showOnInvoice = new SwitchRow(QStringLiteral("Show on invoices"), QString());
     showOnInvoice->setObjectName(QStringLiteral("methodShowOnInvoice"));
-    column->addWidget(showOnInvoice);
+    form->addWidget(showOnInvoice);
     SwitchRow* inUse = nullptr;
     if (editing) {
         inUse = new SwitchRow(QStringLiteral("In use"),
-                              QStringLiteral("Turning it off keeps it on invoices you have already sent."), content);
+                              QStringLiteral("Turning it off keeps it on invoices you have already sent."));
         inUse->setObjectName(QStringLiteral("methodInUse"));
-        column->addWidget(inUse);
+        form->addWidget(inUse);
     }
     auto* warning = new StyledLabel(
         QStringLiteral("Never put a password, a card number or anything you would not write on a paper invoice "
                        "here. There is nowhere in this app that treats what you type as secret."),
-        &TvlTextTheme::bodySmall, &TvlPalette::warning, content);
+        &TvlTextTheme::bodySmall, &TvlPalette::warning, nullptr);
     warning->setObjectName(QStringLiteral("methodWarning"));
-    column->addWidget(warning);
+    form->addWidget(warning);
 
     name->setText(editing ? method->displayName : QString());
     handle->setText(editing ? methodText(method->handle) : QString());
@@ -133,64 +118,51 @@ BottomSheet* showMethodSheet(QWidget* context, const std::optional<PaymentMethod
     showOnInvoice->setChecked(editing ? method->showOnInvoice : true);
     if (inUse) inUse->setChecked(method->enabled);
 
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    TvlButton* remove = nullptr;
-    if (editing) {
-        remove = new TvlButton(QStringLiteral("Remove"), TvlButton::Variant::danger, content);
-        remove->setObjectName(QStringLiteral("methodRemove"));
-        actions->addWidget(remove);
-    }
-    actions->addStretch();
-    auto* cancel = new TvlButton(QStringLiteral("Cancel"), TvlButton::Variant::text, content);
-    cancel->setObjectName(QStringLiteral("methodCancel"));
-    auto* save = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, content);
-    save->setObjectName(QStringLiteral("methodSave"));
-    actions->addWidget(cancel);
-    actions->addWidget(save);
-    column->addLayout(actions);
-
     const auto currentKind = [kind] {
         const QVariant data = kind->currentData();
         return data.isValid() ? static_cast<PaymentMethodKind>(data.toInt()) : PaymentMethodKind::other;
     };
     const auto showLinkPart = [linkPart, currentKind] {
         const PaymentMethodKind k = currentKind();
-        // Hidden fields keep what they hold.
         linkPart->setVisible(k != PaymentMethodKind::cash && k != PaymentMethodKind::check);
     };
     showLinkPart();
-    const auto canSave = [save, name] { save->setEnabled(!name->text().trimmed().isEmpty()); };
-    canSave();
-    QObject::connect(kind, &QComboBox::currentIndexChanged, content, showLinkPart);
-    QObject::connect(name, &QLineEdit::textChanged, content, canSave);
+    QObject::connect(kind, &QComboBox::currentIndexChanged, form, showLinkPart);
 
-    BottomSheet* sheet = OverlayHost::of(context).showBottomSheet(content);
-    sheet->setObjectName(QStringLiteral("methodBottomSheet"));
-    QPointer<BottomSheet> guard(sheet);
-    QObject::connect(cancel, &QAbstractButton::clicked, sheet, [guard] {
-        if (guard) guard->close();
-    });
-    QObject::connect(save, &QAbstractButton::clicked, sheet, [=] {
-        if (name->text().trimmed().isEmpty()) return;
+    form->cancelButton()->setObjectName(QStringLiteral("methodCancel"));
+    TvlButton* save = form->saveButton();
+    save->setObjectName(QStringLiteral("methodSave"));
+    // Save stays off until there is a name.
+    const auto canSave = [save, name] { save->setEnabled(!name->text().isEmpty()); };
+    canSave();
+    QObject::connect(name->edit(), &QLineEdit::textChanged, form, canSave);
+    // The sheet hands the draft back and closes; the screen writes it.
+    form->setHandOn(QStringLiteral("Save"), [=] {
         MethodSheetDraft draft;
-        draft.values = {name->text().trimmed(),        handle->text().trimmed(), instructions->toPlainText().trimmed(),
-                        currentKind(),                 link->text().trimmed(),   showOnInvoice->isChecked()};
+        draft.values = {name->text(),  handle->text(), instructions->toPlainText().trimmed(),
+                        currentKind(), link->text(),   showOnInvoice->isChecked()};
         draft.enabled = inUse ? inUse->isChecked() : true;
-        if (guard) guard->close();
         done(draft);
     });
+    TvlButton* remove = nullptr;
+    if (editing) {
+        remove = new TvlButton(QStringLiteral("Remove"), TvlButton::Variant::danger);
+        remove->setObjectName(QStringLiteral("methodRemove"));
+        form->addLeadingButton(remove);
+    }
+    BottomSheet* sheet = form->showFrom(context);
+    sheet->setObjectName(QStringLiteral("methodBottomSheet"));
     if (remove) {
+        QPointer<BottomSheet> guard(sheet);
         QObject::connect(remove, &QAbstractButton::clicked, sheet, [=] {
             MethodSheetDraft draft;
-            draft.values.displayName = name->text().trimmed();
+            draft.values.displayName = name->text();
             draft.values.kind = currentKind();
             draft.remove = true;
             if (guard) guard->close();
             done(draft);
         });
     }
-    name->setFocus(Qt::OtherFocusReason);
     return sheet;
 }
 

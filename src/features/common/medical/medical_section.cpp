@@ -265,28 +265,28 @@ bool MedicalSection::showsEmptyText() const { return !empty_->isHidden(); }
 
 BottomSheet* showEntrySheet(QWidget* from, ProviderScope& scope, MedicalActions actions,
                             std::optional<HealthEntry> existing) {
-    auto* sheet = new EntrySheet(scope, std::move(actions), std::move(existing));
-    BottomSheet* layer = OverlayHost::of(from).showBottomSheet(sheet);
+    BottomSheet* layer = (new EntrySheet(scope, std::move(actions), std::move(existing)))->showFrom(from);
     layer->setObjectName(QStringLiteral("entrySheetLayer"));
     return layer;
 }
 
 EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::optional<HealthEntry> existing,
                        QWidget* parent)
-    : QWidget(parent), scope_(scope), actions_(std::move(actions)), existing_(std::move(existing)) {
-    setObjectName(QStringLiteral("entrySheet"));
+    : FormSheet(QStringLiteral("entrySheet"), existing ? QStringLiteral("Edit entry") : QStringLiteral("Add an entry"),
+                parent),
+      scope_(scope), actions_(std::move(actions)), existing_(std::move(existing)) {
+    titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
     if (existing_) {
         kind_ = existing_->kind;
         if (existing_->since) since_ = existing_->since->date();
         catalogueKey_ = existing_->catalogueKey;
     }
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(0);
-    column->addWidget(new StyledLabel(existing_ ? QStringLiteral("Edit entry") : QStringLiteral("Add an entry"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-    column->addSpacing(12);
     // Choice chips that wrap, so every kind's label shows whole in a narrow window too.
-    auto* kindBox = new QWidget(this);
+    auto* kinds = new QWidget;
+    auto* kindColumn = new QVBoxLayout(kinds);
+    kindColumn->setContentsMargins(0, 0, 0, 8);
+    kindColumn->setSpacing(4);
+    auto* kindBox = new QWidget(kinds);
     kindBox->setObjectName(QStringLiteral("entryKinds"));
     kindBox->setAccessibleName(QStringLiteral("Kind"));
     auto* kindFlow = new FlowLayout(kindBox, 8, 8);
@@ -299,32 +299,31 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
         kinds_->addChip(chip);
     }
     kinds_->setCheckedIndex(static_cast<int>(kind_));
-    column->addWidget(kindBox);
+    kindColumn->addWidget(kindBox);
     connect(kinds_, &ChipGroup::changed, this, [this](int index) {
         if (index < 0) return;
         kind_ = HealthEntryKinds::all().at(index);
         refresh();
     });
-    column->addSpacing(4);
-    hint_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("entryKindHint"));
-    column->addWidget(hint_);
-    column->addSpacing(16);
+    hint_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, kinds, QStringLiteral("entryKindHint"));
+    kindColumn->addWidget(hint_);
+    addWidget(kinds);
 
-    auto* nameColumn = new QVBoxLayout;
-    nameColumn->setSpacing(4);
-    name_ = addLabelledField(nameColumn, this, QStringLiteral("Name"), QStringLiteral("entryName"));
-    name_->setMaxLength(160);
+    // A blank name is not refused in words: Save does nothing until there is one.
+    name_ = addText(QStringLiteral("Name"), QStringLiteral("entryName"), {.required = false, .maxChars = 160});
     if (existing_) name_->setText(existing_->name);
-    column->addLayout(nameColumn);
-    connect(name_, &QLineEdit::textEdited, this, [this] {
+    connect(name_->edit(), &QLineEdit::textEdited, this, [this] {
         catalogueKey_.reset();
         refresh();
     });
 
-    column->addSpacing(8);
-    caption_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("entrySuggestionCaption"));
-    column->addWidget(caption_);
-    auto* scroll = new QScrollArea(this);
+    auto* suggestions = new QWidget;
+    auto* suggestionColumn = new QVBoxLayout(suggestions);
+    suggestionColumn->setContentsMargins(0, 0, 0, 0);
+    suggestionColumn->setSpacing(0);
+    caption_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, suggestions, QStringLiteral("entrySuggestionCaption"));
+    suggestionColumn->addWidget(caption_);
+    auto* scroll = new QScrollArea(suggestions);
     scroll->setObjectName(QStringLiteral("entrySuggestions"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -334,20 +333,22 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     chipBox_->layout()->setContentsMargins(0, 4, 0, 0);
     scroll->setWidget(chipBox_);
     chipScroll_ = scroll;
-    column->addWidget(scroll);
+    suggestionColumn->addWidget(scroll);
+    addWidget(suggestions);
 
-    column->addSpacing(16);
-    auto* dateRow = new QHBoxLayout;
+    auto* dates = new QWidget;
+    auto* dateRow = new QHBoxLayout(dates);
+    dateRow->setContentsMargins(0, 8, 0, 0);
     dateRow->setSpacing(8);
-    date_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this, QStringLiteral("entryDate"));
+    date_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, dates, QStringLiteral("entryDate"));
     dateRow->addWidget(date_, 1);
-    auto* setDate = new TvlButton(QStringLiteral("Set date"), TvlButton::Variant::text, this);
+    auto* setDate = new TvlButton(QStringLiteral("Set date"), TvlButton::Variant::text, dates);
     setDate->setObjectName(QStringLiteral("entrySetDate"));
     dateRow->addWidget(setDate);
-    clearDate_ = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, this);
+    clearDate_ = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, dates);
     clearDate_->setObjectName(QStringLiteral("entryClearDate"));
     dateRow->addWidget(clearDate_);
-    column->addLayout(dateRow);
+    addWidget(dates);
     connect(clearDate_, &QAbstractButton::clicked, this, [this] { setSince(std::nullopt); });
     connect(setDate, &QAbstractButton::clicked, this, [this] {
         const QDate today = scope_.read(clockProvider)->today();
@@ -358,13 +359,8 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
                  });
     });
 
-    column->addSpacing(8);
-    auto* notesColumn = new QVBoxLayout;
-    notesColumn->setSpacing(4);
-    notesColumn->addWidget(new StyledLabel(QStringLiteral("Notes"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-    notes_ = new QPlainTextEdit(this);
+    notes_ = new QPlainTextEdit;
     notes_->setObjectName(QStringLiteral("entryNotes"));
-    notes_->setAccessibleName(QStringLiteral("Notes"));
     notes_->setTabChangesFocus(true);
     notes_->setPlaceholderText(
         QStringLiteral("Anything worth remembering \u2014 what it affects, what you avoid, what a clinician told you."));
@@ -372,26 +368,13 @@ EntrySheet::EntrySheet(ProviderScope& scope, MedicalActions actions, std::option
     notes_->setMinimumHeight(2 * line + 16);
     notes_->setMaximumHeight(4 * line + 16);
     if (existing_ && existing_->notes) notes_->setPlainText(*existing_->notes);
-    notesColumn->addWidget(notes_);
-    column->addLayout(notesColumn);
+    addLabelled(QStringLiteral("Notes"), notes_);
 
-    column->addSpacing(16);
-    save_ = new TvlButton(existing_ ? QStringLiteral("Save") : QStringLiteral("Add"), TvlButton::Variant::filled, this);
-    save_->setObjectName(QStringLiteral("entrySave"));
-    column->addWidget(save_);
-    connect(save_, &QAbstractButton::clicked, this, &EntrySheet::save);
-    connect(name_, &QLineEdit::returnPressed, save_, [this] { save_->click(); });
+    saveButton()->setObjectName(QStringLiteral("entrySave"));
+    setReady([this] { return !name_->text().isEmpty(); });
+    setSave(existing_ ? QStringLiteral("Save") : QStringLiteral("Add"), [this] { return write(); });
     setSince(since_);
     refresh();
-}
-
-void EntrySheet::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!focusedOnce_ && !existing_) {
-        focusedOnce_ = true;
-        // After the sheet's layer has put the focus on its first control.
-        QTimer::singleShot(0, name_, [this] { name_->setFocus(Qt::OtherFocusReason); });
-    }
 }
 
 void EntrySheet::setSince(std::optional<QDate> day) {
@@ -412,8 +395,8 @@ QStringList EntrySheet::suggestionLabels() const {
 void EntrySheet::refresh() {
     hint_->setText(HealthEntryKinds::hint(kind_));
     const QList<HealthCatalogueEntry> ofKind = healthCatalogueFor(kind_);
-    const QList<HealthCatalogueEntry> matches = matchCatalogue(ofKind, name_->text());
-    const bool typed = !name_->text().trimmed().isEmpty();
+    const QList<HealthCatalogueEntry> matches = matchCatalogue(ofKind, name_->edit()->text());
+    const bool typed = !name_->text().isEmpty();
     if (matches.isEmpty()) {
         caption_->setText(QStringLiteral("Nothing in the list matches that. Typing it is fine \u2014 the list is a "
                                          "shortcut, not the set of things you are allowed to record."));
@@ -457,7 +440,7 @@ void EntrySheet::fitChips() {
 }
 
 void EntrySheet::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    FormSheet::resizeEvent(event);
     fitChips();
 }
 
@@ -468,16 +451,11 @@ void EntrySheet::chooseSuggestion(const HealthCatalogueEntry& entry) {
     name_->setFocus(Qt::OtherFocusReason);
 }
 
-void EntrySheet::save() {
-    const QString name = name_->text().trimmed();
-    if (name.isEmpty()) return;
+QFuture<void> EntrySheet::write() const {
+    const QString name = name_->text();
     const QString notes = notes_->toPlainText().trimmed();
     const std::optional<QDateTime> since =
         since_ ? std::optional<QDateTime>(QDateTime(*since_, QTime(0, 0))) : std::nullopt;
-    QPointer<EntrySheet> self(this);
-    auto close = [self] {
-        if (self) closeLayerOf(self, QVariant(true));
-    };
     if (!existing_) {
         NewHealthEntry entry;
         entry.name = name;
@@ -485,9 +463,7 @@ void EntrySheet::save() {
         entry.catalogueKey = catalogueKey_;
         entry.diagnosedAt = since;
         entry.notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes);
-        runAction(OverlayHost::of(this), {this}, [add = actions_.add, entry] { return add(entry); },
-                  [close](const QString&) { close(); });
-        return;
+        return futureFrom([add = actions_.add, entry] { return add(entry); }).then([](const QString&) {});
     }
     HealthEntryChanges changes;
     changes.name = name;
@@ -495,8 +471,7 @@ void EntrySheet::save() {
     changes.diagnosedAt = since;
     changes.clearDiagnosedAt = !since_.has_value();
     changes.notes = notes;
-    runAction(OverlayHost::of(this), {this},
-              [update = actions_.update, uuid = existing_->uuid, changes] { return update(uuid, changes); }, close);
+    return futureFrom([update = actions_.update, uuid = existing_->uuid, changes] { return update(uuid, changes); });
 }
 
 }  // namespace tvl

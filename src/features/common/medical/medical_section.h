@@ -9,6 +9,7 @@
 // emits again.
 
 #include "data/repositories/health/health_repository.h"
+#include "features/common/form_sheet.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QFuture>
@@ -107,8 +108,9 @@ private:
 BottomSheet* showEntrySheet(QWidget* from, ProviderScope& scope, MedicalActions actions,
                             std::optional<HealthEntry> existing = std::nullopt);
 
-// The sheet that adds or edits one entry, with the catalogue's suggestions for the name.
-class EntrySheet final : public QWidget {
+// The sheet that adds or edits one entry, with the catalogue's suggestions for the name: a form of the toolkit whose
+// Save does nothing while the name is blank.
+class EntrySheet final : public FormSheet {
     Q_OBJECT
 public:
     EntrySheet(ProviderScope& scope, MedicalActions actions, std::optional<HealthEntry> existing,
@@ -122,13 +124,12 @@ public:
     // The labels of the suggestion chips shown, in order.
     QStringList suggestionLabels() const;
     void setSince(std::optional<QDate> day);
-    void save();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QFuture<void> write() const;
     void refresh();
     void fitChips();
     void chooseSuggestion(const HealthCatalogueEntry& entry);
@@ -141,16 +142,14 @@ private:
     std::optional<QDate> since_;
     ChipGroup* kinds_ = nullptr;
     StyledLabel* hint_ = nullptr;
-    QLineEdit* name_ = nullptr;
+    TextFormField* name_ = nullptr;
     StyledLabel* caption_ = nullptr;
     QWidget* chipScroll_ = nullptr;
     QWidget* chipBox_ = nullptr;
     StyledLabel* date_ = nullptr;
     TvlButton* clearDate_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
-    TvlButton* save_ = nullptr;
     QList<HealthCatalogueEntry> shownSuggestions_;
-    bool focusedOnce_ = false;
 };
 
 }  // namespace tvl

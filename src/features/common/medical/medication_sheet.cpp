@@ -5,7 +5,6 @@
 #include "platform/text/error_text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/chips.h"
-#include "platform/ui/circular_progress.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/focus_visibility.h"
@@ -22,7 +21,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,41 +93,29 @@ bool DayToggle::hitButton(const QPoint& pos) const {
 // --- the sheet -----------------------------------------------------------------------------------------------------
 
 BottomSheet* showMedicationSheet(QWidget* from, ProviderScope& scope, const QString& entryUuid, const QString& title) {
-    BottomSheet* layer = OverlayHost::of(from).showBottomSheet(new MedicationSheet(scope, entryUuid, title));
+    BottomSheet* layer = (new MedicationSheet(scope, entryUuid, title))->showFrom(from);
     layer->setObjectName(QStringLiteral("medicationSheetLayer"));
     return layer;
 }
 
 MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QString title, QWidget* parent)
-    : QWidget(parent), scope_(scope), entryUuid_(std::move(entryUuid)) {
-    setObjectName(QStringLiteral("medicationSheet"));
-    states_ = new QStackedLayout(this);
-    auto* loading = new QWidget(this);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->setContentsMargins(24, 24, 24, 24);
-    auto* progress = new CircularProgress(32, loading);
-    progress->setObjectName(QStringLiteral("medicationLoading"));
-    loadingColumn->addWidget(progress, 0, Qt::AlignCenter);
-    states_->addWidget(loading);
+    : FormSheet(QStringLiteral("medicationSheet"), title, parent), scope_(scope), entryUuid_(std::move(entryUuid)) {
+    titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
+    addWidget(new StyledLabel(QStringLiteral("Everything here is optional. Plenty of medications are taken as "
+                                             "needed, and a record with no schedule is a complete one."),
+                              &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, nullptr));
+    // Any amount is taken, as long as a line holds.
+    amount_ = addText(QStringLiteral("Amount"), QStringLiteral("medicationAmount"),
+                      {.required = false, .maxChars = 32767,
+                       .placeholder = QStringLiteral("50 mg \u00b7 two tablets \u00b7 1 ml")});
 
-    form_ = new QWidget(this);
-    auto* column = new QVBoxLayout(form_);
-    column->setContentsMargins(16, 16, 16, 16);
+    auto* when = new QWidget;
+    auto* column = new QVBoxLayout(when);
+    column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new StyledLabel(title, &TvlTextTheme::titleMedium, &TvlPalette::text, form_, QStringLiteral("sheetTitle")));
-    column->addSpacing(2);
-    column->addWidget(new StyledLabel(QStringLiteral("Everything here is optional. Plenty of medications are taken as "
-                                                 "needed, and a record with no schedule is a complete one."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));
-    column->addSpacing(16);
-    auto* amountColumn = new QVBoxLayout;
-    amountColumn->setSpacing(4);
-    amount_ = addLabelledField(amountColumn, form_, QStringLiteral("Amount"), QStringLiteral("medicationAmount"),
-                               QStringLiteral("50 mg \u00b7 two tablets \u00b7 1 ml"));
-    column->addLayout(amountColumn);
-    column->addSpacing(16);
-    column->addWidget(new SectionLabel(QStringLiteral("WHEN"), form_));
+    column->addWidget(new SectionLabel(QStringLiteral("WHEN"), when));
     column->addSpacing(4);
-    times_ = new QWidget(form_);
+    times_ = new QWidget(when);
     times_->setObjectName(QStringLiteral("medicationTimes"));
     new FlowLayout(times_, 8, 8);
     times_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +124,7 @@ MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QStrin
     auto* dayRow = new QHBoxLayout;
     dayRow->setSpacing(4);
     for (int i = 0; i < 7; ++i) {
-        auto* day = new DayToggle(QLatin1String(kDays[i].letter), QLatin1String(kDays[i].name), form_);
+        auto* day = new DayToggle(QLatin1String(kDays[i].letter), QLatin1String(kDays[i].name), when);
         day->setObjectName(QStringLiteral("med-day-%1").arg(i));
         connect(day, &QAbstractButton::clicked, this, [this, i] { toggleDay(i); });
         dayRow->addWidget(day);
@@ -147,40 +133,36 @@ MedicationSheet::MedicationSheet(ProviderScope& scope, QString entryUuid, QStrin
     dayRow->addStretch(1);
     column->addLayout(dayRow);
     column->addSpacing(2);
-    daysLabel_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_, QStringLiteral("medicationDays"));
+    daysLabel_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, when,
+                                 QStringLiteral("medicationDays"));
     column->addWidget(daysLabel_);
     column->addSpacing(16);
-    column->addWidget(new Divider(form_));
+    column->addWidget(new Divider(when));
     today_ = new SwitchRow(QStringLiteral("Show on the Today screen"),
-                           QStringLiteral("A reminder you see when you open the app."), form_);
+                           QStringLiteral("A reminder you see when you open the app."), when);
     today_->setObjectName(QStringLiteral("medicationToday"));
     connect(today_, &SwitchRow::toggled, this, [this](bool on) { schedule_.onDashboard = on; });
     column->addWidget(today_);
     notify_ = new SwitchRow(QStringLiteral("Send a notification"),
                             QStringLiteral("Not available on this platform \u2014 the desktop build does not schedule "
                                            "notifications."),
-                            form_);
+                            when);
     notify_->setObjectName(QStringLiteral("medicationNotify"));
     notify_->setEnabled(false);
     column->addWidget(notify_);
-    column->addSpacing(12);
-    auto* buttons = new QHBoxLayout;
-    auto* clearButton = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, form_);
-    clearButton->setObjectName(QStringLiteral("medicationClear"));
-    connect(clearButton, &QAbstractButton::clicked, this, &MedicationSheet::clear);
-    buttons->addWidget(clearButton);
-    buttons->addStretch(1);
-    auto* saveButton = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, form_);
-    saveButton->setObjectName(QStringLiteral("medicationSave"));
-    connect(saveButton, &QAbstractButton::clicked, this, &MedicationSheet::save);
-    connect(amount_, &QLineEdit::returnPressed, saveButton, [saveButton] { saveButton->click(); });
-    buttons->addWidget(saveButton);
-    column->addLayout(buttons);
-    column->addSpacing(8);
-    column->addWidget(new StyledLabel(QStringLiteral("This is a note and a reminder. Tarvolin does not know what doses "
-                                                 "are normal, does not check for interactions, and does not change "
-                                                 "any calculation because of what you take."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, form_));
-    states_->addWidget(form_);
+    addWidget(when);
+    addWidget(new StyledLabel(QStringLiteral("This is a note and a reminder. Tarvolin does not know what doses "
+                                             "are normal, does not check for interactions, and does not change "
+                                             "any calculation because of what you take."),
+                              &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, nullptr));
+
+    clearButton_ = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text);
+    clearButton_->setObjectName(QStringLiteral("medicationClear"));
+    connect(clearButton_, &QAbstractButton::clicked, this, &MedicationSheet::clear);
+    addLeadingButton(clearButton_);
+    saveButton()->setObjectName(QStringLiteral("medicationSave"));
+    setSave(QStringLiteral("Save"), [this] { return write(); });
+    setLoading(true);
 
     std::shared_ptr<HealthRepository> repo = scope_.read(healthRepositoryProvider);
     const auto failed = [this](std::exception_ptr error) {
@@ -206,9 +188,8 @@ void MedicationSheet::loaded(const std::optional<MedicationSchedule>& stored) {
     amount_->setText(schedule_.dose.value_or(QString()));
     today_->setChecked(schedule_.onDashboard);
     notify_->setChecked(schedule_.notify);
-    loaded_ = true;
     showSchedule();
-    states_->setCurrentWidget(form_);
+    setLoading(false);
     amount_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -276,8 +257,8 @@ void MedicationSheet::toggleDay(int index) {
     showSchedule();
 }
 
-void MedicationSheet::save() {
-    const QString dose = amount_->text().trimmed();
+QFuture<void> MedicationSheet::write() const {
+    const QString dose = amount_->text();
     MedicationSchedule::Changes changes;
     if (dose.isEmpty()) {
         changes.clearDose = true;
@@ -286,20 +267,17 @@ void MedicationSheet::save() {
     }
     const MedicationSchedule schedule = schedule_.copyWith(changes);
     std::shared_ptr<HealthRepository> repo = scope_.read(healthRepositoryProvider);
-    QPointer<MedicationSheet> self(this);
-    runAction(OverlayHost::of(this), {form_},
-              [repo, uuid = entryUuid_, schedule] { return repo->setSchedule(uuid, schedule); },
-              [self] {
-                  if (self) closeLayerOf(self, QVariant(true));
-              });
+    return repo->setSchedule(entryUuid_, schedule);
 }
 
 void MedicationSheet::clear() {
     std::shared_ptr<HealthRepository> repo = scope_.read(healthRepositoryProvider);
     QPointer<MedicationSheet> self(this);
-    runAction(OverlayHost::of(this), {form_}, [repo, uuid = entryUuid_] { return repo->clearSchedule(uuid); },
+    // The closing row may stand under the scrolled part, outside the form: it is held on its own.
+    runAction(OverlayHost::of(this), ActionControls({this, cancelButton(), saveButton(), clearButton_}),
+              [repo, uuid = entryUuid_] { return repo->clearSchedule(uuid); },
               [self] {
-                  if (self) closeLayerOf(self, QVariant(true));
+                  if (self) self->closeSheet();
               });
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
-// The dose and reminders of one medication entry: the amount, the times of day, the days of the week and whether it
-// shows on the Today screen. Nothing is checked; every edit stays in the sheet until Save writes the schedule, and
-// Clear removes the stored one. The schedule is read from and written to the health repository of `scope`.
+// The dose and reminders of one medication entry, a form of the toolkit: the amount, the times of day, the days of
+// the week and whether it shows on the Today screen. Nothing is checked; every edit stays in the sheet until Save
+// writes the schedule, and Clear removes the stored one. The schedule is read from and written to the health
+// repository of `scope`; until it is read the sheet shows only its progress ring.
 
 #include "domain/health/medication_schedule.h"
+#include "features/common/form_sheet.h"
 #include "platform/reactive/provider_scope.h"
 
 #include <QAbstractButton>
+#include <QFuture>
 #include <QWidget>
-
-class QLineEdit;
-class QStackedLayout;
 
 namespace tvl {
 
@@ -34,13 +34,13 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 };
 
-class MedicationSheet final : public QWidget {
+class MedicationSheet final : public FormSheet {
     Q_OBJECT
 public:
     MedicationSheet(ProviderScope& scope, QString entryUuid, QString title, QWidget* parent = nullptr);
     ~MedicationSheet() override;
 
-    bool isLoaded() const { return loaded_; }
+    bool isLoaded() const { return !isLoading(); }
     // The schedule as edited so far.
     const MedicationSchedule& schedule() const { return schedule_; }
     // The labels of the time chips, in order.
@@ -50,10 +50,10 @@ public:
     void addTime(int minutes);
     void removeTime(int minutes);
     void toggleDay(int index);
-    void save();
     void clear();
 
 private:
+    QFuture<void> write() const;
     void loaded(const std::optional<MedicationSchedule>& stored);
     void showSchedule();
     void focusAddChip();
@@ -61,15 +61,13 @@ private:
     ProviderScope& scope_;
     QString entryUuid_;
     MedicationSchedule schedule_;
-    bool loaded_ = false;
-    QStackedLayout* states_ = nullptr;
-    QWidget* form_ = nullptr;
-    QLineEdit* amount_ = nullptr;
+    TextFormField* amount_ = nullptr;
     QWidget* times_ = nullptr;
     QList<DayToggle*> days_;
     StyledLabel* daysLabel_ = nullptr;
     SwitchRow* today_ = nullptr;
     SwitchRow* notify_ = nullptr;
+    TvlButton* clearButton_ = nullptr;
 };
 
 // Opens the medication sheet for the entry `entryUuid` over `from`'s window, titled with the entry's name.

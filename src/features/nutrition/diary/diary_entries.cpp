@@ -1,6 +1,7 @@
 #include "features/nutrition/diary/diary_entries.h"
 
 #include "features/common/keyed_widgets.h"
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "features/nutrition/diary/food_picker_screen.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPromise>
@@ -192,15 +192,14 @@ QList<std::pair<QString, QString>> DiaryRow::menuItems() const {
 }
 
 void DiaryRow::openMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("entryMenuPopup"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QList<MenuEntry> entries;
+    QPointer<DiaryRow> self(this);
     for (const auto& [text, value] : menuItems()) {
-        QAction* action = menu->addAction(text);
-        action->setData(value);
-        connect(action, &QAction::triggered, this, [this, value = value] { choose(value); });
+        entries.append({QStringLiteral("entryMenu_") + value, {}, text, [self, value = value] {
+                            if (self) self->choose(value);
+                        }});
     }
-    menu->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
+    showMenuAt(this, QStringLiteral("entryMenuPopup"), entries, menu_);
 }
 
 void DiaryRow::choose(const QString& value) {

@@ -1,6 +1,7 @@
 #include "features/nutrition/diary/diary_screen.h"
 
 #include "features/common/keyed_widgets.h"
+#include "features/common/menu.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_entries.h"
 #include "features/nutrition/diary/diary_links.h"
@@ -28,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -482,27 +482,22 @@ void DiaryScreen::showDay(const DiaryDay& day) {
 }
 
 void DiaryScreen::openMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("diaryMenuPopup"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<DiaryScreen> self(this);
-    const auto push = [self](const DiaryLinks::OpenPage& open) {
-        if (!self || !open) return;
-        if (PageStack* stack = PageStack::of(self)) stack->push(open(self->scope()));
-    };
     const DiaryLinks& l = links();
+    QList<MenuEntry> entries;
     const auto add = [&](const QString& text, const QString& value, DiaryLinks::OpenPage open) {
         if (!open) return;
-        QAction* action = menu->addAction(text);
-        action->setData(value);
-        connect(action, &QAction::triggered, this, [push, open] { push(open); });
+        entries.append({QStringLiteral("diaryMenu_") + value, {}, text, [self, open] {
+                            if (!self) return;
+                            if (PageStack* stack = PageStack::of(self)) stack->push(open(self->scope()));
+                        }});
     };
     add(QStringLiteral("Recipes"), QStringLiteral("recipes"), l.recipes);
     add(QStringLiteral("Diet plans"), QStringLiteral("plans"), l.dietPlans);
     add(QStringLiteral("Shopping lists"), QStringLiteral("groceries"), l.shoppingLists);
     add(QStringLiteral("What fits"), QStringLiteral("fits"),
         [](ProviderScope& scope) -> QWidget* { return new MealSearchScreen(scope); });
-    menu->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
+    showMenuAt(this, QStringLiteral("diaryMenuPopup"), entries, menu_);
 }
 
 QWidget* createNutritionDestination(ProviderScope& scope, QWidget* parent) {

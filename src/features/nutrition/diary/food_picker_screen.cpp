@@ -6,9 +6,7 @@
 #include "features/nutrition/diary/diary_widgets.h"
 #include "platform/text/number_format.h"
 #include "platform/ui/app_bar.h"
-#include "platform/ui/card.h"
 #include "platform/ui/chips.h"
-#include "platform/ui/clamped_label.h"
 #include "platform/ui/empty_state.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/icon_button.h"
@@ -16,7 +14,9 @@
 #include "platform/ui/number_field.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
-#include "platform/ui/sliced_build.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/nutrition/nutrition_providers.h"
 #include "state/profile/profile_providers.h"
@@ -27,7 +27,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -318,21 +318,51 @@ FoodPickerScreen::FoodPickerScreen(ProviderScope& scope, MealSlot slot, bool pic
     body->addLayout(searchRow);
     heading_ = new StyledLabel(QStringLiteral("RECENT AND FAVOURITES"), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("recentHeading"));
     body->addWidget(heading_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("foodScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The rows take the focus, not the area around them, which shows none.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll_ = scroll;
-    listArea_ = new QWidget(scroll);
-    listArea_->setObjectName(QStringLiteral("foodList"));
-    listLayout_ = new QVBoxLayout(listArea_);
-    listLayout_->setContentsMargins(0, 0, 0, 16);
-    listLayout_->setSpacing(4);
-    scroll->setWidget(listArea_);
-    body->addWidget(scroll, 1);
+    states_ = new QStackedWidget(this);
+    states_->setObjectName(QStringLiteral("foodStates"));
+    model_ = new FoodRowsModel(
+        [](const FoodSummary& f) { return f.uuid; },
+        [](const FoodSummary& f, int role) -> QVariant {
+            switch (role) {
+                case RowDelegate::headlineRole:
+                case Qt::AccessibleTextRole: return f.name;
+                case RowDelegate::supportingRole: return rowSubtitle(f);
+                case RowDelegate::trailingRole: return verificationOf(f.verification).label;
+                case RowDelegate::trailingColorRole: return tvlPalette().*(verificationOf(f.verification).colour);
+                case Qt::ToolTipRole: return verificationOf(f.verification).tooltip;
+                default: return {};
+            }
+        },
+        this);
+    list_ = new RowListView(states_);
+    list_->setObjectName(QStringLiteral("foodList"));
+    list_->setAccessibleName(QStringLiteral("Foods"));
+    list_->setModel(model_);
+    connect(list_, &RowListView::rowChosen, this, [this](int row) {
+        if (row >= 0 && row < model_->rowCount()) openQuantity(model_->at(row));
+    });
+    list_->installEventFilter(this);
+    states_->addWidget(list_);
+    messagePage_ = new QWidget(states_);
+    auto* messageColumn = new QVBoxLayout(messagePage_);
+    messageColumn->setContentsMargins(0, 16, 0, 16);
+    message_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, messagePage_,
+                               QStringLiteral("foodMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    messageColumn->addWidget(message_);
+    messageColumn->addStretch(1);
+    states_->addWidget(messagePage_);
+    empty_ = new EmptyState(QStringLiteral("restaurant"), QString(), QString(), states_);
+    empty_->setObjectName(QStringLiteral("foodEmpty"));
+    empty_->setPartNames(QStringLiteral("empty"));
+    empty_->textLabel()->setObjectName(QStringLiteral("emptyLine"));
+    auto* emptyPage = new QWidget(states_);
+    auto* emptyColumn = new QVBoxLayout(emptyPage);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    emptyColumn->addWidget(empty_);
+    emptyColumn->addStretch(1);
+    states_->addWidget(emptyPage);
+    body->addWidget(states_, 1);
     column->addLayout(body, 1);
 
     debounce_.setSingleShot(true);
@@ -345,41 +375,23 @@ FoodPickerScreen::FoodPickerScreen(ProviderScope& scope, MealSlot slot, bool pic
 
 bool FoodPickerScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return ConsumerWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (watched == field_) {
-        // Down leaves the field for the first result, where Enter picks it.
-        if (key == Qt::Key_Down && focusRow(0)) return true;
-        return ConsumerWidget::eventFilter(watched, event);
-    }
-    const int index = rowIndexOf(watched);
-    if (index >= 0 && (key == Qt::Key_Down || key == Qt::Key_Up)) {
-        if (key == Qt::Key_Up && index == 0) {
-            field_->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-        focusRow(key == Qt::Key_Down ? index + 1 : index - 1);
+    const auto* press = static_cast<QKeyEvent*>(event);
+    // Down leaves the field for the first result, where Enter picks it; Up on the first result comes back.
+    if (watched == field_ && press->key() == Qt::Key_Down && focusRow(0)) return true;
+    if (watched == list_ && press->key() == Qt::Key_Up && press->modifiers() == Qt::NoModifier &&
+        list_->currentIndex().row() <= 0) {
+        field_->setFocus(Qt::BacktabFocusReason);
         return true;
     }
     return ConsumerWidget::eventFilter(watched, event);
 }
 
-int FoodPickerScreen::rowIndexOf(QObject* object) const {
-    bool ok = false;
-    const int index = object->objectName().startsWith(QStringLiteral("food_"))
-                          ? object->objectName().mid(5).toInt(&ok)
-                          : -1;
-    return ok && object->parent() == listArea_ ? index : -1;
-}
-
 bool FoodPickerScreen::focusRow(int index) {
-    // Rows of an earlier answer may still wait for their deletion, hidden, under the same names.
-    QWidget* row = nullptr;
-    for (QWidget* w : listArea_->findChildren<QWidget*>(QStringLiteral("food_%1").arg(index), Qt::FindDirectChildrenOnly)) {
-        if (!w->isHidden()) row = w;
-    }
-    if (!row) return false;
-    row->setFocus(Qt::TabFocusReason);
-    scroll_->ensureWidgetVisible(row);
+    if (states_->currentWidget() != list_ || index < 0 || index >= model_->rowCount()) return false;
+    const QModelIndex row = model_->index(index);
+    list_->setCurrentIndex(row);
+    list_->scrollTo(row);
+    list_->setFocus(Qt::TabFocusReason);
     return true;
 }
 
@@ -428,6 +440,12 @@ void FoodPickerScreen::close(const QVariant& result) {
     if (PageStack* stack = PageStack::of(this); stack && stack->top() == this) stack->pop(result);
 }
 
+void FoodPickerScreen::showState(QWidget* page) {
+    // The list keeps the focus it had only while it stays on show.
+    if (page != list_ && list_->hasFocus()) field_->setFocus(Qt::OtherFocusReason);
+    states_->setCurrentWidget(page);
+}
+
 void FoodPickerScreen::rebuild() {
     const AsyncValue<qint64>& size = watch(foodLibrarySizeProvider);
     const QString hint = size.hasData() ? QStringLiteral("Search ") + thousands(size.value()) + QStringLiteral(" foods")
@@ -438,85 +456,42 @@ void FoodPickerScreen::rebuild() {
     // Only the list of the query shown now is watched: an answer for an older query can never replace it.
     const AsyncValue<QList<FoodSummary>>& list =
         searching ? watch(foodSearchProvider(query_)) : watch(recentFoodsProvider);
-    const QString key = (searching ? QStringLiteral("q:") : QStringLiteral("r:")) + query_;
-    if (list.hasData() && key == shownKey_ && list.value() == shown_) return;
-    delete rows_;
-    rows_ = nullptr;
-    QLayoutItem* item = nullptr;
-    while ((item = listLayout_->takeAt(0))) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
-    shownKey_.clear();
     if (list.isLoading()) {
-        auto* busy = new StyledLabel(QStringLiteral("Searching\u2026"), &TvlTextTheme::bodyMedium, &TvlPalette::textMuted, listArea_, QStringLiteral("foodLoading"));
-        busy->setAlignment(Qt::AlignCenter);
-        listLayout_->addWidget(busy);
-        listLayout_->addStretch(1);
+        shownKey_.clear();
+        message_->setText(QStringLiteral("Searching\u2026"));
+        message_->setObjectName(QStringLiteral("foodLoading"));
+        message_->setTextInteractionFlags(Qt::NoTextInteraction);
+        followTextStyle(*message_, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
+        showState(messagePage_);
         return;
     }
     if (list.hasError()) {
-        auto* error = new StyledLabel(list.errorText(), &TvlTextTheme::bodyMedium, &TvlPalette::danger, listArea_, QStringLiteral("foodError"));
-        error->setAlignment(Qt::AlignCenter);
-        error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        listLayout_->addWidget(error);
-        listLayout_->addStretch(1);
+        shownKey_.clear();
+        message_->setText(list.errorText());
+        message_->setObjectName(QStringLiteral("foodError"));
+        message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        followTextStyle(*message_, &TvlTextTheme::bodyMedium, &TvlPalette::danger);
+        showState(messagePage_);
         return;
     }
-    shown_ = list.value();
+    // The rows follow the answer: rows that stay keep their place, and the view its current row.
+    const QString key = (searching ? QStringLiteral("q:") : QStringLiteral("r:")) + query_;
+    const bool sameList = key == shownKey_;
+    model_->setRows(list.value());
     shownKey_ = key;
-    if (shown_.isEmpty()) {
-        auto* empty = new EmptyState(searching ? QStringLiteral("search_off") : QStringLiteral("restaurant"),
-                                     searching ? QStringLiteral("Nothing matches \"") + query_ + QLatin1Char('"')
-                                               : QStringLiteral("Nothing logged yet"),
-                                     searching ? QStringLiteral("Try a simpler word \u2014 \"chicken\" rather than "
-                                                                "\"chicken breast grilled\".")
-                                               : QStringLiteral("Search above. Foods you log often will appear here."),
-                                     listArea_);
-        empty->setObjectName(QStringLiteral("foodEmpty"));
-        empty->setPartNames(QStringLiteral("empty"));
-        empty->textLabel()->setObjectName(QStringLiteral("emptyLine"));
-        listLayout_->addWidget(empty);
-        listLayout_->addStretch(1);
+    if (model_->isEmpty()) {
+        empty_->setGlyph(searching ? QStringLiteral("search_off") : QStringLiteral("restaurant"));
+        empty_->setTitle(searching ? QStringLiteral("Nothing matches \"") + query_ + QLatin1Char('"')
+                                   : QStringLiteral("Nothing logged yet"));
+        empty_->setText(searching ? QStringLiteral("Try a simpler word \u2014 \"chicken\" rather than "
+                                                   "\"chicken breast grilled\".")
+                                  : QStringLiteral("Search above. Foods you log often will appear here."));
+        showState(empty_->parentWidget());
         return;
     }
-    // The first rows go up at once and the rest follow in later turns, so the list shows before it is complete.
-    delete rows_;
-    rows_ = new SlicedBuild(this);
-    for (int i = 0; i < shown_.size(); ++i) {
-        rows_->add([this, i] { addRow(i); });
-    }
-    rows_->add([this] { listLayout_->addStretch(1); });
-    rows_->start();
-}
-
-void FoodPickerScreen::addRow(int i) {
-    const FoodSummary& food = shown_[i];
-    auto* row = new TvlCard(listArea_);
-    row->setObjectName(QStringLiteral("food_%1").arg(i));
-    row->setClickable(true);
-    row->setAccessibleName(food.name);
-    auto* line = new QHBoxLayout;
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    // At most two lines, cut with an ellipsis.
-    auto* name = new ClampedLabel(food.name, 2, &TvlTextTheme::bodyMedium, &TvlPalette::text, row);
-    name->setObjectName(QStringLiteral("foodName"));
-    texts->addWidget(name);
-    texts->addWidget(new StyledLabel(rowSubtitle(food), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, row, QStringLiteral("foodSubtitle")));
-    line->addLayout(texts, 1);
-    const Verification v = verificationOf(food.verification);
-    auto* chip = new StyledLabel(v.label, &TvlTextTheme::labelSmall, v.colour, row, QStringLiteral("verification"));
-    chip->setWordWrap(false);
-    chip->setToolTip(v.tooltip);
-    line->addWidget(chip);
-    row->contentLayout()->addLayout(line);
-    connect(row, &TvlCard::clicked, this, [this, food] { openQuantity(food); });
-    row->installEventFilter(this);
-    listLayout_->addWidget(row);
+    // A new answer starts at its top; a refresh of the same one stays where the user scrolled to.
+    if (!sameList) list_->scrollToTop();
+    showState(list_);
 }
 
 void FoodPickerScreen::openQuantity(const FoodSummary& food) {

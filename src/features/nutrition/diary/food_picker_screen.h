@@ -7,22 +7,23 @@
 #include "data/repositories/nutrition/nutrition_repository.h"
 #include "features/nutrition/food_pick.h"
 #include "platform/ui/consumer_widget.h"
+#include "platform/ui/list_model.h"
 
 #include <QMetaType>
-#include <QPointer>
 #include <QTimer>
 
 class QLabel;
 class QLineEdit;
-class QScrollArea;
-class QStackedLayout;
-class QVBoxLayout;
+class QStackedWidget;
 
 namespace tvl {
 
+class EmptyState;
 class IconButton;
 class RowListView;
-class SlicedBuild;
+
+// The foods a picker lists, by their uuid.
+using FoodRowsModel = WatchedListModel<FoodSummary>;
 
 class FoodPickerScreen final : public ConsumerWidget {
     Q_OBJECT
@@ -38,8 +39,10 @@ public:
     bool isSearchPending() const { return debounce_.isActive(); }
     // Puts `text` in the field and makes it the query at once, as the end of the pause after typing does.
     void showQuery(const QString& text);
-    // The foods listed now (the rows built for the latest answer).
-    const QList<FoodSummary>& shownFoods() const { return shown_; }
+    // The foods listed now (the latest answer).
+    const QList<FoodSummary>& shownFoods() const { return model_->rows(); }
+    // The rows: a new answer updates the model, the view keeps its place and its current row where it can.
+    RowListView* list() const { return list_; }
     // Opens the portion sheet for `food`, as a tap on its row does.
     void openQuantity(const FoodSummary& food);
 
@@ -52,7 +55,7 @@ protected:
     void rebuild() override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // Down and Up move between the field and the rows.
+    // Down leaves the field for the first row; Up on the first row goes back to the field.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -60,10 +63,9 @@ private:
     void applyQuery();
     void clearSearch();
     void close(const QVariant& result);
-    void addRow(int index);
-    // The row's position in the list, or -1 when `object` is not a row.
-    int rowIndexOf(QObject* object) const;
-    // Gives the row the focus and scrolls it into view; false when there is no such row.
+    // Shows the list, the empty state or the message page.
+    void showState(QWidget* page);
+    // Gives the list the focus on row `index`, scrolled into view; false when there is no such row.
     bool focusRow(int index);
 
     MealSlot slot_;
@@ -73,12 +75,14 @@ private:
     QLineEdit* field_ = nullptr;
     IconButton* clear_ = nullptr;
     QLabel* heading_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* listArea_ = nullptr;
-    QVBoxLayout* listLayout_ = nullptr;
-    QList<FoodSummary> shown_;
+    QStackedWidget* states_ = nullptr;
+    FoodRowsModel* model_ = nullptr;
+    RowListView* list_ = nullptr;
+    QWidget* messagePage_ = nullptr;
+    QLabel* message_ = nullptr;
+    EmptyState* empty_ = nullptr;
+    // Which list the rows are the answer to ("q:" and the query, "r:" for the recent foods); empty while none is.
     QString shownKey_;
-    QPointer<SlicedBuild> rows_;
 };
 
 }  // namespace tvl

@@ -1,5 +1,7 @@
 #include "features/nutrition/diary/sheets.h"
 
+#include "features/common/form_sheet.h"
+
 #include "domain/units/plausible_ranges.h"
 
 #include "domain/nutrition/macro_balance.h"
@@ -32,88 +34,87 @@ namespace tvl {
 
 namespace {
 
-QHBoxLayout* buttonRow(TvlButton* start, TvlButton* end) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(start);
-    row->addStretch(1);
-    row->addWidget(end);
-    return row;
+// Checks each figure entry, showing or clearing its note, and answers the first refused one's edit, or none.
+QWidget* diaryFirstRefused(const QList<FigureField*>& figures) {
+    QWidget* first = nullptr;
+    for (FigureField* f : figures) {
+        if (!f->read().ok && !first) first = f->edit();
+    }
+    return first;
 }
-
-
 
 // --- edit an entry -------------------------------------------------------------------------------------------------
 
-class EditDiaryItemSheet final : public ConsumerWidget {
+// A form of the toolkit over figure entries that say themselves what they refuse: a quick entry's figures, or a
+// food's weight. Save waits for something it can store.
+class EditDiaryItemSheet final : public FormSheet {
 public:
-    EditDiaryItemSheet(ProviderScope& scope, DiaryItem item) : ConsumerWidget(scope), item_(std::move(item)) {
-        setObjectName(QStringLiteral("editDiaryItemSheet"));
+    EditDiaryItemSheet(ProviderScope& scope, DiaryItem item)
+        : FormSheet(QStringLiteral("editDiaryItemSheet"), QStringLiteral("Edit entry")), scope_(scope),
+          item_(std::move(item)) {
+        titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
         quick_ = item_.item.adHocLabel.has_value();
-        QVBoxLayout* column = diarySheetColumn(this);
-        column->addWidget(new StyledLabel(QStringLiteral("Edit entry"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-        QList<QLineEdit*> edits;
+        QList<FigureField*> figures;
         if (quick_) {
-            column->addWidget(new StyledLabel(QStringLiteral("What was it?"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-            label_ = new QLineEdit(item_.name, this);
-            label_->setObjectName(QStringLiteral("labelField"));
-            label_->setAccessibleName(QStringLiteral("What was it?"));
-            label_->setMaxLength(120);
-            column->addWidget(label_);
-            auto* macros = new QHBoxLayout;
+            label_ = addText(QStringLiteral("What was it?"), QStringLiteral("labelField"),
+                             {.required = false, .maxChars = 120});
+            label_->setText(item_.name);
+            auto* macroRow = new QWidget;
+            auto* macros = new QHBoxLayout(macroRow);
+            macros->setContentsMargins(0, 0, 0, 0);
             protein_ = field(QStringLiteral("Protein"), QStringLiteral("g"), 1000, QStringLiteral("protein"),
                              item_.proteinG());
             carbs_ = field(QStringLiteral("Carbs"), QStringLiteral("g"), kEntryMacroGramsRange.max,
                            QStringLiteral("carbs"), item_.carbG());
             fat_ = field(QStringLiteral("Fat"), QStringLiteral("g"), kEntryMacroGramsRange.max, QStringLiteral("fat"),
                          item_.fatG());
-            macros->addWidget(protein_, 1);
-            macros->addWidget(carbs_, 1);
-            macros->addWidget(fat_, 1);
-            column->addLayout(macros);
+            for (FigureField* f : {protein_, carbs_, fat_}) macros->addWidget(f, 1);
+            addWidget(macroRow);
             energy_ = field(QStringLiteral("Calories"), QStringLiteral("kcal"), kEntryEnergyKcalRange.max,
                             QStringLiteral("energy"), item_.energyKcal());
-            column->addWidget(energy_);
-            edits = {label_, protein_->edit(), carbs_->edit(), fat_->edit(), energy_->edit()};
+            addWidget(energy_);
+            figures = {protein_, carbs_, fat_, energy_};
         } else {
-            const UnitSystem units = watch(unitSystemProvider);
-            weight_ = new FigureField(QStringLiteral("Weight"), units == UnitSystem::metric ? QStringLiteral("g")
-                                                                                            : QStringLiteral("oz"),
-                                      units == UnitSystem::metric ? kEntryGramsRange.max
-                                                                  : std::floor(kEntryGramsRange.max / kGramsPerOunce),
-                                      QStringLiteral("weight"), this);
-            {
-                const bool metric = units == UnitSystem::metric;
-                const double most = metric ? kEntryGramsRange.max : std::floor(kEntryGramsRange.max / kGramsPerOunce);
-                weight_->setLargest(most, perEntryLimitText(most, metric ? QStringLiteral("g") : QStringLiteral("oz")));
-            }
-            weight_->setText(units == UnitSystem::metric ? roundedText(item_.grams)
-                                                         : formatFixedOz(item_.grams));
+            unitsListener_ = scope_.listen(unitSystemProvider, [this] { rebuildSoon([this] { showUnit(); }); });
+            const UnitSystem units = scope_.read(unitSystemProvider);
+            const bool metric = units == UnitSystem::metric;
+            const double most = metric ? kEntryGramsRange.max : std::floor(kEntryGramsRange.max / kGramsPerOunce);
+            weight_ = new FigureField(QStringLiteral("Weight"), metric ? QStringLiteral("g") : QStringLiteral("oz"), most,
+                                      QStringLiteral("weight"));
+            weight_->setLargest(most, perEntryLimitText(most, metric ? QStringLiteral("g") : QStringLiteral("oz")));
+            weight_->setText(metric ? roundedText(item_.grams) : formatFixedOz(item_.grams));
             connect(weight_, &FigureField::edited, this, [this] { sync(); });
-            column->addWidget(weight_);
-            column->addWidget(new StyledLabel(QStringLiteral("The macros are worked out from this weight, so changing it changes them too."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("weightNote")));
-            edits = {weight_->edit()};
+            weight_->setFocusProxy(weight_->edit());
+            addChecked(weight_, [this] { return weight_->read().ok; });
+            addWidget(new StyledLabel(QStringLiteral("The macros are worked out from this weight, so changing it changes them too."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, nullptr, QStringLiteral("weightNote")));
+            figures = {weight_};
         }
-        cancel_ = diaryButton(QStringLiteral("Cancel"), TvlButton::Variant::text, QStringLiteral("cancel"), this);
-        save_ = diaryButton(QStringLiteral("Save"), TvlButton::Variant::filled, QStringLiteral("save"), this);
-        connect(cancel_, &QAbstractButton::clicked, this, [this] { closeSheetOf(this); });
-        connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
-        enterPresses(edits, save_);
-        column->addLayout(buttonRow(cancel_, save_));
+        if (quick_) {
+            addCheck([figures] { return diaryFirstRefused(figures); });
+        }
+        for (FigureField* f : figures) {
+            connect(f->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
+        }
+        cancelButton()->setObjectName(QStringLiteral("cancel"));
+        saveButton()->setObjectName(QStringLiteral("save"));
+        setSave(QStringLiteral("Save"), [this] { return write(); });
         sync();
     }
-
-protected:
-    void rebuild() override {
-        if (!quick_) weight_->setUnit(watch(unitSystemProvider) == UnitSystem::metric ? QStringLiteral("g")
-                                                                                     : QStringLiteral("oz"));
+    ~EditDiaryItemSheet() override {
+        if (!quick_) scope_.unlisten(unitSystemProvider, unitsListener_);
     }
 
 private:
     static QString formatFixedOz(double grams) { return weightText(grams, UnitSystem::usCustomary).chopped(3); }
 
+    void showUnit() {
+        weight_->setUnit(scope_.read(unitSystemProvider) == UnitSystem::metric ? QStringLiteral("g")
+                                                                               : QStringLiteral("oz"));
+    }
+
     FigureField* field(const QString& caption, const QString& unit, double largest, const QString& name,
                        std::optional<double> initial) {
-        auto* f = new FigureField(caption, unit, largest, name, this);
+        auto* f = new FigureField(caption, unit, largest, name);
         f->setText(figureText(initial));
         connect(f, &FigureField::edited, this, [this] { sync(); });
         return f;
@@ -128,93 +129,82 @@ private:
         return !weight_->isRefused() && weight_->value() && *weight_->value() > 0;
     }
 
-    void sync() { save_->setEnabled(valid()); }
+    void sync() { saveButton()->setEnabled(valid()); }
 
-    void save() {
-        if (!valid()) return;
-        const std::shared_ptr<NutritionActions> actions = read(nutritionActionsProvider);
-        QPointer<EditDiaryItemSheet> self(this);
-        const auto close = [self] {
-            if (self) closeSheetOf(self);
-        };
+    QFuture<void> write() const {
+        const std::shared_ptr<NutritionActions> actions = scope_.read(nutritionActionsProvider);
         if (quick_) {
-            runAction(OverlayHost::of(this), {save_, cancel_},
-                      [actions, uuid = item_.item.uuid, label = label_->text(), e = energy_->value(),
-                       p = protein_->value(), c = carbs_->value(), f = fat_->value()] {
-                          return actions->editQuickMacros(uuid, label, e, p, c, f);
-                      },
-                      close);
-            return;
+            return actions->editQuickMacros(item_.item.uuid, label_->edit()->text(), energy_->value(),
+                                            protein_->value(), carbs_->value(), fat_->value());
         }
         const double typed = *weight_->value();
-        const double grams = read(unitSystemProvider) == UnitSystem::metric ? typed : typed * kGramsPerOunce;
-        runAction(OverlayHost::of(this), {save_, cancel_},
-                  [actions, uuid = item_.item.uuid, grams] { return actions->setGrams(uuid, grams); }, close);
+        const double grams = scope_.read(unitSystemProvider) == UnitSystem::metric ? typed : typed * kGramsPerOunce;
+        return actions->setGrams(item_.item.uuid, grams);
     }
 
+    ProviderScope& scope_;
     DiaryItem item_;
     bool quick_ = false;
-    QLineEdit* label_ = nullptr;
+    int unitsListener_ = 0;
+    TextFormField* label_ = nullptr;
     FigureField* protein_ = nullptr;
     FigureField* carbs_ = nullptr;
     FigureField* fat_ = nullptr;
     FigureField* energy_ = nullptr;
     FigureField* weight_ = nullptr;
-    TvlButton* cancel_ = nullptr;
-    TvlButton* save_ = nullptr;
 };
 
 // --- quick entry ---------------------------------------------------------------------------------------------------
 
-class QuickMacroSheet final : public ConsumerWidget {
+// A form of the toolkit over figure entries that say themselves what they refuse; Add waits for one figure.
+class QuickMacroSheet final : public FormSheet {
 public:
-    QuickMacroSheet(ProviderScope& scope, MealSlotChoice slot) : ConsumerWidget(scope), slot_(slot) {
-        setObjectName(QStringLiteral("quickMacroSheet"));
-        QVBoxLayout* column = diarySheetColumn(this);
-        column->addWidget(new StyledLabel(QStringLiteral("Quick add to ") + mealSlotLabel(slot).toLower(), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-        column->addWidget(new StyledLabel(QStringLiteral("For when you know the macros but not the exact food. Searching "
-                                                   "the library is more accurate when you have the time."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
-        column->addWidget(new StyledLabel(QStringLiteral("What was it?"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-        label_ = new QLineEdit(this);
-        label_->setObjectName(QStringLiteral("labelField"));
-        label_->setAccessibleName(QStringLiteral("What was it?"));
-        label_->setPlaceholderText(QStringLiteral("Optional \u2014 \"lunch out\", \"protein shake\""));
-        label_->setMaxLength(120);
-        column->addWidget(label_);
-        auto* macros = new QHBoxLayout;
+    QuickMacroSheet(ProviderScope& scope, MealSlotChoice slot)
+        : FormSheet(QStringLiteral("quickMacroSheet"), QStringLiteral("Quick add to ") + mealSlotLabel(slot).toLower()),
+          scope_(scope), slot_(slot) {
+        titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
+        addWidget(new StyledLabel(QStringLiteral("For when you know the macros but not the exact food. Searching "
+                                                 "the library is more accurate when you have the time."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr));
+        label_ = addText(QStringLiteral("What was it?"), QStringLiteral("labelField"),
+                         {.required = false,
+                          .maxChars = 120,
+                          .placeholder = QStringLiteral("Optional \u2014 \"lunch out\", \"protein shake\"")});
+        auto* macroRow = new QWidget;
+        auto* macros = new QHBoxLayout(macroRow);
+        macros->setContentsMargins(0, 0, 0, 0);
         protein_ = new FigureField(QStringLiteral("Protein"), QStringLiteral("g"), kEntryMacroGramsRange.max,
-                                   QStringLiteral("protein"), this);
+                                   QStringLiteral("protein"), macroRow);
         carbs_ = new FigureField(QStringLiteral("Carbs"), QStringLiteral("g"), kEntryMacroGramsRange.max,
-                                 QStringLiteral("carbs"), this);
+                                 QStringLiteral("carbs"), macroRow);
         fat_ = new FigureField(QStringLiteral("Fat"), QStringLiteral("g"), kEntryMacroGramsRange.max,
-                               QStringLiteral("fat"), this);
+                               QStringLiteral("fat"), macroRow);
         for (FigureField* f : {protein_, carbs_, fat_}) {
             macros->addWidget(f, 1);
             connect(f, &FigureField::edited, this, [this] { macrosChanged(); });
         }
-        column->addLayout(macros);
+        addWidget(macroRow);
         energy_ = new FigureField(QStringLiteral("Calories"), QStringLiteral("kcal"), kEntryEnergyKcalRange.max,
-                                  QStringLiteral("energy"), this);
+                                  QStringLiteral("energy"));
         connect(energy_, &FigureField::edited, this, [this] {
             energyTyped_ = true;
             sync();
         });
-        column->addWidget(energy_);
-        note_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this, QStringLiteral("estimateNote"));
-        column->addWidget(note_);
-        cancel_ = diaryButton(QStringLiteral("Cancel"), TvlButton::Variant::text, QStringLiteral("cancel"), this);
-        add_ = diaryButton(QStringLiteral("Add"), TvlButton::Variant::filled, QStringLiteral("add"), this);
-        connect(cancel_, &QAbstractButton::clicked, this, [this] { closeSheetOf(this, false); });
-        connect(add_, &QAbstractButton::clicked, this, [this] { save(); });
-        enterPresses({label_, protein_->edit(), carbs_->edit(), fat_->edit(), energy_->edit()}, add_);
-        column->addLayout(buttonRow(cancel_, add_));
+        addWidget(energy_);
+        addCheck([this] { return diaryFirstRefused({protein_, carbs_, fat_, energy_}); });
+        for (FigureField* f : {protein_, carbs_, fat_, energy_}) {
+            connect(f->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
+        }
+        note_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr, QStringLiteral("estimateNote"));
+        addWidget(note_);
+        cancelButton()->setObjectName(QStringLiteral("cancel"));
+        saveButton()->setObjectName(QStringLiteral("add"));
+        setSave(QStringLiteral("Add"), [this] {
+            return scope_.read(nutritionActionsProvider)
+                ->logQuickMacros(mealSlotOf(slot_), label_->edit()->text(), energy_->value(), protein_->value(),
+                                 carbs_->value(), fat_->value());
+        });
         sync();
     }
-
-    QLineEdit* labelField() const { return label_; }
-
-protected:
-    void rebuild() override {}
 
 private:
     double estimate() const {
@@ -244,85 +234,79 @@ private:
         }
         note_->setText(note);
         note_->setVisible(!note.isEmpty());
-        add_->setEnabled(!refused() && (protein_->value() || carbs_->value() || fat_->value() || energy_->value()));
+        saveButton()->setEnabled(!refused() &&
+                                 (protein_->value() || carbs_->value() || fat_->value() || energy_->value()));
     }
 
-    void save() {
-        if (!add_->isEnabled()) return;
-        const std::shared_ptr<NutritionActions> actions = read(nutritionActionsProvider);
-        QPointer<QuickMacroSheet> self(this);
-        runAction(OverlayHost::of(this), {add_, cancel_},
-                  [actions, slot = mealSlotOf(slot_), label = label_->text(), e = energy_->value(),
-                   p = protein_->value(), c = carbs_->value(), f = fat_->value()] {
-                      return actions->logQuickMacros(slot, label, e, p, c, f);
-                  },
-                  [self] {
-                      if (self) closeSheetOf(self, true);
-                  });
-    }
-
+    ProviderScope& scope_;
     MealSlotChoice slot_;
-    QLineEdit* label_;
+    TextFormField* label_;
     FigureField* protein_;
     FigureField* carbs_;
     FigureField* fat_;
     FigureField* energy_;
     QLabel* note_;
-    TvlButton* cancel_;
-    TvlButton* add_;
     bool energyTyped_ = false;
 };
 
 // --- daily targets -------------------------------------------------------------------------------------------------
 
-class MacroGoalSheet final : public ConsumerWidget {
+// A form of the toolkit over figure entries that say themselves what they refuse.
+class MacroGoalSheet final : public FormSheet {
 public:
-    explicit MacroGoalSheet(ProviderScope& scope) : ConsumerWidget(scope) {
-        setObjectName(QStringLiteral("macroGoalSheet"));
-        QVBoxLayout* column = diarySheetColumn(this);
-        column->addWidget(new StyledLabel(QStringLiteral("Daily targets"), &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-        column->addWidget(new StyledLabel(QStringLiteral("Leave any of these blank and the diary simply will not show a target for it."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+    explicit MacroGoalSheet(ProviderScope& scope)
+        : FormSheet(QStringLiteral("macroGoalSheet"), QStringLiteral("Daily targets")), scope_(scope) {
+        titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
+        dayListener_ = scope_.listen(diaryDayProvider, [this] { rebuildSoon([this] { rebuild(); }); });
+        addWidget(new StyledLabel(QStringLiteral("Leave any of these blank and the diary simply will not show a target for it."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr));
         energy_ = new FigureField(QStringLiteral("Calories"), QStringLiteral("kcal"), kDailyEnergyKcalRange.max,
-                                  QStringLiteral("energy"), this);
-        column->addWidget(energy_);
-        auto* macros = new QHBoxLayout;
+                                  QStringLiteral("energy"));
+        addChecked(energy_, [this] { return energy_->read().ok; });
+        auto* macroRow = new QWidget;
+        auto* macros = new QHBoxLayout(macroRow);
+        macros->setContentsMargins(0, 0, 0, 0);
         protein_ = new FigureField(QStringLiteral("Protein"), QStringLiteral("g"), kDailyMacroGramsRange.max,
-                                   QStringLiteral("protein"), this);
+                                   QStringLiteral("protein"), macroRow);
         carbs_ = new FigureField(QStringLiteral("Carbs"), QStringLiteral("g"), kDailyMacroGramsRange.max,
-                                 QStringLiteral("carbs"), this);
+                                 QStringLiteral("carbs"), macroRow);
         fat_ = new FigureField(QStringLiteral("Fat"), QStringLiteral("g"), kDailyMacroGramsRange.max,
-                               QStringLiteral("fat"), this);
-        for (FigureField* f : {energy_, protein_, carbs_, fat_}) {
-            connect(f, &FigureField::edited, this, [this] { sync(); });
-            f->edit()->installEventFilter(this);
-        }
+                               QStringLiteral("fat"), macroRow);
         macros->addWidget(protein_, 1);
         macros->addWidget(carbs_, 1);
         macros->addWidget(fat_, 1);
-        column->addLayout(macros);
-        notePanel_ = new QFrame(this);
+        addWidget(macroRow);
+        addCheck([this] { return diaryFirstRefused({protein_, carbs_, fat_}); });
+        for (FigureField* f : {energy_, protein_, carbs_, fat_}) {
+            f->setFocusProxy(f->edit());
+            connect(f, &FigureField::edited, this, [this] { sync(); });
+            connect(f->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
+            f->edit()->installEventFilter(this);
+        }
+        notePanel_ = new QFrame;
         notePanel_->setObjectName(QStringLiteral("targetNotePanel"));
         auto* noteRow = new QHBoxLayout(notePanel_);
         noteRow->setContentsMargins(10, 8, 10, 8);
         note_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, notePanel_, QStringLiteral("targetNote"));
         noteRow->addWidget(note_, 1);
-        column->addWidget(notePanel_);
-        save_ = diaryButton(QStringLiteral("Save"), TvlButton::Variant::filled, QStringLiteral("save"), this);
-        connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
-        enterPresses({energy_->edit(), protein_->edit(), carbs_->edit(), fat_->edit()}, save_);
-        column->addWidget(save_);
-        column->addWidget(new StyledLabel(QStringLiteral("Changing this does not alter anything already logged. Previous targets are kept so past "
-                           "days still report against the target that applied at the time."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
+        addWidget(notePanel_);
+        addWidget(new StyledLabel(QStringLiteral("Changing this does not alter anything already logged. Previous targets are kept so past "
+                           "days still report against the target that applied at the time."), &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr));
+        saveButton()->setObjectName(QStringLiteral("save"));
+        setSave(QStringLiteral("Save"), [this] {
+            const MacroTargets t = current();
+            return scope_.read(nutritionActionsProvider)->setGoal(t.energyKcal, t.proteinG, t.carbG, t.fatG);
+        });
         rebuild();
     }
+    ~MacroGoalSheet() override { scope_.unlisten(diaryDayProvider, dayListener_); }
 
     MacroTargets current() const {
         return {energy_->value(), protein_->value(), carbs_->value(), fat_->value()};
     }
 
 protected:
-    void rebuild() override {
-        const AsyncValue<std::optional<DiaryDay>>& day = watch(diaryDayProvider);
+    void rebuild() {
+        const AsyncValue<std::optional<DiaryDay>> day = scope_.read(diaryDayProvider);
         if (!seeded_ && day.hasData() && day.value()) {
             seeded_ = true;
             if (const std::optional<MacroGoal>& goal = day.value()->goal) {
@@ -342,7 +326,7 @@ protected:
                 energyFromMacros();
             }
         }
-        return ConsumerWidget::eventFilter(watched, event);
+        return FormSheet::eventFilter(watched, event);
     }
 
 private:
@@ -367,7 +351,7 @@ private:
     void sync() {
         const MacroTargets now = current();
         const bool refused = energy_->isRefused() || protein_->isRefused() || carbs_->isRefused() || fat_->isRefused();
-        save_->setEnabled(!refused);
+        saveButton()->setEnabled(!refused);
         if (!now.proteinG || !now.carbG || !now.fatG) {
             notePanel_->hide();
             return;
@@ -394,47 +378,31 @@ private:
         notePanel_->show();
     }
 
-    void save() {
-        const std::shared_ptr<NutritionActions> actions = read(nutritionActionsProvider);
-        const MacroTargets t = current();
-        QPointer<MacroGoalSheet> self(this);
-        runAction(OverlayHost::of(this), {save_},
-                  [actions, t] { return actions->setGoal(t.energyKcal, t.proteinG, t.carbG, t.fatG); },
-                  [self] {
-                      if (self) closeSheetOf(self);
-                  });
-    }
-
     FigureField* energy_;
     FigureField* protein_;
     FigureField* carbs_;
     FigureField* fat_;
     QFrame* notePanel_;
     QLabel* note_;
-    TvlButton* save_;
+    ProviderScope& scope_;
+    int dayListener_ = 0;
     QString energyOnEntry_;
     bool seeded_ = false;
 };
 
-BottomSheet* showSheet(QWidget* context, QWidget* content, QWidget* focus = nullptr) {
-    BottomSheet* sheet = showDiarySheet(context, content);
-    if (focus) focus->setFocus(Qt::OtherFocusReason);
-    return sheet;
-}
 
 }  // namespace
 
 BottomSheet* showEditDiaryItemSheet(QWidget* context, ProviderScope& scope, const DiaryItem& item) {
-    return showSheet(context, new EditDiaryItemSheet(scope, item));
+    return (new EditDiaryItemSheet(scope, item))->showFrom(context);
 }
 
 BottomSheet* showQuickMacroSheet(QWidget* context, ProviderScope& scope, MealSlotChoice slot) {
-    auto* sheet = new QuickMacroSheet(scope, slot);
-    return showSheet(context, sheet, sheet->labelField());
+    return (new QuickMacroSheet(scope, slot))->showFrom(context);
 }
 
 BottomSheet* showMacroGoalSheet(QWidget* context, ProviderScope& scope) {
-    return showSheet(context, new MacroGoalSheet(scope));
+    return (new MacroGoalSheet(scope))->showFrom(context);
 }
 
 }  // namespace tvl

@@ -12,8 +12,11 @@
 #include "platform/ui/labels.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/page_stack.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
+#include "platform/ui/theme_host.h"
 #include "state/nutrition/fasting_providers.h"
 #include "state/services/platform_providers.h"
 #include "domain/time/date_range.h"
@@ -244,9 +247,28 @@ FastingScreen::FastingScreen(ProviderScope& scope, QWidget* parent)
     cardSlot_ = new QVBoxLayout;
     column()->addLayout(cardSlot_);
     column()->addWidget(new SectionLabel(QStringLiteral("HISTORY"), this));
-    history_ = new QVBoxLayout;
-    history_->setSpacing(4);
-    column()->addLayout(history_);
+    history_ = new WatchedListModel<FastingSession>(
+        [](const FastingSession& f) { return f.uuid; },
+        [](const FastingSession& f, int role) -> QVariant {
+            switch (role) {
+                case RowDelegate::headlineRole: return describe(lengthOf(f));
+                case RowDelegate::supportingRole: return historyDetail(f);
+                case RowDelegate::glyphRole:
+                    return f.reachedGoal ? QStringLiteral("check_circle") : QStringLiteral("remove_circle_outline");
+                case RowDelegate::glyphColorRole: return f.reachedGoal ? tvlPalette().success : tvlPalette().textMuted;
+                case Qt::AccessibleTextRole: return describe(lengthOf(f)) + QStringLiteral(", ") + historyDetail(f);
+                default: return {};
+            }
+        },
+        this);
+    historyList_ = new RowListView(this);
+    historyList_->setObjectName(QStringLiteral("fastHistory"));
+    historyList_->setFitsRows(true);
+    historyList_->setModel(history_);
+    column()->addWidget(historyList_);
+    noFasts_ = new StyledLabel(QStringLiteral("No finished fasts yet."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted,
+                               this, QStringLiteral("noFasts"));
+    column()->addWidget(noFasts_);
     column()->addStretch(1);
     showContent();
     rebuild();
@@ -275,40 +297,8 @@ void FastingScreen::rebuild() {
     }
 
     const auto& history = watch(fastHistoryProvider).valueOrNull();
-    const QList<FastingSession> fasts = history ? *history : QList<FastingSession>();
-    if (historyBuilt_ && fasts == historyShown_) return;
-    historyBuilt_ = true;
-    historyShown_ = fasts;
-    while (QLayoutItem* item = history_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setObjectName(QString());
-            w->deleteLater();
-        }
-        delete item;
-    }
-    QWidget* content = cardSlot_->parentWidget();
-    if (fasts.isEmpty()) {
-        history_->addWidget(new StyledLabel(QStringLiteral("No finished fasts yet."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, content, QStringLiteral("noFasts")));
-        return;
-    }
-    for (const FastingSession& fast : fasts) {
-        auto* row = new QWidget(content);
-        row->setObjectName(QStringLiteral("fast_") + fast.uuid);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(12);
-        layout->addWidget(glyphLabel(fast.reachedGoal ? QStringLiteral("check_circle")
-                                                      : QStringLiteral("remove_circle_outline"),
-                                     fast.reachedGoal ? &TvlPalette::success : &TvlPalette::textMuted, 22, row),
-                          0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        texts->addWidget(new StyledLabel(describe(lengthOf(fast)), &TvlTextTheme::bodyMedium, &TvlPalette::text, row, QStringLiteral("fastLength")));
-        texts->addWidget(new StyledLabel(historyDetail(fast), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, row, QStringLiteral("fastDetail")));
-        layout->addLayout(texts, 1);
-        history_->addWidget(row);
-    }
+    history_->setRows(history ? *history : QList<FastingSession>());
+    noFasts_->setVisible(history_->isEmpty());
 }
 
 void pushFastingScreen(QWidget* host, ProviderScope& scope) {

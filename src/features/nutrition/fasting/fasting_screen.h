@@ -6,6 +6,7 @@
 #include "data/repositories/nutrition/fasting_repository.h"
 #include "domain/nutrition/fasting.h"
 #include "features/nutrition/nutrition_page.h"
+#include "platform/ui/list_model.h"
 
 #include <chrono>
 
@@ -17,6 +18,7 @@ namespace tvl {
 class ChipGroup;
 class IconButton;
 class LinearProgress;
+class RowListView;
 class TvlButton;
 class TvlCard;
 
@@ -79,6 +81,8 @@ public:
     // The second line of a finished fast's row: "16:8 · 3 Mar 2026 · ended early".
     static QString historyDetail(const FastingSession& fast);
 
+    RowListView* historyList() const { return historyList_; }
+
 protected:
     void rebuild() override;
 
@@ -86,9 +90,10 @@ private:
     QVBoxLayout* cardSlot_ = nullptr;
     QWidget* card_ = nullptr;
     std::optional<QString> cardFor_;  // the running fast's uuid the card shows; empty text for the start card
-    QVBoxLayout* history_ = nullptr;
-    QList<FastingSession> historyShown_;
-    bool historyBuilt_ = false;
+    // The finished fasts, latest first: a row list over a model the history stream updates.
+    WatchedListModel<FastingSession>* history_ = nullptr;
+    RowListView* historyList_ = nullptr;
+    QLabel* noFasts_ = nullptr;
 };
 
 // Pushes the fasting page on the page stack of `host`.

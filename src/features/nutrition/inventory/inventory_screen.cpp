@@ -134,29 +134,6 @@ QWidget* inventoryEmptyState(QWidget* parent) {
 }
 
 // A number field of the add sheet with its help text under it.
-FigureField* numberField(const QString& label, const QString& help, const QString& name, QVBoxLayout* column,
-                         QWidget* parent) {
-    auto* field = new FigureField(label, QString(), kLargestQuantity, name, parent);
-    column->addWidget(field);
-    if (!help.isEmpty()) {
-        column->addWidget(new StyledLabel(help, &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, parent,
-                                         name + QStringLiteral("Help")));
-    }
-    return field;
-}
-
-QLineEdit* textField(const QString& label, const QString& hint, const QString& name, QVBoxLayout* column,
-                     QWidget* parent) {
-    column->addWidget(new StyledLabel(label, &TvlTextTheme::labelMedium, &TvlPalette::textMuted, parent));
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setAccessibleName(label);
-    field->setPlaceholderText(hint);
-    field->setMaxLength(kMaxTextChars);
-    column->addWidget(field);
-    return field;
-}
-
 }  // namespace
 
 // --- the stock screen ----------------------------------------------------------------------------------------------
@@ -169,7 +146,7 @@ InventoryScreen::InventoryScreen(ProviderScope& scope, QWidget* parent)
     fab->setObjectName(QStringLiteral("addInventoryItem"));
     connect(fab, &QAbstractButton::clicked, this, [this] {
         auto* sheet = new AddInventoryItemSheet(this->scope());
-        showDiarySheet(this, sheet);
+        sheet->showFrom(this);
     });
     setFab(fab);
     rebuild();
@@ -291,88 +268,57 @@ void InventoryScreen::rebuild() {
 
 // --- the add sheet -------------------------------------------------------------------------------------------------
 
-AddInventoryItemSheet::AddInventoryItemSheet(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
-    setObjectName(QStringLiteral("addInventoryItemSheet"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 8, 24, 24);
-    column->setSpacing(8);
-    column->addWidget(new StyledLabel(QStringLiteral("Add an item"), &TvlTextTheme::titleLarge, &TvlPalette::text,
-                                     this));
-    name_ = textField(QStringLiteral("What is it?"), QString(), QStringLiteral("itemNameField"), column, this);
+AddInventoryItemSheet::AddInventoryItemSheet(ProviderScope& scope, QWidget* parent)
+    : FormSheet(QStringLiteral("addInventoryItemSheet"), QStringLiteral("Add an item"), parent), scope_(scope) {
+    // The name and the cost are checked with the form, so what they refuse shows on the form's line.
+    name_ = addText(QStringLiteral("What is it?"), QStringLiteral("itemNameField"),
+                    {.required = false, .maxChars = kMaxTextChars});
+    // A quantity that does not read as a number (empty, a lone point) counts as none at all, a reorder point that
+    // does not is no reorder point; neither says anything. A negative quantity is refused beside its field.
+    const NumberRule reorderRule{.max = kLargestQuantity, .decimals = 3, .required = false};
+    NumberRule quantityRule = reorderRule;
+    quantityRule.below = QStringLiteral("A quantity cannot be negative.");
+    quantity_ = new NumberFormField(QStringLiteral("How many"), QStringLiteral("howManyEdit"), quantityRule);
+    quantity_->edit()->setText(QStringLiteral("1"));
+    unit_ = new TextFormField(QStringLiteral("Unit"), QStringLiteral("unitField"),
+                              {.required = false, .maxChars = kMaxTextChars,
+                               .placeholder = QStringLiteral("servings, pairs\u2026")});
+    addRow({{quantity_, 1}, {unit_, 1}});
+    reorder_ = new NumberFormField(QStringLiteral("Tell me at"), QStringLiteral("tellMeAtEdit"), reorderRule);
+    reorder_->setHelp(QStringLiteral("Optional. No warning without one."));
+    cost_ = new TextFormField(QStringLiteral("Unit cost"), QStringLiteral("unitCostField"),
+                              {.required = false, .maxChars = kMaxCostChars, .help = QStringLiteral("Optional.")});
+    cost_->edit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), cost_->edit()));
+    addRow({{reorder_, 1}, {cost_, 1}});
+    place_ = addText(QStringLiteral("Where it is kept (optional)"), QStringLiteral("placeField"),
+                     {.required = false, .maxChars = kMaxTextChars});
 
-    auto* first = new QHBoxLayout;
-    first->setSpacing(12);
-    auto* howMany = new QVBoxLayout;
-    quantity_ = numberField(QStringLiteral("How many"), QString(), QStringLiteral("howMany"), howMany, this);
-    quantity_->setText(QStringLiteral("1"));
-    first->addLayout(howMany, 1);
-    auto* unit = new QVBoxLayout;
-    unit_ = textField(QStringLiteral("Unit"), QStringLiteral("servings, pairs\u2026"), QStringLiteral("unitField"),
-                      unit, this);
-    unit->addStretch(1);
-    first->addLayout(unit, 1);
-    column->addLayout(first);
-
-    auto* second = new QHBoxLayout;
-    second->setSpacing(12);
-    auto* tellMe = new QVBoxLayout;
-    reorder_ = numberField(QStringLiteral("Tell me at"), QStringLiteral("Optional. No warning without one."),
-                           QStringLiteral("tellMeAt"), tellMe, this);
-    tellMe->addStretch(1);
-    second->addLayout(tellMe, 1);
-    auto* costColumn = new QVBoxLayout;
-    costColumn->addWidget(new StyledLabel(QStringLiteral("Unit cost"), &TvlTextTheme::labelMedium,
-                                         &TvlPalette::textMuted, this));
-    cost_ = new QLineEdit(this);
-    cost_->setObjectName(QStringLiteral("unitCostField"));
-    cost_->setAccessibleName(QStringLiteral("Unit cost"));
-    cost_->setMaxLength(kMaxCostChars);
-    cost_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), cost_));
-    costColumn->addWidget(cost_);
-    costColumn->addWidget(new StyledLabel(QStringLiteral("Optional."), &TvlTextTheme::labelSmall,
-                                         &TvlPalette::textSubtle, this));
-    costColumn->addStretch(1);
-    second->addLayout(costColumn, 1);
-    column->addLayout(second);
-
-    place_ = textField(QStringLiteral("Where it is kept (optional)"), QString(), QStringLiteral("placeField"), column,
-                       this);
-
-    auto* expiryRow = new QHBoxLayout;
+    auto* expiry = new QWidget;
+    auto* expiryRow = new QHBoxLayout(expiry);
+    expiryRow->setContentsMargins(0, 0, 0, 0);
     expiryRow->setSpacing(8);
-    expiryRow->addWidget(glyphLabel(QStringLiteral("event"), &TvlPalette::textMuted, 20, this));
-    expiryText_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, this,
+    expiryRow->addWidget(glyphLabel(QStringLiteral("event"), &TvlPalette::textMuted, 20, expiry));
+    expiryText_ = new StyledLabel(QString(), &TvlTextTheme::bodyMedium, &TvlPalette::text, expiry,
                                  QStringLiteral("expiryText"));
     expiryRow->addWidget(expiryText_, 1);
-    clearExpiry_ = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, this);
+    clearExpiry_ = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, expiry);
     clearExpiry_->setObjectName(QStringLiteral("clearExpiry"));
     connect(clearExpiry_, &QAbstractButton::clicked, this, [this] { setExpiry(std::nullopt); });
     expiryRow->addWidget(clearExpiry_);
-    setExpiry_ = new TvlButton(QStringLiteral("Set"), TvlButton::Variant::text, this);
+    setExpiry_ = new TvlButton(QStringLiteral("Set"), TvlButton::Variant::text, expiry);
     setExpiry_->setObjectName(QStringLiteral("setExpiry"));
     connect(setExpiry_, &QAbstractButton::clicked, this, [this] { pickExpiry(); });
     expiryRow->addWidget(setExpiry_);
-    column->addLayout(expiryRow);
+    addWidget(expiry);
+    addWidget(new StyledLabel(QStringLiteral("The opening quantity is recorded as a transaction, so the running "
+                                             "total always matches its own history."),
+                              &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, nullptr));
 
-    error_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::danger, this,
-                            QStringLiteral("saveError"));
-    error_->hide();
-    column->addWidget(error_);
-    saveButton_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);
-    saveButton_->setObjectName(QStringLiteral("saveItem"));
-    connect(saveButton_, &QAbstractButton::clicked, this, [this] { save(); });
-    column->addWidget(saveButton_);
-    column->addWidget(new StyledLabel(QStringLiteral("The opening quantity is recorded as a transaction, so the running "
-                                                    "total always matches its own history."),
-                                     &TvlTextTheme::bodySmall, &TvlPalette::textSubtle, this));
-    for (QLineEdit* field : {name_, unit_, cost_, place_}) {
-        connect(field, &QLineEdit::returnPressed, this, [this] { save(); });
-    }
-    for (FigureField* field : {quantity_, reorder_}) {
-        connect(field->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
-    }
+    saveButton()->setObjectName(QStringLiteral("saveItem"));
+    setCheck(QStringLiteral("saveError"), [this] { return refusal(); });
+    setSave(QStringLiteral("Save"), [this] { return write(); });
     showExpiry();
-    name_->setFocus();
 }
 
 AddInventoryItemSheet::~AddInventoryItemSheet() = default;
@@ -395,13 +341,8 @@ void AddInventoryItemSheet::showExpiry() {
     setExpiry_->setText(expiry_ ? QStringLiteral("Change") : QStringLiteral("Set"));
 }
 
-void AddInventoryItemSheet::fail(const QString& message) {
-    error_->setText(message);
-    error_->show();
-}
-
 void AddInventoryItemSheet::pickExpiry() {
-    const QDate today = read(currentDayProvider);
+    const QDate today = scope_.read(currentDayProvider);
     QPointer<AddInventoryItemSheet> self(this);
     showDatePicker(this,
                    {QStringLiteral("Expiry date"), earliestExpiry(today), latestExpiry(today),
@@ -411,37 +352,28 @@ void AddInventoryItemSheet::pickExpiry() {
                    });
 }
 
-void AddInventoryItemSheet::save() {
-    const QString name = name_->text().trimmed();
-    if (name.isEmpty()) return fail(QStringLiteral("Give the item a name."));
-    // An unreadable quantity counts as none at all; one past the field's range is refused beside the field.
-    const FigureField::Reading quantity = quantity_->read();
-    const FigureField::Reading reorder = reorder_->read();
-    if (!quantity.ok || !reorder.ok) return;
-    const double count = quantity.value.value_or(0);
-    if (count < 0) return fail(QStringLiteral("A quantity cannot be negative."));
-    const QString cost = cost_->text().trimmed();
-    if (!cost.isEmpty() && !Decimal::parse(cost)) return fail(QStringLiteral("That unit cost is not a number."));
-    const auto optionalText = [](const QLineEdit* field) {
-        const QString text = field->text().trimmed();
+QString AddInventoryItemSheet::refusal() const {
+    if (name_->text().isEmpty()) return QStringLiteral("Give the item a name.");
+    const QString cost = cost_->text();
+    if (!cost.isEmpty() && !Decimal::parse(cost)) return QStringLiteral("That unit cost is not a number.");
+    return {};
+}
+
+QFuture<QString> AddInventoryItemSheet::write() const {
+    const auto optionalText = [](const TextFormField* field) {
+        const QString text = field->text();
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     };
-    const std::shared_ptr<InventoryRepository> repo = read(inventoryRepositoryProvider);
+    const std::shared_ptr<InventoryRepository> repo = scope_.read(inventoryRepositoryProvider);
+    const QString name = name_->text();
+    const double count = quantity_->value().value_or(0);
     const std::optional<QString> unit = optionalText(unit_);
     const std::optional<QString> place = optionalText(place_);
-    const std::optional<QString> unitCost = cost.isEmpty() ? std::nullopt : std::optional<QString>(cost);
-    const std::optional<double> reorderPoint = reorder.value;
+    const std::optional<QString> unitCost = optionalText(cost_);
+    const std::optional<double> reorderPoint = reorder_->value();
     const std::optional<QDateTime> expiry =
         expiry_ ? std::optional<QDateTime>(QDateTime(*expiry_, QTime(0, 0))) : std::nullopt;
-    QPointer<AddInventoryItemSheet> self(this);
-    runAction(
-        OverlayHost::of(this), {saveButton_},
-        [repo, name, count, unit, unitCost, reorderPoint, place, expiry] {
-            return repo->addItem(name, count, unit, unitCost, reorderPoint, place, expiry);
-        },
-        [self](const QString&) {
-            if (self) closeSheetOf(self, QVariant(true));
-        });
+    return repo->addItem(name, count, unit, unitCost, reorderPoint, place, expiry);
 }
 
 }  // namespace tvl

@@ -6,18 +6,19 @@
 // are calls on the inventory repository from its provider.
 
 #include "data/repositories/nutrition/inventory_repository.h"
+#include "features/common/form_sheet.h"
 #include "features/nutrition/nutrition_page.h"
 
 #include <QDate>
+#include <QFuture>
 #include <QStringList>
 
 #include <optional>
 
-class QLineEdit;
+class QLabel;
 
 namespace tvl {
 
-class FigureField;
 class TvlButton;
 
 class InventoryScreen final : public NutritionPage {
@@ -43,9 +44,10 @@ private:
     QString shownKey_;
 };
 
-// The sheet that adds a stock item with its opening quantity. Invalid input is reported inside the sheet, which
-// stays open with everything typed.
-class AddInventoryItemSheet final : public ConsumerWidget {
+// The sheet that adds a stock item with its opening quantity, a form of the toolkit. Invalid input is reported
+// inside the sheet, which stays open with everything typed: a negative or too large number beside its field, a
+// missing name or an unreadable cost on the line over the buttons ("saveError").
+class AddInventoryItemSheet final : public FormSheet {
     Q_OBJECT
 public:
     explicit AddInventoryItemSheet(ProviderScope& scope, QWidget* parent = nullptr);
@@ -58,26 +60,22 @@ public:
     static QDate earliestExpiry(QDate today) { return QDate(today.year() - 5, 1, 1); }
     static QDate latestExpiry(QDate today) { return QDate(today.year() + 20, 1, 1); }
 
-protected:
-    void rebuild() override {}
-
 private:
-    void save();
+    QFuture<QString> write() const;
+    QString refusal() const;
     void pickExpiry();
     void showExpiry();
-    void fail(const QString& message);
 
-    QLineEdit* name_ = nullptr;
-    FigureField* quantity_ = nullptr;
-    QLineEdit* unit_ = nullptr;
-    FigureField* reorder_ = nullptr;
-    QLineEdit* cost_ = nullptr;
-    QLineEdit* place_ = nullptr;
+    ProviderScope& scope_;
+    TextFormField* name_ = nullptr;
+    NumberFormField* quantity_ = nullptr;
+    TextFormField* unit_ = nullptr;
+    NumberFormField* reorder_ = nullptr;
+    TextFormField* cost_ = nullptr;
+    TextFormField* place_ = nullptr;
     QLabel* expiryText_ = nullptr;
     TvlButton* clearExpiry_ = nullptr;
     TvlButton* setExpiry_ = nullptr;
-    QLabel* error_ = nullptr;
-    TvlButton* saveButton_ = nullptr;
     std::optional<QDate> expiry_;
 };
 

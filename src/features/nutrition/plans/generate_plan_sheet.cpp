@@ -68,29 +68,29 @@ QString GeneratePlanSheet::refusalMessage(std::optional<PlanRefusal> refusal) {
     return QStringLiteral("Nothing was built.");
 }
 
-GeneratePlanSheet::GeneratePlanSheet(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
-    setObjectName(QStringLiteral("generatePlanSheet"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 16);
-    column->setSpacing(8);
-    column->addWidget(new StyledLabel(QStringLiteral("Draft a plan"), &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-    column->addWidget(new StyledLabel(QStringLiteral("Fills days with the recipes and foods you have already entered, in portions that add up to "
-                       "your target. It is a first draft to edit, not advice about what to eat."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
-    column->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-    name_ = new QLineEdit(QStringLiteral("Draft plan"), this);
-    name_->setObjectName(QStringLiteral("draftName"));
-    name_->setAccessibleName(QStringLiteral("Name"));
-    name_->setMaxLength(120);
-    column->addWidget(name_);
+GeneratePlanSheet::GeneratePlanSheet(ProviderScope& scope, std::function<void(const QString&)> built, QWidget* parent)
+    : FormSheet(QStringLiteral("generatePlanSheet"), QStringLiteral("Draft a plan"), parent), scope_(scope) {
+    titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
+    addWidget(new StyledLabel(QStringLiteral("Fills days with the recipes and foods you have already entered, in portions that add up to "
+                       "your target. It is a first draft to edit, not advice about what to eat."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr));
+    // An empty name is the default name, so the field refuses nothing.
+    name_ = addText(QStringLiteral("Name"), QStringLiteral("draftName"), {.required = false, .maxChars = 120});
+    name_->setText(QStringLiteral("Draft plan"));
     energy_ = new FigureField(QStringLiteral("Calories a day"), QString(), kLargestEnergyKcal,
-                              QStringLiteral("energyField"), this);
+                              QStringLiteral("energyField"));
     energy_->setWholeOnly(true);
     energy_->setMaxChars(7);
     energy_->edit()->setObjectName(QStringLiteral("draftEnergy"));
-    column->addWidget(energy_);
+    energy_->setFocusProxy(energy_->edit());
+    addChecked(energy_, [this] { return energy_->read().ok; });
+    connect(energy_->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
 
-    column->addWidget(new SectionLabel(QStringLiteral("DAYS"), this));
-    auto* dayRow = new QWidget(this);
+    auto* choices = new QWidget;
+    auto* column = new QVBoxLayout(choices);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new SectionLabel(QStringLiteral("DAYS"), choices));
+    auto* dayRow = new QWidget(choices);
     auto* dayFlow = new FlowLayout(dayRow, 8, 8);
     auto* dayGroup = new ChipGroup(this);
     for (int d : kDayChoices) {
@@ -106,8 +106,8 @@ GeneratePlanSheet::GeneratePlanSheet(ProviderScope& scope, QWidget* parent) : Co
     });
     column->addWidget(dayRow);
 
-    column->addWidget(new SectionLabel(QStringLiteral("MEALS A DAY"), this));
-    auto* mealRow = new QWidget(this);
+    column->addWidget(new SectionLabel(QStringLiteral("MEALS A DAY"), choices));
+    auto* mealRow = new QWidget(choices);
     auto* mealFlow = new FlowLayout(mealRow, 8, 8);
     for (const auto& [key, label] : mealTable()) {
         auto* chip = new TvlChip(label, TvlChip::Kind::choice, mealRow);
@@ -120,26 +120,40 @@ GeneratePlanSheet::GeneratePlanSheet(ProviderScope& scope, QWidget* parent) : Co
     }
     column->addWidget(mealRow);
     column->addWidget(new StyledLabel(QStringLiteral("The day is divided evenly between the meals you pick. You can "
-                                                    "move food between them afterwards."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
-    message_ = new StyledLabel(QString(), &TvlTextTheme::bodySmall, &TvlPalette::warning, this, QStringLiteral("draftMessage"));
-    message_->hide();
-    column->addWidget(message_);
+                                                    "move food between them afterwards."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, choices));
+    addWidget(choices);
+    addWidget(new StyledLabel(QStringLiteral("Only food you have entered yourself is used. The shipped "
+                                             "library is not \u2014 a plan made of strangers' branded products is "
+                                             "not a plan you can cook."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr));
+    setMessageLine(QStringLiteral("draftMessage"), &TvlPalette::warning);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    build_ = new TvlButton(QStringLiteral("Build the draft"), TvlButton::Variant::filled, this);
-    build_->setObjectName(QStringLiteral("buildDraft"));
-    connect(build_, &QPushButton::clicked, this, [this] { build(); });
-    again_ = new TvlButton(QStringLiteral("Try again"), TvlButton::Variant::outlined, this);
+    again_ = new TvlButton(QStringLiteral("Try again"), TvlButton::Variant::outlined);
     again_->setObjectName(QStringLiteral("tryAgain"));
     again_->hide();
     connect(again_, &QPushButton::clicked, this, [this] { ++rotation_; });
-    buttons->addWidget(build_, 1);
-    buttons->addWidget(again_);
-    column->addLayout(buttons);
-    column->addWidget(new StyledLabel(QStringLiteral("Only food you have entered yourself is used. The shipped "
-                                                    "library is not — a plan made of strangers' branded products is "
-                                                    "not a plan you can cook."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+    addLeadingButton(again_);
+    saveButton()->setObjectName(QStringLiteral("buildDraft"));
+    setBusyLabel(QStringLiteral("Building\u2026"));
+    QPointer<GeneratePlanSheet> self(this);
+    setSaveOrRefuse(
+        QStringLiteral("Build the draft"), [this] { return write(); },
+        [self](const GeneratedPlan& generated) {
+            if (generated.planUuid) return QString();
+            self->refresh();
+            self->again_->show();
+            return refusalMessage(generated.result.refusal);
+        },
+        [self, built = std::move(built)](const GeneratedPlan& generated) {
+            if (self && !generated.result.notNear.isEmpty()) {
+                QStringList labels;
+                for (const QString& key : generated.result.notNear) labels.append(mealLabel(key));
+                OverlayHost::of(self).showSnackBar(
+                    QStringLiteral("Built, but ") + labels.join(QStringLiteral(" and ")) +
+                    QStringLiteral(" could not be brought near their share with the food you have. Edit those meals, "
+                                   "or add more dishes and try again."));
+            }
+            if (built) built(*generated.planUuid);
+        });
     refresh();
     prefill();
 }
@@ -148,9 +162,9 @@ GeneratePlanSheet::~GeneratePlanSheet() = default;
 
 void GeneratePlanSheet::prefill() {
     // The target in force for the profile fills the field once, unless something was typed by then.
-    const std::optional<QString> profile = read(primaryProfileUuidProvider);
+    const std::optional<QString> profile = scope_.read(primaryProfileUuidProvider);
     if (!profile) return;
-    auto repo = std::make_shared<NutritionRepository>(read(databaseProvider));
+    auto repo = std::make_shared<NutritionRepository>(scope_.read(databaseProvider));
     QPointer<GeneratePlanSheet> self(this);
     // Without a goal to read the field stays empty for the user to fill.
     whenDone(
@@ -171,72 +185,29 @@ void GeneratePlanSheet::toggleMeal(const QString& key, bool on) {
     refresh();
 }
 
-void GeneratePlanSheet::setBusy(bool busy) {
-    busy_ = busy;
-    refresh();
-}
-
-void GeneratePlanSheet::setMessage(const QString& message) {
-    message_->setText(message);
-    message_->setVisible(!message.isEmpty());
-    refresh();
-}
-
 void GeneratePlanSheet::refresh() {
-    build_->setText(busy_ ? QStringLiteral("Building…") : QStringLiteral("Build the draft"));
-    build_->setEnabled(!busy_ && !meals_.isEmpty());
-    again_->setVisible(message_->isVisible());
-    again_->setEnabled(!busy_);
+    // Nothing is asked of the generator without a meal.
+    saveButton()->setEnabled(!meals_.isEmpty());
 }
 
-void GeneratePlanSheet::build() {
-    if (busy_ || meals_.isEmpty()) return;
-    const FigureField::Reading energy = energy_->read();
-    if (!energy.ok) {
-        energy_->edit()->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+QFuture<GeneratedPlan> GeneratePlanSheet::write() {
     prefilled_ = true;
-    QString name = name_->text().trimmed();
+    // The form's line is cleared with every build, and "Try again" goes with it.
+    again_->hide();
+    QString name = name_->text();
     if (name.isEmpty()) name = QStringLiteral("Draft plan");
-    const std::shared_ptr<DietPlanGenerator> generator = read(dietPlanGeneratorProvider);
-    const int days = days_;
-    const qint64 rotation = rotation_;
-    const MealSplit split = MealSplit::even(meals_);
-    const std::optional<double> target = energy.value;
-    QPointer<GeneratePlanSheet> self(this);
-    setMessage(QString());
-    runAction(
-        OverlayHost::of(this), ActionControls::busy(this, [self](bool on) { self->setBusy(on); }, BusyUntil::failure),
-        [generator, days, target, name, rotation, split] {
-            return generator->generate(days, target, name, rotation, split);
-        },
-        [self](const GeneratedPlan& generated) {
-            if (!self) return;
-            if (!generated.planUuid) {
-                self->busy_ = false;
-                self->setMessage(refusalMessage(generated.result.refusal));
-                return;
-            }
-            OverlayHost& host = OverlayHost::of(self);
-            if (self->sheet_) self->sheet_->close(*generated.planUuid);
-            if (!generated.result.notNear.isEmpty()) {
-                QStringList labels;
-                for (const QString& key : generated.result.notNear) labels.append(mealLabel(key));
-                host.showSnackBar(QStringLiteral("Built, but ") + labels.join(QStringLiteral(" and ")) +
-                                  QStringLiteral(" could not be brought near their share with the food you have. "
-                                                 "Edit those meals, or add more dishes and try again."));
-            }
-        });
+    const std::shared_ptr<DietPlanGenerator> generator = scope_.read(dietPlanGeneratorProvider);
+    return generator->generate(days_, energy_->value(), name, rotation_, MealSplit::even(meals_));
 }
 
 void showGeneratePlanSheet(QWidget* context, ProviderScope& scope,
                            std::function<void(const std::optional<QString>&)> done) {
-    auto* content = new GeneratePlanSheet(scope);
-    BottomSheet* sheet = OverlayHost::of(context).showBottomSheet(content);
-    content->setSheet(sheet);
-    QObject::connect(sheet, &ModalLayer::finished, context, [done](const QVariant& result) {
-        if (done) done(result.isValid() ? std::optional<QString>(result.toString()) : std::nullopt);
+    auto* content = new GeneratePlanSheet(scope, [done](const QString& uuid) {
+        if (done) done(uuid);
+    });
+    content->showFrom(context);
+    content->whenDismissed(context, [done] {
+        if (done) done(std::nullopt);
     });
 }
 

@@ -4,20 +4,17 @@
 // of days and the meals of a day. A refusal keeps the sheet open and says why in place; a written plan closes it
 // with the plan's uuid.
 
+#include "data/repositories/nutrition/diet_plan_generation.h"
 #include "domain/nutrition/plan_generation.h"
+#include "features/common/form_sheet.h"
 #include "platform/reactive/provider_scope.h"
-#include "platform/ui/consumer_widget.h"
-#include "platform/ui/overlay_host.h"
 
+#include <QFuture>
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
 
 namespace tvl {
 
@@ -26,14 +23,18 @@ class FigureField;
 class TvlButton;
 class TvlChip;
 
-class GeneratePlanSheet final : public ConsumerWidget {
+// A form of the toolkit whose write may refuse: the generator's refusal is said on the form's line
+// ("draftMessage"), with "Try again" at the start of the closing row beside it.
+class GeneratePlanSheet final : public FormSheet {
     Q_OBJECT
 public:
-    explicit GeneratePlanSheet(ProviderScope& scope, QWidget* parent = nullptr);
+    // `built` gets the new plan's uuid once the sheet has closed on it.
+    explicit GeneratePlanSheet(ProviderScope& scope, std::function<void(const QString&)> built = {},
+                               QWidget* parent = nullptr);
     ~GeneratePlanSheet() override;
 
-    void setSheet(BottomSheet* sheet) { sheet_ = sheet; }
-    bool isBusy() const { return busy_; }
+    // Whether a draft is being built (the form is held meanwhile).
+    bool isBusy() const { return !isEnabled(); }
     // The picked meals in the order they go to the generator.
     const QStringList& mealKeys() const { return meals_; }
     qint64 rotation() const { return rotation_; }
@@ -43,30 +44,22 @@ public:
     // The shown label of a meal key ("snack" is "Snacks"); an unknown key is itself.
     static QString mealLabel(const QString& key);
 
-protected:
-    void rebuild() override {}
-
 private:
     void toggleMeal(const QString& key, bool on);
-    void build();
-    void setBusy(bool busy);
-    void setMessage(const QString& message);
+    QFuture<GeneratedPlan> write();
     void refresh();
     void prefill();
 
-    QLineEdit* name_ = nullptr;
+    ProviderScope& scope_;
+    TextFormField* name_ = nullptr;
     FigureField* energy_ = nullptr;
     QList<TvlChip*> dayChips_;
     QList<TvlChip*> mealChips_;
-    QLabel* message_ = nullptr;
-    TvlButton* build_ = nullptr;
     TvlButton* again_ = nullptr;
     QStringList meals_{QStringLiteral("breakfast"), QStringLiteral("lunch"), QStringLiteral("dinner")};
     int days_ = 7;
     qint64 rotation_ = 0;
-    bool busy_ = false;
     bool prefilled_ = false;
-    QPointer<BottomSheet> sheet_;
 };
 
 // Opens the sheet; `done` gets the generated plan's uuid, or none when the sheet was dismissed.

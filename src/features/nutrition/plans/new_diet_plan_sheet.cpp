@@ -27,17 +27,17 @@ namespace {
 
 constexpr double kLargestTargetKcal = kDailyEnergyKcalRange.max;
 
-struct Created {
-    TemplatePlanResult result;
-    bool targetFollows = false;
-};
-
 QString shapeLine(const DietPlanTemplate& plan) {
     return countedWords(plan.dayCount, QStringLiteral("day")) + QStringLiteral(", ") +
            countedWords(static_cast<int>(plan.meals.size()), QStringLiteral("meal")) + QStringLiteral(" on each");
 }
 
 }  // namespace
+
+struct NewDietPlanSheet::Created {
+    TemplatePlanResult result;
+    bool targetFollows = false;
+};
 
 DietTemplateTile::DietTemplateTile(const DietPlanTemplate& plan, QWidget* parent) : TvlCard(parent) {
     setObjectName(QStringLiteral("template_") + plan.key);
@@ -100,49 +100,60 @@ void DietTemplateTile::paintEvent(QPaintEvent* event) {
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
 }
 
-NewDietPlanSheet::NewDietPlanSheet(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
-    setObjectName(QStringLiteral("newDietPlanSheet"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 16);
-    column->setSpacing(8);
-    column->addWidget(new StyledLabel(QStringLiteral("New diet plan"), &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-    column->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-    name_ = new QLineEdit(this);
-    name_->setObjectName(QStringLiteral("planName"));
-    name_->setPlaceholderText(QStringLiteral("Weekly rotation, cooking week, prep days…"));
-    name_->setAccessibleName(QStringLiteral("Name"));
-    name_->setMaxLength(120);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { nameEdited_ = !text.isEmpty(); });
-    column->addWidget(name_);
+NewDietPlanSheet::NewDietPlanSheet(ProviderScope& scope, std::function<void(const QString&)> created,
+                                   QWidget* parent)
+    : FormSheet(QStringLiteral("newDietPlanSheet"), QStringLiteral("New diet plan"), parent), scope_(scope) {
+    titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
+    // A missing name is said in the snack bar, so the field itself refuses nothing.
+    name_ = addText(QStringLiteral("Name"), QStringLiteral("planName"),
+                    {.required = false,
+                     .maxChars = 120,
+                     .placeholder = QStringLiteral("Weekly rotation, cooking week, prep days\u2026")});
+    connect(name_->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { nameEdited_ = !text.isEmpty(); });
 
-    column->addWidget(new SectionLabel(QStringLiteral("START FROM"), this));
-    column->addWidget(new StyledLabel(QStringLiteral("A layout of empty meals. Nothing here decides what or how much you eat — add the foods "
-                       "yourself, and rename, add or delete any day or meal afterwards."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
-    const QList<DietPlanTemplate>& templates = dietPlanTemplates();
-    for (int i = 0; i < templates.size(); ++i) {
-        auto* tile = new DietTemplateTile(templates[i], this);
+    auto* templates = new QWidget;
+    auto* column = new QVBoxLayout(templates);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new SectionLabel(QStringLiteral("START FROM"), templates));
+    column->addWidget(new StyledLabel(QStringLiteral("A layout of empty meals. Nothing here decides what or how much you eat \u2014 add the foods "
+                       "yourself, and rename, add or delete any day or meal afterwards."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, templates));
+    const QList<DietPlanTemplate>& catalogue = dietPlanTemplates();
+    for (int i = 0; i < catalogue.size(); ++i) {
+        auto* tile = new DietTemplateTile(catalogue[i], templates);
         connect(tile, &TvlCard::clicked, this, [this, i] { select(i); });
         tiles_.append(tile);
         column->addWidget(tile);
     }
+    addWidget(templates);
 
     target_ = new FigureField(QStringLiteral("Daily calorie target (optional)"), QStringLiteral("kcal"),
-                              kLargestTargetKcal, QStringLiteral("targetField"), this);
+                              kLargestTargetKcal, QStringLiteral("targetField"));
     target_->setMaxChars(7);
     target_->edit()->setObjectName(QStringLiteral("planTarget"));
     target_->edit()->setPlaceholderText(QStringLiteral("Leave empty to use the pattern as written"));
-    column->addWidget(target_);
-    column->addWidget(new StyledLabel(QStringLiteral("Your number. The application has no view on what it should be and suggests nothing here. "
-                       "Given one, the portions are scaled to land near it — the foods do not change, so a "
+    target_->setFocusProxy(target_->edit());
+    addChecked(target_, [this] { return target_->read().ok; });
+    connect(target_->edit(), &QLineEdit::returnPressed, this, [this] { save(); });
+    addWidget(new StyledLabel(QStringLiteral("Your number. The application has no view on what it should be and suggests nothing here. "
+                       "Given one, the portions are scaled to land near it \u2014 the foods do not change, so a "
                        "Mediterranean day is still a Mediterranean day, and weights round to 5 g so they are amounts "
-                       "you can actually measure."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+                       "you can actually measure."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr));
 
-    create_ = new TvlButton(QStringLiteral("Create"), TvlButton::Variant::filled, this);
-    create_->setObjectName(QStringLiteral("createPlan"));
-    connect(create_, &QPushButton::clicked, this, [this] { create(); });
-    connect(name_, &QLineEdit::returnPressed, this, [this] { create(); });
-    connect(target_->edit(), &QLineEdit::returnPressed, this, [this] { create(); });
-    column->addWidget(create_);
+    saveButton()->setObjectName(QStringLiteral("createPlan"));
+    setSnackBarCheck(
+        [this] { return name_->text().isEmpty() ? QStringLiteral("Give the plan a name first.") : QString(); }, 4000);
+    QPointer<NewDietPlanSheet> self(this);
+    setSave(
+        QStringLiteral("Create"), [this] { return write(); },
+        [self, created = std::move(created)](const Created& made) {
+            SnackBarOptions options;
+            options.durationMs = 6000;
+            const QString message =
+                createdMessage(made.targetFollows, made.result.scaled, made.result.missingFoods);
+            if (self) OverlayHost::of(self).showSnackBar(message, options);
+            if (created) created(made.result.planUuid);
+        });
     select(0);
 }
 
@@ -150,25 +161,11 @@ NewDietPlanSheet::~NewDietPlanSheet() = default;
 
 const DietPlanTemplate& NewDietPlanSheet::selected() const { return dietPlanTemplates()[selected_]; }
 
-void NewDietPlanSheet::showEvent(QShowEvent* event) {
-    ConsumerWidget::showEvent(event);
-    QPointer<QLineEdit> name(name_);
-    QTimer::singleShot(0, name_, [name] {
-        if (name) name->setFocus(Qt::OtherFocusReason);
-    });
-}
-
 void NewDietPlanSheet::select(int index) {
     selected_ = index;
     for (int i = 0; i < tiles_.size(); ++i) tiles_[i]->setSelected(i == index);
     const DietPlanTemplate& plan = selected();
     if (!nameEdited_ && plan.key != QStringLiteral("blank")) name_->setText(plan.name);
-}
-
-void NewDietPlanSheet::setBusy(bool busy) {
-    busy_ = busy;
-    create_->setBusy(busy);
-    create_->setEnabled(!busy);
 }
 
 QString NewDietPlanSheet::createdMessage(bool targetFollows, const std::optional<ScaledDay>& scaled,
@@ -192,56 +189,29 @@ QString NewDietPlanSheet::createdMessage(bool targetFollows, const std::optional
            QStringLiteral(" Your existing daily target was left alone because you set it yourself.");
 }
 
-void NewDietPlanSheet::create() {
-    if (busy_) return;
-    const QString name = name_->text().trimmed();
-    if (name.isEmpty()) {
-        SnackBarOptions options;
-        options.durationMs = 4000;
-        OverlayHost::of(this).showSnackBar(QStringLiteral("Give the plan a name first."), options);
-        return;
-    }
-    const FigureField::Reading target = target_->read();
-    if (!target.ok) {
-        target_->edit()->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    std::optional<double> kcal = target.value;
+QFuture<NewDietPlanSheet::Created> NewDietPlanSheet::write() const {
+    const QString name = name_->text();
+    std::optional<double> kcal = target_->value();
     if (kcal && *kcal <= 0) kcal.reset();
-    const std::shared_ptr<DietPlanTemplating> templating = read(dietPlanTemplatingProvider);
-    const DietPlanActions actions = read(dietPlanActionsProvider);
-    const DietPlanTemplate plan = selected();
-    QPointer<NewDietPlanSheet> self(this);
-    runAction(
-        OverlayHost::of(this), ActionControls::busy(this, [self](bool on) { self->setBusy(on); }, BusyUntil::failure),
-        [templating, actions, plan, name, kcal] {
-            return thenOn(templating->create(name, plan, kcal), QCoreApplication::instance(),
-                          [actions](const TemplatePlanResult& result) {
-                              return actions.applyTargetFrom(result.planUuid).then([result](bool follows) {
-                                  return Created{result, follows};
-                              });
-                          })
-                .unwrap();
-        },
-        [self](const Created& created) {
-            if (!self) return;
-            SnackBarOptions options;
-            options.durationMs = 6000;
-            OverlayHost& host = OverlayHost::of(self);
-            const QString message = createdMessage(created.targetFollows, created.result.scaled,
-                                                   created.result.missingFoods);
-            if (self->sheet_) self->sheet_->close(created.result.planUuid);
-            host.showSnackBar(message, options);
-        });
+    const std::shared_ptr<DietPlanTemplating> templating = scope_.read(dietPlanTemplatingProvider);
+    const DietPlanActions actions = scope_.read(dietPlanActionsProvider);
+    return thenOn(templating->create(name, selected(), kcal), QCoreApplication::instance(),
+                  [actions](const TemplatePlanResult& result) {
+                      return actions.applyTargetFrom(result.planUuid).then([result](bool follows) {
+                          return Created{result, follows};
+                      });
+                  })
+        .unwrap();
 }
 
 void showNewDietPlanSheet(QWidget* context, ProviderScope& scope,
                           std::function<void(const std::optional<QString>&)> done) {
-    auto* content = new NewDietPlanSheet(scope);
-    BottomSheet* sheet = OverlayHost::of(context).showBottomSheet(content);
-    content->setSheet(sheet);
-    QObject::connect(sheet, &ModalLayer::finished, context, [done](const QVariant& result) {
-        if (done) done(result.isValid() ? std::optional<QString>(result.toString()) : std::nullopt);
+    auto* content = new NewDietPlanSheet(scope, [done](const QString& uuid) {
+        if (done) done(uuid);
+    });
+    content->showFrom(context);
+    content->whenDismissed(context, [done] {
+        if (done) done(std::nullopt);
     });
 }
 

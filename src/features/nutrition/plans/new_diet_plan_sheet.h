@@ -6,17 +6,14 @@
 
 #include "data/seed/diet_plan_templates.h"
 #include "domain/planning/portion_scaling.h"
-#include "platform/ui/overlay_host.h"
+#include "features/common/form_sheet.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/card.h"
-#include "platform/ui/consumer_widget.h"
 
-#include <QPointer>
+#include <QFuture>
 
 #include <functional>
 #include <optional>
-
-class QLineEdit;
 
 namespace tvl {
 
@@ -44,37 +41,35 @@ private:
     bool selected_ = false;
 };
 
-class NewDietPlanSheet final : public ConsumerWidget {
+// A form of the toolkit. A missing name is said in the snack bar, a target past the largest beside its field; the
+// plan is written once both are accepted.
+class NewDietPlanSheet final : public FormSheet {
     Q_OBJECT
 public:
-    explicit NewDietPlanSheet(ProviderScope& scope, QWidget* parent = nullptr);
+    // `created` gets the new plan's uuid once the sheet has closed on it.
+    explicit NewDietPlanSheet(ProviderScope& scope, std::function<void(const QString&)> created = {},
+                              QWidget* parent = nullptr);
     ~NewDietPlanSheet() override;
 
-    void setSheet(BottomSheet* sheet) { sheet_ = sheet; }
-    bool isBusy() const { return busy_; }
+    // Whether the plan is being written (the form is held meanwhile).
+    bool isBusy() const { return !isEnabled(); }
     const DietPlanTemplate& selected() const;
 
     // The snack bar's text after a plan was made.
     static QString createdMessage(bool targetFollows, const std::optional<ScaledDay>& scaled,
                                   const QStringList& missingFoods);
 
-protected:
-    void rebuild() override {}
-    void showEvent(QShowEvent* event) override;
-
 private:
+    struct Created;
     void select(int index);
-    void create();
-    void setBusy(bool busy);
+    QFuture<Created> write() const;
 
-    QLineEdit* name_ = nullptr;
+    ProviderScope& scope_;
+    TextFormField* name_ = nullptr;
     FigureField* target_ = nullptr;
-    TvlButton* create_ = nullptr;
     QList<DietTemplateTile*> tiles_;
     int selected_ = 0;
     bool nameEdited_ = false;
-    bool busy_ = false;
-    QPointer<BottomSheet> sheet_;
 };
 
 // Opens the sheet; `done` gets the new plan's uuid, or none when the sheet was dismissed.

@@ -78,20 +78,11 @@ public:
         if (plans.isEmpty()) {
             addWidget(new StyledLabel(QStringLiteral("You have no diet plans yet, so this will be an empty list to add to yourself."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr, QStringLiteral("noPlansNote")));
         } else {
-            auto* from = new QWidget;
-            auto* fromColumn = new QVBoxLayout(from);
-            fromColumn->setContentsMargins(0, 0, 0, 0);
-            fromColumn->setSpacing(4);
-            auto* fromLabel = new StyledLabel(QStringLiteral("Build from"), &TvlTextTheme::labelLarge, &TvlPalette::text, from);
-            fromColumn->addWidget(fromLabel);
-            plan_ = new QComboBox(from);
+            plan_ = new QComboBox;
             plan_->setObjectName(QStringLiteral("buildFrom"));
-            plan_->setAccessibleName(QStringLiteral("Build from"));
-            fromLabel->setBuddy(plan_);
             plan_->addItem(QStringLiteral("Nothing \u2014 start empty"));
             for (const DietPlan& p : plans) plan_->addItem(p.name, p.uuid);
-            fromColumn->addWidget(plan_);
-            addWidget(from);
+            addLabelled(QStringLiteral("Build from"), plan_);
             daysBox_ = new QWidget;
             auto* days = new QVBoxLayout(daysBox_);
             days->setContentsMargins(0, 0, 0, 0);

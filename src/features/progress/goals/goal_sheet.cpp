@@ -39,15 +39,14 @@ MeasurementDisplay displayOf(const MeasurementDefinition& d, UnitSystem system) 
     return MeasurementDisplay(d.quantityKind, d.canonicalUnit, system);
 }
 
-QLineEdit* numberEdit(const QString& name, const QString& label, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setAccessibleName(label);
-    edit->setPlaceholderText(label);
-    edit->setMaxLength(kNumberLength);
+// A number field of the sheet: digits and points only, read with readGoalNumber. Two points are typed as they come
+// and read as no number, so the field says nothing of them.
+TextFormField* goalNumberField(const QString& label, const QString& name) {
+    auto* field = new TextFormField(label, name, {.required = false, .maxChars = kNumberLength, .placeholder = label});
+    QLineEdit* edit = field->edit();
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return edit;
+    return field;
 }
 
 QLabel* smallNote(const QString& text, QWidget* parent, const QString& name = {}) {
@@ -81,32 +80,24 @@ QString GoalSheet::kindFor(Tracking tracking) {
 }
 
 GoalSheet::GoalSheet(ProviderScope& scope, std::optional<UserGoal> goal, QWidget* parent)
-    : ConsumerWidget(scope, parent), goal_(std::move(goal)) {
-    setObjectName(QStringLiteral("goalSheet"));
+    : FormSheet(QStringLiteral("goalSheet"), goal ? QStringLiteral("Goal") : QStringLiteral("New goal"), parent),
+      scope_(scope), goal_(std::move(goal)) {
     if (goal_ && goal_->targetDate) date_ = QDateTime::fromMSecsSinceEpoch(*goal_->targetDate, Qt::LocalTime).date();
-    units_ = read(unitSystemProvider);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 16);
-    column->setSpacing(10);
+    units_ = scope_.read(unitSystemProvider);
+    unitsListener_ = scope_.listen(unitSystemProvider, [this] { rebuildSoon([this] { rebuild(); }); });
+    tracksListener_ = scope_.listen(measurementTracksProvider, [this] { rebuildSoon([this] { rebuild(); }); });
 
-    auto* heading = new StyledLabel(isEdit() ? QStringLiteral("Goal") : QStringLiteral("New goal"),
-                                    &TvlTextTheme::titleLarge, &TvlPalette::text, this);
-    heading->setObjectName(QStringLiteral("goalSheetTitle"));
-    column->addWidget(heading);
-
-    column->addWidget(smallNote(QStringLiteral("What are you aiming at?"), this));
-    title_ = new QLineEdit(this);
-    title_->setObjectName(QStringLiteral("goalName"));
-    title_->setAccessibleName(QStringLiteral("What are you aiming at?"));
-    title_->setPlaceholderText(units_ == UnitSystem::metric
-                                   ? QStringLiteral("Waist to 84 cm, squat 140 kg, train 4x a week\u2026")
-                                   : QStringLiteral("Waist to 33 in, squat 315 lb, train 4x a week\u2026"));
-    title_->setMaxLength(160);
+    // The name is checked with the form, so its refusal shows on the form's line.
+    title_ = addText(QStringLiteral("What are you aiming at?"), QStringLiteral("goalName"),
+                     {.required = false,
+                      .maxChars = 160,
+                      .placeholder = units_ == UnitSystem::metric
+                                         ? QStringLiteral("Waist to 84 cm, squat 140 kg, train 4x a week\u2026")
+                                         : QStringLiteral("Waist to 33 in, squat 315 lb, train 4x a week\u2026")});
     if (goal_) title_->setText(goal_->title);
-    column->addWidget(title_);
 
     if (!isEdit()) {
-        trackSection_ = new QWidget(this);
+        trackSection_ = new QWidget;
         auto* track = new QVBoxLayout(trackSection_);
         track->setContentsMargins(0, 0, 0, 0);
         track->setSpacing(8);
@@ -170,76 +161,59 @@ GoalSheet::GoalSheet(ProviderScope& scope, std::optional<UserGoal> goal, QWidget
 
         trackNote_ = smallNote({}, trackSection_, QStringLiteral("goalTrackNote"));
         track->addWidget(trackNote_);
-        column->addWidget(trackSection_);
+        addWidget(trackSection_);
     }
 
-    auto* numbers = new QHBoxLayout;
-    numbers->setSpacing(12);
-    auto* targetBox = new QVBoxLayout;
-    targetBox->setSpacing(4);
-    targetBox->addWidget(smallNote(QStringLiteral("Target"), this));
-    auto* targetRow = new QHBoxLayout;
-    target_ = numberEdit(QStringLiteral("goalTarget"), QStringLiteral("Target"), this);
-    targetRow->addWidget(target_, 1);
-    targetUnit_ = smallNote({}, this, QStringLiteral("goalTargetUnit"));
-    targetRow->addWidget(targetUnit_);
-    targetBox->addLayout(targetRow);
-    numbers->addLayout(targetBox, 1);
-    currentBox_ = new QWidget(this);
-    auto* currentColumn = new QVBoxLayout(currentBox_);
-    currentColumn->setContentsMargins(0, 0, 0, 0);
-    currentColumn->setSpacing(4);
-    currentColumn->addWidget(smallNote(QStringLiteral("Where you are"), currentBox_));
-    auto* currentRow = new QHBoxLayout;
-    current_ = numberEdit(QStringLiteral("goalCurrent"), QStringLiteral("Where you are"), currentBox_);
-    currentRow->addWidget(current_, 1);
-    currentUnit_ = smallNote({}, currentBox_, QStringLiteral("goalCurrentUnit"));
-    currentRow->addWidget(currentUnit_);
-    currentColumn->addLayout(currentRow);
-    numbers->addWidget(currentBox_, 1);
-    currentBox_->setVisible(isEdit() && goal_->goalKind != u"measurement");
-    column->addLayout(numbers);
+    target_ = goalNumberField(QStringLiteral("Target"), QStringLiteral("goalTarget"));
+    targetUnit_ = target_->setSuffix(QString());
+    targetUnit_->setObjectName(QStringLiteral("goalTargetUnit"));
+    current_ = goalNumberField(QStringLiteral("Where you are"), QStringLiteral("goalCurrent"));
+    currentUnit_ = current_->setSuffix(QString());
+    currentUnit_->setObjectName(QStringLiteral("goalCurrentUnit"));
+    addRow({{target_, 1}, {current_, 1}});
+    current_->setVisible(isEdit() && goal_->goalKind != u"measurement");
 
-    auto* dateRow = new QHBoxLayout;
+    auto* date = new QWidget;
+    auto* dateRow = new QHBoxLayout(date);
+    dateRow->setContentsMargins(0, 0, 0, 0);
     dateRow->setSpacing(8);
-    dateRow->addWidget(glyphLabel(QStringLiteral("calendar_today"), &TvlPalette::textMuted, 20, this));
-    dateText_ = new StyledLabel({}, &TvlTextTheme::bodyMedium, &TvlPalette::text, this);
+    dateRow->addWidget(glyphLabel(QStringLiteral("calendar_today"), &TvlPalette::textMuted, 20, date));
+    dateText_ = new StyledLabel({}, &TvlTextTheme::bodyMedium, &TvlPalette::text, date);
     dateText_->setObjectName(QStringLiteral("goalDate"));
     dateText_->setWordWrap(false);
     dateRow->addWidget(dateText_, 1);
-    clearDate_ = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, this);
+    clearDate_ = new TvlButton(QStringLiteral("Clear"), TvlButton::Variant::text, date);
     clearDate_->setObjectName(QStringLiteral("goalClearDate"));
     connect(clearDate_, &QAbstractButton::clicked, this, [this] { setDate(std::nullopt); });
     dateRow->addWidget(clearDate_);
-    setDate_ = new TvlButton(QStringLiteral("Set a date"), TvlButton::Variant::text, this);
+    setDate_ = new TvlButton(QStringLiteral("Set a date"), TvlButton::Variant::text, date);
     setDate_->setObjectName(QStringLiteral("goalSetDate"));
     connect(setDate_, &QAbstractButton::clicked, this, &GoalSheet::pickDate);
     dateRow->addWidget(setDate_);
-    column->addLayout(dateRow);
+    addWidget(date);
+    closingNote_ = smallNote({}, nullptr, QStringLiteral("goalClosingNote"));
+    addWidget(closingNote_);
 
-    error_ = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::danger, this);
-    error_->setObjectName(QStringLiteral("goalError"));
-    error_->hide();
-    reserveMessageLine(*error_);
-    column->addWidget(error_);
-    save_ = new TvlButton(QStringLiteral("Save"), TvlButton::Variant::filled, this);
-    save_->setObjectName(QStringLiteral("goalSave"));
-    connect(save_, &QAbstractButton::clicked, this, &GoalSheet::save);
-    connect(title_, &QLineEdit::returnPressed, save_, &QAbstractButton::click);
-    column->addWidget(save_);
-    closingNote_ = smallNote({}, this, QStringLiteral("goalClosingNote"));
-    column->addWidget(closingNote_);
+    saveButton()->setObjectName(QStringLiteral("goalSave"));
+    setCheck(QStringLiteral("goalError"),
+             [this] { return title_->text().isEmpty() ? QStringLiteral("Give the goal a name.") : QString(); });
+    QPointer<GoalSheet> self(this);
+    setSave(QStringLiteral("Save"), [this] { return write(); }, [self] {
+        if (self) Q_EMIT self->saved();
+    });
 
     setDate(date_);
-    if (!isEdit()) title_->setFocus(Qt::OtherFocusReason);
     rebuild();
 }
 
-void GoalSheet::setSheet(BottomSheet* sheet) { sheet_ = sheet; }
+GoalSheet::~GoalSheet() {
+    scope_.unlisten(unitSystemProvider, unitsListener_);
+    scope_.unlisten(measurementTracksProvider, tracksListener_);
+}
 
 void GoalSheet::rebuild() {
-    units_ = watch(unitSystemProvider);
-    const AsyncValue<QList<MeasurementTrack>>& tracks = watch(measurementTracksProvider);
+    units_ = scope_.read(unitSystemProvider);
+    const AsyncValue<QList<MeasurementTrack>> tracks = scope_.read(measurementTracksProvider);
     const QList<MeasurementTrack> list = tracks.hasData() ? tracks.value() : QList<MeasurementTrack>{};
     if (!seeded_ && !list.isEmpty()) {
         seeded_ = true;
@@ -256,8 +230,8 @@ void GoalSheet::rebuild() {
         filled_ = true;
         if (goal_->targetValue) target_->setText(toDisplay(*goal_->targetValue));
         if (goal_->currentValue) current_->setText(toDisplay(*goal_->currentValue));
-        seededTarget_ = target_->text();
-        seededCurrent_ = current_->text();
+        seededTarget_ = target_->edit()->text();
+        seededCurrent_ = current_->edit()->text();
     }
     if (track_) {
         for (const MeasurementTrack& t : list) {
@@ -307,8 +281,8 @@ void GoalSheet::chooseTracking(Tracking tracking, std::optional<MeasurementTrack
 
 void GoalSheet::chooseExercise() {
     QPointer<GoalSheet> self(this);
-    std::shared_ptr<ExerciseRepository> exercises = read(exerciseRepositoryProvider);
-    read(exercisePickerProvider)->pick(this, [self, exercises](const QStringList& uuids) {
+    std::shared_ptr<ExerciseRepository> exercises = scope_.read(exerciseRepositoryProvider);
+    scope_.read(exercisePickerProvider)->pick(this, [self, exercises](const QStringList& uuids) {
         if (!self || uuids.isEmpty()) return;
         const QString uuid = uuids.front();
         // A failed read leaves the choice as it was.
@@ -401,7 +375,7 @@ void GoalSheet::refresh() {
 }
 
 void GoalSheet::pickDate() {
-    const QDate today = read(clockProvider)->today();
+    const QDate today = scope_.read(clockProvider)->today();
     QPointer<GoalSheet> self(this);
     // A date already past opens on today, the earliest day that can be picked.
     showDatePicker(this,
@@ -412,21 +386,9 @@ void GoalSheet::pickDate() {
                    });
 }
 
-void GoalSheet::save() {
-    const QString title = title_->text().trimmed();
-    if (title.isEmpty()) {
-        error_->setText(QStringLiteral("Give the goal a name."));
-        error_->show();
-        title_->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const ProgressActions actions = read(progressActionsProvider);
-    QPointer<GoalSheet> self(this);
-    auto done = [self] {
-        if (!self) return;
-        Q_EMIT self->saved();
-        if (self->sheet_) self->sheet_->close(QVariant(true));
-    };
+QFuture<void> GoalSheet::write() const {
+    const QString title = title_->text();
+    const ProgressActions actions = scope_.read(progressActionsProvider);
     const std::optional<double> target = readGoalNumber(target_->text());
     if (!goal_) {
         std::optional<QString> ref;
@@ -443,27 +405,16 @@ void GoalSheet::save() {
             if (track_->latest) start = track_->latest->value;
         }
         const std::optional<double> canonicalTarget = target ? std::optional<double>(toCanonical(*target)) : std::nullopt;
-        runAction(
-            OverlayHost::of(this), {save_},
-            [actions, kind = kindFor(tracking_), title, start, canonicalTarget, unit, ref, date = date_] {
-                return actions.createGoal(kind, title, start, canonicalTarget, unit, ref, date);
-            },
-            [done](const std::optional<QString>&) { done(); });
-    } else {
-        // A field left as it was filled keeps the stored value exactly, unrounded by its display.
-        std::optional<double> newTarget;
-        if (target && target_->text() != seededTarget_) newTarget = toCanonical(*target);
-        std::optional<double> newCurrent;
-        const std::optional<double> current = readGoalNumber(current_->text());
-        if (current && current_->text() != seededCurrent_) newCurrent = toCanonical(*current);
-        runAction(
-            OverlayHost::of(this), {save_},
-            [actions, uuid = goal_->uuid, title, newCurrent, newTarget, date = date_] {
-                return actions.updateGoal(uuid, title, newCurrent, newTarget, date);
-            },
-            [done] { done(); });
+        return actions.createGoal(kindFor(tracking_), title, start, canonicalTarget, unit, ref, date_)
+            .then([](const std::optional<QString>&) {});
     }
-    // A failed write leaves the sheet open with Save enabled again; runAction shows why.
+    // A field left as it was filled keeps the stored value exactly, unrounded by its display.
+    std::optional<double> newTarget;
+    if (target && target_->edit()->text() != seededTarget_) newTarget = toCanonical(*target);
+    std::optional<double> newCurrent;
+    const std::optional<double> current = readGoalNumber(current_->text());
+    if (current && current_->edit()->text() != seededCurrent_) newCurrent = toCanonical(*current);
+    return actions.updateGoal(goal_->uuid, title, newCurrent, newTarget, date_);
 }
 
 }  // namespace tvl

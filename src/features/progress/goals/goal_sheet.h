@@ -9,17 +9,17 @@
 
 #include "data/repositories/progress/progress_repository.h"
 #include "domain/units/measurement_display.h"
-#include "platform/ui/consumer_widget.h"
+#include "features/common/form_sheet.h"
+#include "platform/reactive/provider_scope.h"
 #include "profile_tables.g.h"
 
 #include <QDate>
+#include <QFuture>
 #include <QPointer>
 
 #include <optional>
 
 class QLabel;
-class QLineEdit;
-class QVBoxLayout;
 
 namespace tvl {
 
@@ -29,18 +29,17 @@ class SegmentedButton;
 class TvlButton;
 class TvlChip;
 
-class GoalSheet final : public ConsumerWidget {
+// A form of the toolkit: the one refusal, a goal without a name, shows on the line over the buttons ("goalError").
+class GoalSheet final : public FormSheet {
     Q_OBJECT
 public:
     enum class Tracking { manual, measurement, strength, consistency };
 
     GoalSheet(ProviderScope& scope, std::optional<UserGoal> goal, QWidget* parent = nullptr);
+    ~GoalSheet() override;
 
-    // The sheet this content sits in, closed once the goal is saved.
-    void setSheet(BottomSheet* sheet);
     bool isEdit() const { return goal_.has_value(); }
     Tracking tracking() const { return tracking_; }
-    void save();
     // Opens the date picker.
     void pickDate();
 
@@ -50,10 +49,9 @@ public:
 Q_SIGNALS:
     void saved();
 
-protected:
-    void rebuild() override;
-
 private:
+    void rebuild();
+    QFuture<void> write() const;
     void buildTrackChips(const QList<MeasurementTrack>& tracks);
     void chooseTracking(Tracking tracking, std::optional<MeasurementTrack> track);
     void chooseExercise();
@@ -64,8 +62,10 @@ private:
     std::optional<QString> unitLabel() const;
     void setDate(std::optional<QDate> date);
 
+    ProviderScope& scope_;
     std::optional<UserGoal> goal_;
-    QPointer<BottomSheet> sheet_;
+    int unitsListener_ = 0;
+    int tracksListener_ = 0;
     UnitSystem units_ = UnitSystem::metric;
     QList<MeasurementTrack> tracks_;
     std::optional<MeasurementTrack> track_;
@@ -80,7 +80,7 @@ private:
     QString seededCurrent_;
     bool filled_ = false;
 
-    QLineEdit* title_ = nullptr;
+    TextFormField* title_ = nullptr;
     QWidget* trackSection_ = nullptr;
     QWidget* trackChips_ = nullptr;
     ChipGroup* trackGroup_ = nullptr;
@@ -92,16 +92,13 @@ private:
     QWidget* streakSection_ = nullptr;
     SegmentedButton* streakMetrics_ = nullptr;
     QLabel* trackNote_ = nullptr;
-    QLineEdit* target_ = nullptr;
+    TextFormField* target_ = nullptr;
     QLabel* targetUnit_ = nullptr;
-    QWidget* currentBox_ = nullptr;
-    QLineEdit* current_ = nullptr;
+    TextFormField* current_ = nullptr;
     QLabel* currentUnit_ = nullptr;
     QLabel* dateText_ = nullptr;
     TvlButton* clearDate_ = nullptr;
     TvlButton* setDate_ = nullptr;
-    QLabel* error_ = nullptr;
-    TvlButton* save_ = nullptr;
     QLabel* closingNote_ = nullptr;
 };
 

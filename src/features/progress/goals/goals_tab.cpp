@@ -156,8 +156,7 @@ void GoalsTab::showList(const QList<UserGoal>& goals, bool showAchieved) {
 }
 
 void openGoalSheet(QWidget* from, ProviderScope& scope, std::optional<UserGoal> goal) {
-    auto* sheet = new GoalSheet(scope, std::move(goal));
-    sheet->setSheet(OverlayHost::of(from).showBottomSheet(sheet));
+    (new GoalSheet(scope, std::move(goal)))->showFrom(from);
 }
 
 QWidget* makeGoalsTab(ProviderScope& scope, QWidget* parent) { return new GoalsTab(scope, parent); }

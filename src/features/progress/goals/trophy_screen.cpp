@@ -1,21 +1,22 @@
 #include "features/progress/goals/trophy_screen.h"
 
+#include "features/common/keyed_widgets.h"
 #include "features/progress/goals/goal_texts.h"
 #include "platform/ui/app_bar.h"
-#include "platform/ui/card.h"
 #include "platform/ui/circular_progress.h"
 #include "platform/ui/labels.h"
+#include "platform/ui/list_model.h"
 #include "platform/ui/page_stack.h"
+#include "platform/ui/row_delegate.h"
+#include "platform/ui/row_list_view.h"
 #include "platform/ui/section_label.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/progress/progress_providers.h"
 #include "platform/ui/retired_widgets.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -23,45 +24,60 @@ namespace tvl {
 
 namespace {
 
-enum TrophyShown { kTrophyLoading, kTrophyFailure, kTrophyList };
+enum TrophyShown { kTrophyLoading, kTrophyFailure, kTrophyEmpty, kTrophyList };
 
-// One reached goal: the trophy, the title and what was reached when.
-class TrophyRow final : public QWidget {
-public:
-    TrophyRow(const UserGoal& goal, QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("trophyRow"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(TvlCard::defaultPadding, TvlCard::defaultPadding, TvlCard::defaultPadding,
-                                TvlCard::defaultPadding);
-        row->setSpacing(12);
-        row->addWidget(glyphLabel(QStringLiteral("emoji_events"), &TvlPalette::success, 24, this), 0, Qt::AlignTop);
-        auto* column = new QVBoxLayout;
-        column->setSpacing(2);
-        auto* title = new StyledLabel(goal.title, &TvlTextTheme::titleSmall, &TvlPalette::text, this);
-        title->setObjectName(QStringLiteral("trophyTitle"));
-        column->addWidget(title);
-        auto* detail = new StyledLabel(trophyDetail(goal), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this);
-        detail->setObjectName(QStringLiteral("trophyDetail"));
-        column->addWidget(detail);
-        row->addLayout(column, 1);
-        connect(&ThemeHost::instance(), &ThemeHost::changed, this, qOverload<>(&QWidget::update));
-    }
+// The count and the line under it come before the years.
+constexpr int kTrophyHeaderItems = 2;
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const TvlPalette& palette = tvlPalette();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor border = palette.success;
-        border.setAlphaF(0.45f);
-        p.setPen(QPen(border, 1));
-        p.setBrush(palette.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), TvlCard::radius, TvlCard::radius);
-    }
-};
+using TrophyRowsModel = WatchedListModel<UserGoal>;
 
+QString trophyYearKey(const TrophyGroup& group) {
+    return group.year ? QString::number(*group.year) : QStringLiteral("none");
+}
 
 }  // namespace
+
+// One year's reached goals: its heading over a row per goal, the title over what was reached when.
+class TrophyYear final : public QWidget {
+public:
+    TrophyYear(const TrophyGroup& group, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("trophyYear_") + trophyYearKey(group));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 8, 0, 0);
+        column->setSpacing(8);
+        heading_ = new SectionLabel(trophyGroupHeading(group), this);
+        heading_->setObjectName(QStringLiteral("trophyGroup"));
+        column->addWidget(heading_);
+        model_ = new TrophyRowsModel([](const UserGoal& g) { return g.uuid; },
+                                     [](const UserGoal& g, int role) -> QVariant {
+                                         switch (role) {
+                                             case RowDelegate::headlineRole:
+                                             case Qt::AccessibleTextRole: return g.title;
+                                             case RowDelegate::supportingRole: return trophyDetail(g);
+                                             case RowDelegate::glyphRole: return QStringLiteral("emoji_events");
+                                             case RowDelegate::glyphColorRole: return tvlPalette().success;
+                                             default: return {};
+                                         }
+                                     },
+                                     this);
+        list_ = new RowListView(this);
+        list_->setObjectName(QStringLiteral("trophyRows"));
+        list_->setFitsRows(true);
+        list_->setModel(model_);
+        column->addWidget(list_);
+        showGroup(group);
+    }
+
+    void showGroup(const TrophyGroup& group) {
+        heading_->setText(trophyGroupHeading(group));
+        model_->setRows(group.goals);
+    }
+
+private:
+    SectionLabel* heading_;
+    TrophyRowsModel* model_;
+    RowListView* list_;
+};
 
 TrophyScreen::TrophyScreen(ProviderScope& scope, QWidget* parent) : ConsumerWidget(scope, parent) {
     setObjectName(QStringLiteral("trophyScreen"));
@@ -110,6 +126,8 @@ void TrophyScreen::rebuild() {
     if (now == state_ && now == kTrophyLoading) return;
     state_ = now;
     clearLayout(body_);
+    years_.clear();
+    count_ = nullptr;
     if (now == kTrophyLoading) {
         auto* spinner = new CircularProgress(32, body_->parentWidget());
         spinner->setObjectName(QStringLiteral("trophyLoading"));
@@ -129,15 +147,30 @@ void TrophyScreen::rebuild() {
 }
 
 void TrophyScreen::showGoals(const QList<UserGoal>& goals) {
-    if (state_ == kTrophyList && shown_ == goals) return;
-    state_ = kTrophyList;
-    shown_ = goals;
-    clearLayout(body_);
-    QWidget* host = body_->parentWidget();
+    if ((state_ == kTrophyList || state_ == kTrophyEmpty) && shown_ == goals) return;
     const QList<TrophyGroup> groups = trophyGroups(goals);
     qsizetype count = 0;
     for (const TrophyGroup& g : groups) count += g.goals.size();
-    if (count == 0) {
+    const int now = count == 0 ? kTrophyEmpty : kTrophyList;
+    const bool same = state_ == now;
+    state_ = now;
+    shown_ = goals;
+    QWidget* host = body_->parentWidget();
+    if (!same) showFrame(now);
+    if (now == kTrophyEmpty) return;
+    count_->setText(trophyCountText(count));
+    syncKeyedWidgets(body_, kTrophyHeaderItems, years_, groups, trophyYearKey,
+                     [host](const TrophyGroup& group) { return new TrophyYear(group, host); },
+                     [](TrophyYear* year, const TrophyGroup& group) { year->showGroup(group); });
+}
+
+// What the body holds around the years: the empty state, or the count and its line over the years to come.
+void TrophyScreen::showFrame(int state) {
+    QWidget* host = body_->parentWidget();
+    clearLayout(body_);
+    years_.clear();
+    count_ = nullptr;
+    if (state == kTrophyEmpty) {
         body_->addStretch(1);
         body_->addWidget(glyphLabel(QStringLiteral("emoji_events_outlined"), &TvlPalette::textMuted, 48, host), 0,
                          Qt::AlignHCenter);
@@ -154,19 +187,12 @@ void TrophyScreen::showGoals(const QList<UserGoal>& goals) {
         body_->addStretch(2);
         return;
     }
-    auto* headline = new StyledLabel(trophyCountText(count), &TvlTextTheme::titleLarge, &TvlPalette::text, host);
-    headline->setObjectName(QStringLiteral("trophyCount"));
-    body_->addWidget(headline);
+    count_ = new StyledLabel(QString(), &TvlTextTheme::titleLarge, &TvlPalette::text, host);
+    count_->setObjectName(QStringLiteral("trophyCount"));
+    body_->addWidget(count_);
     body_->addWidget(new StyledLabel(QStringLiteral("Every one of these is something you set yourself and then met. "
                                                     "Nothing on this screen was awarded by the app."),
                                      &TvlTextTheme::bodySmall, &TvlPalette::textMuted, host));
-    for (const TrophyGroup& group : groups) {
-        body_->addSpacing(8);
-        auto* heading = new SectionLabel(trophyGroupHeading(group), host);
-        heading->setObjectName(QStringLiteral("trophyGroup"));
-        body_->addWidget(heading);
-        for (const UserGoal& goal : group.goals) body_->addWidget(new TrophyRow(goal, host));
-    }
     body_->addStretch(1);
 }
 

@@ -6,12 +6,16 @@
 #include "platform/ui/consumer_widget.h"
 #include "profile_tables.g.h"
 
+#include <QHash>
+
 #include <optional>
 
 class QLabel;
 class QVBoxLayout;
 
 namespace tvl {
+
+class TrophyYear;
 
 class TrophyScreen final : public ConsumerWidget {
     Q_OBJECT
@@ -24,10 +28,15 @@ protected:
 
 private:
     void showGoals(const QList<UserGoal>& goals);
+    void showFrame(int state);
     void goBack();
 
     QVBoxLayout* body_ = nullptr;
     std::optional<QList<UserGoal>> shown_;
+    // While the goals show: the count over the years, each year a heading over a row list of its goals, kept by
+    // year so a new goal reached updates the rows of its year.
+    QLabel* count_ = nullptr;
+    QHash<QString, TrophyYear*> years_;
     int state_ = -1;  // what the body shows: loading, failure, goals
 };
 

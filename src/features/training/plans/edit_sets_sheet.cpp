@@ -38,27 +38,22 @@ NumberField* setField(NumberField::Mode mode, const QString& text, const QString
 BottomSheet* showEditSetsSheet(QWidget* context, ProviderScope& scope, const QString& exerciseName,
                                const QList<WorkoutSetPrescription>& prescriptions, const QString& plannedExerciseUuid) {
     auto* content = new EditSetsSheet(scope, exerciseName, prescriptions, plannedExerciseUuid);
-    BottomSheet* sheet = OverlayHost::of(context).showBottomSheet(content);
-    content->setSheet(sheet);
-    return sheet;
+    return content->showFrom(context);
 }
 
 EditSetsSheet::EditSetsSheet(ProviderScope& scope, QString exerciseName,
                              const QList<WorkoutSetPrescription>& prescriptions, QString plannedExerciseUuid,
                              QWidget* parent)
-    : ConsumerWidget(scope, parent),
+    : FormSheet(QStringLiteral("editSetsSheet"), exerciseName, parent),
+      scope_(scope),
       exerciseName_(std::move(exerciseName)),
       plannedExerciseUuid_(std::move(plannedExerciseUuid)),
-      load_(MeasurementDisplay::forMass(read(unitSystemProvider))) {
-    setObjectName(QStringLiteral("editSetsSheet"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 16);
-    column->setSpacing(8);
-    column->addWidget(new StyledLabel(exerciseName_, &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-    column->addWidget(new StyledLabel(QStringLiteral("Change any set. Leave the second reps box empty for a fixed number of reps, or fill it in for "
-                       "a range. Leave the weight empty for bodyweight work."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("help")));
-
-    grid_ = new QGridLayout;
+      load_(MeasurementDisplay::forMass(scope_.read(unitSystemProvider))) {
+    addWidget(new StyledLabel(QStringLiteral("Change any set. Leave the second reps box empty for a fixed number of reps, or fill it in for "
+                       "a range. Leave the weight empty for bodyweight work."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, nullptr, QStringLiteral("help")));
+    auto* table = new QWidget;
+    grid_ = new QGridLayout(table);
+    grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setHorizontalSpacing(8);
     grid_->setVerticalSpacing(4);
     grid_->setColumnMinimumWidth(0, 24);
@@ -72,36 +67,41 @@ EditSetsSheet::EditSetsSheet(ProviderScope& scope, QString exerciseName,
         h->setAlignment(Qt::AlignCenter);
         grid_->addWidget(h, 0, c + 1);
     }
-    column->addLayout(grid_);
+    addWidget(table);
     for (const WorkoutSetPrescription& p : prescriptions) {
         const SetRowText t = setRowText(p, load_);
         appendRow(p.setKind, t.repsMin, t.repsMax, t.load, t.rest);
     }
     if (rows_.isEmpty()) appendRow(SetKind::working, {}, {}, {}, {});
 
-    auto* buttons = new QHBoxLayout;
+    auto* tools = new QWidget;
+    auto* buttons = new QHBoxLayout(tools);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(4);
-    addSet_ = new TvlButton(QStringLiteral("Add a set"), TvlButton::Variant::text, this);
+    addSet_ = new TvlButton(QStringLiteral("Add a set"), TvlButton::Variant::text, tools);
     addSet_->setObjectName(QStringLiteral("addSet"));
     addSet_->setGlyph(icon(u"add"));
     connect(addSet_, &QPushButton::clicked, this, [this] { addSet(); });
-    rebuild_ = new TvlButton(QStringLiteral("Rebuild from a scheme"), TvlButton::Variant::text, this);
+    rebuild_ = new TvlButton(QStringLiteral("Rebuild from a scheme"), TvlButton::Variant::text, tools);
     rebuild_->setObjectName(QStringLiteral("rebuildFromScheme"));
     rebuild_->setGlyph(icon(u"auto_fix_high"));
     connect(rebuild_, &QPushButton::clicked, this, [this] { rebuildFromScheme(); });
     buttons->addWidget(addSet_);
     buttons->addWidget(rebuild_);
     buttons->addStretch(1);
-    column->addLayout(buttons);
+    addWidget(tools);
+    relayRows();
 
-    error_ = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::danger, this, QStringLiteral("setsError"));
-    error_->hide();
-    reserveMessageLine(*error_);
-    column->addWidget(error_);
-    save_ = new TvlButton(QStringLiteral("Save the sets"), TvlButton::Variant::filled, this);
-    save_->setObjectName(QStringLiteral("saveSets"));
-    connect(save_, &QPushButton::clicked, this, [this] { save(); });
-    column->addWidget(save_);
+    saveButton()->setObjectName(QStringLiteral("saveSets"));
+    setCheck(QStringLiteral("setsError"), [this] {
+        const auto read = records();
+        const QString* message = std::get_if<QString>(&read);
+        return message ? *message : QString();
+    });
+    setSave(QStringLiteral("Save the sets"), [this] {
+        const std::shared_ptr<PlanRepository> repo = scope_.read(planRepositoryProvider);
+        return repo->replaceSets(std::get<QList<PrescriptionRecord>>(records()), plannedExerciseUuid_);
+    });
 }
 
 EditSetsSheet::~EditSetsSheet() = default;
@@ -120,7 +120,7 @@ void EditSetsSheet::appendRow(SetKind kind, const QString& repsMin, const QStrin
     IconButton* remove = row.remove;
     connect(remove, &QAbstractButton::clicked, this, [this, remove] { removeRow(remove); });
     for (NumberField* f : {row.repsMin, row.repsMax, row.load, row.rest}) {
-        connect(f, &QLineEdit::textEdited, this, [this] { showError({}); });
+        connect(f, &QLineEdit::textEdited, this, [this] { clearFormMessage(); });
     }
     rows_.append(row);
     relayRows();
@@ -184,30 +184,16 @@ void EditSetsSheet::removeRow(IconButton* remove) {
     }
 }
 
-void EditSetsSheet::showError(const QString& message) {
-    error_->setText(message);
-    error_->setVisible(!message.isEmpty());
-}
-
-void EditSetsSheet::save() {
+std::variant<QList<PrescriptionRecord>, QString> EditSetsSheet::records() const {
     QList<PrescriptionRecord> records;
     for (int i = 0; i < rows_.size(); ++i) {
         const Row& r = rows_[i];
         auto result = readSetRow(i + 1, r.kind, {r.repsMin->text(), r.repsMax->text(), r.load->text(), r.rest->text()},
                                  load_);
-        if (const QString* message = std::get_if<QString>(&result)) {
-            showError(*message);
-            return;
-        }
+        if (const QString* message = std::get_if<QString>(&result)) return *message;
         records.append(std::get<PrescriptionRecord>(result));
     }
-    const std::shared_ptr<PlanRepository> repo = read(planRepositoryProvider);
-    QPointer<EditSetsSheet> self(this);
-    runAction(OverlayHost::of(this), {save_, addSet_, rebuild_},
-              [repo, records, uuid = plannedExerciseUuid_] { return repo->replaceSets(records, uuid); },
-              [self] {
-                  if (self) self->closeSheet();
-              });
+    return records;
 }
 
 void EditSetsSheet::rebuildFromScheme() {
@@ -248,12 +234,13 @@ void EditSetsSheet::rebuildFromScheme() {
     start.includeWarmUp = anyWarmUp;
 
     QPointer<EditSetsSheet> self(this);
-    showSetStructureSheet(this, scope(), start, QStringLiteral("Rebuild ") + exerciseName_,
+    showSetStructureSheet(this, scope_, start, QStringLiteral("Rebuild ") + exerciseName_,
                           QStringLiteral("Replace the sets"), [self](std::optional<SetSpec> spec) {
                               if (!self || !spec) return;
-                              const UnitSystem units = self->read(unitSystemProvider);
-                              const std::shared_ptr<PlanRepository> repo = self->read(planRepositoryProvider);
-                              runAction(OverlayHost::of(self), {self->save_, self->addSet_, self->rebuild_},
+                              const UnitSystem units = self->scope_.read(unitSystemProvider);
+                              const std::shared_ptr<PlanRepository> repo = self->scope_.read(planRepositoryProvider);
+                              runAction(OverlayHost::of(self),
+                                        ActionControls({self.data(), self->cancelButton(), self->saveButton()}),
                                         [repo, uuid = self->plannedExerciseUuid_, values = setGenerationOf(*spec, units)] {
                                             return repo->rebuildSets(uuid, values);
                                         },
@@ -261,10 +248,6 @@ void EditSetsSheet::rebuildFromScheme() {
                                             if (self) self->closeSheet();
                                         });
                           });
-}
-
-void EditSetsSheet::closeSheet() {
-    if (sheet_) sheet_->close();
 }
 
 }  // namespace tvl

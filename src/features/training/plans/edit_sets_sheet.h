@@ -4,13 +4,15 @@
 // generated scheme. It closes after a save or a rebuild; a refused row keeps it open with the row's message.
 
 #include "data/repositories/training/plan_repository.h"
+#include "features/common/form_sheet.h"
 #include "domain/units/measurement_display.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/overlay_host.h"
-#include "platform/ui/consumer_widget.h"
 
 #include <QList>
 #include <QPointer>
+
+#include <variant>
 
 class QGridLayout;
 class QLabel;
@@ -26,16 +28,13 @@ class TvlButton;
 BottomSheet* showEditSetsSheet(QWidget* context, ProviderScope& scope, const QString& exerciseName,
                                const QList<WorkoutSetPrescription>& prescriptions, const QString& plannedExerciseUuid);
 
-class EditSetsSheet final : public ConsumerWidget {
+// A form of the toolkit over a grid of sets: a refused row says why on the line over the buttons ("setsError"),
+// and any edit takes the message away.
+class EditSetsSheet final : public FormSheet {
 public:
     EditSetsSheet(ProviderScope& scope, QString exerciseName, const QList<WorkoutSetPrescription>& prescriptions,
                   QString plannedExerciseUuid, QWidget* parent = nullptr);
     ~EditSetsSheet() override;
-
-    void setSheet(BottomSheet* sheet) { sheet_ = sheet; }
-
-protected:
-    void rebuild() override {}
 
 private:
     struct Row {
@@ -53,19 +52,17 @@ private:
     void addSet();
     void removeRow(IconButton* remove);
     void relayRows();
-    void showError(const QString& message);
-    void save();
+    // The sets as typed, or why a row is refused.
+    std::variant<QList<PrescriptionRecord>, QString> records() const;
     void rebuildFromScheme();
-    void closeSheet();
+
+    ProviderScope& scope_;
 
     QString exerciseName_;
     QString plannedExerciseUuid_;
     MeasurementDisplay load_;
     QList<Row> rows_;
-    QPointer<BottomSheet> sheet_;
     QGridLayout* grid_ = nullptr;
-    StyledLabel* error_ = nullptr;
-    TvlButton* save_ = nullptr;
     TvlButton* addSet_ = nullptr;
     TvlButton* rebuild_ = nullptr;
 };
