@@ -77,14 +77,16 @@ struct ColumnTexts {
     }
 };
 
-SqlValue columnValue(sqlite3_stmt* stmt, int i, ColumnTexts& texts) {
+// A column's value; with `texts`, a text repeating the column's last one shares its string.
+SqlValue columnValue(sqlite3_stmt* stmt, int i, ColumnTexts* texts = nullptr) {
     switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_INTEGER: return SqlValue(qint64(sqlite3_column_int64(stmt, i)));
         case SQLITE_FLOAT: return SqlValue(sqlite3_column_double(stmt, i));
         case SQLITE_NULL: return SqlValue();
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            return SqlValue(texts.decode(i, QByteArrayView(text, sqlite3_column_bytes(stmt, i))));
+            const QByteArrayView utf8(text, sqlite3_column_bytes(stmt, i));
+            return SqlValue(texts ? texts->decode(i, utf8) : textFromUtf8(utf8));
         }
     }
 }
@@ -289,7 +291,7 @@ void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<Resu
         }
         QList<SqlValue> values;
         values.reserve(columns);
-        for (int i = 0; i < columns; ++i) values.append(columnValue(stmt, i, lastTexts));
+        for (int i = 0; i < columns; ++i) values.append(columnValue(stmt, i, &lastTexts));
         rows->append(ResultRow(index, std::move(values)));
     }
 }
