@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tvl {
 
@@ -56,11 +57,17 @@ QString planShapeSummary(const WorkoutPlanTemplate& plan, int sets) {
 
 BottomSheet* showNewPlanSheet(QWidget* context, ProviderScope& scope,
                               std::function<void(std::optional<QString>)> created) {
-    auto made = std::make_shared<std::optional<QString>>();
-    auto* content = new NewPlanSheet(scope, [made](const QString& uuid) { *made = uuid; });
+    // Answered once: with the new plan, or with nothing when the sheet closes without one. Create closes the sheet
+    // before it answers, the empty plan answers before it closes the sheet.
+    auto answer = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(created));
+    const auto answerOnce = [answer](const std::optional<QString>& uuid) {
+        if (!*answer) return;
+        const std::function<void(std::optional<QString>)> call = std::exchange(*answer, nullptr);
+        call(uuid);
+    };
+    auto* content = new NewPlanSheet(scope, [answerOnce](const QString& uuid) { answerOnce(uuid); });
     BottomSheet* sheet = content->showFrom(context);
-    QObject::connect(sheet, &ModalLayer::finished, sheet,
-                     [made, created = std::move(created)](const QVariant&) { created(*made); });
+    content->whenDismissed(sheet, [answerOnce] { answerOnce(std::nullopt); });
     return sheet;
 }
 

@@ -36,7 +36,7 @@ QString planShapeSummary(const WorkoutPlanTemplate& plan, int sets);
 // form; "Or start with an empty plan" at the start of the closing row writes a plan of one day instead.
 class NewPlanSheet final : public FormSheet {
 public:
-    // `created` runs with the new plan's uuid before the sheet closes itself.
+    // `created` runs with the new plan's uuid.
     NewPlanSheet(ProviderScope& scope, std::function<void(const QString&)> created, QWidget* parent = nullptr);
     ~NewPlanSheet() override;
 
