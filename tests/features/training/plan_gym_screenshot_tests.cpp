@@ -8,6 +8,7 @@
 #include "features/training/gyms/gym_detail_screen.h"
 #include "platform/ui/overlay_host.h"
 #include "features/training/plans/edit_sets_sheet.h"
+#include "features/training/plans/new_plan_sheet.h"
 #include "features/training/plans/set_structure_sheet.h"
 #include "features/training/progression_sheet.h"
 #include "state/training/training_providers.h"
@@ -198,6 +199,33 @@ TEST_F(PlanGymScreenshots, TheProgressionSheetWithARuleItDoesNotWorkOut) {
             }));
             save(u8text("progression-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? u8text("dark") : u8text("light")));
             test::pressKey(host.modalLayers().last()->findChild<QWidget*>(u8text("progressionScheme")), Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return host.modalLayers().isEmpty(); }));
+        }
+    }
+}
+
+TEST_F(PlanGymScreenshots, TheNewPlanSheetWithItsThreeButtonsInView) {
+    for (const bool dark : {true, false}) {
+        applyTheme(dark);
+        for (const QSize size : {QSize(1440, 900), QSize(500, 800)}) {
+            window_->resize(size);
+            showNewPlanSheet(window_.get(), *scope_, [](std::optional<QString>) {});
+            OverlayHost& host = OverlayHost::of(window_.get());
+            ASSERT_TRUE(waitUntil([&] {
+                if (host.modalLayers().isEmpty()) return false;
+                auto* sheet = qobject_cast<BottomSheet*>(host.modalLayers().last());
+                auto* empty = sheet ? sheet->findChild<QWidget*>(u8text("createEmpty")) : nullptr;
+                return sheet && sheet->slide() >= 1.0 && empty && empty->isVisible();
+            }));
+            // The closing row stays in view under the scrolled templates, whatever the window's height.
+            for (const char* name : {"createEmpty", "newPlanSheetCancel", "createPlan"}) {
+                auto* button = host.modalLayers().last()->findChild<QWidget*>(u8text(name));
+                ASSERT_NE(button, nullptr) << name;
+                const QRect inWindow(button->mapTo(window_.get(), QPoint()), button->size());
+                EXPECT_TRUE(window_->rect().contains(inWindow)) << name;
+            }
+            save(u8text("new-plan-%1x%2-%3").arg(size.width()).arg(size.height()).arg(dark ? u8text("dark") : u8text("light")));
+            test::pressKey(host.modalLayers().last()->findChild<QWidget*>(u8text("planName")), Qt::Key_Escape);
             ASSERT_TRUE(waitUntil([&] { return host.modalLayers().isEmpty(); }));
         }
     }

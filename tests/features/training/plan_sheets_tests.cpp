@@ -357,6 +357,35 @@ TEST_F(PlanSheetTest, NewPlanSheetFillsTheNameFromTheTemplateUntilOneIsTyped) {
     EXPECT_EQ(plan.days.front().day.name, QStringLiteral("Day 1"));
 }
 
+// The opener hears one answer however the sheet closes: nothing on Escape, the new plan from either button, and
+// the sheet's close after the empty plan does not answer nothing over it.
+TEST_F(PlanSheetTest, NewPlanSheetAnswersOnceHoweverItCloses) {
+    struct Case {
+        const char* how;
+        const char* button;  // none: Escape
+        bool answersAPlan;
+    } cases[] = {{"Escape", nullptr, false}, {"Create", "createPlan", true}, {"empty plan", "createEmpty", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QList<std::optional<QString>> answers;
+        showNewPlanSheet(window_.get(), *scope_, [&](std::optional<QString> uuid) { answers.append(uuid); });
+        auto* name = awaitShown<QLineEdit>(QStringLiteral("planName"));
+        typeText(name, QStringLiteral("Block"));
+        if (c.button) {
+            click(byName<QPushButton>(topLayer(), QString::fromLatin1(c.button)));
+        } else {
+            pressKey(name, Qt::Key_Escape);
+        }
+        // The sheet's close is where an answer of nothing would come, so by then every answer is in.
+        ASSERT_TRUE(waitUntil([&] { return sheetsClosed() && !answers.isEmpty(); }));
+        ASSERT_EQ(answers.size(), 1);
+        EXPECT_EQ(answers.front().has_value(), c.answersAPlan);
+        if (c.answersAPlan) {
+            EXPECT_EQ(data_.detail(*answers.front()).plan.name, QStringLiteral("Block"));
+        }
+    }
+}
+
 TEST_F(PlanSheetTest, NewPlanSheetAsksForANameBeforeCreatingFromATemplate) {
     showNewPlanSheet(window_.get(), *scope_, [](std::optional<QString>) {});
     typeText(awaitShown<QLineEdit>(QStringLiteral("planName")), QStringLiteral("   "));

@@ -2,6 +2,7 @@
 
 #include "domain/units/measurement_display.h"
 #include "domain/units/plausible_ranges.h"
+#include "features/common/form_sheet.h"
 #include "features/common/write_action.h"
 #include "features/nutrition/diary/diary_widgets.h"
 #include "platform/text/number_format.h"
@@ -69,30 +70,32 @@ QString weightChipLabel(UnitSystem units) {
 
 // --- the portion sheet ---------------------------------------------------------------------------------------------
 
-class QuantitySheet final : public ConsumerWidget {
+// A form of the toolkit: the servings as chips, the amount checked with the form, Add through it and held until
+// the amount comes to some grams. In pick mode Add hands the food and its grams on and writes nothing.
+class QuantitySheet final : public FormSheet {
 public:
-    QuantitySheet(ProviderScope& scope, FoodSummary food, MealSlot slot, bool pickOnly)
-        : ConsumerWidget(scope), food_(std::move(food)), slot_(slot), pickOnly_(pickOnly) {
-        setObjectName(QStringLiteral("quantitySheet"));
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 0, 16, 16);
-        column->setSpacing(10);
-        column->addWidget(new StyledLabel(food_.name, &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-        chips_ = new QWidget(this);
+    QuantitySheet(ProviderScope& scope, FoodSummary food, MealSlot slot, bool pickOnly,
+                  std::function<void(const QVariant&)> added)
+        : FormSheet(QStringLiteral("quantitySheet"), food.name), scope_(scope), food_(std::move(food)), slot_(slot),
+          pickOnly_(pickOnly), added_(std::move(added)), servings_(&servingsProvider(food_.uuid)) {
+        titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
+        chips_ = new QWidget;
         chips_->setObjectName(QStringLiteral("servingChips"));
         new FlowLayout(chips_, 8, 8);
-        column->addWidget(chips_);
-        amount_ = new FigureField(QStringLiteral("Servings"), QString(), kServingsRange.max, QStringLiteral("amount"),
-                                  this);
+        chips_->hide();
+        addWidget(chips_);
+        amount_ = new FigureField(QStringLiteral("Servings"), QString(), kServingsRange.max, QStringLiteral("amount"));
         amount_->setText(quantityText_);
+        amount_->setFocusProxy(amount_->edit());
         connect(amount_, &FigureField::edited, this, [this] {
             (weightMode_ ? weightText_ : quantityText_) = amount_->text();
             refresh();
         });
-        column->addWidget(amount_);
-        servingLine_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this, QStringLiteral("servingLine"));
-        column->addWidget(servingLine_);
-        preview_ = new QWidget(this);
+        addChecked(amount_, [this] { return amount_->read().ok; });
+        servingLine_ = new StyledLabel(QString(), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, nullptr,
+                                       QStringLiteral("servingLine"));
+        addWidget(servingLine_);
+        preview_ = new QWidget;
         preview_->setObjectName(QStringLiteral("preview"));
         preview_->setAutoFillBackground(true);
         auto* cells = new QHBoxLayout(preview_);
@@ -108,22 +111,35 @@ public:
             cellValues_.append(value);
             cells->addLayout(cell, 1);
         }
-        column->addWidget(preview_);
-        add_ = diaryButton(QStringLiteral("Add"), TvlButton::Variant::filled, QStringLiteral("addPortion"), this);
-        connect(add_, &QAbstractButton::clicked, this, [this] { log(); });
+        addWidget(preview_);
+        addWidget(new StyledLabel(QStringLiteral("Nutrition figures come from the food library and are per 100 g, "
+                                                 "scaled to what you log."),
+                                  &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, nullptr));
+        saveButton()->setObjectName(QStringLiteral("addPortion"));
+        // Enter in the amount adds the portion, as the button does while it can.
         connect(amount_->edit(), &QLineEdit::returnPressed, this, [this] {
-            if (add_->isEnabled()) add_->click();
+            if (saveButton()->isEnabled()) save();
         });
-        column->addWidget(add_);
-        column->addWidget(new StyledLabel(QStringLiteral("Nutrition figures come from the food library and are per 100 g, "
-                                                   "scaled to what you log."), &TvlTextTheme::labelSmall, &TvlPalette::textSubtle, this));
+        setReady([this] { return resolvedGrams() > 0; });
+        if (pickOnly_) {
+            // The record is kept up to date as the amount changes: closing may end the form before it is handed on.
+            setHandOn(QStringLiteral("Add"), [added = added_, pick = pick_] { added(QVariant::fromValue(*pick)); });
+        } else {
+            setSave(QStringLiteral("Add"), [this] { return log(); }, [added = added_] { added(true); });
+        }
+        unitsListener_ = scope_.listen(unitSystemProvider, [this] { rebuildSoon([this] { rebuild(); }); });
+        servingsListener_ = scope_.listen(*servings_, [this] { rebuildSoon([this] { rebuild(); }); });
         rebuild();
+    }
+    ~QuantitySheet() override {
+        scope_.unlisten(unitSystemProvider, unitsListener_);
+        scope_.unlisten(*servings_, servingsListener_);
     }
 
     QLineEdit* amountEdit() const { return amount_->edit(); }
 
     double resolvedGrams() const {
-        const UnitSystem units = scope().read(unitSystemProvider);
+        const UnitSystem units = scope_.read(unitSystemProvider);
         if (weightMode_) {
             const double v = amount_->value().value_or(0);
             return units == UnitSystem::metric ? v : v * kGramsPerOunce;
@@ -132,20 +148,19 @@ public:
         return q * (selected_ ? selected_->grams : 0.0);
     }
 
-protected:
-    void rebuild() override {
-        const AsyncValue<QList<ServingOption>>& servings = watch(servingsProvider(food_.uuid));
-        watch(unitSystemProvider);
+private:
+    void rebuild() {
+        const AsyncValue<QList<ServingOption>> servings = scope_.read(*servings_);
         if (!seeded_ && servings.hasData()) {
             seeded_ = true;
-            servings_ = servings.value();
-            for (const ServingOption& s : servings_) {
+            servingList_ = servings.value();
+            for (const ServingOption& s : servingList_) {
                 if (s.isDefault) {
                     selected_ = s;
                     break;
                 }
             }
-            if (!selected_ && !servings_.isEmpty()) selected_ = servings_.front();
+            if (!selected_ && !servingList_.isEmpty()) selected_ = servingList_.front();
             weightMode_ = !selected_;
             buildChips();
             amount_->setText(weightMode_ ? weightText_ : quantityText_);
@@ -153,21 +168,20 @@ protected:
         refresh();
     }
 
-private:
     void buildChips() {
         qDeleteAll(chips_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        chips_->setVisible(!servings_.isEmpty());
-        if (servings_.isEmpty()) return;
+        chips_->setVisible(!servingList_.isEmpty());
+        if (servingList_.isEmpty()) return;
         auto* group = new ChipGroup(chips_);
         int i = 0;
-        for (const ServingOption& s : servings_) {
+        for (const ServingOption& s : servingList_) {
             auto* chip = new TvlChip(s.label, TvlChip::Kind::choice, chips_);
             chip->setObjectName(QStringLiteral("serving%1").arg(i++));
             group->addChip(chip);
             chips_->layout()->addWidget(chip);
             connect(chip, &QAbstractButton::clicked, this, [this, s] { choose(s); });
         }
-        auto* weight = new TvlChip(weightChipLabel(scope().read(unitSystemProvider)), TvlChip::Kind::choice, chips_);
+        auto* weight = new TvlChip(weightChipLabel(scope_.read(unitSystemProvider)), TvlChip::Kind::choice, chips_);
         weight->setObjectName(QStringLiteral("weightChip"));
         group->addChip(weight);
         chips_->layout()->addWidget(weight);
@@ -190,10 +204,10 @@ private:
     }
 
     void refresh() {
-        const UnitSystem units = scope().read(unitSystemProvider);
+        const UnitSystem units = scope_.read(unitSystemProvider);
         if (group_) {
-            int index = static_cast<int>(servings_.size());
-            if (!weightMode_ && selected_) index = static_cast<int>(servings_.indexOf(*selected_));
+            int index = static_cast<int>(servingList_.size());
+            if (!weightMode_ && selected_) index = static_cast<int>(servingList_.indexOf(*selected_));
             group_->setCheckedIndex(index);
         }
         amount_->setCaption(weightMode_ ? (units == UnitSystem::metric ? QStringLiteral("Grams")
@@ -226,40 +240,34 @@ private:
         QPalette pal = preview_->palette();
         pal.setColor(QPalette::Window, tvlPalette().surfaceSunken);
         preview_->setPalette(pal);
-        add_->setEnabled(grams > 0 && !amount_->isRefused());
+        *pick_ = FoodPick{food_.uuid, grams};
+        saveButton()->setEnabled(grams > 0 && !amount_->isRefused());
     }
 
-    void log() {
-        const double grams = resolvedGrams();
-        if (grams <= 0) return;
-        if (pickOnly_) {
-            closeSheetOf(this, QVariant::fromValue(FoodPick{food_.uuid, grams}));
-            return;
-        }
-        const std::shared_ptr<NutritionActions> actions = read(nutritionActionsProvider);
+    QFuture<void> log() const {
+        const std::shared_ptr<NutritionActions> actions = scope_.read(nutritionActionsProvider);
         std::optional<double> byWeight;
         std::optional<QString> serving;
         double quantity = 1;
         if (weightMode_) {
-            byWeight = grams;
+            byWeight = resolvedGrams();
         } else {
             serving = selected_->uuid;
             quantity = amount_->value().value_or(1);
         }
-        QPointer<QuantitySheet> self(this);
-        runAction(OverlayHost::of(this), {add_},
-                  [actions, uuid = food_.uuid, slot = slot_, quantity, serving, byWeight] {
-                      return actions->log(uuid, slot, quantity, serving, byWeight);
-                  },
-                  [self] {
-                      if (self) closeSheetOf(self, true);
-                  });
+        return actions->log(food_.uuid, slot_, quantity, serving, byWeight);
     }
 
+    ProviderScope& scope_;
     FoodSummary food_;
     MealSlot slot_;
     bool pickOnly_;
-    QList<ServingOption> servings_;
+    std::function<void(const QVariant&)> added_;
+    std::shared_ptr<FoodPick> pick_ = std::make_shared<FoodPick>();
+    const FutureProvider<QList<ServingOption>>* servings_;
+    int unitsListener_ = 0;
+    int servingsListener_ = 0;
+    QList<ServingOption> servingList_;
     std::optional<ServingOption> selected_;
     bool weightMode_ = false;
     bool seeded_ = false;
@@ -271,7 +279,6 @@ private:
     QLabel* servingLine_;
     QWidget* preview_;
     QList<QLabel*> cellValues_;
-    TvlButton* add_;
 };
 
 }  // namespace
@@ -495,19 +502,15 @@ void FoodPickerScreen::rebuild() {
 }
 
 void FoodPickerScreen::openQuantity(const FoodSummary& food) {
-    auto* content = new QuantitySheet(scope(), food, slot_, pickOnly_);
-    BottomSheet* sheet = showDiarySheet(this, content);
+    QPointer<FoodPickerScreen> self(this);
+    // Dismissing the sheet leaves the picker open with its query; an added portion closes it.
+    auto* content = new QuantitySheet(scope(), food, slot_, pickOnly_, [self](const QVariant& result) {
+        if (!self) return;
+        self->close(self->pickOnly_ ? result : QVariant());
+    });
+    content->showFrom(this);
     content->amountEdit()->setFocus(Qt::OtherFocusReason);
     content->amountEdit()->selectAll();
-    QPointer<FoodPickerScreen> self(this);
-    connect(sheet, &ModalLayer::finished, this, [self](const QVariant& result) {
-        if (!self || !result.isValid()) return;
-        if (result.canConvert<FoodPick>() && self->pickOnly_) {
-            self->close(result);
-        } else if (result.toBool()) {
-            self->close({});
-        }
-    });
 }
 
 }  // namespace tvl

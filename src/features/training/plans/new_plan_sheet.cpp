@@ -13,10 +13,13 @@
 #include "state/training/plan_actions.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tvl {
 
@@ -54,41 +57,45 @@ QString planShapeSummary(const WorkoutPlanTemplate& plan, int sets) {
 
 BottomSheet* showNewPlanSheet(QWidget* context, ProviderScope& scope,
                               std::function<void(std::optional<QString>)> created) {
-    auto* content = new NewPlanSheet(scope);
-    BottomSheet* sheet = OverlayHost::of(context).showBottomSheet(content);
-    content->setSheet(sheet);
-    auto made = std::make_shared<std::optional<QString>>();
-    content->onCreated = [made](const QString& uuid) { *made = uuid; };
-    QObject::connect(sheet, &ModalLayer::finished, sheet,
-                     [made, created = std::move(created)](const QVariant&) { created(*made); });
+    // Answered once: with the new plan, or with nothing when the sheet closes without one. Create closes the sheet
+    // before it answers, the empty plan answers before it closes the sheet.
+    auto answer = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(created));
+    const auto answerOnce = [answer](const std::optional<QString>& uuid) {
+        if (!*answer) return;
+        const std::function<void(std::optional<QString>)> call = std::exchange(*answer, nullptr);
+        call(uuid);
+    };
+    auto* content = new NewPlanSheet(scope, [answerOnce](const QString& uuid) { answerOnce(uuid); });
+    BottomSheet* sheet = content->showFrom(context);
+    content->whenDismissed(sheet, [answerOnce] { answerOnce(std::nullopt); });
     return sheet;
 }
 
-NewPlanSheet::NewPlanSheet(ProviderScope& scope, QWidget* parent) : QWidget(parent), scope_(scope) {
-    setObjectName(QStringLiteral("newPlanSheet"));
+NewPlanSheet::NewPlanSheet(ProviderScope& scope, std::function<void(const QString&)> created, QWidget* parent)
+    : FormSheet(QStringLiteral("newPlanSheet"), QStringLiteral("New plan"), parent), scope_(scope),
+      created_(std::move(created)) {
+    titleLabel()->setObjectName(QStringLiteral("sheetTitle"));
     const QList<WorkoutPlanTemplate>& templates = workoutPlanTemplates();
     setsPerDay_ = templates.isEmpty() ? 12 : templateSets(templates.front());
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 0, 16, 16);
-    column->setSpacing(8);
-    column->addWidget(new StyledLabel(QStringLiteral("New plan"), &TvlTextTheme::titleLarge, &TvlPalette::text, this, QStringLiteral("sheetTitle")));
-    column->addWidget(new StyledLabel(QStringLiteral("Name"), &TvlTextTheme::labelMedium, &TvlPalette::textMuted, this));
-    name_ = new QLineEdit(this);
-    name_->setObjectName(QStringLiteral("planName"));
-    name_->setAccessibleName(QStringLiteral("Name"));
-    name_->setPlaceholderText(QStringLiteral("Upper/lower, 5×5, summer block…"));
-    name_->setMaxLength(160);
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { nameTyped_ = !text.isEmpty(); });
-    column->addWidget(name_);
+    // A missing name is said in the snack bar, so the field itself refuses nothing.
+    name_ = addText(QStringLiteral("Name"), QStringLiteral("planName"),
+                    {.required = false,
+                     .maxChars = 160,
+                     .placeholder = QStringLiteral("Upper/lower, 5\u00D75, summer block\u2026")});
+    connect(name_->edit(), &QLineEdit::textEdited, this, [this](const QString& text) { nameTyped_ = !text.isEmpty(); });
 
-    column->addWidget(new SectionLabel(QStringLiteral("START FROM"), this));
+    auto* choice = new QWidget;
+    auto* column = new QVBoxLayout(choice);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new SectionLabel(QStringLiteral("START FROM"), choice));
     column->addWidget(new StyledLabel(QStringLiteral("A layout, not a programme. It creates the days, names them and puts a starting exercise in "
-                       "every slot — chosen for coverage and for equipment you are likely to have, not because it is "
+                       "every slot \u2014 chosen for coverage and for equipment you are likely to have, not because it is "
                        "best for you. Swap, rename, add or delete any of it, and every set and rep is still yours to "
-                       "set."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+                       "set."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, choice));
     for (int i = 0; i < templates.size(); ++i) {
         const WorkoutPlanTemplate& t = templates[i];
-        auto* tile = new ListTile(TvlIcon{}, t.name, t.description, this);
+        auto* tile = new ListTile(TvlIcon{}, t.name, t.description, choice);
         tile->setDetail(templateDaysSummary(t));
         tile->setChoice(true);
         tile->setObjectName(QStringLiteral("template_") + t.key);
@@ -97,37 +104,46 @@ NewPlanSheet::NewPlanSheet(ProviderScope& scope, QWidget* parent) : QWidget(pare
         column->addWidget(tile);
     }
 
-    column->addWidget(new SectionLabel(QStringLiteral("WORKING SETS PER TRAINING DAY"), this));
-    column->addWidget(new StyledLabel(QStringLiteral("Your number, not a recommendation — the app has no view on how much you should train. Fewer "
+    column->addWidget(new SectionLabel(QStringLiteral("WORKING SETS PER TRAINING DAY"), choice));
+    column->addWidget(new StyledLabel(QStringLiteral("Your number, not a recommendation \u2014 the app has no view on how much you should train. Fewer "
                        "sets means fewer exercises rather than thinner ones, and the first movements of the day are "
-                       "the ones that stay."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this));
+                       "the ones that stay."), &TvlTextTheme::bodySmall, &TvlPalette::textMuted, choice));
     auto* stepper = new QHBoxLayout;
-    fewer_ = new IconButton(icon(u"remove"), QStringLiteral("One fewer set"), this);
+    fewer_ = new IconButton(icon(u"remove"), QStringLiteral("One fewer set"), choice);
     fewer_->setObjectName(QStringLiteral("fewerSets"));
     connect(fewer_, &QAbstractButton::clicked, this, [this] { changeSets(-1); });
-    sets_ = new StyledLabel({}, &TvlTextTheme::titleMedium, &TvlPalette::text, this, QStringLiteral("setsPerDay"));
+    sets_ = new StyledLabel({}, &TvlTextTheme::titleMedium, &TvlPalette::text, choice, QStringLiteral("setsPerDay"));
     sets_->setAlignment(Qt::AlignCenter);
     sets_->setMinimumWidth(48);
-    more_ = new IconButton(icon(u"add"), QStringLiteral("One more set"), this);
+    more_ = new IconButton(icon(u"add"), QStringLiteral("One more set"), choice);
     more_->setObjectName(QStringLiteral("moreSets"));
     connect(more_, &QAbstractButton::clicked, this, [this] { changeSets(1); });
-    shape_ = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, this, QStringLiteral("shapeSummary"));
+    shape_ = new StyledLabel({}, &TvlTextTheme::bodySmall, &TvlPalette::textMuted, choice, QStringLiteral("shapeSummary"));
     stepper->addWidget(fewer_);
     stepper->addWidget(sets_);
     stepper->addWidget(more_);
     stepper->addWidget(shape_, 1);
     column->addLayout(stepper);
+    addWidget(choice);
 
-    empty_ = new TvlButton(QStringLiteral("Or start with an empty plan"), TvlButton::Variant::text, this);
+    empty_ = new TvlButton(QStringLiteral("Or start with an empty plan"), TvlButton::Variant::text);
     empty_->setObjectName(QStringLiteral("createEmpty"));
     connect(empty_, &QPushButton::clicked, this, [this] { createEmpty(); });
-    column->addWidget(empty_, 0, Qt::AlignLeft);
-    create_ = new TvlButton(QStringLiteral("Create"), TvlButton::Variant::filled, this);
-    create_->setObjectName(QStringLiteral("createPlan"));
-    connect(create_, &QPushButton::clicked, this, [this] { create(); });
-    column->addWidget(create_);
+    addLeadingButton(empty_);
+
+    saveButton()->setObjectName(QStringLiteral("createPlan"));
+    setSnackBarCheck(
+        [this] { return name_->text().isEmpty() ? QStringLiteral("Give the plan a name first.") : QString(); }, 4000);
+    setSave(
+        QStringLiteral("Create"),
+        [this] {
+            const std::shared_ptr<PlanActions> actions = scope_.read(planActionsProvider);
+            return actions->createFromTemplate(name_->text(), workoutPlanTemplates()[selected_], setsPerDay_);
+        },
+        [created = created_](const QString& uuid) {
+            if (created) created(uuid);
+        });
     refresh();
-    name_->setFocus(Qt::OtherFocusReason);
 }
 
 NewPlanSheet::~NewPlanSheet() = default;
@@ -158,38 +174,18 @@ void NewPlanSheet::refresh() {
     shape_->setText(templates.isEmpty() ? QString() : planShapeSummary(templates[selected_], setsPerDay_));
 }
 
-void NewPlanSheet::create() {
-    const QString name = name_->text().trimmed();
-    OverlayHost& host = OverlayHost::of(this);
-    if (name.isEmpty()) {
-        host.showSnackBar(QStringLiteral("Give the plan a name first."));
-        return;
-    }
-    const std::shared_ptr<PlanActions> actions = scope_.read(planActionsProvider);
-    const WorkoutPlanTemplate plan = workoutPlanTemplates()[selected_];
-    QPointer<NewPlanSheet> self(this);
-    runAction(host, {create_, empty_},
-              [actions, name, plan, sets = setsPerDay_] { return actions->createFromTemplate(name, plan, sets); },
-              [self](const QString& uuid) {
-                  if (self) self->finish(uuid);
-              });
-}
-
 void NewPlanSheet::createEmpty() {
-    QString name = name_->text().trimmed();
+    QString name = name_->text();
     if (name.isEmpty()) name = QStringLiteral("My plan");
     const std::shared_ptr<PlanActions> actions = scope_.read(planActionsProvider);
     QPointer<NewPlanSheet> self(this);
-    runAction(OverlayHost::of(this), {create_, empty_},
+    // Held as the form's own save holds it; a failure gives it back with the name still there.
+    runAction(OverlayHost::of(this), {this, empty_, cancelButton(), saveButton()},
               [actions, name] { return actions->createWithDay(name, QStringLiteral("Day 1")); },
-              [self](const NewPlanAndDay& made) {
-                  if (self) self->finish(made.planUuid);
+              [self, created = created_](const NewPlanAndDay& made) {
+                  if (created) created(made.planUuid);
+                  if (self) self->closeSheet();
               });
-}
-
-void NewPlanSheet::finish(const QString& planUuid) {
-    if (onCreated) onCreated(planUuid);
-    if (sheet_) sheet_->close();
 }
 
 }  // namespace tvl

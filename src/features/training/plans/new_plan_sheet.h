@@ -4,21 +4,18 @@
 // starting exercise in each movement slot, the chosen sets spread over the day) or empty with one day.
 
 #include "domain/planning/plan_templates.h"
+#include "features/common/form_sheet.h"
 #include "platform/reactive/provider_scope.h"
 #include "platform/ui/overlay_host.h"
 
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QLineEdit;
 class QLabel;
 
 namespace tvl {
-
 
 class IconButton;
 class ListTile;
@@ -35,33 +32,29 @@ QString templateDaysSummary(const WorkoutPlanTemplate& plan);
 // How `sets` working sets fill the template's fullest day: "4 exercises, 3 sets each", "4 exercises, 4, 3, 3, 3
 // sets", or "Nothing to fill.".
 QString planShapeSummary(const WorkoutPlanTemplate& plan, int sets);
-class NewPlanSheet final : public QWidget {
+// A form of the toolkit: the name, the template chosen and the working sets per training day, Create through the
+// form; "Or start with an empty plan" at the start of the closing row writes a plan of one day instead.
+class NewPlanSheet final : public FormSheet {
 public:
-    NewPlanSheet(ProviderScope& scope, QWidget* parent = nullptr);
+    // `created` runs with the new plan's uuid.
+    NewPlanSheet(ProviderScope& scope, std::function<void(const QString&)> created, QWidget* parent = nullptr);
     ~NewPlanSheet() override;
-
-    void setSheet(BottomSheet* sheet) { sheet_ = sheet; }
-    // Runs with the new plan's uuid before the sheet closes itself.
-    std::function<void(const QString&)> onCreated;
 
 private:
     void select(int index);
     void changeSets(int by);
     void refresh();
-    void create();
     void createEmpty();
-    void finish(const QString& planUuid);
 
     ProviderScope& scope_;
-    QPointer<BottomSheet> sheet_;
-    QLineEdit* name_ = nullptr;
+    std::function<void(const QString&)> created_;
+    TextFormField* name_ = nullptr;
     QList<ListTile*> tiles_;
     QLabel* sets_ = nullptr;
     QLabel* shape_ = nullptr;
     IconButton* fewer_ = nullptr;
     IconButton* more_ = nullptr;
     TvlButton* empty_ = nullptr;
-    TvlButton* create_ = nullptr;
     int selected_ = 0;
     int setsPerDay_ = 0;
     bool nameTyped_ = false;
