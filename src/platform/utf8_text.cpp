@@ -2,9 +2,31 @@
 
 #include <QStringDecoder>
 
+#include <cstdint>
+#include <cstring>
+
 namespace tvl {
 
+namespace {
+// Whether every byte is below 0x80, eight at a time.
+bool isAscii(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    qsizetype n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & 0x8080808080808080ULL) return false;
+    }
+    for (; n > 0; ++p, --n) {
+        if (static_cast<unsigned char>(*p) >= 0x80) return false;
+    }
+    return true;
+}
+}  // namespace
+
 QString textFromUtf8(QByteArrayView utf8) {
+    // ASCII (most stored keys, names and identifiers) widens as it is, without the UTF-8 decoder's work.
+    if (isAscii(utf8)) return QString::fromLatin1(utf8.data(), utf8.size());
     // QString::fromUtf8 reads everything else exactly, in one pass; only a text that begins with the three bytes of
     // U+FEFF needs the decoder that keeps them.
     const bool startsWithFeff = utf8.size() >= 3 && static_cast<unsigned char>(utf8[0]) == 0xEF &&

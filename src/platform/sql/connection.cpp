@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace tvl {
 
@@ -56,37 +58,19 @@ void bindAll(sqlite3_stmt* stmt, const QList<SqlValue>& args, sqlite3* db, const
     }
 }
 
-// The last text each column of a result gave, so that a column repeating its value from one row to the next (a
-// kind, a key, a unit) shares one string rather than decoding and allocating it again.
-struct ColumnTexts {
-    struct Last {
-        QByteArray utf8;
-        QString text;
-        bool set = false;
-    };
-    QList<Last> columns;
-
-    QString decode(int column, QByteArrayView utf8) {
-        Last& last = columns[column];
-        if (last.set && QByteArrayView(last.utf8) == utf8) return last.text;
-        last.text = textFromUtf8(utf8);
-        last.utf8.resize(utf8.size());
-        std::copy(utf8.begin(), utf8.end(), last.utf8.begin());
-        last.set = true;
-        return last.text;
-    }
-};
-
-// A column's value; with `texts`, a text repeating the column's last one shares its string.
-SqlValue columnValue(sqlite3_stmt* stmt, int i, ColumnTexts* texts = nullptr) {
-    switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: return SqlValue(qint64(sqlite3_column_int64(stmt, i)));
-        case SQLITE_FLOAT: return SqlValue(sqlite3_column_double(stmt, i));
+// A column's value as the statement holds it now, a text made by `decode` from its bytes. The value object is read
+// directly, without the statement's per-call checks: the connection is opened without a mutex and only its worker
+// touches it.
+template <class Decode>
+SqlValue columnValue(sqlite3_stmt* stmt, int i, Decode&& decode) {
+    sqlite3_value* const value = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: return SqlValue(qint64(sqlite3_value_int64(value)));
+        case SQLITE_FLOAT: return SqlValue(sqlite3_value_double(value));
         case SQLITE_NULL: return SqlValue();
         default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            const QByteArrayView utf8(text, sqlite3_column_bytes(stmt, i));
-            return SqlValue(texts ? texts->decode(i, utf8) : textFromUtf8(utf8));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            return SqlValue(decode(QByteArrayView(text, sqlite3_value_bytes(value))));
         }
     }
 }
@@ -100,6 +84,36 @@ struct StatementReset {
     }
 };
 }  // namespace
+
+// The last short text each column of a result gave, so that a column repeating its value from one row to the next
+// (a kind, a key, a unit) shares one string rather than decoding and allocating it again. The connection keeps one
+// for all its runs, so its buffers are made once; an entry is known by its bytes alone, so whichever statement left
+// it, a match is the same text. Longer texts seldom repeat and are decoded every time.
+struct Connection::ColumnTexts {
+    static constexpr qsizetype kLongest = 64;
+    struct Last {
+        QString text;
+        qsizetype size = -1;  // no text yet
+        char utf8[kLongest];
+    };
+    std::vector<Last> columns;
+
+    void cover(int count) {
+        if (columns.size() < std::size_t(count)) columns.resize(std::size_t(count));
+    }
+    QString decode(int column, QByteArrayView utf8) {
+        const qsizetype size = utf8.size();
+        if (size > kLongest) return textFromUtf8(utf8);
+        Last& last = columns[std::size_t(column)];
+        if (last.size == size && (size == 0 || std::memcmp(last.utf8, utf8.data(), std::size_t(size)) == 0)) {
+            return last.text;
+        }
+        last.text = textFromUtf8(utf8);
+        if (size > 0) std::memcpy(last.utf8, utf8.data(), std::size_t(size));
+        last.size = size;
+        return last.text;
+    }
+};
 
 bool JoinedRow::allNull(const TableInfo& table) const {
     const QString prefix = table.aliasedName() + QLatin1Char('.');
@@ -147,6 +161,8 @@ std::unique_ptr<Connection> Connection::openReadOnly(const QString& path) {
     return std::unique_ptr<Connection>(new Connection(db));
 }
 
+Connection::Connection(sqlite3* db) : db_(db), texts_(std::make_unique<ColumnTexts>()) {}
+
 Connection::~Connection() {
     for (const CachedStatement& s : statements_) sqlite3_finalize(s.stmt);
     sqlite3_close_v2(db_);
@@ -180,7 +196,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql) {
             }
         }
     }
-    statements_.push_front({sql, stmt, {}, {}});
+    statements_.push_front({sql, stmt, {}, {}, 0, 0});
     statementIndex_.insert(sql, statements_.begin());
     evictStatements();
     return stmt;
@@ -228,6 +244,11 @@ int Connection::insertBatchRows(int columnCount) const {
 
 std::shared_ptr<const ResultRow::Index> Connection::columnIndexOf(CachedStatement& entry) {
     sqlite3_stmt* const stmt = entry.stmt;
+    // SQLite counts the times it prepared the statement again (after a change of the schema, say): while that count
+    // stays, so do the columns.
+    const int prepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (entry.columnIndex && entry.preparedAgain == prepared) return entry.columnIndex;
+    entry.preparedAgain = prepared;
     const int columns = sqlite3_column_count(stmt);
     bool same = entry.columnIndex && entry.columnNames.size() == columns;
     for (int i = 0; same && i < columns; ++i) same = entry.columnNames.at(i) == sqlite3_column_name(stmt, i);
@@ -251,7 +272,9 @@ int RowCursor::column(const QString& label) const {
     return it.value();
 }
 
-SqlValue RowCursor::valueAt(const QString& label) const { return columnValue(stmt_, column(label)); }
+SqlValue RowCursor::valueAt(const QString& label) const {
+    return columnValue(stmt_, column(label), [](QByteArrayView utf8) { return textFromUtf8(utf8); });
+}
 
 bool RowCursor::isNull(const QString& label) const { return sqlite3_column_type(stmt_, column(label)) == SQLITE_NULL; }
 
@@ -272,7 +295,8 @@ void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<Resu
     bindAll(stmt, args, db_, sql, texts);
     std::shared_ptr<const ResultRow::Index> index;
     int columns = 0;
-    ColumnTexts lastTexts;
+    qsizetype gathered = 0;
+    ColumnTexts& lastTexts = *texts_;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE) break;
@@ -287,13 +311,19 @@ void Connection::run(const QString& sql, const QList<SqlValue>& args, QList<Resu
         if (!index) {
             index = columnIndexOf(entry);
             columns = sqlite3_column_count(stmt);
-            lastTexts.columns.resize(columns);
+            lastTexts.cover(columns);
+            // Room for as many rows as the statement gave last time, within reason.
+            rows->reserve(rows->size() + std::min(entry.lastRowCount, qsizetype(256)));
         }
-        QList<SqlValue> values;
-        values.reserve(columns);
-        for (int i = 0; i < columns; ++i) values.append(columnValue(stmt, i, &lastTexts));
-        rows->append(ResultRow(index, std::move(values)));
+        QList<SqlValue> values(columns);
+        SqlValue* const out = values.data();
+        for (int i = 0; i < columns; ++i) {
+            out[i] = columnValue(stmt, i, [&lastTexts, i](QByteArrayView utf8) { return lastTexts.decode(i, utf8); });
+        }
+        rows->emplaceBack(index, std::move(values));
+        ++gathered;
     }
+    if (rows) entry.lastRowCount = gathered;
 }
 
 void Connection::customStatement(const QString& sql, const QList<SqlValue>& args, const QSet<QString>& updates) {

@@ -258,7 +258,7 @@ public:
     int deleteRows(const TableInfo& table, const Expr& where);
 
 private:
-    explicit Connection(sqlite3* db) : db_(db) {}
+    explicit Connection(sqlite3* db);
     sqlite3_stmt* prepare(const QString& sql);
     // Runs `sql` with `args`; collects rows only when `rows` is given, hands them to `visit` when that is.
     void run(const QString& sql, const QList<SqlValue>& args, QList<ResultRow>* rows,
@@ -277,6 +277,8 @@ private:
         // by every row it gives after that; `columnNames` are the names they were made from.
         std::shared_ptr<const ResultRow::Index> columnIndex;
         QList<QByteArray> columnNames;
+        int preparedAgain = 0;  // SQLite's count of its own re-prepares when the labels were made
+        qsizetype lastRowCount = 0;  // the rows its last gathering run gave
     };
     // The label index for the rows of `entry`'s statement now (made again should a re-prepare after a change of
     // the schema have changed its columns).
@@ -287,6 +289,8 @@ private:
     std::list<CachedStatement> statements_;
     QHash<QString, std::list<CachedStatement>::iterator> statementIndex_;
     int cacheCapacity_ = defaultStatementCacheCapacity;
+    struct ColumnTexts;
+    std::unique_ptr<ColumnTexts> texts_;  // the gathered rows' short texts, shared from one row to the next
     int depth_ = 0;
     QSet<QString> updated_;
     QList<QSet<QString>> updatedAtBegin_;

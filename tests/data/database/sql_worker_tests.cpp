@@ -167,6 +167,45 @@ TEST(SqlWorker, RepeatedTextsOfAColumnReadBackRowByRow) {
         EXPECT_EQ(rows.at(i).values().at(1), column.at(column.size() - 1 - i)) << "row " << i;
     }
 }
+
+// A column shares the string of a text up to 64 bytes long, and the connection keeps what one statement's last row
+// left for the next statement: texts at that length and just past it (in letters of one byte and of two) read back
+// exactly, and a second statement that meets the first one's texts in its other column reads its own values.
+TEST(SqlWorker, TextsAroundTheSharedLengthReadBackAcrossStatements) {
+    test::TempDatabase temp;
+    const QString a64(64, QLatin1Char('a'));
+    const QString e32(32, QChar(0xE9));  // 64 bytes of UTF-8
+    const QList<SqlValue> column = {SqlValue(a64),
+                                    SqlValue(a64),
+                                    SqlValue(a64.left(63) + QLatin1Char('b')),
+                                    SqlValue(a64 + QLatin1Char('a')),
+                                    SqlValue(a64 + QLatin1Char('a')),
+                                    SqlValue(a64),
+                                    SqlValue(e32),
+                                    SqlValue(e32.left(31) + QChar(0xEA)),
+                                    SqlValue(e32 + QLatin1Char('e')),
+                                    SqlValue(e32)};
+    QStringList values;
+    QList<SqlValue> args;
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        values << QStringLiteral("(%1, ?, ?)").arg(i);
+        args << column.at(i) << column.at(column.size() - 1 - i);
+    }
+    const QString table = QStringLiteral("WITH t(n, a, b) AS (VALUES ") + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    const auto runs = await(temp.db().run([&](Connection& c) {
+        return QList<QList<ResultRow>>{c.customSelect(table + QStringLiteral(" SELECT a, b FROM t ORDER BY n"), args),
+                                       c.customSelect(table + QStringLiteral(" SELECT b, a FROM t ORDER BY n"), args)};
+    }));
+    for (qsizetype run = 0; run < runs.size(); ++run) {
+        ASSERT_EQ(runs.at(run).size(), column.size());
+        for (qsizetype i = 0; i < column.size(); ++i) {
+            const ResultRow& row = runs.at(run).at(i);
+            EXPECT_EQ(row.at(QStringLiteral("a")), column.at(i)) << "run " << run << ", row " << i;
+            EXPECT_EQ(row.at(QStringLiteral("b")), column.at(column.size() - 1 - i)) << "run " << run << ", row " << i;
+        }
+    }
+}
+
 TEST(SqlWorker, ATransactionThatThrowsLeavesNothingWritten) {
     test::TempDatabase temp;
     TvlDatabase& db = temp.db();

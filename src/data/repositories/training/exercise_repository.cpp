@@ -179,29 +179,47 @@ QString ExerciseRepository::ftsQuery(const QString& text) {
 }
 
 LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, bool countOnly) {
-    // Built in one string: the statement is made again for every keystroke of a search.
-    QString where;
-    where.reserve(1024);
+    // Written head first into one string: the statement is made again for every keystroke of a search.
+    const QString text = query.text.trimmed();
+    // A text search starts from the full-text index and joins each hit's row, rather than testing every live row
+    // against a list of hits built first.
+    const QLatin1StringView from =
+        text.isEmpty() ? QLatin1StringView(" FROM exercises e WHERE ")
+                       : QLatin1StringView(" FROM exercises_fts JOIN exercises e ON e.rowid = exercises_fts.rowid WHERE ");
+    QString sql;
+    sql.reserve(1024);
+    if (countOnly) {
+        sql += QLatin1StringView("SELECT COUNT(*) AS n");
+    } else {
+        sql += QLatin1StringView("SELECT ");
+        sql += kSummaryColumns;
+    }
+    sql += from;
     QList<SqlValue> args;
-    const auto condition = [&where](QLatin1StringView text) {
-        if (!where.isEmpty()) where += QLatin1StringView(" AND ");
-        where += text;
+    args.reserve(4 + 2 * (query.muscleKeys.size() + query.equipmentKeys.size()) + query.patternKeys.size() +
+                 query.kinds.size() + query.difficulties.size() + query.impacts.size() + query.forces.size() +
+                 query.tags.size());
+    bool firstCondition = true;
+    const auto condition = [&sql, &firstCondition](QLatin1StringView conditionText) {
+        if (!firstCondition) sql += QLatin1StringView(" AND ");
+        firstCondition = false;
+        sql += conditionText;
     };
-    const auto placeholders = [&where](qsizetype n) {
-        for (qsizetype i = 0; i < n; ++i) where += i ? QLatin1StringView(",?") : QLatin1StringView("?");
+    const auto placeholders = [&sql](qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) sql += i ? QLatin1StringView(",?") : QLatin1StringView("?");
     };
     const auto inFilter = [&](QLatin1StringView column, const QStringList& set) {
         if (set.isEmpty()) return;
         condition(column);
-        where += QLatin1StringView(" IN (");
+        sql += QLatin1StringView(" IN (");
         placeholders(set.size());
-        where += QLatin1Char(')');
+        sql += QLatin1Char(')');
         for (const QString& v : set) args << SqlValue(v);
     };
-    const auto setItems = [&](QLatin1StringView column, qsizetype n) {
+    const auto setItems = [&sql](QLatin1StringView column, qsizetype n) {
         for (qsizetype i = 0; i < n; ++i) {
-            if (i) where += QLatin1StringView(" OR ");
-            where += setItemCondition(column);
+            if (i) sql += QLatin1StringView(" OR ");
+            sql += setItemCondition(column);
         }
     };
 
@@ -210,12 +228,7 @@ LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, boo
     if (query.favouritesOnly) condition(QLatin1StringView("e.is_favourite = 1"));
     if (query.hideVariants) condition(QLatin1StringView("e.generated_from_key IS NULL"));
 
-    // A text search starts from the full-text index and joins each hit's row, rather than testing every live row
-    // against a list of hits built first.
-    QLatin1StringView from(" FROM exercises e WHERE ");
-    const QString text = query.text.trimmed();
     if (!text.isEmpty()) {
-        from = QLatin1StringView(" FROM exercises_fts JOIN exercises e ON e.rowid = exercises_fts.rowid WHERE ");
         condition(QLatin1StringView("exercises_fts MATCH ?"));
         args << SqlValue(ftsQuery(text));
     }
@@ -225,9 +238,9 @@ LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, boo
             "EXISTS (SELECT 1 FROM exercise_muscle_targets t JOIN muscles m ON m.key = t.muscle_key WHERE "
             "t.exercise_uuid = e.uuid AND t.deleted_at IS NULL AND (t.muscle_key IN ("));
         placeholders(query.muscleKeys.size());
-        where += QLatin1StringView(") OR m.parent_key IN (");
+        sql += QLatin1StringView(") OR m.parent_key IN (");
         placeholders(query.muscleKeys.size());
-        where += QLatin1StringView(")))");
+        sql += QLatin1StringView(")))");
         for (const QString& k : query.muscleKeys) args << SqlValue(k);
         for (const QString& k : query.muscleKeys) args << SqlValue(k);
     }
@@ -237,9 +250,9 @@ LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, boo
             "EXISTS (SELECT 1 FROM exercise_equipment_links l JOIN equipment_types q ON q.key = l.equipment_key "
             "WHERE l.exercise_uuid = e.uuid AND l.deleted_at IS NULL AND (l.equipment_key IN ("));
         placeholders(query.equipmentKeys.size());
-        where += QLatin1StringView(") OR ");
+        sql += QLatin1StringView(") OR ");
         setItems(QLatin1StringView("q.satisfies"), query.equipmentKeys.size());
-        where += QLatin1StringView("))");
+        sql += QLatin1StringView("))");
         for (const QString& k : query.equipmentKeys) args << SqlValue(k);
         for (const QString& k : query.equipmentKeys) args << setItemPattern(k);
     }
@@ -253,26 +266,15 @@ LibraryStatement ExerciseRepository::buildSelect(const ExerciseQuery& query, boo
     if (!query.tags.isEmpty()) {
         condition(QLatin1StringView("("));
         setItems(QLatin1StringView("e.tags"), query.tags.size());
-        where += QLatin1Char(')');
+        sql += QLatin1Char(')');
         for (const QString& tag : query.tags) args << setItemPattern(tag);
     }
 
-    QString sql;
-    if (countOnly) {
-        sql.reserve(32 + from.size() + where.size());
-        sql += QLatin1StringView("SELECT COUNT(*) AS n");
-        sql += from;
-        sql += where;
-        return {sql, args};
+    if (!countOnly) {
+        sql += kOrder;
+        sql += QLatin1StringView(" LIMIT ? OFFSET ?");
+        args << SqlValue(qint64(query.limit)) << SqlValue(qint64(query.offset));
     }
-    args << SqlValue(qint64(query.limit)) << SqlValue(qint64(query.offset));
-    sql.reserve(kSummaryColumns.size() + kOrder.size() + from.size() + where.size() + 32);
-    sql += QLatin1StringView("SELECT ");
-    sql += kSummaryColumns;
-    sql += from;
-    sql += where;
-    sql += kOrder;
-    sql += QLatin1StringView(" LIMIT ? OFFSET ?");
     return {sql, args};
 }
 
