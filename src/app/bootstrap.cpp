@@ -10,6 +10,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
+#include "platform/ui/show_when_parent_shows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -148,7 +149,7 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
         splash_->deleteLater();
         splash_ = nullptr;
     }
-    app_->show();
+    showChild(app_);
     const auto announce = [this] {
         Q_EMIT ready();
         noteView(app_->root()->shown());

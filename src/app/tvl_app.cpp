@@ -15,6 +15,7 @@
 #include "platform/ui/motion.h"
 #include "platform/ui/theme_host.h"
 #include "system_tables.g.h"
+#include "platform/ui/show_when_parent_shows.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -146,7 +147,7 @@ void Root::buildPage(RootView page) {
     }
     page_ = next;
     layout()->addWidget(next);
-    next->show();
+    showChild(next);
 }
 
 void Root::dropPage() {

@@ -16,6 +16,7 @@
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
+#include "platform/ui/show_when_parent_shows.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -135,8 +136,9 @@ AdaptiveShell::AdaptiveShell(QWidget* parent) : QWidget(parent) {
     });
     connect(bottomBar_, &BottomNavigationBar::selected, this, &AdaptiveShell::onBottomPicked);
 
+    // The destinations and the app bar's title and actions wait for the first configuration: built now for the
+    // default one, they would be built again for the real one before the window shows.
     relayout();
-    refresh();
 }
 
 QList<QWidget*> AdaptiveShell::regions() const {
@@ -144,8 +146,14 @@ QList<QWidget*> AdaptiveShell::regions() const {
 }
 
 void AdaptiveShell::setConfig(Config config) {
+    // The owner hands the configuration over on every update of its own; the frame is built again only when what it
+    // shows changes (the callbacks are taken over as they are).
+    const bool same = configured_ && config.workspace == config_.workspace && config.mode == config_.mode &&
+                      config.location == config_.location &&
+                      static_cast<bool>(config.onSwitchWorkspace) == static_cast<bool>(config_.onSwitchWorkspace);
     config_ = std::move(config);
-    refresh();
+    configured_ = true;
+    if (!same) refresh();
 }
 
 void AdaptiveShell::setBody(QWidget* body) {
@@ -158,7 +166,7 @@ void AdaptiveShell::setBody(QWidget* body) {
     if (body) {
         body->setParent(bodyHolder_);
         bodyHolder_->layout()->addWidget(body);
-        body->show();
+        showChild(body);
     }
 }
 
@@ -195,9 +203,9 @@ void AdaptiveShell::relayout() {
     const bool changed = rail != usesRail_ || extended != railExtended_;
     usesRail_ = rail;
     railExtended_ = extended;
-    rail_->setVisible(rail);
-    railDivider_->setVisible(rail);
-    bottomBar_->setVisible(!rail);
+    setShown(rail_, rail);
+    setShown(railDivider_, rail);
+    setShown(bottomBar_, !rail);
     // Crossing a width only changes how the rail is drawn: the destinations, the selection and the app bar stay.
     if (changed) {
         rail_->setExtended(railExtended_);

@@ -44,6 +44,7 @@ public:
 
     explicit AdaptiveShell(QWidget* parent = nullptr);
 
+    // The frame shows no destinations, title or actions until its first configuration.
     void setConfig(Config config);
     const Config& config() const { return config_; }
     // Shows `body` as the destination's screen; the previous body is deleted.
@@ -82,6 +83,7 @@ private:
     QList<TvlDestination> railDestinations_;
     bool usesRail_ = false;
     bool railExtended_ = false;
+    bool configured_ = false;
 
     AppBar* appBar_;
     NavigationRail* rail_;

@@ -4,6 +4,7 @@
 #include "state/security/lock_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/settings/settings_providers.h"
+#include "platform/ui/show_when_parent_shows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -88,7 +89,7 @@ void TvlLockGate::rebuild() {
         if (!child_ && factory_) {
             child_ = factory_(this);
             layout()->addWidget(child_);
-            child_->show();
+            showChild(child_);
         }
         return;
     }
@@ -96,7 +97,7 @@ void TvlLockGate::rebuild() {
     if (!lockScreen_) {
         lockScreen_ = new LockScreen(scope(), row->appLockKdfParams, this);
         layout()->addWidget(lockScreen_);
-        lockScreen_->show();
+        showChild(lockScreen_);
     } else {
         static_cast<LockScreen*>(lockScreen_.data())->setParams(row->appLockKdfParams);
     }

@@ -22,6 +22,7 @@
 #include "state/services/platform_providers.h"
 #include "state/training/workout_controller.h"
 #include "state/training/workout_history_providers.h"
+#include "platform/ui/show_when_parent_shows.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -625,8 +626,8 @@ void TodayCardView::setAction(TvlButton* button, std::function<void()> tap) {
 }
 
 void TodayCardView::showSkeleton(bool loading) {
-    skeleton_->setVisible(loading);
-    bodyWidget_->setVisible(!loading);
+    setShown(skeleton_, loading);
+    setShown(bodyWidget_, !loading);
     PendingContent::instance().setWaiting(this, loading);
 }
 
