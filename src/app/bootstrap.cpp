@@ -7,10 +7,10 @@
 #include "features/training/exercise_picker.h"
 #include "platform/ui/theme_host.h"
 #include "platform/futures.h"
+#include "platform/ui/show_when_parent_shows.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
-#include "platform/ui/show_when_parent_shows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,7 +149,7 @@ void Bootstrap::finish(FoodLibraryPreparation result) {
         splash_->deleteLater();
         splash_ = nullptr;
     }
-    showChild(app_);
+    setShown(app_, true);
     const auto announce = [this] {
         Q_EMIT ready();
         noteView(app_->root()->shown());

@@ -13,9 +13,9 @@
 #include "features/settings/lock_gate.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/motion.h"
+#include "platform/ui/show_when_parent_shows.h"
 #include "platform/ui/theme_host.h"
 #include "system_tables.g.h"
-#include "platform/ui/show_when_parent_shows.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -147,7 +147,7 @@ void Root::buildPage(RootView page) {
     }
     page_ = next;
     layout()->addWidget(next);
-    showChild(next);
+    setShown(next, true);
 }
 
 void Root::dropPage() {

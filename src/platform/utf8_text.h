@@ -14,6 +14,9 @@ namespace tvl {
 
 QString textFromUtf8(QByteArrayView utf8);
 
+// How many bytes from the start are ASCII (below 0x80), read eight at a time: most stored text is all ASCII.
+qsizetype asciiPrefixLength(QByteArrayView bytes);
+
 inline QString textFromUtf8(const std::string& utf8) {
     return textFromUtf8(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }

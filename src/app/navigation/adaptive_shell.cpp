@@ -12,11 +12,11 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/pending_content.h"
 #include "platform/ui/section_label.h"
+#include "platform/ui/show_when_parent_shows.h"
 #include "platform/ui/theme_host.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/settings/settings_providers.h"
-#include "platform/ui/show_when_parent_shows.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -166,7 +166,7 @@ void AdaptiveShell::setBody(QWidget* body) {
     if (body) {
         body->setParent(bodyHolder_);
         bodyHolder_->layout()->addWidget(body);
-        showChild(body);
+        setShown(body, true);
     }
 }
 

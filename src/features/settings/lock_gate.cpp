@@ -1,10 +1,10 @@
 #include "features/settings/lock_gate.h"
 
 #include "features/settings/lock_screen.h"
+#include "platform/ui/show_when_parent_shows.h"
 #include "state/security/lock_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/settings/settings_providers.h"
-#include "platform/ui/show_when_parent_shows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -89,7 +89,7 @@ void TvlLockGate::rebuild() {
         if (!child_ && factory_) {
             child_ = factory_(this);
             layout()->addWidget(child_);
-            showChild(child_);
+            setShown(child_, true);
         }
         return;
     }
@@ -97,7 +97,7 @@ void TvlLockGate::rebuild() {
     if (!lockScreen_) {
         lockScreen_ = new LockScreen(scope(), row->appLockKdfParams, this);
         layout()->addWidget(lockScreen_);
-        showChild(lockScreen_);
+        setShown(lockScreen_, true);
     } else {
         static_cast<LockScreen*>(lockScreen_.data())->setParams(row->appLockKdfParams);
     }

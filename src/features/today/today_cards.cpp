@@ -12,6 +12,7 @@
 #include "platform/ui/page_stack.h"
 #include "platform/ui/pending_content.h"
 #include "platform/ui/progress_bar.h"
+#include "platform/ui/show_when_parent_shows.h"
 #include "platform/ui/skeleton.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
@@ -22,7 +23,6 @@
 #include "state/services/platform_providers.h"
 #include "state/training/workout_controller.h"
 #include "state/training/workout_history_providers.h"
-#include "platform/ui/show_when_parent_shows.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -11,6 +11,5 @@ namespace tvl {
 // then (a new widget's default size) and place them again at the size it gets once the window shows. Its layout
 // runs when it appears, as the layout of a child that was never hidden does.
 void setShown(QWidget* widget, bool shown);
-inline void showChild(QWidget* widget) { setShown(widget, true); }
 
 }  // namespace tvl
