@@ -4,6 +4,7 @@
 #include "app/session_bus.h"
 #include "app/single_instance.h"
 #include "data/backup/backup_service.h"
+#include "data/database/open_gate.h"
 #include "platform/memory/heap_policy.h"
 #include "platform/ui/app_conventions.h"
 #include "platform/ui/ui_resources.h"
@@ -11,20 +12,19 @@
 
 #include <QApplication>
 
-#include <future>
-
 int main(int argc, char* argv[]) {
     tvl::useOneSharedHeap();
     tvl::avoidFutileBusLaunch();
     // After the environment is set: the reader looks up its variables while the application object is made.
     tvl::readFontConfigurationAhead();
     // The data folder follows from the program's names alone. Its lock is written through to the disk, which can
-    // take a while: that runs on a thread of its own while the application object is made.
+    // take a while: that runs on a thread of its own from here on, and once the lock is held the same thread finishes
+    // or undoes a restore that a crash interrupted (only the one running copy may, and before its database opens).
     tvl::applyAppNames();
     const QString dataDirectory = tvl::defaultSupportDirectory();
     tvl::adoptNestedDataFolder(dataDirectory);
-    std::future<tvl::SingleInstance::LockAttempt> lock =
-        std::async(std::launch::async, [dataDirectory] { return tvl::SingleInstance::takeLock(dataDirectory); });
+    tvl::SingleInstance::LockAhead lock(dataDirectory,
+                                        [dataDirectory] { tvl::recoverInterruptedRestore(dataDirectory); });
     QApplication app(argc, argv);
     tvl::startSessionBusConnection();
     tvl::applyAppConventions();
@@ -32,18 +32,37 @@ int main(int argc, char* argv[]) {
     tvl::applyAppIdentity();
 
     tvl::SingleInstance instance(dataDirectory);
-    switch (instance.claim(lock.get())) {
-        case tvl::SingleInstance::Claim::first: break;
-        case tvl::SingleInstance::Claim::forwarded: return 0;
-        case tvl::SingleInstance::Claim::alreadyRunning: tvl::tellAlreadyRunning(); return 0;
-    }
-    // Only the one running copy may finish or undo a restore that a crash interrupted, before its database opens.
-    tvl::recoverInterruptedRestore(dataDirectory);
+    // Whether this copy goes on: another copy that holds the folder is asked to come forward instead.
+    const auto goOn = [&instance, &lock] {
+        switch (instance.claim(lock.attempt())) {
+            case tvl::SingleInstance::Claim::first: return true;
+            case tvl::SingleInstance::Claim::forwarded: return false;
+            case tvl::SingleInstance::Claim::alreadyRunning: tvl::tellAlreadyRunning(); return false;
+        }
+        return false;
+    };
+    // Another copy's lock is found without writing anything, so a start that meets one knows it by now and stops
+    // before it makes anything. Taking the lock is what takes long: the window is built meanwhile, and the database
+    // and whatever else writes in the folder wait for the lock on their own threads.
+    const bool decided = lock.isDecided();
+    if (decided && !goOn()) return 0;
 
+    tvl::setDataFolderGate(lock.writeGate());
     auto* bootstrap = new tvl::Bootstrap(tvl::Bootstrap::Options{});
     tvl::MainWindow window(bootstrap);
     QObject::connect(&instance, &tvl::SingleInstance::activationRequested, &window,
                      [&window] { tvl::bringForward(&window); });
-    window.presentWhenReady(bootstrap);
+    if (decided) {
+        window.presentWhenReady(bootstrap);
+    } else {
+        // The window shows only once this copy holds the folder.
+        lock.whenDecided(&window, [&window, bootstrap, goOn] {
+            if (goOn()) {
+                window.presentWhenReady(bootstrap);
+            } else {
+                QCoreApplication::exit(0);
+            }
+        });
+    }
     return app.exec();
 }

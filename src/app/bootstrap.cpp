@@ -3,6 +3,7 @@
 #include "app/splash_theme.h"
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
+#include "data/database/open_gate.h"
 #include "data/food_library/food_library.h"
 #include "features/training/exercise_picker.h"
 #include "platform/ui/theme_host.h"
@@ -90,6 +91,7 @@ Bootstrap::Bootstrap(Options options, QWidget* parent) : QWidget(parent), option
     const QString assets = options_.foodPackRoot;
     const QString support = options_.supportDirectory;
     QFuture<FoodLibraryPreparation> preparing = onPool([self, assets, support] {
+        passDataFolderGate();
         return prepareFoodLibrary(assets, support, [self](double fraction) {
             // Progress is reported on the worker; the splash lives on the UI thread.
             QMetaObject::invokeMethod(

@@ -2,11 +2,20 @@
 
 #include "platform/files/private_files.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <utility>
 
 #if defined(Q_OS_UNIX)
 #include <QDeadlineTimer>
@@ -17,7 +26,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -144,6 +152,13 @@ bool sendActivate(const QString& path) {
 
 #endif
 
+// Runs `call` from the application's event loop; dropped when there is no application (any more).
+void postToApplication(std::function<void()> call) {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+    }
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(QString dataDirectory, QObject* parent)
@@ -191,6 +206,81 @@ SingleInstance::LockAttempt SingleInstance::takeLock(const QString& dataDirector
     // Otherwise the folder refuses the lock file: nothing to coordinate through, and the database open that follows
     // reports the folder's problem in its own words.
     return out;
+}
+
+struct SingleInstance::LockAhead::State {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::optional<LockAttempt> attempt;
+    std::exception_ptr error;
+    std::function<void()> then;  // posted to the application once the attempt has ended
+    std::thread thread;
+};
+
+SingleInstance::LockAhead::LockAhead(QString dataDirectory, std::function<void()> onceHeld)
+    : state_(std::make_shared<State>()) {
+    state_->thread = std::thread([state = state_, directory = std::move(dataDirectory), onceHeld = std::move(onceHeld)] {
+        LockAttempt attempt;
+        std::exception_ptr error;
+        try {
+            attempt = takeLock(directory);
+            if (attempt.outcome != LockAttempt::Outcome::heldElsewhere && onceHeld) onceHeld();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> guard(state->mutex);
+            state->attempt = std::move(attempt);
+            state->error = error;
+            if (state->then) postToApplication(std::exchange(state->then, nullptr));
+        }
+        state->ended.notify_all();
+    });
+}
+
+SingleInstance::LockAhead::~LockAhead() {
+    {
+        // Nothing is posted any more: the application object may be gone already.
+        const std::lock_guard<std::mutex> guard(state_->mutex);
+        state_->then = nullptr;
+    }
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+bool SingleInstance::LockAhead::isDecided() const {
+    const std::lock_guard<std::mutex> guard(state_->mutex);
+    return state_->attempt.has_value();
+}
+
+SingleInstance::LockAttempt SingleInstance::LockAhead::attempt() const {
+    std::unique_lock<std::mutex> guard(state_->mutex);
+    state_->ended.wait(guard, [this] { return state_->attempt.has_value(); });
+    if (state_->error) std::rethrow_exception(state_->error);
+    return *state_->attempt;
+}
+
+std::function<void()> SingleInstance::LockAhead::writeGate() const {
+    return [state = state_] {
+        std::unique_lock<std::mutex> guard(state->mutex);
+        state->ended.wait(guard, [&] { return state->attempt.has_value(); });
+        if (state->error) std::rethrow_exception(state->error);
+        if (state->attempt->outcome == LockAttempt::Outcome::heldElsewhere) {
+            throw std::runtime_error("another copy of Tarvolin is using this data folder");
+        }
+    };
+}
+
+void SingleInstance::LockAhead::whenDecided(QObject* context, std::function<void()> then) {
+    QPointer<QObject> guard(context);
+    std::function<void()> call = [guard, then = std::move(then)] {
+        if (guard) then();
+    };
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    if (state_->attempt) {
+        postToApplication(std::move(call));
+    } else {
+        state_->then = std::move(call);
+    }
 }
 
 SingleInstance::Claim SingleInstance::claim() { return claim(takeLock(directory_)); }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -44,6 +45,33 @@ public:
         std::shared_ptr<QLockFile> lock;  // held while taken
     };
     static LockAttempt takeLock(const QString& dataDirectory);
+
+    // takeLock() on a thread of its own, begun before the application object exists, so that neither the lock's
+    // write nor `onceHeld` (what must be done before the database opens, run on the same thread once this copy holds
+    // the lock or no lock can be made at all) keeps the UI thread waiting. The thread is joined when the object goes.
+    class LockAhead {
+    public:
+        LockAhead(QString dataDirectory, std::function<void()> onceHeld = {});
+        ~LockAhead();
+        LockAhead(const LockAhead&) = delete;
+        LockAhead& operator=(const LockAhead&) = delete;
+
+        // Whether the attempt (and `onceHeld`) has ended. Another copy's lock is found without writing anything,
+        // so a start that meets one knows it almost at once.
+        bool isDecided() const;
+        // Waits for the attempt, for claim().
+        LockAttempt attempt() const;
+        // A wait for whoever would write in the folder, on any thread but the UI thread: returns once this copy may
+        // (the attempt has ended and another copy does not hold the lock), throws when it may not.
+        std::function<void()> writeGate() const;
+        // Calls `then` on `context`'s thread once the attempt has ended (from the event loop even when it has
+        // already); not at all when `context` has gone by then.
+        void whenDecided(QObject* context, std::function<void()> then);
+
+    private:
+        struct State;
+        std::shared_ptr<State> state_;
+    };
 
     explicit SingleInstance(QString dataDirectory, QObject* parent = nullptr);
     ~SingleInstance() override;

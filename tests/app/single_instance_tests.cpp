@@ -1,6 +1,8 @@
 #include "app/data_folder.h"
 #include "app/single_instance.h"
 #include "app/splash_theme.h"
+#include "data/database/open_gate.h"
+#include "data/database/tvl_database.h"
 #include "support/widget_fixture.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -75,6 +78,40 @@ TEST(SingleInstance, ALockLeftByACopyThatIsGoneIsTakenOver) {
     SingleInstance next(data.path());
     EXPECT_EQ(next.claim(), SingleInstance::Claim::first);
     EXPECT_TRUE(readFile(lockPath).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+}
+
+// The start takes the lock on a thread of its own while it builds the window: a second copy is still refused, and
+// neither what must follow the lock nor the database's open runs in a folder that another copy holds.
+TEST(SingleInstance, ALockTakenAheadStillRefusesASecondCopyAndKeepsItsDatabaseShut) {
+    QTemporaryDir data, elsewhere;
+    std::atomic<int> afterLock{0};
+    SingleInstance::LockAhead first(data.path(), [&] { ++afterLock; });
+    QObject context;
+    bool told = false;
+    first.whenDecided(&context, [&] { told = true; });
+    EXPECT_TRUE(waitUntil([&] { return told; }));
+    EXPECT_TRUE(first.isDecided());
+    EXPECT_EQ(afterLock.load(), 1);
+    EXPECT_NO_THROW(first.writeGate()());
+    SingleInstance firstCopy(data.path());
+    ASSERT_EQ(firstCopy.claim(first.attempt()), SingleInstance::Claim::first);
+    QSignalSpy asked(&firstCopy, &SingleInstance::activationRequested);
+
+    SingleInstance::LockAhead second(data.path(), [&] { ++afterLock; });
+    const std::function<void()> gate = second.writeGate();
+    EXPECT_THROW(gate(), std::exception);
+    EXPECT_EQ(afterLock.load(), 1) << "only the copy that holds the folder goes on to what follows the lock";
+    // A database that waits for the gate does not open: nothing is made in its folder.
+    setDataFolderGate(gate);
+    {
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, elsewhere.path()});
+        EXPECT_THROW(db.run([](Connection&) { return 1; }).waitForFinished(), std::exception);
+    }
+    setDataFolderGate({});
+    EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere.path()).filePath(QString::fromLatin1(TvlDatabase::kFileName))));
+    SingleInstance secondCopy(data.path());
+    EXPECT_EQ(secondCopy.claim(second.attempt()), SingleInstance::Claim::forwarded);
+    EXPECT_TRUE(waitUntil([&] { return asked.count() == 1; }));
 }
 
 TEST(SingleInstance, AFolderThatRefusesTheLockDoesNotStopTheStart) {

@@ -1,5 +1,6 @@
 #include "data/database/tvl_database.h"
 
+#include "data/database/open_gate.h"
 #include "data/repositories/nutrition/food_search_cache.h"
 #include "platform/files/private_files.h"
 #include "coaching_tables.g.h"
@@ -27,6 +28,15 @@
 namespace tvl {
 
 namespace {
+// The wait set by setDataFolderGate.
+struct DataFolderGate {
+    std::mutex mutex;
+    std::function<void()> wait;
+};
+DataFolderGate& dataFolderGate() {
+    static DataFolderGate gate;
+    return gate;
+}
 // SQLite's directory for temporary files is process-wide; it is set once, by the first database that opens.
 void setTemporaryDirectoryOnce() {
     static std::once_flag once;
@@ -306,7 +316,24 @@ void TvlDatabase::checkLength(const QString& file) {
     }
 }
 
+void setDataFolderGate(std::function<void()> gate) {
+    DataFolderGate& g = dataFolderGate();
+    const std::lock_guard<std::mutex> lock(g.mutex);
+    g.wait = std::move(gate);
+}
+
+void passDataFolderGate() {
+    std::function<void()> wait;
+    {
+        DataFolderGate& g = dataFolderGate();
+        const std::lock_guard<std::mutex> lock(g.mutex);
+        wait = g.wait;
+    }
+    if (wait) wait();
+}
+
 std::unique_ptr<Connection> TvlDatabase::openConnection() {
+    passDataFolderGate();
     setTemporaryDirectoryOnce();
     QString file;
     try {
