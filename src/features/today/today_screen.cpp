@@ -137,7 +137,9 @@ TodayScreen::TodayScreen(ProviderScope& scope, TodayHooks hooks, QWidget* parent
     noProfileLayout->addSpacing(8);
     noProfileLayout->addWidget(setUpFailed_);
     noProfileLayout->addStretch(1);
-    states_->addWidget(noProfile_);
+    // Out of the stack until a file without a profile needs it: the stack measures every page it holds, this one's
+    // wrapped text too, at each layout.
+    noProfile_->hide();
     connect(setUpProfile_, &QAbstractButton::clicked, this, &TodayScreen::setUpProfile);
 
     scroll_ = new QScrollArea(this);
@@ -187,6 +189,7 @@ TodayScreen::TodayScreen(ProviderScope& scope, TodayHooks hooks, QWidget* parent
     });
     clockTimer_.start();
     applyInset();
+    builtMinute_ = read(clockProvider)->nowMs() / 60000;
     rebuild();
 }
 
@@ -214,6 +217,7 @@ void TodayScreen::rebuild() {
         return;
     }
     if (profile.hasData() && !profile.value()) {
+        if (states_->indexOf(noProfile_) < 0) states_->addWidget(noProfile_);
         states_->setCurrentWidget(noProfile_);
         return;
     }
@@ -311,7 +315,12 @@ void TodayScreen::showEvent(QShowEvent* event) {
         followPending_ = QDate();
     }
     // Coming back to the screen (from a page pushed over it, or from another destination) redoes the texts that
-    // follow the clock.
+    // follow the clock. They follow it by the minute: a screen shown for the first time in the minute it was built
+    // in, as the shell's first screen is, shows them as they were just made.
+    const qint64 minute = read(clockProvider)->nowMs() / 60000;
+    const bool fresh = !shownBefore_ && minute == builtMinute_;
+    shownBefore_ = true;
+    if (fresh) return;
     notifier(currentDayProvider).refresh();
     scheduleRebuild();
     for (TodayCardView* card : cardViews()) card->refreshTimes();

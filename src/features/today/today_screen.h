@@ -93,6 +93,8 @@ private:
     QMap<DashboardCard, QPointer<TodayCardView>> cards_;
     QList<DashboardCard> shown_;  // the cards switched on, in order
     bool laidOut_ = false;
+    bool shownBefore_ = false;
+    qint64 builtMinute_ = 0;  // the clock's minute when the screen was built
     QDate day_;
     QDate followPending_;
     QTimer clockTimer_;
