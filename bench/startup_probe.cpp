@@ -25,11 +25,14 @@
 // start_peak_kib is the process's peak resident memory once the window is still (before the layout and theme
 // switches, which are not part of starting). TVL_PROBE_OUT names the file for the line (stdout when unset); without
 // TVL_PROBE_T0 the probe does nothing. TVL_PROBE_STRETCHES names a file that gets every stretch over 16 ms with its
-// phase and its place in time, to look up in a profile.
+// phase and its place in time, to look up in a profile. With TVL_PROBE_FRAMES set, the window as its first frame
+// shows it and as it stands once still are saved as pictures (PNG) named by it followed by "first.png" and
+// "still.png", to compare two builds.
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -84,6 +87,7 @@ protected:
                 if (firstFrameNs_ == 0 && w->isWindow()) {
                     firstFrameNs_ = t;
                     window_ = w;
+                    saveFrame(*w, "first.png");
                 }
                 lastPaintNs_ = t;
                 if (w == window_ && (phase_ == Phase::narrow || phase_ == Phase::wide) && w->size() == target_) {
@@ -134,6 +138,7 @@ private:
             case Phase::start:
                 stillNs_ = lastPaintNs_;
                 startPeakKib_ = peakKib();
+                if (window_) saveFrame(*window_, "still.png");
                 phase_ = Phase::narrow;
                 if (qEnvironmentVariableIsSet("TVL_PROBE_START_ONLY")) {
                     phase_ = Phase::done;
@@ -215,6 +220,13 @@ private:
 #else
         return false;
 #endif
+    }
+
+    // The window as it stands, saved as TVL_PROBE_FRAMES followed by `name` where that is set. The first frame's is
+    // taken as its paint begins, so it is what that paint shows.
+    static void saveFrame(QWidget& window, const char* name) {
+        const QString prefix = qEnvironmentVariable("TVL_PROBE_FRAMES");
+        if (!prefix.isEmpty()) window.grab().save(prefix + QLatin1String(name), "PNG");
     }
 
     // With TVL_PROBE_STRETCHES naming a file, each stretch over 16 ms is added to it as a line "<phase> <from> <to>"
