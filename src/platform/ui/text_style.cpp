@@ -152,6 +152,9 @@ QSize TextLabel::textSize(int lineWidth) const {
 }
 
 QSize TextLabel::layOutMeasure(int lineWidth, qreal* widest, bool* broken) const {
+    // The layout is shaped once, by its first pass, and kept in that pass: each later width only breaks the shaped
+    // text into lines again (beginLayout() would throw the glyphs away and shape the whole text anew). It is only
+    // measured, never drawn.
     if (!measureLayout_) {
         QString laidOut = text();
         laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -160,6 +163,9 @@ QSize TextLabel::layOutMeasure(int lineWidth, qreal* widest, bool* broken) const
         option.setWrapMode(QTextOption::WordWrap);
         option.setTextDirection(textDirection());
         measureLayout_->setTextOption(option);
+        measureLayout_->beginLayout();
+    } else {
+        measureLayout_->clearLayout();
     }
     const QString& laidOut = measureLayout_->text();
     const auto endsHard = [&laidOut](int end) {
@@ -171,7 +177,6 @@ QSize TextLabel::layOutMeasure(int lineWidth, qreal* widest, bool* broken) const
     const qreal leading = QFontMetricsF(font()).leading();
     qreal height = -leading;
     *widest = 0;
-    measureLayout_->beginLayout();
     for (QTextLine line = measureLayout_->createLine(); line.isValid(); line = measureLayout_->createLine()) {
         line.setLineWidth(lineWidth);
         height = std::ceil(height + leading);
@@ -181,7 +186,6 @@ QSize TextLabel::layOutMeasure(int lineWidth, qreal* widest, bool* broken) const
         *widest = std::max(*widest, line.naturalTextWidth());
         if (!endsHard(line.textStart() + line.textLength())) *broken = true;
     }
-    measureLayout_->endLayout();
     return QRectF(0, 0, *widest, height).toAlignedRect().size();
 }
 

@@ -87,13 +87,14 @@ private:
     // The label's size for a box `width` wide (-1: the width it prefers), as QLabel works it out.
     QSize sizeForWidth(int width) const;
     // The text's bounding size when its lines are at most `lineWidth` wide, as QFontMetrics::boundingRect gives it.
-    // Each layout of the text shapes it again (a QTextLayout keeps no glyphs from one layout to the next), which is
-    // most of what a label costs. So each layout answers for every width that breaks the text into the same lines:
-    // up to any wider width where no line was broken but at a line feed, and down to the widest line plus the
-    // furthest a glyph can reach past its advance, where each line still fits and no further word could.
+    // Shaping the text is most of what a label costs: it is shaped once (see layOutMeasure), and each layout answers
+    // for every width that breaks the text into the same lines: up to any wider width where no line was broken but
+    // at a line feed, and down to the widest line plus the furthest a glyph can reach past its advance, where each
+    // line still fits and no further word could.
     QSize textSize(int lineWidth) const;
     // The text laid out in lines at most `lineWidth` wide: its bounding size, the widest line's advance, and whether
-    // a line was broken other than at a line feed.
+    // a line was broken other than at a line feed. The first call after the text or the font changed shapes it; the
+    // later ones break the same glyphs into lines again.
     QSize layOutMeasure(int lineWidth, qreal* widest, bool* broken) const;
     mutable std::unique_ptr<QTextLayout> measureLayout_;
     struct LaidOut {
