@@ -177,7 +177,11 @@ void SettingsScreen::buildList() {
     lockLayout->setContentsMargins(0, 0, 0, 0);
     lockLayout->setSpacing(0);
     privacy->addWidget(lockSlot);
-    build->add([this, lockSlot, lockLayout] { lockLayout->addWidget(new AppLockCard(scope(), lockSlot)); });
+    // The lock card and the text under it are laid out in turns of their own.
+    build->add([this, lockSlot, lockLayout, privacy] {
+        lockLayout->addWidget(new AppLockCard(scope(), lockSlot));
+        privacy->parentWidget()->show();
+    });
     build->add([page, privacy] {
         TvlCard* privacyCard = makeCard("privacyCard", page);
         privacyCard->contentLayout()->addWidget(new StyledLabel(
@@ -186,7 +190,6 @@ void SettingsScreen::buildList() {
                            "Android the app does not even ask for permission to use the network."),
             &TvlTextTheme::bodySmall, &TvlPalette::text, privacyCard));
         privacy->addWidget(privacyCard);
-        privacy->parentWidget()->show();
     });
 
     slot(QStringLiteral("Food libraries"), "foodPacksCardSlot");
