@@ -136,13 +136,13 @@ void SettingsScreen::buildList() {
     };
     // A section whose card is made in its turn; `make` returns the card. Until then the section is hidden, so a
     // first paint shows the top of the page and no column of bare labels below it.
-    auto later = [&](const QString& label, std::function<QWidget*()> make) {
+    auto later = [&, page](const QString& label, std::function<QWidget*()> make) {
         QVBoxLayout* l = section(label);
         l->parentWidget()->hide();
-        build->add([this, l, make = std::move(make)] {
+        build->add([this, l, page, make = std::move(make)] {
             QWidget* card = make();
             l->addWidget(card);
-            l->parentWidget()->show();
+            revealInScrolledPage(*page, *l->parentWidget());
             showValues(card);
         });
     };
@@ -178,9 +178,9 @@ void SettingsScreen::buildList() {
     lockLayout->setSpacing(0);
     privacy->addWidget(lockSlot);
     // The lock card and the text under it are laid out in turns of their own.
-    build->add([this, lockSlot, lockLayout, privacy] {
+    build->add([this, page, lockSlot, lockLayout, privacy] {
         lockLayout->addWidget(new AppLockCard(scope(), lockSlot));
-        privacy->parentWidget()->show();
+        revealInScrolledPage(*page, *privacy->parentWidget());
     });
     build->add([page, privacy] {
         TvlCard* privacyCard = makeCard("privacyCard", page);
