@@ -16,6 +16,7 @@
 #include "platform/ui/page_stack.h"
 #include "platform/ui/row_delegate.h"
 #include "platform/ui/row_list_view.h"
+#include "platform/ui/sliced_build.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/database/database_providers.h"
@@ -417,32 +418,47 @@ void KnowledgeScreen::showSections(const QList<KnowledgeSection>& sections) {
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        sections_ = centredScroller(column, body_, QStringLiteral("knowledgeSections"));
-        body_->addWidget(sections_);
-        // The library has a handful of categories: a heading for each over a list of its articles as rows, each
-        // list as tall as its rows inside the page's scrolling.
-        for (const KnowledgeSection& section : sections) {
-            auto* block = new QWidget(column);
-            block->setObjectName(QStringLiteral("knowledgeSection_") + section.category.key);
-            auto* blockLayout = new QVBoxLayout(block);
-            blockLayout->setContentsMargins(0, 8, 0, 8);
-            blockLayout->setSpacing(8);
-            blockLayout->addWidget(new StyledLabel(section.category.name, &TvlTextTheme::titleLarge, &TvlPalette::text,
-                                                   block, QStringLiteral("knowledgeSectionName")));
-            if (section.category.description) {
-                blockLayout->addWidget(new StyledLabel(*section.category.description, &TvlTextTheme::bodySmall,
-                                                       &TvlPalette::textMuted, block,
-                                                       QStringLiteral("knowledgeSectionDescription")));
-            }
-            KnowledgeRowsModel* model = knowledgeRowsModel(block);
-            model->setRows(section.articles);
-            RowListView* list =
-                articleList(model, block, QStringLiteral("knowledgeSectionArticles_") + section.category.key);
-            list->setFitsRows(true);
-            blockLayout->addWidget(list);
-            layout->addWidget(block);
-        }
         layout->addStretch(1);
+        // The column grows downwards as its categories are made: only what each adds is painted, not the rows
+        // above it again at every turn.
+        column->setAttribute(Qt::WA_StaticContents);
+        sections_ = centredScroller(column, body_, QStringLiteral("knowledgeSections"));
+        sections_->widget()->setAttribute(Qt::WA_StaticContents);
+        body_->addWidget(sections_);
+        body_->setCurrentWidget(sections_);
+        // The library has a handful of categories: a heading for each over a list of its articles as rows, each
+        // list as tall as its rows inside the page's scrolling. The first categories fill the screen; the ones
+        // below it are made in later turns, so that opening the screen never holds the window up for long.
+        sectionsBuild_ = new SlicedBuild(sections_);
+        for (const KnowledgeSection& section : sections) {
+            sectionsBuild_->add([this, column, layout, section] {
+                auto* block = new QWidget(column);
+                block->setObjectName(QStringLiteral("knowledgeSection_") + section.category.key);
+                auto* blockLayout = new QVBoxLayout(block);
+                blockLayout->setContentsMargins(0, 8, 0, 8);
+                blockLayout->setSpacing(8);
+                blockLayout->addWidget(new StyledLabel(section.category.name, &TvlTextTheme::titleLarge,
+                                                       &TvlPalette::text, block,
+                                                       QStringLiteral("knowledgeSectionName")));
+                if (section.category.description) {
+                    blockLayout->addWidget(new StyledLabel(*section.category.description, &TvlTextTheme::bodySmall,
+                                                           &TvlPalette::textMuted, block,
+                                                           QStringLiteral("knowledgeSectionDescription")));
+                }
+                KnowledgeRowsModel* model = knowledgeRowsModel(block);
+                model->setRows(section.articles);
+                RowListView* list =
+                    articleList(model, block, QStringLiteral("knowledgeSectionArticles_") + section.category.key);
+                list->setFitsRows(true);
+                blockLayout->addWidget(list);
+                // While the column grows, its layout gives the categories above a few pixels more or less for a
+                // moment: only those pixels are painted again, not their rows.
+                block->setAttribute(Qt::WA_StaticContents);
+                // Above the stretch that closes the column.
+                layout->insertWidget(layout->count() - 1, block);
+            });
+        }
+        sectionsBuild_->start();
     }
     body_->setCurrentWidget(sections_);
 }
@@ -458,7 +474,7 @@ void KnowledgeScreen::showResults(const QList<KnowledgeArticle>& articles) {
 
 bool KnowledgeScreen::isListBuilt() const {
     if (body_->currentWidget() == results_) return resultsModel_->status() == ListModelBase::Status::ready;
-    return sectionsBuilt_ && body_->currentWidget() == sections_;
+    return sectionsBuilt_ && sectionsBuild_->isFinished() && body_->currentWidget() == sections_;
 }
 
 void KnowledgeScreen::paintEvent(QPaintEvent*) {

@@ -32,6 +32,7 @@ class AppBar;
 class IconButton;
 class RowListView;
 class SearchDebounce;
+class SlicedBuild;
 
 // Articles as rows, by their uuid: the title, the summary under it and the evidence grade at the right.
 using KnowledgeRowsModel = WatchedListModel<KnowledgeArticle>;
@@ -75,6 +76,7 @@ private:
     RowListView* resultsList_ = nullptr;
     SearchDebounce* debounce_ = nullptr;
     bool sectionsBuilt_ = false;
+    SlicedBuild* sectionsBuild_ = nullptr;  // makes the categories, top first
 };
 
 class KnowledgeArticleScreen final : public RecordPage {

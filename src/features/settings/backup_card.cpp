@@ -12,6 +12,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
 #include "platform/futures.h"
+#include "platform/ui/sliced_build.h"
 #include "state/backup/backup_providers.h"
 #include "state/database/database_providers.h"
 #include "state/security/lock_providers.h"
@@ -407,7 +408,7 @@ void placeBackupCard(QWidget& settingsPage, ProviderScope& scope) {
     auto* slot = settingsPage.findChild<QWidget*>(QStringLiteral("backupCardSlot"));
     if (!slot || !slot->layout()) return;
     slot->layout()->addWidget(new BackupCard(scope, slot));
-    slot->show();
+    revealInScrolledPage(settingsPage, *slot);
 }
 
 }  // namespace tvl

@@ -10,6 +10,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/section_label.h"
 #include "platform/futures.h"
+#include "platform/ui/sliced_build.h"
 #include "state/database/database_providers.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
@@ -204,7 +205,7 @@ void placeDataExportCard(QWidget& settingsPage, ProviderScope& scope) {
     auto* slot = settingsPage.findChild<QWidget*>(QStringLiteral("dataExportCardSlot"));
     if (!slot || !slot->layout()) return;
     slot->layout()->addWidget(new DataExportCard(scope, slot));
-    slot->show();
+    revealInScrolledPage(settingsPage, *slot);
 }
 
 }  // namespace tvl

@@ -5,6 +5,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/labels.h"
 #include "platform/ui/progress_bar.h"
+#include "platform/ui/sliced_build.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 #include "state/database/database_providers.h"
@@ -217,7 +218,7 @@ void placeFoodPacksCard(QWidget& settingsPage, ProviderScope& scope) {
     auto* slot = settingsPage.findChild<QWidget*>(QStringLiteral("foodPacksCardSlot"));
     if (!slot || !slot->layout()) return;
     slot->layout()->addWidget(new FoodPacksCard(scope, slot));
-    slot->show();
+    revealInScrolledPage(settingsPage, *slot);
 }
 
 }  // namespace tvl

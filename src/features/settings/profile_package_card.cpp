@@ -14,6 +14,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/section_label.h"
 #include "platform/futures.h"
+#include "platform/ui/sliced_build.h"
 #include "state/profile/profile_providers.h"
 #include "state/services/platform_providers.h"
 #include "state/transfer/transfer_providers.h"
@@ -237,7 +238,7 @@ void placeProfilePackageCard(QWidget& settingsPage, ProviderScope& scope) {
     auto* slot = settingsPage.findChild<QWidget*>(QStringLiteral("profilePackageCardSlot"));
     if (!slot || !slot->layout()) return;
     slot->layout()->addWidget(new ProfilePackageCard(scope, slot));
-    slot->show();
+    revealInScrolledPage(settingsPage, *slot);
 }
 
 }  // namespace tvl

@@ -136,13 +136,13 @@ void SettingsScreen::buildList() {
     };
     // A section whose card is made in its turn; `make` returns the card. Until then the section is hidden, so a
     // first paint shows the top of the page and no column of bare labels below it.
-    auto later = [&](const QString& label, std::function<QWidget*()> make) {
+    auto later = [&, page](const QString& label, std::function<QWidget*()> make) {
         QVBoxLayout* l = section(label);
         l->parentWidget()->hide();
-        build->add([this, l, make = std::move(make)] {
+        build->add([this, l, page, make = std::move(make)] {
             QWidget* card = make();
             l->addWidget(card);
-            l->parentWidget()->show();
+            revealInScrolledPage(*page, *l->parentWidget());
             showValues(card);
         });
     };
@@ -177,7 +177,11 @@ void SettingsScreen::buildList() {
     lockLayout->setContentsMargins(0, 0, 0, 0);
     lockLayout->setSpacing(0);
     privacy->addWidget(lockSlot);
-    build->add([this, lockSlot, lockLayout] { lockLayout->addWidget(new AppLockCard(scope(), lockSlot)); });
+    // The lock card and the text under it are laid out in turns of their own.
+    build->add([this, page, lockSlot, lockLayout, privacy] {
+        lockLayout->addWidget(new AppLockCard(scope(), lockSlot));
+        revealInScrolledPage(*page, *privacy->parentWidget());
+    });
     build->add([page, privacy] {
         TvlCard* privacyCard = makeCard("privacyCard", page);
         privacyCard->contentLayout()->addWidget(new StyledLabel(
@@ -186,7 +190,6 @@ void SettingsScreen::buildList() {
                            "Android the app does not even ask for permission to use the network."),
             &TvlTextTheme::bodySmall, &TvlPalette::text, privacyCard));
         privacy->addWidget(privacyCard);
-        privacy->parentWidget()->show();
     });
 
     slot(QStringLiteral("Food libraries"), "foodPacksCardSlot");

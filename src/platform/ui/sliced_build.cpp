@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 
@@ -141,6 +142,26 @@ void SlicedBuild::runTurn() {
         d_->announced = true;
         Q_EMIT finished();
     }
+}
+
+void revealInScrolledPage(QWidget& page, QWidget& part) {
+    QWidget* viewport = page.parentWidget();
+    auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr);
+    if (!area || area->widget() != &page || !page.isVisible()) {
+        part.show();
+        return;
+    }
+    // Counted by the layouts while still hidden, the part gives the page's height for its width as it will be.
+    QSizePolicy policy = part.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    part.setSizePolicy(policy);
+    if (page.hasHeightForWidth()) {
+        const int height = page.heightForWidth(page.width());
+        if (height > page.height()) page.resize(page.width(), height);
+    }
+    policy.setRetainSizeWhenHidden(false);
+    part.setSizePolicy(policy);
+    part.show();
 }
 
 }  // namespace tvl

@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace tvl {
 
 class SlicedBuild final : public QObject {
@@ -57,5 +59,10 @@ private:
     struct Private;
     std::unique_ptr<Private> d_;
 };
+
+// Shows `part`, a hidden part of `page` (the widget of a scroll area) made in a turn of a build. Showing it lays the
+// page out at once, and in the page's old height the parts above it would be squeezed for a moment and painted
+// again in full: so the page first takes the height it needs with the part in it.
+void revealInScrolledPage(QWidget& page, QWidget& part);
 
 }  // namespace tvl

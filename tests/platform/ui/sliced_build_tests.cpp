@@ -3,13 +3,16 @@
 #include "support/temp_database.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tvl {
@@ -167,6 +170,50 @@ TEST(SlicedBuild, APageNotOnScreenYetStartsWithItsFirstPieceOnly) {
     page.show();
     for (int guard = 0; !build.isFinished() && guard < 20; ++guard) nextTurn(pieces);
     EXPECT_EQ(pieces.turnOf, (QList<int>{0, 1, 1}));
+}
+
+// Counts the times a layout resizes it.
+class ResizeCountingLabel final : public QLabel {
+public:
+    explicit ResizeCountingLabel(const QString& text) : QLabel(text) { setWordWrap(true); }
+    int resizes = 0;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        ++resizes;
+        QLabel::resizeEvent(event);
+    }
+};
+
+TEST(SlicedBuild, APartRevealedInAScrolledPageLeavesThePartsAboveAsTheyAre) {
+    // A page as the settings list is: its parts at the top, a stretch under them; the scroll bar always there, so
+    // the page's width stays as it is.
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    area.setWidget(page);
+    area.resize(300, 200);
+    area.show();
+    const QString words = QStringLiteral("A sentence long enough to wrap onto a few lines at this width. ").repeated(3);
+    QList<ResizeCountingLabel*> parts;
+    for (int i = 0; i < 4; ++i) {
+        auto* part = new ResizeCountingLabel(words);
+        part->hide();
+        column->insertWidget(column->count() - 1, part);
+        for (ResizeCountingLabel* above : std::as_const(parts)) above->resizes = 0;
+        revealInScrolledPage(*page, *part);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(part->isVisible());
+        for (ResizeCountingLabel* above : std::as_const(parts)) EXPECT_EQ(above->resizes, 0) << "part " << parts.indexOf(above);
+        parts << part;
+    }
+    // The page ends as tall as its parts at its width, as the scroll area makes it.
+    EXPECT_EQ(page->height(), std::max(area.viewport()->height(), page->heightForWidth(page->width())));
+    EXPECT_GT(page->height(), area.viewport()->height());
 }
 
 }  // namespace
