@@ -143,6 +143,21 @@ TEST_F(Shell, TheWindowWidthPicksTheNavigation) {
     }
 }
 
+// The rail keeps its form while a narrow window hides it, and takes the form of the width it shows at again.
+TEST_F(Shell, ARailShownAgainTakesTheFormOfItsWidth) {
+    open();
+    const std::pair<int, bool> cases[] = {{1440, true}, {500, true}, {800, false}, {500, false},
+                                          {1100, true}, {500, true}, {1440, true}, {700, false}};
+    for (const auto& [width, extended] : cases) {
+        SCOPED_TRACE(width);
+        resizeTo(width);
+        if (!adaptive()->usesRail()) continue;
+        EXPECT_EQ(adaptive()->rail()->isExtended(), extended);
+        EXPECT_EQ(adaptive()->rail()->minimumWidth() == NavigationRail::compactWidth, !extended);
+        EXPECT_EQ(!adaptive()->findChild<QWidget*>(QStringLiteral("railWorkspace"))->isHidden(), extended);
+    }
+}
+
 TEST_F(Shell, StartsAtTodayAndPicksDestinations) {
     open();
     EXPECT_EQ(shell->shownKey(), QStringLiteral("today"));

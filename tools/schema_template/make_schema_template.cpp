@@ -1,5 +1,5 @@
 // Makes the schema template at build time: runs the database's own create on a new file, in the transaction that
-// records its version as an open does, and writes the file's bytes, packed (data/database/schema_template_packing.h),
+// records its version as an open does, switches it to WAL mode as an open does, and writes the file's bytes, packed (data/database/schema_template_packing.h),
 // into a C++ source for writeSchemaTemplate() (data/database/schema_template.h).
 //
 //   tvl_make_schema_template <output.cpp>
@@ -29,6 +29,9 @@ QByteArray madeSchema() {
             tables.createSchema(*c);
             c->customStatement(QStringLiteral("PRAGMA user_version = %1").arg(tvl::TvlDatabase::kSchemaVersion));
         });
+        // Recorded in the header as in WAL mode, as every open leaves a file: a new file then starts in it, instead
+        // of the open's first write being the switch, a transaction of its own through a rollback journal.
+        c->customSelect(QStringLiteral("PRAGMA journal_mode = WAL"));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw tvl::StateError(file.errorString());

@@ -200,14 +200,15 @@ void AdaptiveShell::relayout() {
     const TvlBreakpoint b = TvlBreakpoints::of(this);
     const bool rail = b != TvlBreakpoint::compact;
     const bool extended = b == TvlBreakpoint::expanded || b == TvlBreakpoint::large;
-    const bool changed = rail != usesRail_ || extended != railExtended_;
     usesRail_ = rail;
     railExtended_ = extended;
     setShown(rail_, rail);
     setShown(railDivider_, rail);
     setShown(bottomBar_, !rail);
-    // Crossing a width only changes how the rail is drawn: the destinations, the selection and the app bar stay.
-    if (changed) {
+    // Crossing a width only changes how the rail is drawn: the destinations, the selection and the app bar stay. A
+    // hidden rail stays as it was: a window that narrows to the bottom bar and widens again shows the rail it left,
+    // and only a rail that shows in the other form is laid out again.
+    if (rail && rail_->isExtended() != railExtended_) {
         rail_->setExtended(railExtended_);
         buildRailHeader();
     }

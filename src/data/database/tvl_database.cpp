@@ -9,6 +9,7 @@
 #include "system_tables.g.h"
 #include "training_tables.g.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -360,10 +361,15 @@ bool TvlDatabase::startFromTemplate(const QString& file) const {
     if (!info.isFile() || info.size() != 0) return false;
     for (const char* suffix : {"-journal", "-wal"})
         if (QFileInfo::exists(file + QLatin1String(suffix))) return false;
+    // Unpacked in memory and written in one piece: unpacked into the file, each of its few hundred runs of bytes
+    // would be a write of its own.
+    QBuffer image;
+    image.open(QIODevice::WriteOnly);
+    const bool unpacked = options_.schemaTemplate(image);
     // Written aside and renamed over the empty file (whose owner-only mode it keeps), so that a failed or
     // interrupted write leaves the empty file, never a part of a database.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !options_.schemaTemplate(out) || !out.commit()) {
+    if (!unpacked || !out.open(QIODevice::WriteOnly) || out.write(image.data()) != image.size() || !out.commit()) {
         // Not committed, what was written aside goes with `out`.
         qWarning("The new database was made without its template: %s",
                  qPrintable(out.error() == QFileDevice::NoError ? QStringLiteral("the template could not be unpacked")

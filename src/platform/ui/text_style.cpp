@@ -247,40 +247,46 @@ QSize TextLabel::minimumSizeHint() const {
     return *measuredMinimum_;
 }
 
-void TextLabel::layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDirection direction) {
+const TextLabel::Painted& TextLabel::layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDirection direction) {
     const QString shown = text();
-    if (painted_ && paintedWidth_ == box.width() && paintedAlign_ == align && paintedDirection_ == direction &&
-        paintedWrap_ == wordWrap() && paintedFont_ == font() && paintedText_ == shown) {
-        return;
-    }
-    paintedText_ = shown;
-    paintedFont_ = font();
-    paintedWidth_ = box.width();
-    paintedAlign_ = align;
-    paintedDirection_ = direction;
-    paintedWrap_ = wordWrap();
+    const auto madeFor = [&](const Painted& p) {
+        return p.layout && p.width == box.width() && p.align == align && p.direction == direction &&
+               p.wrap == wordWrap() && p.font == font() && p.text == shown;
+    };
+    if (madeFor(painted_[0])) return painted_[0];
+    // The other one, or the older one's place for a new layout, becomes the one painted last.
+    std::swap(painted_[0], painted_[1]);
+    Painted& p = painted_[0];
+    if (madeFor(p)) return p;
+    p.text = shown;
+    p.font = font();
+    p.width = box.width();
+    p.align = align;
+    p.direction = direction;
+    p.wrap = wordWrap();
     // As the label measures its text: a line feed starts a line, lines sit on whole pixels with the font's leading
     // between them.
     QString laidOut = shown;
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    painted_ = std::make_unique<QTextLayout>(laidOut, paintedFont_, this);
+    p.layout = std::make_unique<QTextLayout>(laidOut, p.font, this);
     QTextOption option(align & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(paintedWrap_ ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    option.setWrapMode(p.wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     option.setTextDirection(direction);
-    painted_->setTextOption(option);
-    painted_->setCacheEnabled(true);
-    const qreal leading = QFontMetricsF(paintedFont_, this).leading();
+    p.layout->setTextOption(option);
+    p.layout->setCacheEnabled(true);
+    const qreal leading = QFontMetricsF(p.font, this).leading();
     qreal height = -leading;
-    painted_->beginLayout();
-    for (QTextLine line = painted_->createLine(); line.isValid(); line = painted_->createLine()) {
+    p.layout->beginLayout();
+    for (QTextLine line = p.layout->createLine(); line.isValid(); line = p.layout->createLine()) {
         line.setLineWidth(box.width());
         height = std::ceil(height + leading);
         line.setPosition(QPointF(0, height));
         height += line.height();
     }
-    painted_->endLayout();
-    paintedHeight_ = std::max<qreal>(height, 0);
-    paintedWidthUsed_ = painted_->boundingRect().width();
+    p.layout->endLayout();
+    p.height = std::max<qreal>(height, 0);
+    p.widthUsed = p.layout->boundingRect().width();
+    return p;
 }
 
 void TextLabel::paintEvent(QPaintEvent* event) {
@@ -297,21 +303,21 @@ void TextLabel::paintEvent(QPaintEvent* event) {
         if (align & Qt::AlignTop) box.setTop(box.top() + m);
         if (align & Qt::AlignBottom) box.setBottom(box.bottom() - m);
     }
-    layOutText(box, align, direction);
+    const Painted& painted = layOutText(box, align, direction);
     // Text larger than its box is rare, and the label places it as it does.
-    if (paintedHeight_ > box.height() || paintedWidthUsed_ > box.width()) {
+    if (painted.height > box.height() || painted.widthUsed > box.width()) {
         QLabel::paintEvent(event);
         return;
     }
     qreal top = box.top();
     if (align & Qt::AlignBottom) {
-        top += box.height() - paintedHeight_;
+        top += box.height() - painted.height;
     } else if (align & Qt::AlignVCenter) {
-        top += (box.height() - paintedHeight_) / 2;
+        top += (box.height() - painted.height) / 2;
     }
     QPainter painter(this);
     painter.setPen(QPen(palette().brush(foregroundRole()), 1));
-    painted_->draw(&painter, QPointF(box.left(), top));
+    painted.layout->draw(&painter, QPointF(box.left(), top));
 }
 
 }  // namespace tvl

@@ -54,17 +54,23 @@ protected:
 
 private:
     // A label paints on every repaint of its window: the text is laid out once for its box and font, and drawn from
-    // that layout until either changes, rather than shaped again for each paint.
-    void layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDirection direction);
-    std::unique_ptr<QTextLayout> painted_;
-    QString paintedText_;
-    QFont paintedFont_;
-    int paintedWidth_ = -1;
-    Qt::Alignment paintedAlign_;
-    Qt::LayoutDirection paintedDirection_ = Qt::LeftToRight;
-    bool paintedWrap_ = false;
-    qreal paintedHeight_ = 0;
-    qreal paintedWidthUsed_ = 0;
+    // that layout until either changes, rather than shaped again for each paint. The layouts for the last two boxes
+    // are kept: a window that switches between a wide and a narrow layout and back paints each label at the box it
+    // had before, without shaping its text again.
+    struct Painted {
+        std::unique_ptr<QTextLayout> layout;
+        QString text;
+        QFont font;
+        int width = -1;
+        Qt::Alignment align;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool wrap = false;
+        qreal height = 0;
+        qreal widthUsed = 0;
+    };
+    // The layout for `box`, made when neither kept one was made for it and what the label shows now.
+    const Painted& layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDirection direction);
+    std::array<Painted, 2> painted_;  // the one painted last first
 
     // Layouts ask a wrapped label for its height at the same few widths many times while a screen is built, and each
     // answer lays the whole text out again; the last answers stand for as long as what they were measured on does.

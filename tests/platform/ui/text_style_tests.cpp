@@ -266,5 +266,33 @@ TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {
     applyTheme(true);
 }
 
+// A window switching between its wide and narrow layouts paints each label at the box it had before from a kept
+// layout: never the one of another box, nor one of a text or font shown before.
+TEST_F(TextStyleTest, AStyledLabelBackAtAnEarlierWidthPaintsWhatAPlainLabelPaints) {
+    StyledLabel label(kLongText, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const struct {
+        const char* name;
+        int width;
+        std::function<void()> change;
+    } steps[] = {
+        {"wide", 360, [] {}},
+        {"narrow", 180, [] {}},
+        {"wide again", 360, [] {}},
+        {"narrow again", 180, [] {}},
+        {"another text, wide", 360, [&label] { label.setText(QStringLiteral("Rest day: no session planned")); }},
+        {"another font, narrow", 180, [&label] { label.setFont(QFont(label.font().family(), 18)); }},
+        {"wide once more", 360, [] {}},
+        {"a third width", 260, [] {}},
+        {"narrow once more", 180, [] {}},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        label.resize(step.width, 200);
+        const std::unique_ptr<QLabel> twin = plainTwin(label);
+        EXPECT_EQ(label.grab().toImage(), twin->grab().toImage()) << step.name;
+    }
+}
+
 }  // namespace
 }  // namespace tvl
