@@ -219,7 +219,8 @@ struct SingleInstance::LockAhead::State {
 
 SingleInstance::LockAhead::LockAhead(QString dataDirectory, std::function<void()> onceHeld)
     : state_(std::make_shared<State>()) {
-    state_->thread = std::thread([state = state_, directory = std::move(dataDirectory), onceHeld = std::move(onceHeld)] {
+    state_->thread = std::thread([state = state_, directory = std::move(dataDirectory),
+                                  onceHeld = std::move(onceHeld)] {
         LockAttempt attempt;
         std::exception_ptr error;
         try {

@@ -1,6 +1,7 @@
 // Makes the schema template at build time: runs the database's own create on a new file, in the transaction that
-// records its version as an open does, switches it to WAL mode as an open does, and writes the file's bytes, packed (data/database/schema_template_packing.h),
-// into a C++ source for writeSchemaTemplate() (data/database/schema_template.h).
+// records its version as an open does, switches it to WAL mode as an open does, and writes the file's bytes, packed
+// (data/database/schema_template_packing.h), into a C++ source for writeSchemaTemplate()
+// (data/database/schema_template.h).
 //
 //   tvl_make_schema_template <output.cpp>
 

@@ -208,7 +208,8 @@ TEST(SlicedBuild, APartRevealedInAScrolledPageLeavesThePartsAboveAsTheyAre) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         EXPECT_TRUE(part->isVisible());
-        for (ResizeCountingLabel* above : std::as_const(parts)) EXPECT_EQ(above->resizes, 0) << "part " << parts.indexOf(above);
+        for (ResizeCountingLabel* above : std::as_const(parts))
+            EXPECT_EQ(above->resizes, 0) << "part " << parts.indexOf(above);
         parts << part;
     }
     // The page ends as tall as its parts at its width, as the scroll area makes it.
