@@ -3,8 +3,10 @@
 #include "app/bootstrap.h"
 #include "platform/ui/pending_content.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -40,6 +42,22 @@ void MainWindow::present() {
     activateWindow();
 }
 
+void MainWindow::prepareBackingStore() {
+    // The first frame's buffer is new memory, and the first write to each of its pages costs the UI thread a fault:
+    // for a whole window a few milliseconds of the frame. Filled here with the window's own background, never shown
+    // (the first frame paints all of it before anything reaches the screen), it is in place when that frame comes.
+    QBackingStore* store = backingStore();
+    if (!store) return;
+    const QRect all(QPoint(0, 0), size());
+    store->resize(all.size());
+    store->beginPaint(all);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter painter(device);
+        painter.fillRect(all, palette().window());
+    }
+    store->endPaint();
+}
+
 void MainWindow::presentWhenReady(Bootstrap* bootstrap, int capMs) {
     const auto ready = [bootstrap] {
         return (!bootstrap || bootstrap->hasFirstScreen()) && PendingContent::instance().isEmpty();
@@ -54,7 +72,9 @@ void MainWindow::presentWhenReady(Bootstrap* bootstrap, int capMs) {
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (self && !self->presented_) self->create();
+            if (!self || self->presented_) return;
+            self->create();
+            self->prepareBackingStore();
         },
         Qt::QueuedConnection);
     const auto once = [self] {

@@ -23,6 +23,8 @@ public:
     static constexpr int defaultCapMs = 300;
 
 private:
+    void prepareBackingStore();
+
     bool presented_ = false;
 };
 
