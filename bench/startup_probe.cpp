@@ -25,7 +25,8 @@
 // start_peak_kib is the process's peak resident memory once the window is still (before the layout and theme
 // switches, which are not part of starting). TVL_PROBE_OUT names the file for the line (stdout when unset); without
 // TVL_PROBE_T0 the probe does nothing. TVL_PROBE_STRETCHES names a file that gets every stretch over 16 ms with its
-// phase and its place in time, to look up in a profile. With TVL_PROBE_FRAMES set, the window as its first frame
+// phase and its place in time, to look up in a profile (every stretch, however short, with TVL_PROBE_ALL set too,
+// to see where the UI thread waits). With TVL_PROBE_FRAMES set, the window as its first frame
 // shows it and as it stands once still are saved as pictures (PNG) named by it followed by "first.png" and
 // "still.png", to compare two builds.
 
@@ -87,6 +88,7 @@ protected:
                 if (firstFrameNs_ == 0 && w->isWindow()) {
                     firstFrameNs_ = t;
                     window_ = w;
+                    if (noteAll_) noteMark("firstFrame", t);
                     saveFrame(*w, "first.png");
                 }
                 lastPaintNs_ = t;
@@ -121,7 +123,7 @@ private:
                             : phase_ == Phase::done || phase_ == Phase::settings ? ignored
                                                                                : worstTheme_;
             worst = std::max(worst, stretch);
-            if (stretch > kLongStretchNs) noteLongStretch(awakeNs_, stretch);
+            if (stretch > kLongStretchNs || noteAll_) noteLongStretch(awakeNs_, stretch);
             awakeNs_ = 0;
         });
         tick_.start();
@@ -229,8 +231,9 @@ private:
         if (!prefix.isEmpty()) window.grab().save(prefix + QLatin1String(name), "PNG");
     }
 
-    // With TVL_PROBE_STRETCHES naming a file, each stretch over 16 ms is added to it as a line "<phase> <from> <to>"
-    // (CLOCK_MONOTONIC nanoseconds), to find in a profile recorded on the same clock (perf record -k mono).
+    // With TVL_PROBE_STRETCHES naming a file, each stretch over 16 ms (each one with TVL_PROBE_ALL) is added to it as
+    // a line "<phase> <from> <to>" (CLOCK_MONOTONIC nanoseconds), to find in a profile recorded on the same clock
+    // (perf record -k mono).
     void noteLongStretch(qint64 fromNs, qint64 lengthNs) {
         const QString path = qEnvironmentVariable("TVL_PROBE_STRETCHES");
         if (path.isEmpty()) return;
@@ -239,9 +242,19 @@ private:
                                             "settings", "settingsOtherTheme", "settingsThemeBack", "done"};
         QString phase = QString::fromLatin1(names[int(phase_)]);
         if (phase_ == Phase::screens) phase += QLatin1Char(':') + screenLabel_;
+        appendStretchLine(path, phase, fromNs, fromNs + lengthNs);
+    }
+
+    // With TVL_PROBE_ALL, a moment (the first frame's paint) as a line "<name> <at> <at>" among the stretches.
+    static void noteMark(const char* name, qint64 atNs) {
+        const QString path = qEnvironmentVariable("TVL_PROBE_STRETCHES");
+        if (!path.isEmpty()) appendStretchLine(path, QLatin1String(name), atNs, atNs);
+    }
+
+    static void appendStretchLine(const QString& path, const QString& name, qint64 fromNs, qint64 toNs) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-        file.write(QStringLiteral("%1 %2 %3\n").arg(phase).arg(fromNs).arg(fromNs + lengthNs).toUtf8());
+        file.write(QStringLiteral("%1 %2 %3\n").arg(name).arg(fromNs).arg(toNs).toUtf8());
     }
 
     // The stretch being measured while destinations open: the one of the destination opened last.
@@ -348,6 +361,7 @@ private:
     Phase phase_ = Phase::start;
     QTimer tick_;
     QPointer<QWidget> window_;
+    const bool noteAll_ = qEnvironmentVariableIsSet("TVL_PROBE_ALL");
     qint64 awakeNs_ = 0;
     qint64 firstFrameNs_ = 0;
     qint64 lastPaintNs_ = 0;

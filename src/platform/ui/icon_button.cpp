@@ -5,6 +5,7 @@
 #include "platform/ui/theme_host.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -74,6 +75,14 @@ bool IconButton::event(QEvent* event) {
 
 void IconButton::keyPressEvent(QKeyEvent* event) {
     if (!clickOnReturn(*this, event)) QToolButton::keyPressEvent(event);
+}
+
+void IconButton::focusInEvent(QFocusEvent* event) {
+    // The button looks the same with the focus as without it unless it shows its ring, so a focus it does not show
+    // repaints nothing (QWidget repaints on every focus change). The window's first control gets such a focus as the
+    // window becomes active, just after its first frame, which would otherwise paint again for it.
+    if (showsFocus(*this)) update();
+    event->accept();
 }
 
 void IconButton::paintEvent(QPaintEvent*) {

@@ -1,9 +1,12 @@
 #include "platform/ui/icon_button.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "support/widget_fixture.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,55 @@ TEST_F(IconButtonTest, ClicksByMouseEnterAndSpace) {
     QTest::keyClick(&button, Qt::Key_Space);
     EXPECT_EQ(clicked.size(), 4);
     EXPECT_TRUE(button.focusPolicy() & Qt::TabFocus);
+}
+
+// Counts the paints of the widgets it watches.
+class PaintWatch final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+using IconButtonFocusTest = test::WindowTest;
+
+// The button looks the same focused as not until it shows its ring: a focus it does not show (a click, the window's
+// first control as the window becomes active) must not paint it again, one it shows must.
+TEST_F(IconButtonFocusTest, RepaintsForTheFocusOnlyWhenItShowsTheRing) {
+    auto* column = new QVBoxLayout(window_.get());
+    auto* other = new QLineEdit(window_.get());
+    auto* button = new IconButton(icon(u"search"), QStringLiteral("Search"), window_.get());
+    column->addWidget(other);
+    column->addWidget(button);
+    ASSERT_TRUE(showWindow(300, 200, true));
+    PaintWatch watch;
+    button->installEventFilter(&watch);
+    // The user's last input was a click, not a key (which would make the window's returning focus show its ring).
+    QTest::mouseClick(other, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    for (const Qt::FocusReason unseen : {Qt::MouseFocusReason, Qt::ActiveWindowFocusReason}) {
+        SCOPED_TRACE(int(unseen));
+        other->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        const int before = watch.paints;
+        button->setFocus(unseen);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_FALSE(showsFocus(*button));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(watch.paints, before) << "a focus without the ring paints nothing";
+    }
+
+    other->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    const int before = watch.paints;
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(showsFocus(*button));
+    EXPECT_TRUE(test::waitUntil([&] { return watch.paints > before; })) << "the ring is painted";
 }
 
 }  // namespace
