@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/bootstrap.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/pending_content.h"
 
 #include <QAbstractScrollArea>
@@ -147,6 +148,9 @@ void MainWindow::presentWhenReady(Bootstrap* bootstrap, int capMs) {
             self->create();
             // The arrow the window shows is read from the cursor theme on first use: now, rather than in the show.
             if (QWindow* handle = self->windowHandle()) handle->setCursor(self->cursor());
+            // So is the icon font, from the program's resources: one icon drawn aside reads it here, not in the first
+            // frame.
+            iconPixmap(icon(u"settings"), self->palette().windowText().color(), 24);
             QMetaObject::invokeMethod(
                 self,
                 [self] {
