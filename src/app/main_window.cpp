@@ -74,7 +74,9 @@ void layOutHidden(QWidget& widget) {
         QEvent request(QEvent::LayoutRequest);
         QCoreApplication::sendEvent(&widget, &request);
     }
-    for (QObject* child : widget.children()) {
+    // A copy, as showing takes one: a resize event's handler may add a sibling.
+    const QObjectList children = widget.children();
+    for (QObject* child : children) {
         auto* w = qobject_cast<QWidget*>(child);
         if (w && !w->isWindow() && !w->isHidden()) layOutHidden(*w);
     }
