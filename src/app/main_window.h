@@ -23,9 +23,17 @@ public:
     static constexpr int defaultCapMs = 300;
 
 private:
-    void prepareBackingStore();
+    static constexpr int backingStoreBands = 4;
+
+    // Fills band `band` of the window's buffer for its first frame and asks for the next one in a later turn.
+    void prepareBackingStore(int band);
+    // Polishes and lays out every widget that the show will show, at the size it has now, so that the show finds
+    // nothing left to do but to map and paint the window.
+    void layOutBeforeShowing();
+    void presentNextTurn();
 
     bool presented_ = false;
+    bool presentQueued_ = false;
 };
 
 }  // namespace tvl

@@ -280,6 +280,54 @@ TEST_F(Startup, TheWindowShowsItsFirstScreenAsItsFirstFrameOrTheSplashAfterTheCa
     EXPECT_EQ(shownWith, RootView::onboarding);
 }
 
+// Watches the widgets of one window from the moment the first of them is shown to the window's first paint.
+class ShowWatch final : public QObject {
+public:
+    explicit ShowWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~ShowWatch() override { qApp->removeEventFilter(this); }
+
+    bool painted = false;
+    // Widgets that were there before the show and were given a size between the show and the first paint (widgets
+    // made as the window shows, such as the focus outline, take theirs then).
+    QStringList resizedWhileShowing;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || painted || widget->window() != window_) return false;
+        if (event->type() == QEvent::Show && before_.isEmpty()) {
+            const QList<QWidget*> all = window_->findChildren<QWidget*>();
+            before_ = QSet<QWidget*>(all.begin(), all.end());
+        }
+        if (event->type() == QEvent::Paint && widget == window_) painted = true;
+        if (before_.contains(widget) && !painted && event->type() == QEvent::Resize) {
+            resizedWhileShowing.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                                       widget->objectName());
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QSet<QWidget*> before_;
+};
+
+// The window is polished and laid out at its size in a turn before the one that shows it, so showing it places no
+// widget again and the show's turn is left with mapping and painting the window.
+TEST_F(Startup, TheWindowIsLaidOutBeforeTheTurnThatShowsIt) {
+    start(data.path(), 60000);
+    ShowWatch watch(window.get());
+    ASSERT_TRUE(waitUntil([&] { return watch.painted; }));
+    ASSERT_NE(root(), nullptr);
+    EXPECT_EQ(root()->shown(), RootView::onboarding);
+    EXPECT_TRUE(watch.resizedWhileShowing.isEmpty())
+        << watch.resizedWhileShowing.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(root()->size(), window->size());
+    auto* onboarding = root()->findChild<OnboardingScreen*>();
+    ASSERT_NE(onboarding, nullptr);
+    EXPECT_EQ(onboarding->size(), root()->size());
+}
+
 TEST_F(Startup, AFirstStartAssemblesBehindTheSplashAndTheSecondGoesStraightOn) {
     start(data.path());
     ASSERT_NE(bootstrap->bootSplash(), nullptr);
