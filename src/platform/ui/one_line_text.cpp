@@ -53,10 +53,6 @@ bool oneLineSurelyLong(const QFont& font, const QString& text, int room) {
     return text.size() * QFontMetricsF(font).averageCharWidth() * 0.6 > room;
 }
 
-QString elidedRight(const QFont& font, const QString& text, int room) {
-    return QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
-}
-
 }  // namespace
 
 OneLineText::OneLineText() = default;
@@ -67,6 +63,7 @@ OneLineText& OneLineText::operator=(OneLineText&&) noexcept = default;
 OneLineText OneLineText::laidOut(const QFont& font, const QString& text) {
     OneLineText out;
     out.text_ = text;
+    out.font_ = font;
     out.layout_ = std::make_unique<QTextLayout>(text, font);
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
@@ -82,41 +79,55 @@ OneLineText OneLineText::laidOut(const QFont& font, const QString& text) {
     return out;
 }
 
+OneLineText OneLineText::elided(const QFont& font, const QString& text, int room) {
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
+    if (oneLinePlain(shown)) return laidOut(font, shown);
+    OneLineText out;
+    out.text_ = shown;
+    out.font_ = font;
+    return out;
+}
+
 OneLineText OneLineText::fit(const QFont& font, const QString& text, int room) {
     if (oneLinePlain(text) && !oneLineSurelyLong(font, text, room)) {
         OneLineText out = laidOut(font, text);
         if (out.width_ <= room) return out;
-        out.layout_.reset();
-        out.text_ = elidedRight(font, text, room);
-        return out;
     }
-    OneLineText out;
-    out.text_ = elidedRight(font, text, room);
-    return out;
+    return elided(font, text, room);
 }
 
 OneLineText OneLineText::fitOwnWidth(const QFont& font, const QString& text, int maxRoom, int* room) {
     if (oneLinePlain(text) && !oneLineSurelyLong(font, text, maxRoom)) {
         OneLineText out = laidOut(font, text);
-        *room = std::min(static_cast<int>(std::ceil(out.width_)) + 1, maxRoom);
+        *room = std::min(out.textWidth(), maxRoom);
         if (out.width_ <= *room) return out;
-        return fit(font, text, *room);
+        return elided(font, text, *room);
     }
-    *room = std::min(textWidth(font, text), maxRoom);
+    *room = std::min(tvl::textWidth(font, text), maxRoom);
     return fit(font, text, *room);
 }
 
-void OneLineText::draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment) const {
+int OneLineText::textWidth() const {
+    if (layout_) return static_cast<int>(std::ceil(width_)) + 1;
+    return tvl::textWidth(font_, text_);
+}
+
+void OneLineText::draw(QPainter& painter, const QRect& rect, int flags) const { draw(painter, QRectF(rect), flags); }
+
+void OneLineText::draw(QPainter& painter, const QRectF& rect, int flags) const {
     const QFont& font = painter.font();
-    // The layout draws in its own font: used only where that is the painter's, with no lines of its own to draw.
-    if (!layout_ || painter.layoutDirection() != Qt::LeftToRight || font.underline() || font.overline() ||
-        font.strikeOut() || !(layout_->font() == font)) {
-        painter.drawText(rect, static_cast<int>(alignment), text_);
+    // The layout draws in its own font: used only where that is the painter's, with no lines of its own to draw,
+    // for flags that only align (one line is what a plain text makes in any case).
+    const int aligning = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextSingleLine;
+    if (!layout_ || (flags & ~aligning) != 0 || painter.layoutDirection() != Qt::LeftToRight || font.underline() ||
+        font.overline() || font.strikeOut() || !(layout_->font() == font)) {
+        painter.drawText(rect, flags, text_);
         return;
     }
+    const Qt::Alignment alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
     const QTextLine line = layout_->lineAt(0);
     const qreal height = line.ascent() + line.descent();
-    const QRectF box(rect);
+    const QRectF& box = rect;
     qreal y = 0;
     if (alignment & Qt::AlignBottom) {
         y = box.height() - height;

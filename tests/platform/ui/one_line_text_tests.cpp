@@ -45,10 +45,14 @@ TEST_F(OneLineTextTest, FitsAndPaintsAsElidingAndDrawTextDo) {
         QStringLiteral("trailing space "),
         QStringLiteral("soft\u00adhyphen"),
         QStringLiteral("x"),
+        QStringLiteral("Save && &close"),
     };
     const TvlTextStyle styles[] = {tvlText().bodyLarge, tvlText().bodySmall, tvlText().titleSmall};
-    const Qt::Alignment alignments[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
-                                        Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom};
+    // Alignments, and flags the layout leaves to drawText (a mnemonic) or that change nothing on one line.
+    const int flagSets[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                            Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom,
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic};
     for (const TvlTextStyle& style : styles) {
         const QFont font = ThemeHost::instance().font(style);
         const QFontMetricsF metrics(font);
@@ -61,19 +65,19 @@ TEST_F(OneLineTextTest, FitsAndPaintsAsElidingAndDrawTextDo) {
                 const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
                 const OneLineText line = OneLineText::fit(font, text, room);
                 ASSERT_EQ(line.text(), elided);
+                EXPECT_EQ(line.textWidth(), textWidth(font, elided));
                 // A rectangle as tall as the line and one lower than it (the text then clipped), wider than the
                 // text so that the alignment moves it.
                 for (const int height : {lineHeight + 6, lineHeight - 5}) {
                     const QRect rect(3, 2, std::max(room, 0) + 9, height);
                     const QSize size(rect.right() + 4, rect.bottom() + 4);
-                    for (const Qt::Alignment alignment : alignments) {
+                    for (const int flags : flagSets) {
                         for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-                            const QImage expected = painted(size, font, direction, [&](QPainter& p) {
-                                p.drawText(rect, static_cast<int>(alignment), elided);
-                            });
+                            const QImage expected = painted(size, font, direction,
+                                                            [&](QPainter& p) { p.drawText(rect, flags, elided); });
                             const QImage actual = painted(size, font, direction,
-                                                          [&](QPainter& p) { line.draw(p, rect, alignment); });
-                            ASSERT_EQ(actual, expected) << "alignment " << alignment << ", height " << height
+                                                          [&](QPainter& p) { line.draw(p, rect, flags); });
+                            ASSERT_EQ(actual, expected) << "flags " << flags << ", height " << height
                                                         << ", direction " << direction;
                         }
                     }
@@ -94,6 +98,7 @@ TEST_F(OneLineTextTest, OwnWidthIsTheTextsWidthUpToTheMost) {
             const OneLineText line = OneLineText::fitOwnWidth(font, text, most, &room);
             EXPECT_EQ(room, std::min(own, most));
             EXPECT_EQ(line.text(), QFontMetrics(font).elidedText(text, Qt::ElideRight, room));
+            EXPECT_EQ(line.textWidth(), textWidth(font, line.text()));
         }
     }
 }
