@@ -75,7 +75,10 @@ OneLineText OneLineText::laidOut(const QFont& font, const QString& text) {
     line.setLineWidth(0x01000000);  // unbounded, as drawText lays out a line it does not wrap
     line.setPosition(QPointF(0, 0));
     out.layout_->endLayout();
-    out.width_ = line.naturalTextWidth();
+    // Its advance is its width as QFontMetrics measures it (eliding, textWidth); its natural width reaches out to
+    // the ink of a last glyph that overhangs its advance, which is what drawText's clip looks at.
+    out.width_ = line.horizontalAdvance();
+    out.inkWidth_ = line.naturalTextWidth();
     return out;
 }
 
@@ -137,14 +140,14 @@ void OneLineText::draw(QPainter& painter, const QRectF& rect, int flags) const {
     qreal boundsX = 0;
     qreal drawX = 0;
     if (alignment & Qt::AlignRight) {
-        boundsX = box.width() - width_;
-        drawX = box.width() - line.horizontalAdvance();
+        boundsX = box.width() - inkWidth_;
+        drawX = box.width() - width_;
     } else if (alignment & Qt::AlignHCenter) {
-        boundsX = (box.width() - width_) / 2;
-        drawX = (box.width() - line.horizontalAdvance()) / 2;
+        boundsX = (box.width() - inkWidth_) / 2;
+        drawX = (box.width() - width_) / 2;
     }
     // Clipped to the rectangle where the text reaches out of it, as drawText clips.
-    const bool clip = !box.contains(QRectF(box.x() + boundsX, box.y() + y, width_, height));
+    const bool clip = !box.contains(QRectF(box.x() + boundsX, box.y() + y, inkWidth_, height));
     if (clip) {
         painter.save();
         painter.setClipRect(box, Qt::IntersectClip);

@@ -53,7 +53,8 @@ private:
     QString text_;
     QFont font_;
     std::unique_ptr<QTextLayout> layout_;  // set where text_ is laid out on one line
-    qreal width_ = -1;                     // the laid out text's width
+    qreal width_ = -1;                     // the laid out text's advance
+    qreal inkWidth_ = -1;                  // and its natural width
 };
 
 }  // namespace tvl

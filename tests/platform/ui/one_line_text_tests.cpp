@@ -35,6 +35,7 @@ protected:
 TEST_F(OneLineTextTest, FitsAndPaintsAsElidingAndDrawTextDo) {
     const QString texts[] = {
         QStringLiteral("Squat"),
+        QStringLiteral("Back"),
         QStringLiteral("Protein timing matters less than the total you eat across the day, for most people"),
         QStringLiteral("Tofu, firm \u2013 100 g (raw) \u00b7 8.1 g protein"),
         QStringLiteral("Caf\u00e9 au lait, \u201cgrande\u201d"),
@@ -47,7 +48,9 @@ TEST_F(OneLineTextTest, FitsAndPaintsAsElidingAndDrawTextDo) {
         QStringLiteral("x"),
         QStringLiteral("Save && &close"),
     };
-    const TvlTextStyle styles[] = {tvlText().bodyLarge, tvlText().bodySmall, tvlText().titleSmall};
+    // Styles with and without letter spacing.
+    const TvlTextStyle styles[] = {tvlText().bodyLarge, tvlText().bodySmall, tvlText().titleSmall,
+                                   tvlText().labelLarge, tvlText().labelMedium, tvlText().labelSmall};
     // Alignments, and flags the layout leaves to drawText (a mnemonic) or that change nothing on one line.
     const int flagSets[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
                             Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom,
@@ -66,10 +69,11 @@ TEST_F(OneLineTextTest, FitsAndPaintsAsElidingAndDrawTextDo) {
                 const OneLineText line = OneLineText::fit(font, text, room);
                 ASSERT_EQ(line.text(), elided);
                 EXPECT_EQ(line.textWidth(), textWidth(font, elided));
-                // A rectangle as tall as the line and one lower than it (the text then clipped), wider than the
-                // text so that the alignment moves it.
-                for (const int height : {lineHeight + 6, lineHeight - 5}) {
-                    const QRect rect(3, 2, std::max(room, 0) + 9, height);
+                // A rectangle as tall as the line and one lower than it (the text then clipped), as wide as the
+                // room (a last glyph's ink may reach out of it) and wider, so that the alignment moves the text.
+                for (const QSize box : {QSize(room + 9, lineHeight + 6), QSize(room, lineHeight + 6),
+                                        QSize(room + 9, lineHeight - 5)}) {
+                    const QRect rect(QPoint(3, 2), box.expandedTo(QSize(0, 0)));
                     const QSize size(rect.right() + 4, rect.bottom() + 4);
                     for (const int flags : flagSets) {
                         for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
@@ -77,8 +81,8 @@ TEST_F(OneLineTextTest, FitsAndPaintsAsElidingAndDrawTextDo) {
                                                             [&](QPainter& p) { p.drawText(rect, flags, elided); });
                             const QImage actual = painted(size, font, direction,
                                                           [&](QPainter& p) { line.draw(p, rect, flags); });
-                            ASSERT_EQ(actual, expected) << "flags " << flags << ", height " << height
-                                                        << ", direction " << direction;
+                            ASSERT_EQ(actual, expected) << "flags " << flags << ", box " << box.width() << "x"
+                                                        << box.height() << ", direction " << direction;
                         }
                     }
                 }
