@@ -2,6 +2,7 @@
 
 #include "platform/ui/focus_visibility.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/one_line_text.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
 
@@ -54,8 +55,7 @@ void ThemeSwatch::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(preview.text);
     const QRect textRect(8, rowTop + 14 + 4, width() - 16, height() - rowTop - 14 - 4 - 8 + 2);
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop,
-               QFontMetrics(font).elidedText(spec_.name(), Qt::ElideRight, textRect.width()));
+    OneLineText::fit(font, spec_.name(), textRect.width()).draw(p, textRect, Qt::AlignLeft | Qt::AlignTop);
 }
 
 }  // namespace tvl

@@ -4,6 +4,7 @@
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/focus_visibility.h"
 #include "platform/ui/motion.h"
+#include "platform/ui/one_line_text.h"
 #include "platform/ui/painted_text.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
@@ -251,9 +252,11 @@ void TvlButton::paintEvent(QPaintEvent*) {
     const int glyphPx = shownGlyphPx();
     const int glyphRoom = showsGlyph() ? glyphPx + (label.isEmpty() ? 0 : kButtonGap) : 0;
     const int room = std::max(0, width() - 2 * pad - glyphRoom);
-    const QString shown = painter.fontMetrics().elidedText(label, Qt::ElideRight, room);
-    notePaintedText(*this, label, shown);
-    const int textW = shown.isEmpty() ? 0 : std::min(room, textWidth(font, shown));
+    const OneLineText shown = OneLineText::fit(painter.font(), label, room);
+    notePaintedText(*this, label, shown.text());
+    // Measured in the button's font, which the painter's is unless the widget's own font adds to it.
+    const int shownW = painter.font() == font ? shown.textWidth() : textWidth(font, shown.text());
+    const int textW = shown.text().isEmpty() ? 0 : std::min(room, shownW);
     const int contentW = glyphRoom + textW;
     int x = std::max(pad, (width() - contentW) / 2);
     const QRectF glyphBox(0, (height() - glyphPx) / 2.0, glyphPx, glyphPx);
@@ -262,7 +265,7 @@ void TvlButton::paintEvent(QPaintEvent*) {
         x += glyphRoom;
     }
     painter.setPen(l.content);
-    painter.drawText(QRect(x, 0, textW, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    shown.draw(painter, QRect(x, 0, textW, height()), Qt::AlignLeft | Qt::AlignVCenter);
     if (showsGlyph() && side_ == GlyphSide::trailing) {
         paintGlyph(painter, glyphBox.translated(x + textW + (label.isEmpty() ? 0 : kButtonGap), 0), l.content);
     }

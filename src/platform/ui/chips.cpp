@@ -2,6 +2,7 @@
 
 #include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
+#include "platform/ui/one_line_text.h"
 #include "platform/ui/painted_text.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
@@ -107,10 +108,10 @@ void TvlChip::paintEvent(QPaintEvent*) {
     const int right = kind_ == Kind::input ? width() - kIconPadding - glyph - kChipGap : width() - kChipPadding;
     painter.setFont(host.font(tvlText().labelMedium));
     painter.setPen(fore);
-    const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, right - x));
-    notePaintedText(*this, text(), shown);
-    painter.drawText(QRect(x, 0, std::max(0, right - x), height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     shown);
+    const OneLineText shown = OneLineText::fit(painter.font(), text(), std::max(0, right - x));
+    notePaintedText(*this, text(), shown.text());
+    shown.draw(painter, QRect(x, 0, std::max(0, right - x), height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
     if (kind_ == Kind::input) {
         paintIcon(painter, QRectF(width() - kIconPadding - glyph, (height() - glyph) / 2.0, glyph, glyph),
                   tvl::icon(u"close"), glyphColor, glyph);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
+#include "platform/ui/one_line_text.h"
 #include "platform/ui/painted_text.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
@@ -103,9 +104,9 @@ void ExtendedFab::paintEvent(QPaintEvent*) {
     painter.setFont(host.font(tvlText().labelLarge));
     painter.setPen(p.onAccent);
     const int room = std::max(0, width() - x - kEnd);
-    const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, room);
-    notePaintedText(*this, text(), shown);
-    painter.drawText(QRect(x, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const OneLineText shown = OneLineText::fit(painter.font(), text(), room);
+    notePaintedText(*this, text(), shown.text());
+    shown.draw(painter, QRect(x, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void ExtendedFab::floatInCorner() {

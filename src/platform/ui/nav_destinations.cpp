@@ -1,5 +1,6 @@
 #include "platform/ui/nav_destinations.h"
 
+#include "platform/ui/focus_visibility.h"
 #include "platform/ui/nav_entry.h"
 #include "platform/ui/theme_host.h"
 
@@ -25,9 +26,9 @@ void NavDestinations::setEntryLayout(QBoxLayout* layout, int stretch) {
 
 void NavDestinations::setItems(const QList<NavItem>& items) {
     // The same destinations again (the shell refreshes on every move): the entries stay, and so does the focus on
-    // the one the user just pressed Enter on.
+    // the one the user just pressed Enter on. They look as they did, so none is painted again.
     if (items == items_ && entries_.size() == items.size()) {
-        refreshEntries();
+        retagEntries();
         return;
     }
     int focused = -1;
@@ -66,8 +67,14 @@ void NavDestinations::setItems(const QList<NavItem>& items) {
 void NavDestinations::setSelectedIndex(int index) {
     const int next = index >= 0 && index < count() ? index : -1;
     if (next == selected_) return;
+    const int previous = selected_;
     selected_ = next;
-    refreshEntries();
+    // Only the entries that were and are selected change their look: the others are not painted again, which a
+    // move to another destination would otherwise do for the whole bar in the same frame as the new screen.
+    retagEntries();
+    for (const int i : {previous, next}) {
+        if (i >= 0 && i < entries_.size()) entries_.at(i)->update();
+    }
 }
 
 QWidget* NavDestinations::itemWidget(int index) const {
@@ -75,6 +82,11 @@ QWidget* NavDestinations::itemWidget(int index) const {
 }
 
 void NavDestinations::refreshEntries() {
+    retagEntries();
+    for (NavEntry* entry : entries_) entry->update();
+}
+
+void NavDestinations::retagEntries() {
     // The entries are one Tab stop, the arrow keys move within them: the stop is the entry with the focus, else the
     // selected one, else the first.
     int stop = -1;
@@ -83,9 +95,12 @@ void NavDestinations::refreshEntries() {
     }
     if (stop < 0) stop = std::max(selected_, 0);
     for (int i = 0; i < entries_.size(); ++i) {
-        entries_.at(i)->setFocusPolicy(i == stop ? Qt::TabFocus : Qt::NoFocus);
-        entries_.at(i)->setToolTip(entryToolTip(i));
-        entries_.at(i)->update();
+        NavEntry* entry = entries_.at(i);
+        const Qt::FocusPolicy policy = i == stop ? Qt::TabFocus : Qt::NoFocus;
+        // An entry whose focus changes or that shows (or showed) the focus ring paints again all the same.
+        if (entry->focusPolicy() != policy || entry->hasFocus() || showedFocusLast(*entry)) entry->update();
+        entry->setFocusPolicy(policy);
+        entry->setToolTip(entryToolTip(i));
     }
 }
 

@@ -41,6 +41,9 @@ protected:
     const QList<NavEntry*>& entries() const { return entries_; }
     // Gives every entry its tooltip again and repaints it, after the items, the selection or the mode changed.
     void refreshEntries();
+    // Gives every entry its Tab stop and tooltip again, repainting only an entry whose focus may look different:
+    // for changes that leave the other entries looking as they did, or whose entries are repainted one by one.
+    void retagEntries();
 
     // A new entry for destination `index`, parented where it is shown.
     virtual NavEntry* createEntry(int index) = 0;

@@ -3,6 +3,7 @@
 #include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/nav_destinations.h"
+#include "platform/ui/one_line_text.h"
 #include "platform/ui/painted_text.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/theme_host.h"
@@ -74,9 +75,9 @@ void NavEntry::paintStacked(QPainter& painter, const QRectF& pill, const QColor&
     const QFont font = labelFont(item().label, room);
     painter.setFont(font);
     painter.setPen(color);
-    const QString shown = QFontMetrics(font).elidedText(item().label, Qt::ElideRight, room);
-    notePaintedText(*this, item().label, shown);
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, shown);
+    const OneLineText shown = OneLineText::fit(font, item().label, room);
+    notePaintedText(*this, item().label, shown.text());
+    shown.draw(painter, textRect, Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
 void NavEntry::keyPressEvent(QKeyEvent* event) {

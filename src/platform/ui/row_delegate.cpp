@@ -1,6 +1,7 @@
 #include "platform/ui/row_delegate.h"
 
 #include "platform/ui/icons.h"
+#include "platform/ui/one_line_text.h"
 #include "platform/ui/state_layer.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
@@ -64,25 +65,42 @@ RowDelegate::RowDelegate(QObject* parent) : QAbstractItemDelegate(parent) {
     connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] { Q_EMIT sizeHintChanged(QModelIndex()); });
 }
 
-RowDelegate::Texts RowDelegate::fitted(const QModelIndex& index, int width) {
+namespace {
+
+// A row's texts as they fit its width, each ready to draw.
+struct RowLines {
+    OneLineText headline, supporting, trailing;
+    QString leading;
+};
+
+RowLines fitRowLines(const QModelIndex& index, int width) {
     const Fonts f = fonts();
-    const QString trailing = index.data(trailingRole).toString();
-    int inner = std::max(0, width - 2 * horizontalPadding);
+    const QString trailing = index.data(RowDelegate::trailingRole).toString();
+    int inner = std::max(0, width - 2 * RowDelegate::horizontalPadding);
     int trailingW = 0;
-    Texts out;
-    if (!icon(index.data(glyphRole).toString()).isNull()) {
-        inner = std::max(0, inner - ThemeHost::instance().scaled(glyphSize) - kRowGap);
+    RowLines out;
+    if (!icon(index.data(RowDelegate::glyphRole).toString()).isNull()) {
+        inner = std::max(0, inner - ThemeHost::instance().scaled(RowDelegate::glyphSize) - kRowGap);
     }
-    out.leading = index.data(leadingRole).toString();
-    if (!out.leading.isEmpty()) inner = std::max(0, inner - static_cast<int>(std::ceil(rowLeadingWidth(f.leading, out.leading))) - kRowGap);
+    out.leading = index.data(RowDelegate::leadingRole).toString();
+    if (!out.leading.isEmpty()) {
+        inner = std::max(0, inner - static_cast<int>(std::ceil(rowLeadingWidth(f.leading, out.leading))) - kRowGap);
+    }
     if (!trailing.isEmpty()) {
-        trailingW = std::min(textWidth(f.trailing, trailing), static_cast<int>(inner * kTrailingShare));
-        out.trailing = QFontMetrics(f.trailing).elidedText(trailing, Qt::ElideRight, trailingW);
+        out.trailing = OneLineText::fitOwnWidth(f.trailing, trailing, static_cast<int>(inner * kTrailingShare),
+                                                &trailingW);
     }
     const int room = std::max(0, inner - (trailingW > 0 ? trailingW + kRowGap : 0));
-    out.headline = QFontMetrics(f.headline).elidedText(index.data(headlineRole).toString(), Qt::ElideRight, room);
-    out.supporting = QFontMetrics(f.supporting).elidedText(index.data(supportingRole).toString(), Qt::ElideRight, room);
+    out.headline = OneLineText::fit(f.headline, index.data(RowDelegate::headlineRole).toString(), room);
+    out.supporting = OneLineText::fit(f.supporting, index.data(RowDelegate::supportingRole).toString(), room);
     return out;
+}
+
+}  // namespace
+
+RowDelegate::Texts RowDelegate::fitted(const QModelIndex& index, int width) {
+    const RowLines lines = fitRowLines(index, width);
+    return {lines.headline.text(), lines.supporting.text(), lines.trailing.text(), lines.leading};
 }
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -108,7 +126,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     if (option.state & QStyle::State_HasFocus) paintFocusRing(*painter, box.adjusted(1, 1, -1, -1), radius, p.accent);
 
     const Fonts f = fonts();
-    const Texts t = fitted(index, option.rect.width());
+    const RowLines t = fitRowLines(index, option.rect.width());
     QRect inner = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     if (const TvlIcon glyph = icon(index.data(glyphRole).toString()); !glyph.isNull()) {
         const int size = host.scaled(glyphSize);
@@ -128,7 +146,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         inner.setLeft(inner.left() + leadW + kRowGap);
     }
     const int headH = host.lineHeight(tvlText().bodyLarge);
-    const int subH = t.supporting.isEmpty() ? 0 : kLineGap + host.lineHeight(tvlText().bodySmall);
+    const int subH = t.supporting.text().isEmpty() ? 0 : kLineGap + host.lineHeight(tvlText().bodySmall);
     const int top = inner.top() + std::max(0, (inner.height() - headH - subH) / 2);
     const QColor main = enabled ? p.text : p.textSubtle;
     const QColor muted = enabled ? p.textMuted : p.textSubtle;
@@ -140,18 +158,18 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     headline.setStrikeOut(struck);
     painter->setFont(headline);
     painter->setPen(struck ? muted : main);
-    painter->drawText(QRect(inner.left(), top, inner.width(), headH), Qt::AlignLeft | Qt::AlignVCenter, t.headline);
-    if (!t.supporting.isEmpty()) {
+    t.headline.draw(*painter, QRect(inner.left(), top, inner.width(), headH), Qt::AlignLeft | Qt::AlignVCenter);
+    if (!t.supporting.text().isEmpty()) {
         painter->setFont(f.supporting);
         painter->setPen(supporting);
-        painter->drawText(QRect(inner.left(), top + headH + kLineGap, inner.width(), subH - kLineGap),
-                          Qt::AlignLeft | Qt::AlignVCenter, t.supporting);
+        t.supporting.draw(*painter, QRect(inner.left(), top + headH + kLineGap, inner.width(), subH - kLineGap),
+                          Qt::AlignLeft | Qt::AlignVCenter);
     }
-    if (!t.trailing.isEmpty()) {
+    if (!t.trailing.text().isEmpty()) {
         painter->setFont(f.trailing);
         const QVariant colour = index.data(trailingColorRole);
         painter->setPen(enabled && colour.canConvert<QColor>() ? colour.value<QColor>() : muted);
-        painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, t.trailing);
+        t.trailing.draw(*painter, inner, Qt::AlignRight | Qt::AlignVCenter);
     }
     painter->restore();
 }

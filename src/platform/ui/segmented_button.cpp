@@ -1,6 +1,7 @@
 #include "platform/ui/segmented_button.h"
 
 #include "platform/ui/focus_visibility.h"
+#include "platform/ui/one_line_text.h"
 #include "platform/ui/painted_text.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
@@ -230,7 +231,6 @@ void SegmentedButton::paintEvent(QPaintEvent*) {
 
     const QFont font = host.font(tvlText().labelMedium);
     painter.setFont(font);
-    const QFontMetrics fm(font);
     const int glyph = host.scaled(kSegmentGlyph);
     QStringList wholeLabels;
     QStringList shownLabels;
@@ -239,17 +239,17 @@ void SegmentedButton::paintEvent(QPaintEvent*) {
         const QRect r = segmentRect(i).adjusted(kSegmentPadding, 0, -kSegmentPadding, 0);
         const QColor fore = s.selected ? p.onAccent : p.textMuted;
         const int iconW = s.glyph.isNull() ? 0 : glyph + kSegmentGap;
-        const QString text = fm.elidedText(s.label, Qt::ElideRight, std::max(0, r.width() - iconW));
+        const OneLineText text = OneLineText::fit(font, s.label, std::max(0, r.width() - iconW));
         wholeLabels << s.label;
-        shownLabels << text;
-        const int contentW = iconW + textWidth(font, text);
+        shownLabels << text.text();
+        const int contentW = iconW + text.textWidth();
         int x = r.x() + std::max(0, (r.width() - contentW) / 2);
         if (!s.glyph.isNull()) {
             paintIcon(painter, QRectF(x, (height() - glyph) / 2.0, glyph, glyph), s.glyph, fore, glyph);
             x += iconW;
         }
         painter.setPen(fore);
-        painter.drawText(QRect(x, 0, r.right() - x + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        text.draw(painter, QRect(x, 0, r.right() - x + 1, height()), Qt::AlignLeft | Qt::AlignVCenter);
     }
     notePaintedText(*this, wholeLabels.join(QStringLiteral(" | ")), shownLabels.join(QStringLiteral(" | ")));
 
