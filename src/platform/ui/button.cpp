@@ -56,7 +56,8 @@ TvlButton::TvlButton(const QString& text, Variant variant, QWidget* parent)
     : QPushButton(text, parent),
       variant_(variant),
       hoverAnimation_(new QVariantAnimation(this)),
-      spinner_(Motion::loop(this, kSpinMs, spin_)) {
+      spinner_(Motion::loop(this, kSpinMs, spin_)),
+      labelWidth_(&textWidth) {
     watchFocusVisibility();
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -156,7 +157,7 @@ QSize TvlButton::sizeHint() const {
     const int pad = variant_ == Variant::text ? kTextPadding : kButtonPadding;
     const QString label = shownText();
     int w = 2 * pad;
-    if (!label.isEmpty()) w += textWidth(host.font(tvlText().labelLarge), label);
+    if (!label.isEmpty()) w += labelWidth_.of(host.font(tvlText().labelLarge), label);
     if (showsGlyph()) w += shownGlyphPx() + (label.isEmpty() ? 0 : kButtonGap);
     w = std::max(w, variant_ == Variant::text ? kTextMinWidth : kMinWidth);
     const int h = std::max(compact_ ? compactHeight : standardHeight, host.lineHeight(tvlText().labelLarge) + 12);
@@ -251,9 +252,11 @@ void TvlButton::paintEvent(QPaintEvent*) {
     const int glyphPx = shownGlyphPx();
     const int glyphRoom = showsGlyph() ? glyphPx + (label.isEmpty() ? 0 : kButtonGap) : 0;
     const int room = std::max(0, width() - 2 * pad - glyphRoom);
-    const QString shown = painter.fontMetrics().elidedText(label, Qt::ElideRight, room);
+    // A label that fits is shown whole without asking for the cut (which measures the whole text again).
+    const int whole = label.isEmpty() ? 0 : labelWidth_.of(font, label);
+    const QString shown = whole <= room ? label : painter.fontMetrics().elidedText(label, Qt::ElideRight, room);
     notePaintedText(*this, label, shown);
-    const int textW = shown.isEmpty() ? 0 : std::min(room, textWidth(font, shown));
+    const int textW = shown.isEmpty() ? 0 : std::min(room, shown == label ? whole : textWidth(font, shown));
     const int contentW = glyphRoom + textW;
     int x = std::max(pad, (width() - contentW) / 2);
     const QRectF glyphBox(0, (height() - glyphPx) / 2.0, glyphPx, glyphPx);
@@ -262,7 +265,7 @@ void TvlButton::paintEvent(QPaintEvent*) {
         x += glyphRoom;
     }
     painter.setPen(l.content);
-    painter.drawText(QRect(x, 0, textW, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    label_.draw(painter, QRect(x, 0, textW, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (showsGlyph() && side_ == GlyphSide::trailing) {
         paintGlyph(painter, glyphBox.translated(x + textW + (label.isEmpty() ? 0 : kButtonGap), 0), l.content);
     }

@@ -76,7 +76,7 @@ void NavEntry::paintStacked(QPainter& painter, const QRectF& pill, const QColor&
     painter.setPen(color);
     const QString shown = QFontMetrics(font).elidedText(item().label, Qt::ElideRight, room);
     notePaintedText(*this, item().label, shown);
-    painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, shown);
+    drawLabel(painter, textRect, Qt::AlignHCenter | Qt::AlignVCenter, shown);
 }
 
 void NavEntry::keyPressEvent(QKeyEvent* event) {

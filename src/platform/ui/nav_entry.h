@@ -6,6 +6,7 @@
 
 #include "platform/ui/icons.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/painted_line.h"
 
 #include <QFont>
 #include <QWidget>
@@ -47,6 +48,10 @@ protected:
     // The icon centred in the pill and, with `withLabel`, the label on one line under it.
     void paintStacked(QPainter& painter, const QRectF& pill, const QColor& color, TvlIcon glyph,
                       bool withLabel) const;
+    // Draws the label as painter.drawText would, from the layout kept since it was last drawn.
+    void drawLabel(QPainter& painter, const QRectF& box, int flags, const QString& shown) const {
+        label_.draw(painter, box, flags, shown);
+    }
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -56,6 +61,7 @@ private:
     int index_;
     Qt::Orientation orientation_;
     ClickTracker* clicks_;
+    mutable PaintedLine label_;  // a record of what was painted, so const paint routines may keep it
 };
 
 }  // namespace tvl
