@@ -7,6 +7,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/painted_line.h"
+#include "platform/ui/text_measure.h"
 
 #include <QFont>
 #include <QWidget>
@@ -28,6 +29,8 @@ public:
     // The font a label under its icon is set in within `room` pixels: the label style, and for large text that
     // leaves no room a smaller size, down to the normal one, before the label is cut.
     static QFont labelFont(const QString& label, int room);
+    // The same for a label `advance` pixels wide in the label style.
+    static QFont labelFontFor(int advance, int room);
 
     // The arrow keys along `orientation` move the focus to the neighbouring entries.
     NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent);
@@ -61,7 +64,10 @@ private:
     int index_;
     Qt::Orientation orientation_;
     ClickTracker* clicks_;
-    mutable PaintedLine label_;  // a record of what was painted, so const paint routines may keep it
+    // What was painted and measured last, kept by the const paint routines.
+    mutable PaintedLine label_;
+    TextMeasure labelAdvance_;  // the label's advance in the label style
+    TextMeasure shownWidth_;    // the room the label needs in the font it is painted in
 };
 
 }  // namespace tvl
