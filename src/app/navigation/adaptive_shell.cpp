@@ -202,9 +202,9 @@ void AdaptiveShell::relayout() {
     const bool extended = b == TvlBreakpoint::expanded || b == TvlBreakpoint::large;
     usesRail_ = rail;
     railExtended_ = extended;
-    setShown(rail_, rail);
-    setShown(railDivider_, rail);
-    setShown(bottomBar_, !rail);
+    setShownWithWindow(rail_, rail);
+    setShownWithWindow(railDivider_, rail);
+    setShownWithWindow(bottomBar_, !rail);
     // Crossing a width only changes how the rail is drawn: the destinations, the selection and the app bar stay. A
     // hidden rail stays as it was: a window that narrows to the bottom bar and widens again shows the rail it left,
     // and only a rail that shows in the other form is laid out again.

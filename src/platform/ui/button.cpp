@@ -57,7 +57,8 @@ TvlButton::TvlButton(const QString& text, Variant variant, QWidget* parent)
     : QPushButton(text, parent),
       variant_(variant),
       hoverAnimation_(new QVariantAnimation(this)),
-      spinner_(Motion::loop(this, kSpinMs, spin_)) {
+      spinner_(Motion::loop(this, kSpinMs, spin_)),
+      labelWidth_(&textWidth) {
     watchFocusVisibility();
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -157,7 +158,7 @@ QSize TvlButton::sizeHint() const {
     const int pad = variant_ == Variant::text ? kTextPadding : kButtonPadding;
     const QString label = shownText();
     int w = 2 * pad;
-    if (!label.isEmpty()) w += textWidth(host.font(tvlText().labelLarge), label);
+    if (!label.isEmpty()) w += labelWidth_.of(host.font(tvlText().labelLarge), label);
     if (showsGlyph()) w += shownGlyphPx() + (label.isEmpty() ? 0 : kButtonGap);
     w = std::max(w, variant_ == Variant::text ? kTextMinWidth : kMinWidth);
     const int h = std::max(compact_ ? compactHeight : standardHeight, host.lineHeight(tvlText().labelLarge) + 12);
@@ -252,7 +253,7 @@ void TvlButton::paintEvent(QPaintEvent*) {
     const int glyphPx = shownGlyphPx();
     const int glyphRoom = showsGlyph() ? glyphPx + (label.isEmpty() ? 0 : kButtonGap) : 0;
     const int room = std::max(0, width() - 2 * pad - glyphRoom);
-    const OneLineText shown = OneLineText::fit(painter.font(), label, room);
+    const OneLineText& shown = label_.fit(painter.font(), label, room);
     notePaintedText(*this, label, shown.text());
     // Measured in the button's font, which the painter's is unless the widget's own font adds to it.
     const int shownW = painter.font() == font ? shown.textWidth() : textWidth(font, shown.text());

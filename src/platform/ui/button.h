@@ -11,6 +11,8 @@
 // setGlyph(), so it takes the variant's colours.
 
 #include "platform/ui/icons.h"
+#include "platform/ui/one_line_text.h"
+#include "platform/ui/text_measure.h"
 
 #include <QPushButton>
 
@@ -87,6 +89,8 @@ private:
     double spin_ = 0;   // the spinner's turn, 0 to 1
     QVariantAnimation* hoverAnimation_;
     QVariantAnimation* spinner_;
+    KeptOneLineText label_;   // the text as last painted
+    TextMeasure labelWidth_;  // its width, asked for on every layout
 };
 
 }  // namespace tvl

@@ -6,6 +6,7 @@
 #include "platform/ui/one_line_text.h"
 #include "platform/ui/painted_text.h"
 #include "platform/ui/state_layer.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QKeyEvent>
@@ -17,7 +18,8 @@ namespace tvl {
 
 NavEntry::NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), owner_(owner), index_(index), orientation_(orientation),
-      clicks_(new ClickTracker(this, [this] { owner_->pick(index_); })) {
+      clicks_(new ClickTracker(this, [this] { owner_->pick(index_); })),
+      labelAdvance_([](const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }) {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -31,8 +33,11 @@ void NavEntry::moveFocus(int delta) { owner_->moveFocus(index_, delta); }
 int NavEntry::iconSize() { return ThemeHost::instance().scaled(iconPx); }
 
 QFont NavEntry::labelFont(const QString& label, int room) {
+    return labelFontFor(QFontMetrics(ThemeHost::instance().font(tvlText().labelMedium)).horizontalAdvance(label), room);
+}
+
+QFont NavEntry::labelFontFor(int wide, int room) {
     QFont font = ThemeHost::instance().font(tvlText().labelMedium);
-    const int wide = QFontMetrics(font).horizontalAdvance(label);
     if (wide <= room || font.pixelSize() <= 0) return font;
     const int normal = tvlText().labelMedium.font(1.0).pixelSize();
     font.setPixelSize(std::max(normal, font.pixelSize() * room / wide));
@@ -72,11 +77,12 @@ void NavEntry::paintStacked(QPainter& painter, const QRectF& pill, const QColor&
     const QRectF textRect(2, pill.bottom() + labelGap, width() - 4,
                           ThemeHost::instance().lineHeight(tvlText().labelMedium));
     const int room = static_cast<int>(textRect.width());
-    const QFont font = labelFont(item().label, room);
+    const QString& label = item().label;
+    const QFont font = labelFontFor(labelAdvance_.of(ThemeHost::instance().font(tvlText().labelMedium), label), room);
     painter.setFont(font);
     painter.setPen(color);
-    const OneLineText shown = OneLineText::fit(font, item().label, room);
-    notePaintedText(*this, item().label, shown.text());
+    const OneLineText& shown = label_.fit(font, label, room);
+    notePaintedText(*this, label, shown.text());
     shown.draw(painter, textRect, Qt::AlignHCenter | Qt::AlignVCenter);
 }
 

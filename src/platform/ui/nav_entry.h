@@ -6,6 +6,8 @@
 
 #include "platform/ui/icons.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/one_line_text.h"
+#include "platform/ui/text_measure.h"
 
 #include <QFont>
 #include <QWidget>
@@ -27,6 +29,8 @@ public:
     // The font a label under its icon is set in within `room` pixels: the label style, and for large text that
     // leaves no room a smaller size, down to the normal one, before the label is cut.
     static QFont labelFont(const QString& label, int room);
+    // The same for a label `advance` pixels wide in the label style.
+    static QFont labelFontFor(int advance, int room);
 
     // The arrow keys along `orientation` move the focus to the neighbouring entries.
     NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent);
@@ -47,6 +51,11 @@ protected:
     // The icon centred in the pill and, with `withLabel`, the label on one line under it.
     void paintStacked(QPainter& painter, const QRectF& pill, const QColor& color, TvlIcon glyph,
                       bool withLabel) const;
+    // Draws `shown` whole as painter.drawText would, in the painter's font, from the layout kept since the label was
+    // last drawn.
+    void drawLabel(QPainter& painter, const QRectF& box, int flags, const QString& shown) const {
+        label_.whole(painter.font(), shown).draw(painter, box, flags);
+    }
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -56,6 +65,9 @@ private:
     int index_;
     Qt::Orientation orientation_;
     ClickTracker* clicks_;
+    // What was painted and measured last, kept by the const paint routines.
+    mutable KeptOneLineText label_;
+    TextMeasure labelAdvance_;  // the label's advance in the label style
 };
 
 }  // namespace tvl

@@ -84,7 +84,7 @@ protected:
         const QFontMetrics metrics(painter.font());
         if (paintedAdvance_.of(painter.font(), item().label) <= textRect.width()) {
             notePaintedText(*this, item().label, item().label);
-            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, item().label);
+            drawLabel(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter, item().label);
             return;
         }
         // Too long for one line even in the widest rail: two lines, the second cut short only if it must be.

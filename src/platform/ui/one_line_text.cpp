@@ -110,6 +110,14 @@ OneLineText OneLineText::fitOwnWidth(const QFont& font, const QString& text, int
     return fit(font, text, *room);
 }
 
+OneLineText OneLineText::whole(const QFont& font, const QString& text) {
+    if (oneLinePlain(text)) return laidOut(font, text);
+    OneLineText out;
+    out.text_ = text;
+    out.font_ = font;
+    return out;
+}
+
 int OneLineText::textWidth() const {
     if (layout_) return static_cast<int>(std::ceil(width_)) + 1;
     return tvl::textWidth(font_, text_);
@@ -154,6 +162,24 @@ void OneLineText::draw(QPainter& painter, const QRectF& rect, int flags) const {
     }
     line.draw(&painter, QPointF(box.x() + drawX, box.y() + y));
     if (clip) painter.restore();
+}
+
+const OneLineText& KeptOneLineText::fit(const QFont& font, const QString& text, int room) {
+    return kept(font, text, room);
+}
+
+const OneLineText& KeptOneLineText::whole(const QFont& font, const QString& text) {
+    return kept(font, text, std::nullopt);
+}
+
+const OneLineText& KeptOneLineText::kept(const QFont& font, const QString& text, std::optional<int> room) {
+    if (valid_ && room == room_ && text == text_ && font == font_) return line_;
+    line_ = room ? OneLineText::fit(font, text, *room) : OneLineText::whole(font, text);
+    text_ = text;
+    font_ = font;
+    room_ = room;
+    valid_ = true;
+    return line_;
 }
 
 }  // namespace tvl

@@ -16,6 +16,7 @@
 #include <Qt>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QRect;
@@ -31,6 +32,8 @@ public:
     // `text` in the room it needs (its width rounded up, and one pixel more), but no more than `maxRoom`; `room` is
     // set to the room it was fitted to.
     static OneLineText fitOwnWidth(const QFont& font, const QString& text, int maxRoom, int* room);
+    // `text` whole, never elided: for a caller that has measured that it fits.
+    static OneLineText whole(const QFont& font, const QString& text);
 
     OneLineText();
     ~OneLineText();
@@ -55,6 +58,25 @@ private:
     std::unique_ptr<QTextLayout> layout_;  // set where text_ is laid out on one line
     qreal width_ = -1;                     // the laid out text's advance
     qreal inkWidth_ = -1;                  // and its natural width
+};
+
+// The one line a widget paints, kept from one paint to the next: a widget is painted whole on every layout of its
+// window, and its line is fitted and laid out again only when its text, its font or its room changed.
+class KeptOneLineText {
+public:
+    // As OneLineText::fit.
+    const OneLineText& fit(const QFont& font, const QString& text, int room);
+    // As OneLineText::whole.
+    const OneLineText& whole(const QFont& font, const QString& text);
+
+private:
+    const OneLineText& kept(const QFont& font, const QString& text, std::optional<int> room);
+
+    OneLineText line_;
+    QString text_;
+    QFont font_;
+    std::optional<int> room_;  // none for a text kept whole
+    bool valid_ = false;
 };
 
 }  // namespace tvl

@@ -12,4 +12,10 @@ namespace tvl {
 // runs when it appears, as the layout of a child that was never hidden does.
 void setShown(QWidget* widget, bool shown);
 
+// As setShown(widget, shown), for a part of a window on the screen that comes and goes with the window's form (a
+// navigation that a resized window shows in another place). Qt asks for a paint of every widget it shows through the
+// event queue, which a resized window only gets to after it has painted all of itself at the new size: the part
+// would be painted a second time, whole. Shown here, it is painted once, with the rest of the window.
+void setShownWithWindow(QWidget* widget, bool shown);
+
 }  // namespace tvl

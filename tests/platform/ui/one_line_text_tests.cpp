@@ -121,5 +121,61 @@ TEST_F(OneLineTextTest, ADecoratedFontPaintsAsDrawTextDoes) {
     EXPECT_EQ(actual, expected);
 }
 
+// A kept line, drawn again from its layout, is what drawText paints, wherever the box and the alignment put it, a box
+// too small for it included, and after a change of its text, its font or its room.
+TEST_F(OneLineTextTest, AKeptLinePaintsWhatDrawTextPaintsAfterEachChange) {
+    const QFont label = ThemeHost::instance().font(tvlText().labelMedium);
+    const QFont large = ThemeHost::instance().font(tvlText().labelLarge);
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    struct Case {
+        const char* name;
+        QString text;
+        QFont font;
+        QRectF box;
+        int flags;
+    };
+    const Case cases[] = {
+        {"left, in a pill", QStringLiteral("Gyms & Equipment"), label, {68, 0, 140, 56}, left},
+        {"centred under an icon", QStringLiteral("Today"), label, {2, 36.5, 96, 17}, centred},
+        {"on half pixels", QStringLiteral("Nutrition"), label, {12.5, 3.25, 90.5, 20.75}, centred},
+        {"a button's", QStringLiteral("Open diary"), large, {12, 0, 77, 36}, left},
+        {"cut", QStringLiteral("Barbell back squat"), large, {0, 0, 60, 12}, left},
+        {"top", QStringLiteral("Coach Feedback"), label, {4, 4, 200, 40}, Qt::AlignHCenter | Qt::AlignTop},
+        {"bottom", QStringLiteral("Coach Feedback"), label, {4, 4, 200, 40}, Qt::AlignLeft | Qt::AlignBottom},
+        {"another text", QStringLiteral("Reports"), label, {68, 0, 140, 56}, left},
+        {"another font", QStringLiteral("Reports"), large, {68, 0, 140, 56}, left},
+        {"another room", QStringLiteral("Reports"), large, {68, 0, 30, 56}, left},
+        {"right", QStringLiteral("Log"), large, {0, 0, 120, 36}, Qt::AlignRight | Qt::AlignVCenter},
+        {"two lines: drawn by drawText", QStringLiteral("Gyms &\nEquipment"), label, {0, 0, 120, 56}, left},
+    };
+    KeptOneLineText whole;
+    KeptOneLineText fitted;
+    const QSize size(240, 64);
+    for (const Case& c : cases) {
+        const int room = static_cast<int>(c.box.width());
+        const QString elided = QFontMetrics(c.font).elidedText(c.text, Qt::ElideRight, room);
+        const QImage expectedWhole =
+            painted(size, c.font, Qt::LeftToRight, [&](QPainter& p) { p.drawText(c.box, c.flags, c.text); });
+        const QImage expectedFitted =
+            painted(size, c.font, Qt::LeftToRight, [&](QPainter& p) { p.drawText(c.box, c.flags, elided); });
+        // Twice: the second time from the kept layout.
+        for (int paint = 0; paint < 2; ++paint) {
+            EXPECT_EQ(painted(size, c.font, Qt::LeftToRight,
+                              [&](QPainter& p) { whole.whole(p.font(), c.text).draw(p, c.box, c.flags); }),
+                      expectedWhole)
+                << c.name << ", whole, paint " << paint;
+            EXPECT_EQ(painted(size, c.font, Qt::LeftToRight,
+                              [&](QPainter& p) {
+                                  const OneLineText& line = fitted.fit(p.font(), c.text, room);
+                                  EXPECT_EQ(line.text(), elided) << c.name;
+                                  line.draw(p, c.box, c.flags);
+                              }),
+                      expectedFitted)
+                << c.name << ", fitted, paint " << paint;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tvl
