@@ -82,9 +82,16 @@ protected:
         const qreal textLeft = iconRect.right() + kExtendedLabelGap;
         const QRectF textRect(textLeft, pill.top(), std::max<qreal>(0, pill.right() - 16 - textLeft), pill.height());
         const QFontMetrics metrics(painter.font());
-        if (paintedAdvance_.of(painter.font(), item().label) <= textRect.width()) {
-            notePaintedText(*this, item().label, item().label);
-            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, item().label);
+        const QString& label = item().label;
+        const bool kept = painter.layoutDirection() == Qt::LeftToRight && ShapedLine::keeps(label);
+        if ((kept ? paintedLine_.advance(painter.font(), label) : paintedAdvance_.of(painter.font(), label)) <=
+            textRect.width()) {
+            notePaintedText(*this, label, label);
+            if (kept) {
+                paintedLine_.draw(painter, textRect);
+            } else {
+                painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, label);
+            }
             return;
         }
         // Too long for one line even in the widest rail: two lines, the second cut short only if it must be.
@@ -114,6 +121,7 @@ private:
     // Sizes and paints ask for the label's advance again and again; each keeps its own, as they may use other fonts.
     TextMeasure labelAdvance_{&railLabelAdvance};
     TextMeasure paintedAdvance_{&railLabelAdvance};
+    ShapedLine paintedLine_;  // the label as the paint draws it, where it keeps it
 };
 
 }  // namespace
