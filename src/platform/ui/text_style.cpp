@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,10 @@ bool TextLabel::drawsItself() const {
     constexpr Qt::TextInteractionFlags selectable =
         Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
     const QString& shown = text();
-    return textFormat() == Qt::PlainText && !(textInteractionFlags() & selectable) && frameWidth() == 0 &&
+    // Text QLabel would take for rich text it leaves to its text control; other text it lays out as plain text.
+    const bool plain =
+        textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
+    return plain && !(textInteractionFlags() & selectable) && frameWidth() == 0 &&
            !shown.isEmpty() && !(alignment() & Qt::AlignJustify) && !(buddy() && shown.contains(QLatin1Char('&'))) &&
            !shown.contains(QLatin1Char('\t')) && !shown.contains(QLatin1Char('\r')) && !shown.contains(QChar(0x9c));
 }

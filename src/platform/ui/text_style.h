@@ -64,7 +64,8 @@ private:
     bool sameMeasure(bool self) const;
     // Forgets every measure when what they were taken on has changed.
     void checkMeasure() const;
-    // Whether the label measures and paints its text itself: plain text, not selectable, without a frame, a
+    // Whether the label measures and paints its text itself: plain text (as set, or as QLabel reads the text), not
+    // selectable, without a frame, a
     // caption's shortcut mark, tabs, carriage returns or length variants, not justified. Selectable or rich text is
     // drawn by QLabel's text control, a frame by the frame, the mark by QLabel; the others QLabel lays out its own
     // way.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(TextStyleTest, TextWidthHoldsTheTextWithoutEliding) {
 std::unique_ptr<QLabel> plainTwin(StyledLabel& styled) {
     styled.ensurePolished();
     auto twin = std::make_unique<QLabel>(styled.text());
-    twin->setTextFormat(Qt::PlainText);
+    twin->setTextFormat(styled.textFormat());
     twin->setWordWrap(styled.wordWrap());
     twin->setAlignment(styled.alignment());
     twin->setFont(styled.font());
@@ -166,10 +167,15 @@ TEST_F(TextStyleTest, AStyledLabelAsksForTheSizesAPlainLabelAsksFor) {
          [](StyledLabel& l) { l.setFont(ThemeHost::instance().font(tvlText().headlineMedium)); }},
         {"a small font", longWord, [](StyledLabel& l) { l.setFont(ThemeHost::instance().font(tvlText().labelSmall)); }},
         {"a buddy, no shortcut", kLongText, [](StyledLabel& l) { l.setBuddy(&l); }},
+        {"plain text read as such", kLongText, [](StyledLabel& l) { l.setTextFormat(Qt::AutoText); }},
+        {"a comparison read as plain text", QStringLiteral("Protein < 30 g and fat > 10 g on most days"),
+         [](StyledLabel& l) { l.setTextFormat(Qt::AutoText); }},
         // Measured by QLabel.
         {"selectable", kLongText, [](StyledLabel& l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); }},
         {"a tab", QStringLiteral("Name\tValue that wraps onto a further line")},
         {"a carriage return", QStringLiteral("Name\rValue that wraps onto a further line")},
+        {"rich text", QStringLiteral("<b>Bold</b> words and a <i>few</i> more that wrap"),
+         [](StyledLabel& l) { l.setTextFormat(Qt::AutoText); }},
         {"a shortcut", QStringLiteral("&Distance && pace, and what a run took"),
          [](StyledLabel& l) { l.setBuddy(&l); }},
         {"empty", QString()},
@@ -258,15 +264,19 @@ TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {
          {240, 40}},
         {"a tab", QStringLiteral("Name\tValue"), Qt::AlignLeft | Qt::AlignVCenter, {240, 40}},
         {"spaces at the ends", QStringLiteral("  Padded  "), Qt::AlignRight | Qt::AlignVCenter, {240, 40}},
+        {"a comparison", QStringLiteral("Protein < 30 g, fat > 10 g"), Qt::AlignLeft | Qt::AlignVCenter, {240, 40}},
     };
-    // Each case wrapped and on one line, in both themes.
+    // Each case wrapped and on one line, as plain text and as text QLabel reads as plain, in both themes.
     for (bool dark : {true, false}) {
         applyTheme(dark);
         for (const Case& c : cases) {
-            for (bool wrap : {true, false}) {
-                SCOPED_TRACE(std::string(c.name) + (wrap ? "" : ", unwrapped") + (dark ? " dark" : " light"));
+            for (const auto& [wrap, format] : {std::pair{true, Qt::PlainText}, std::pair{false, Qt::PlainText},
+                                              std::pair{true, Qt::AutoText}, std::pair{false, Qt::AutoText}}) {
+                SCOPED_TRACE(std::string(c.name) + (wrap ? "" : ", unwrapped") +
+                             (format == Qt::AutoText ? ", read as plain" : "") + (dark ? " dark" : " light"));
                 StyledLabel label(c.text, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
                 label.setWordWrap(wrap);
+                label.setTextFormat(format);
                 label.setAlignment(c.align);
                 label.setIndent(c.indent);
                 label.setEnabled(c.enabled);
