@@ -135,12 +135,15 @@ Qt::LayoutDirection TextLabel::textDirection() const {
 QTextLayout& TextLabel::shapedText() const {
     const QString& shown = text();
     const Qt::LayoutDirection direction = textDirection();
-    if (shaped_ && shapedText_ == shown && shapedFont_ == font() && shapedDirection_ == direction) return *shaped_;
-    shapedText_ = shown;
-    shapedFont_ = font();
-    shapedDirection_ = direction;
-    laidOut_.fill({});
-    nextLaidOut_ = 0;
+    if (shapedText_ != shown || shapedFont_ != font() || shapedDirection_ != direction) {
+        shapedText_ = shown;
+        shapedFont_ = font();
+        shapedDirection_ = direction;
+        laidOut_.fill({});
+        nextLaidOut_ = 0;
+        shaped_.reset();
+    }
+    if (shaped_) return *shaped_;
     lines_.reset();
     // A line feed starts a line, as in QLabel.
     QString laidOut = shown;
@@ -200,6 +203,13 @@ QSize TextLabel::textSize(int lineWidth) const {
     laidOut_[nextLaidOut_] = {std::min(lineWidth, fits), lines.broken ? lineWidth : std::numeric_limits<int>::max(),
                               size};
     nextLaidOut_ = (nextLaidOut_ + 1) % laidOut_.size();
+    // An unwrapped label has its one measure now. Where it will not show when its window does (on a page not shown
+    // yet), its glyphs are let go rather than kept for a paint that may never come; a wrapped one keeps them for the
+    // other widths it is asked about.
+    if (!wordWrap() && !isVisibleTo(window())) {
+        shaped_.reset();
+        lines_.reset();
+    }
     return size;
 }
 

@@ -79,7 +79,8 @@ private:
     // reach past its advance, where each line still fits and no further word could.
     QSize textSize(int lineWidth) const;
 
-    // The label's text shaped for its font and direction, made the first time it is needed after either changed.
+    // The label's text shaped for its font and direction, made the first time it is needed after either changed
+    // (or after an unwrapped label not shown let it go).
     // Every measure and every paint breaks these glyphs into lines again, which costs a small part of shaping them.
     // The layout stays open (beginLayout() without endLayout()): beginning it again would throw the glyphs away.
     QTextLayout& shapedText() const;

@@ -298,6 +298,35 @@ TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {
     applyTheme(true);
 }
 
+// An unwrapped label on a page not shown lets its glyphs go once measured; shown later, it measures and paints as a
+// plain label still, also after its text changed while it was hidden.
+TEST_F(TextStyleTest, AnUnwrappedLabelOnAHiddenPageMeasuresAndPaintsAsAPlainLabelOnceShown) {
+    QWidget window;
+    auto* page = new QWidget(&window);
+    page->hide();
+    auto* label =
+        new StyledLabel(QStringLiteral("Gyms & Equipment"), &TvlTextTheme::bodyMedium, &TvlPalette::text, page);
+    label->setWordWrap(false);
+    const auto sameAsPlain = [label](const char* step) {
+        const std::unique_ptr<QLabel> twin = plainTwin(*label);
+        EXPECT_EQ(label->sizeHint(), twin->sizeHint()) << step;
+        EXPECT_EQ(label->minimumSizeHint(), twin->minimumSizeHint()) << step;
+        EXPECT_EQ(label->heightForWidth(90), twin->heightForWidth(90)) << step;
+    };
+    sameAsPlain("hidden");
+    label->setText(QStringLiteral("Coach Feedback\nand notes"));
+    sameAsPlain("hidden, another text");
+    page->show();
+    label->resize(label->sizeHint());
+    sameAsPlain("shown");
+    // Beside it on the same page, as a child paints over its parent's background.
+    const std::unique_ptr<QLabel> twin = plainTwin(*label);
+    twin->setParent(page);
+    twin->setGeometry(label->geometry());
+    twin->show();
+    EXPECT_EQ(label->grab().toImage(), twin->grab().toImage());
+}
+
 // A window switching between its wide and narrow layouts paints each label at the box it had before from a kept
 // layout: never the one of another box, nor one of a text or font shown before.
 TEST_F(TextStyleTest, AStyledLabelBackAtAnEarlierWidthPaintsWhatAPlainLabelPaints) {
