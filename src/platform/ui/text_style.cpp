@@ -132,7 +132,7 @@ Qt::LayoutDirection TextLabel::textDirection() const {
     return text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-QTextLayout& TextLabel::shapedText() const {
+void TextLabel::checkShaped() const {
     const QString& shown = text();
     const Qt::LayoutDirection direction = textDirection();
     if (shapedText_ != shown || shapedFont_ != font() || shapedDirection_ != direction) {
@@ -143,16 +143,20 @@ QTextLayout& TextLabel::shapedText() const {
         nextLaidOut_ = 0;
         shaped_.reset();
     }
+}
+
+QTextLayout& TextLabel::shapedText() const {
+    checkShaped();
     if (shaped_) return *shaped_;
     lines_.reset();
     // A line feed starts a line, as in QLabel.
-    QString laidOut = shown;
+    QString laidOut = shapedText_;
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
     shaped_ = std::make_unique<QTextLayout>(laidOut, shapedFont_, this);
     // Else drawing the layout throws its glyphs away.
     shaped_->setCacheEnabled(true);
     QTextOption option;
-    option.setTextDirection(direction);
+    option.setTextDirection(shapedDirection_);
     shaped_->setTextOption(option);
     // Shaped by the first breaking into lines; never ended, so the glyphs stay for every later one.
     shaped_->beginLayout();
@@ -191,7 +195,7 @@ TextLabel::Broken TextLabel::breakLines(const Lines& lines) const {
 QSize TextLabel::textSize(int lineWidth) const {
     // Unwrapped, the text is broken only at line feeds, as on a line as wide as QLabel makes it.
     lineWidth = wordWrap() ? std::max(lineWidth, 0) : 0x01000000;
-    shapedText();
+    checkShaped();
     for (const LaidOut& l : laidOut_) {
         if (lineWidth >= l.from && lineWidth <= l.to) return l.size;
     }

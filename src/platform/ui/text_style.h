@@ -84,6 +84,8 @@ private:
     // Every measure and every paint breaks these glyphs into lines again, which costs a small part of shaping them.
     // The layout stays open (beginLayout() without endLayout()): beginning it again would throw the glyphs away.
     QTextLayout& shapedText() const;
+    // Forgets the shaped text and its measures when the text, the font or the direction changed.
+    void checkShaped() const;
     // How the shaped text's lines are broken: at which width, whether words wrap, their alignment, and whether the
     // lines are placed by their heights rounded up (as the label paints them) or exact (as it measures them).
     struct Lines {
