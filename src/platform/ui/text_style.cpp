@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -88,11 +89,12 @@ bool TextLabel::sameMeasure(bool self) const {
     return measuredSelf_ == self && measuredWrap_ == wordWrap() && measuredMargin_ == margin() &&
            measuredIndent_ == indent() && measuredMargins_ == contentsMargins() && measuredFont_ == font() &&
            measuredText_ == text() && measuredAlignment_ == alignment() && measuredMinimumSize_ == minimumSize() &&
-           measuredMaximumWidth_ == maximumWidth();
+           measuredMaximumWidth_ == maximumWidth() && measuredFlags_ == textInteractionFlags() &&
+           measuredFormat_ == textFormat() && measuredFrame_ == frameWidth() && measuredBuddy_ == buddy();
 }
 
 void TextLabel::checkMeasure() const {
-    const bool self = measuresItself();
+    const bool self = drawsItself();
     if (sameMeasure(self)) return;
     measuredSelf_ = self;
     measuredText_ = text();
@@ -104,89 +106,115 @@ void TextLabel::checkMeasure() const {
     measuredAlignment_ = alignment();
     measuredMinimumSize_ = minimumSize();
     measuredMaximumWidth_ = maximumWidth();
+    measuredFlags_ = textInteractionFlags();
+    measuredFormat_ = textFormat();
+    measuredFrame_ = frameWidth();
+    measuredBuddy_ = buddy();
     heights_.fill({});
     nextHeight_ = 0;
     measuredHint_.reset();
     measuredMinimum_.reset();
 }
 
-bool TextLabel::isPlainText() const {
+bool TextLabel::drawsItself() const {
     constexpr Qt::TextInteractionFlags selectable =
         Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
-    return textFormat() == Qt::PlainText && !(textInteractionFlags() & selectable) && frameWidth() == 0 &&
-           !text().isEmpty() && !(buddy() && text().contains(QLatin1Char('&')));
-}
-
-bool TextLabel::measuresItself() const {
     const QString& shown = text();
-    return isPlainText() && wordWrap() && !buddy() && !shown.contains(QLatin1Char('\t')) &&
-           !shown.contains(QLatin1Char('\r')) && !shown.contains(QChar(0x9c));
+    // Text QLabel would take for rich text it leaves to its text control; other text it lays out as plain text.
+    const bool plain =
+        textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
+    return plain && !(textInteractionFlags() & selectable) && frameWidth() == 0 &&
+           !shown.isEmpty() && !(alignment() & Qt::AlignJustify) && !(buddy() && shown.contains(QLatin1Char('&'))) &&
+           !shown.contains(QLatin1Char('\t')) && !shown.contains(QLatin1Char('\r')) && !shown.contains(QChar(0x9c));
 }
 
 Qt::LayoutDirection TextLabel::textDirection() const {
     return text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-QSize TextLabel::textSize(int lineWidth) const {
-    lineWidth = std::max(lineWidth, 0);
+void TextLabel::checkShaped() const {
     const QString& shown = text();
-    if (shapedText_ != shown || shapedFont_ != font()) {
+    const Qt::LayoutDirection direction = textDirection();
+    if (shapedText_ != shown || shapedFont_ != font() || shapedDirection_ != direction) {
         shapedText_ = shown;
         shapedFont_ = font();
-        measureLayout_.reset();
+        shapedDirection_ = direction;
         laidOut_.fill({});
         nextLaidOut_ = 0;
+        shaped_.reset();
     }
-    for (const LaidOut& l : laidOut_) {
-        if (lineWidth >= l.from && lineWidth <= l.to) return l.size;
-    }
-    qreal widest = 0;
-    bool broken = false;
-    const QSize size = layOutMeasure(lineWidth, &widest, &broken);
-    // A glyph may reach past its advance (a negative right bearing): a line is taken to need that much more.
-    const qreal overhang = std::max<qreal>(0, -QFontMetricsF(font()).minRightBearing());
-    const int fits = static_cast<int>(std::ceil(widest + overhang)) + 2;
-    laidOut_[nextLaidOut_] = {std::min(lineWidth, fits), broken ? lineWidth : std::numeric_limits<int>::max(), size};
-    nextLaidOut_ = (nextLaidOut_ + 1) % laidOut_.size();
-    return size;
 }
 
-QSize TextLabel::layOutMeasure(int lineWidth, qreal* widest, bool* broken) const {
-    // The layout is shaped once, by its first pass, and kept in that pass: each later width only breaks the shaped
-    // text into lines again (beginLayout() would throw the glyphs away and shape the whole text anew). It is only
-    // measured, never drawn.
-    if (!measureLayout_) {
-        QString laidOut = text();
-        laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        measureLayout_ = std::make_unique<QTextLayout>(laidOut, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        option.setTextDirection(textDirection());
-        measureLayout_->setTextOption(option);
-        measureLayout_->beginLayout();
-    } else {
-        measureLayout_->clearLayout();
-    }
-    const QString& laidOut = measureLayout_->text();
+QTextLayout& TextLabel::shapedText() const {
+    checkShaped();
+    if (shaped_) return *shaped_;
+    lines_.reset();
+    // A line feed starts a line, as in QLabel.
+    QString laidOut = shapedText_;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    shaped_ = std::make_unique<QTextLayout>(laidOut, shapedFont_, this);
+    // Else drawing the layout throws its glyphs away.
+    shaped_->setCacheEnabled(true);
+    QTextOption option;
+    option.setTextDirection(shapedDirection_);
+    shaped_->setTextOption(option);
+    // Shaped by the first breaking into lines; never ended, so the glyphs stay for every later one.
+    shaped_->beginLayout();
+    return *shaped_;
+}
+
+TextLabel::Broken TextLabel::breakLines(const Lines& lines) const {
+    QTextLayout& layout = shapedText();
+    layout.clearLayout();
+    QTextOption option(lines.align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(lines.wrap);
+    option.setTextDirection(shapedDirection_);
+    layout.setTextOption(option);
+    lines_ = lines;
+    const QString& laidOut = layout.text();
     const auto endsHard = [&laidOut](int end) {
         return end >= laidOut.size() || laidOut.at(end) == QChar::LineSeparator ||
                (end > 0 && laidOut.at(end - 1) == QChar::LineSeparator);
     };
-    *broken = false;
-    // Lines on whole pixels, the font's leading between them, as the label's own measure places them.
-    const qreal leading = QFontMetricsF(font()).leading();
+    Broken result;
+    const qreal leading = QFontMetricsF(shapedFont_, this).leading();
     qreal height = -leading;
-    *widest = 0;
-    for (QTextLine line = measureLayout_->createLine(); line.isValid(); line = measureLayout_->createLine()) {
-        line.setLineWidth(lineWidth);
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lines.width);
         height = std::ceil(height + leading);
         line.setPosition(QPointF(0, height));
-        // The line's own height, not rounded up (QTextLine::height() is).
-        height += line.ascent() + line.descent();
-        *widest = std::max(*widest, line.naturalTextWidth());
-        if (!endsHard(line.textStart() + line.textLength())) *broken = true;
+        // QTextLine::height() is the line's height rounded up.
+        height += lines.wholeLineHeights ? line.height() : line.ascent() + line.descent();
+        result.widest = std::max(result.widest, line.naturalTextWidth());
+        if (!endsHard(line.textStart() + line.textLength())) result.broken = true;
     }
-    return QRectF(0, 0, *widest, height).toAlignedRect().size();
+    result.height = std::max<qreal>(height, 0);
+    return result;
+}
+
+QSize TextLabel::textSize(int lineWidth) const {
+    // Unwrapped, the text is broken only at line feeds, as on a line as wide as QLabel makes it.
+    lineWidth = wordWrap() ? std::max(lineWidth, 0) : 0x01000000;
+    checkShaped();
+    for (const LaidOut& l : laidOut_) {
+        if (lineWidth >= l.from && lineWidth <= l.to) return l.size;
+    }
+    const Broken lines = breakLines({lineWidth, QTextOption::WordWrap, Qt::AlignLeft, false});
+    const QSize size = QRectF(0, 0, lines.widest, lines.height).toAlignedRect().size();
+    // A glyph may reach past its advance (a negative right bearing): a line is taken to need that much more.
+    const qreal overhang = std::max<qreal>(0, -QFontMetricsF(font()).minRightBearing());
+    const int fits = static_cast<int>(std::ceil(lines.widest + overhang)) + 2;
+    laidOut_[nextLaidOut_] = {std::min(lineWidth, fits), lines.broken ? lineWidth : std::numeric_limits<int>::max(),
+                              size};
+    nextLaidOut_ = (nextLaidOut_ + 1) % laidOut_.size();
+    // An unwrapped label has its one measure now. Where it will not show when its window does (on a page not shown
+    // yet), its glyphs are let go rather than kept for a paint that may never come; a wrapped one keeps them for the
+    // other widths it is asked about.
+    if (!wordWrap() && !isVisibleTo(window())) {
+        shaped_.reset();
+        lines_.reset();
+    }
+    return size;
 }
 
 QSize TextLabel::sizeForWidth(int width) const {
@@ -200,10 +228,14 @@ QSize TextLabel::sizeForWidth(int width) const {
         if (align & (Qt::AlignTop | Qt::AlignBottom)) vextra += m;
     }
     // With no width given, a wrapped label tries a line of about eighty characters, then half and a quarter of it
-    // while the text stays short and would leave the wider box half empty.
+    // while the text stays short and would leave the wider box half empty. Unwrapped, the width does not matter.
     const QFontMetrics metrics(font());
-    const bool tryWidth = width < 0;
-    if (tryWidth) width = std::min(metrics.averageCharWidth() * 80, maximumSize().width());
+    const bool tryWidth = width < 0 && wordWrap();
+    if (tryWidth) {
+        width = std::min(metrics.averageCharWidth() * 80, maximumSize().width());
+    } else if (width < 0) {
+        width = 2000;
+    }
     width -= hextra + box.left() + box.right();
     QSize laidOut = textSize(width);
     if (tryWidth && laidOut.height() < 4 * metrics.lineSpacing() && laidOut.width() > width / 2)
@@ -247,50 +279,8 @@ QSize TextLabel::minimumSizeHint() const {
     return *measuredMinimum_;
 }
 
-const TextLabel::Painted& TextLabel::layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDirection direction) {
-    const QString shown = text();
-    const auto madeFor = [&](const Painted& p) {
-        return p.layout && p.width == box.width() && p.align == align && p.direction == direction &&
-               p.wrap == wordWrap() && p.font == font() && p.text == shown;
-    };
-    if (madeFor(painted_[0])) return painted_[0];
-    // The other one, or the older one's place for a new layout, becomes the one painted last.
-    std::swap(painted_[0], painted_[1]);
-    Painted& p = painted_[0];
-    if (madeFor(p)) return p;
-    p.text = shown;
-    p.font = font();
-    p.width = box.width();
-    p.align = align;
-    p.direction = direction;
-    p.wrap = wordWrap();
-    // As the label measures its text: a line feed starts a line, lines sit on whole pixels with the font's leading
-    // between them.
-    QString laidOut = shown;
-    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    p.layout = std::make_unique<QTextLayout>(laidOut, p.font, this);
-    QTextOption option(align & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(p.wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
-    option.setTextDirection(direction);
-    p.layout->setTextOption(option);
-    p.layout->setCacheEnabled(true);
-    const qreal leading = QFontMetricsF(p.font, this).leading();
-    qreal height = -leading;
-    p.layout->beginLayout();
-    for (QTextLine line = p.layout->createLine(); line.isValid(); line = p.layout->createLine()) {
-        line.setLineWidth(box.width());
-        height = std::ceil(height + leading);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    p.layout->endLayout();
-    p.height = std::max<qreal>(height, 0);
-    p.widthUsed = p.layout->boundingRect().width();
-    return p;
-}
-
 void TextLabel::paintEvent(QPaintEvent* event) {
-    if (!isPlainText()) {
+    if (!drawsItself()) {
         QLabel::paintEvent(event);
         return;
     }
@@ -303,21 +293,27 @@ void TextLabel::paintEvent(QPaintEvent* event) {
         if (align & Qt::AlignTop) box.setTop(box.top() + m);
         if (align & Qt::AlignBottom) box.setBottom(box.bottom() - m);
     }
-    const Painted& painted = layOutText(box, align, direction);
+    // The lines of the last paint are kept until a measure breaks them otherwise.
+    const Lines lines{box.width(), wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap, align, true};
+    const QTextLayout& layout = shapedText();
+    if (lines_ != lines) {
+        painted_ = breakLines(lines);
+        paintedWidth_ = layout.boundingRect().width();
+    }
     // Text larger than its box is rare, and the label places it as it does.
-    if (painted.height > box.height() || painted.widthUsed > box.width()) {
+    if (painted_.height > box.height() || paintedWidth_ > box.width()) {
         QLabel::paintEvent(event);
         return;
     }
     qreal top = box.top();
     if (align & Qt::AlignBottom) {
-        top += box.height() - painted.height;
+        top += box.height() - painted_.height;
     } else if (align & Qt::AlignVCenter) {
-        top += (box.height() - painted.height) / 2;
+        top += (box.height() - painted_.height) / 2;
     }
     QPainter painter(this);
     painter.setPen(QPen(palette().brush(foregroundRole()), 1));
-    painted.layout->draw(&painter, QPointF(box.left(), top));
+    layout.draw(&painter, QPointF(box.left(), top));
 }
 
 }  // namespace tvl

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPointer>
 #include <QTextLayout>
 
 #include <array>
@@ -36,10 +37,10 @@ void followTextStyle(QLabel& label, TextStyleRole style, ColorRole color,
 // sized to the rounded advance would elide its own label.
 int textWidth(const QFont& font, const QString& text);
 
-// A QLabel that measures and paints plain text without laying it out again for every question: layouts ask a
-// wrapped label for its sizes at many widths while a screen is built, and a label paints on every repaint of its
-// window. It looks and measures exactly as a QLabel; other content (rich or selectable text, a frame, a shortcut
-// mark) is left to QLabel.
+// A QLabel that shapes its plain text once and measures and paints it from that: layouts ask a label for its sizes
+// (a wrapped one at many widths) while a screen is built, and a label paints on every repaint of its window, and
+// QLabel shapes the whole text again for each answer and each paint. It looks and measures exactly as a QLabel;
+// other content (rich or selectable text, a frame, a shortcut mark, tabs) is left to QLabel.
 class TextLabel : public QLabel {
 public:
     explicit TextLabel(QWidget* parent = nullptr) : QLabel(parent) {}
@@ -53,27 +54,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // A label paints on every repaint of its window: the text is laid out once for its box and font, and drawn from
-    // that layout until either changes, rather than shaped again for each paint. The layouts for the last two boxes
-    // are kept: a window that switches between a wide and a narrow layout and back paints each label at the box it
-    // had before, without shaping its text again.
-    struct Painted {
-        std::unique_ptr<QTextLayout> layout;
-        QString text;
-        QFont font;
-        int width = -1;
-        Qt::Alignment align;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        bool wrap = false;
-        qreal height = 0;
-        qreal widthUsed = 0;
-    };
-    // The layout for `box`, made when neither kept one was made for it and what the label shows now.
-    const Painted& layOutText(const QRect& box, Qt::Alignment align, Qt::LayoutDirection direction);
-    std::array<Painted, 2> painted_;  // the one painted last first
-
-    // Layouts ask a wrapped label for its height at the same few widths many times while a screen is built, and each
-    // answer lays the whole text out again; the last answers stand for as long as what they were measured on does.
+    // Layouts ask a wrapped label for its height at the same few widths many times while a screen is built; the last
+    // answers stand for as long as what they were measured on does.
     struct Measured {
         int width = -1;
         int height = 0;
@@ -82,34 +64,59 @@ private:
     bool sameMeasure(bool self) const;
     // Forgets every measure when what they were taken on has changed.
     void checkMeasure() const;
-    // Whether the label paints its text itself: plain text, not selectable, without a frame or a caption's shortcut
-    // mark. Selectable or rich text is drawn by QLabel's text control, a frame by the frame, the mark by QLabel.
-    bool isPlainText() const;
-    // Whether the sizes come from measureLayout_: plain, wrapped text without tabs, carriage returns or a buddy,
-    // which QLabel measures by laying out the whole text again at each width it is asked about (and at three or four
-    // widths for its size hints). Other labels are measured by QLabel.
-    bool measuresItself() const;
+    // Whether the label measures and paints its text itself: plain text (as set, or as QLabel reads the text), not
+    // selectable, without a frame, a
+    // caption's shortcut mark, tabs, carriage returns or length variants, not justified. Selectable or rich text is
+    // drawn by QLabel's text control, a frame by the frame, the mark by QLabel; the others QLabel lays out its own
+    // way.
+    bool drawsItself() const;
     Qt::LayoutDirection textDirection() const;
     // The label's size for a box `width` wide (-1: the width it prefers), as QLabel works it out.
     QSize sizeForWidth(int width) const;
     // The text's bounding size when its lines are at most `lineWidth` wide, as QFontMetrics::boundingRect gives it.
-    // Shaping the text is most of what a label costs: it is shaped once (see layOutMeasure), and each layout answers
-    // for every width that breaks the text into the same lines: up to any wider width where no line was broken but
-    // at a line feed, and down to the widest line plus the furthest a glyph can reach past its advance, where each
-    // line still fits and no further word could.
+    // Each breaking of the lines answers for every width that breaks the text into the same lines: up to any wider
+    // width where no line was broken but at a line feed, and down to the widest line plus the furthest a glyph can
+    // reach past its advance, where each line still fits and no further word could.
     QSize textSize(int lineWidth) const;
-    // The text laid out in lines at most `lineWidth` wide: its bounding size, the widest line's advance, and whether
-    // a line was broken other than at a line feed. The first call after the text or the font changed shapes it; the
-    // later ones break the same glyphs into lines again.
-    QSize layOutMeasure(int lineWidth, qreal* widest, bool* broken) const;
-    mutable std::unique_ptr<QTextLayout> measureLayout_;
+
+    // The label's text shaped for its font and direction, made the first time it is needed after either changed
+    // (or after an unwrapped label not shown let it go).
+    // Every measure and every paint breaks these glyphs into lines again, which costs a small part of shaping them.
+    // The layout stays open (beginLayout() without endLayout()): beginning it again would throw the glyphs away.
+    QTextLayout& shapedText() const;
+    // Forgets the shaped text and its measures when the text, the font or the direction changed.
+    void checkShaped() const;
+    // How the shaped text's lines are broken: at which width, whether words wrap, their alignment, and whether the
+    // lines are placed by their heights rounded up (as the label paints them) or exact (as it measures them).
+    struct Lines {
+        int width = -1;
+        QTextOption::WrapMode wrap = QTextOption::WordWrap;
+        Qt::Alignment align = Qt::AlignLeft;
+        bool wholeLineHeights = false;
+        bool operator==(const Lines&) const = default;
+    };
+    struct Broken {
+        qreal height = 0;      // from the first line's top to the last one's bottom
+        qreal widest = 0;      // the widest line's advance
+        bool broken = false;   // whether a line was broken other than at a line feed
+    };
+    // Breaks the shaped text into lines as `lines` says, each on a whole pixel with the font's leading between them,
+    // as QLabel places them.
+    Broken breakLines(const Lines& lines) const;
+    mutable std::unique_ptr<QTextLayout> shaped_;
+    mutable QString shapedText_;
+    mutable QFont shapedFont_;
+    mutable Qt::LayoutDirection shapedDirection_ = Qt::LeftToRight;
+    mutable std::optional<Lines> lines_;  // how the lines are broken now; none since the text was shaped
+    // What the paint's breaking of the lines gave (while lines_ are the paint's) and the width the lines take.
+    Broken painted_;
+    qreal paintedWidth_ = 0;
+
     struct LaidOut {
         int from = 0;  // the narrowest and widest line widths that break the text as it was measured
         int to = -1;
         QSize size;
     };
-    mutable QString shapedText_;
-    mutable QFont shapedFont_;
     mutable std::array<LaidOut, 6> laidOut_{};
     mutable std::size_t nextLaidOut_ = 0;
     mutable std::optional<QSize> measuredHint_;
@@ -124,6 +131,10 @@ private:
     mutable Qt::Alignment measuredAlignment_;
     mutable QSize measuredMinimumSize_;
     mutable int measuredMaximumWidth_ = -1;
+    mutable Qt::TextInteractionFlags measuredFlags_;
+    mutable Qt::TextFormat measuredFormat_ = Qt::AutoText;
+    mutable int measuredFrame_ = 0;
+    mutable QPointer<QWidget> measuredBuddy_;
     mutable std::array<Measured, 4> heights_{};
     mutable std::size_t nextHeight_ = 0;
 };

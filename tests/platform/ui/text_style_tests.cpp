@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(TextStyleTest, TextWidthHoldsTheTextWithoutEliding) {
 std::unique_ptr<QLabel> plainTwin(StyledLabel& styled) {
     styled.ensurePolished();
     auto twin = std::make_unique<QLabel>(styled.text());
-    twin->setTextFormat(Qt::PlainText);
+    twin->setTextFormat(styled.textFormat());
     twin->setWordWrap(styled.wordWrap());
     twin->setAlignment(styled.alignment());
     twin->setFont(styled.font());
@@ -98,6 +99,7 @@ std::unique_ptr<QLabel> plainTwin(StyledLabel& styled) {
     twin->setMinimumSize(styled.minimumSize());
     twin->setMaximumSize(styled.maximumSize());
     twin->setGeometry(styled.geometry());
+    if (styled.buddy()) twin->setBuddy(styled.buddy());
     return twin;
 }
 
@@ -164,38 +166,52 @@ TEST_F(TextStyleTest, AStyledLabelAsksForTheSizesAPlainLabelAsksFor) {
         {"a larger font", kLongText,
          [](StyledLabel& l) { l.setFont(ThemeHost::instance().font(tvlText().headlineMedium)); }},
         {"a small font", longWord, [](StyledLabel& l) { l.setFont(ThemeHost::instance().font(tvlText().labelSmall)); }},
-        // Measured by the label itself, as before.
-        {"one line", kLongText, [](StyledLabel& l) { l.setWordWrap(false); }},
+        {"a buddy, no shortcut", kLongText, [](StyledLabel& l) { l.setBuddy(&l); }},
+        {"plain text read as such", kLongText, [](StyledLabel& l) { l.setTextFormat(Qt::AutoText); }},
+        {"a comparison read as plain text", QStringLiteral("Protein < 30 g and fat > 10 g on most days"),
+         [](StyledLabel& l) { l.setTextFormat(Qt::AutoText); }},
+        // Measured by QLabel.
         {"selectable", kLongText, [](StyledLabel& l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); }},
         {"a tab", QStringLiteral("Name\tValue that wraps onto a further line")},
+        {"a carriage return", QStringLiteral("Name\rValue that wraps onto a further line")},
+        {"rich text", QStringLiteral("<b>Bold</b> words and a <i>few</i> more that wrap"),
+         [](StyledLabel& l) { l.setTextFormat(Qt::AutoText); }},
+        {"a shortcut", QStringLiteral("&Distance && pace, and what a run took"),
+         [](StyledLabel& l) { l.setBuddy(&l); }},
         {"empty", QString()},
     };
+    // Each case wrapped and on one line.
     for (double scale : {1.0, 1.3}) {
         ThemeHost::instance().setTextScaleOverride(scale);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (scale == 1.0 ? "" : " at 1.3"));
-            StyledLabel label(c.text, &TvlTextTheme::bodyMedium, &TvlPalette::text);
-            c.setUp(label);
-            const std::unique_ptr<QLabel> twin = plainTwin(label);
-            EXPECT_EQ(label.sizeHint(), twin->sizeHint());
-            EXPECT_EQ(label.minimumSizeHint(), twin->minimumSizeHint());
-            // Around the preferred width too, where the text just fits on its lines or just does not: a label that
-            // answers for a wider box from a narrower one must never answer for a box its lines do not fit.
-            const int hint = twin->sizeHint().width();
-            for (int width : {0, 1, 37, 120, 240, 480, 2000, QWIDGETSIZE_MAX, 240, hint, hint - 1, hint - 2, hint + 1}) {
-                EXPECT_EQ(label.heightForWidth(width), twin->heightForWidth(width)) << "at " << width;
-            }
-            // Asked again after a change, it measures the new text.
-            label.setText(c.text + QStringLiteral(" and a few words more"));
-            const std::unique_ptr<QLabel> changed = plainTwin(label);
-            EXPECT_EQ(label.sizeHint(), changed->sizeHint()) << "after a change";
-            EXPECT_EQ(label.heightForWidth(120), changed->heightForWidth(120)) << "after a change";
-            // And once it is measured by QLabel instead (whose size hints outlast a change of interaction flags,
-            // so only the heights are compared).
-            label.setTextInteractionFlags(Qt::TextSelectableByMouse);
-            const std::unique_ptr<QLabel> selectable = plainTwin(label);
-            for (int width : {120, 333}) {
-                EXPECT_EQ(label.heightForWidth(width), selectable->heightForWidth(width)) << "selectable at " << width;
+            for (bool wrap : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (wrap ? "" : ", unwrapped") + (scale == 1.0 ? "" : " at 1.3"));
+                StyledLabel label(c.text, &TvlTextTheme::bodyMedium, &TvlPalette::text);
+                label.setWordWrap(wrap);
+                c.setUp(label);
+                const std::unique_ptr<QLabel> twin = plainTwin(label);
+                EXPECT_EQ(label.sizeHint(), twin->sizeHint());
+                EXPECT_EQ(label.minimumSizeHint(), twin->minimumSizeHint());
+                // Around the preferred width too, where the text just fits on its lines or just does not: a label
+                // that answers for a wider box from a narrower one must never answer for a box its lines do not fit.
+                const int hint = twin->sizeHint().width();
+                for (int width :
+                     {0, 1, 37, 120, 240, 480, 2000, QWIDGETSIZE_MAX, 240, hint, hint - 1, hint - 2, hint + 1}) {
+                    EXPECT_EQ(label.heightForWidth(width), twin->heightForWidth(width)) << "at " << width;
+                }
+                // Asked again after a change, it measures the new text.
+                label.setText(c.text + QStringLiteral(" and a few words more"));
+                const std::unique_ptr<QLabel> changed = plainTwin(label);
+                EXPECT_EQ(label.sizeHint(), changed->sizeHint()) << "after a change";
+                EXPECT_EQ(label.heightForWidth(120), changed->heightForWidth(120)) << "after a change";
+                // And once it is measured by QLabel instead (whose size hints outlast a change of interaction
+                // flags, so only the heights are compared).
+                label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+                const std::unique_ptr<QLabel> selectable = plainTwin(label);
+                for (int width : {120, 333}) {
+                    EXPECT_EQ(label.heightForWidth(width), selectable->heightForWidth(width))
+                        << "selectable at " << width;
+                }
             }
         }
     }
@@ -244,26 +260,71 @@ TEST_F(TextStyleTest, AStyledLabelPaintsWhatAPlainLabelPaints) {
         {"too long for its box", kLongText, Qt::AlignLeft | Qt::AlignVCenter, {120, 40}},
         {"too long, at the bottom", kLongText, Qt::AlignHCenter | Qt::AlignBottom, {120, 40}},
         {"a caption's shortcut", QStringLiteral("&Distance && pace"), Qt::AlignLeft, {240, 40}, true, -1, true},
+        {"right to left", QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd"), Qt::AlignLeft,
+         {240, 40}},
+        {"a tab", QStringLiteral("Name\tValue"), Qt::AlignLeft | Qt::AlignVCenter, {240, 40}},
+        {"spaces at the ends", QStringLiteral("  Padded  "), Qt::AlignRight | Qt::AlignVCenter, {240, 40}},
+        {"a comparison", QStringLiteral("Protein < 30 g, fat > 10 g"), Qt::AlignLeft | Qt::AlignVCenter, {240, 40}},
     };
+    // Each case wrapped and on one line, as plain text and as text QLabel reads as plain, in both themes.
     for (bool dark : {true, false}) {
         applyTheme(dark);
         for (const Case& c : cases) {
-            StyledLabel label(c.text, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
-            label.setAlignment(c.align);
-            label.setIndent(c.indent);
-            label.setEnabled(c.enabled);
-            label.resize(c.size);
-            QLineEdit field;
-            if (c.buddy) label.setBuddy(&field);
-            const std::unique_ptr<QLabel> twin = plainTwin(label);
-            if (c.buddy) twin->setBuddy(&field);
-            // Twice: the second paint comes from the kept layout.
-            for (int paint = 0; paint < 2; ++paint) {
-                EXPECT_EQ(label.grab().toImage(), twin->grab().toImage()) << c.name << (dark ? " dark" : " light");
+            for (const auto& [wrap, format] : {std::pair{true, Qt::PlainText}, std::pair{false, Qt::PlainText},
+                                              std::pair{true, Qt::AutoText}, std::pair{false, Qt::AutoText}}) {
+                SCOPED_TRACE(std::string(c.name) + (wrap ? "" : ", unwrapped") +
+                             (format == Qt::AutoText ? ", read as plain" : "") + (dark ? " dark" : " light"));
+                StyledLabel label(c.text, &TvlTextTheme::bodyMedium, &TvlPalette::textMuted);
+                label.setWordWrap(wrap);
+                label.setTextFormat(format);
+                label.setAlignment(c.align);
+                label.setIndent(c.indent);
+                label.setEnabled(c.enabled);
+                label.resize(c.size);
+                QLineEdit field;
+                if (c.buddy) label.setBuddy(&field);
+                const std::unique_ptr<QLabel> twin = plainTwin(label);
+                if (c.buddy) twin->setBuddy(&field);
+                const QImage plain = twin->grab().toImage();
+                EXPECT_EQ(label.grab().toImage(), plain) << "first paint";
+                EXPECT_EQ(label.grab().toImage(), plain) << "painted again";
+                // Measures in between break the text into other lines; the paint after them still shows the box's.
+                (void)label.heightForWidth(c.size.width() / 2 + 7);
+                (void)label.sizeHint();
+                EXPECT_EQ(label.grab().toImage(), plain) << "after measures";
             }
         }
     }
     applyTheme(true);
+}
+
+// An unwrapped label on a page not shown lets its glyphs go once measured; shown later, it measures and paints as a
+// plain label still, also after its text changed while it was hidden.
+TEST_F(TextStyleTest, AnUnwrappedLabelOnAHiddenPageMeasuresAndPaintsAsAPlainLabelOnceShown) {
+    QWidget window;
+    auto* page = new QWidget(&window);
+    page->hide();
+    auto* label =
+        new StyledLabel(QStringLiteral("Gyms & Equipment"), &TvlTextTheme::bodyMedium, &TvlPalette::text, page);
+    label->setWordWrap(false);
+    const auto sameAsPlain = [label](const char* step) {
+        const std::unique_ptr<QLabel> twin = plainTwin(*label);
+        EXPECT_EQ(label->sizeHint(), twin->sizeHint()) << step;
+        EXPECT_EQ(label->minimumSizeHint(), twin->minimumSizeHint()) << step;
+        EXPECT_EQ(label->heightForWidth(90), twin->heightForWidth(90)) << step;
+    };
+    sameAsPlain("hidden");
+    label->setText(QStringLiteral("Coach Feedback\nand notes"));
+    sameAsPlain("hidden, another text");
+    page->show();
+    label->resize(label->sizeHint());
+    sameAsPlain("shown");
+    // Beside it on the same page, as a child paints over its parent's background.
+    const std::unique_ptr<QLabel> twin = plainTwin(*label);
+    twin->setParent(page);
+    twin->setGeometry(label->geometry());
+    twin->show();
+    EXPECT_EQ(label->grab().toImage(), twin->grab().toImage());
 }
 
 // A window switching between its wide and narrow layouts paints each label at the box it had before from a kept
