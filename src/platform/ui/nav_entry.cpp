@@ -3,10 +3,8 @@
 #include "platform/ui/focus_visibility.h"
 #include "platform/ui/click_tracker.h"
 #include "platform/ui/nav_destinations.h"
-#include "platform/ui/one_line_text.h"
 #include "platform/ui/painted_text.h"
 #include "platform/ui/state_layer.h"
-#include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QKeyEvent>

@@ -85,31 +85,15 @@ StyledLabel::StyledLabel(const QString& text, Style style, Role color, QWidget* 
     followTextStyle(*this, style, color, &TvlPalette::textSubtle);
 }
 
-bool TextLabel::sameMeasure(bool self) const {
-    return measuredSelf_ == self && measuredWrap_ == wordWrap() && measuredMargin_ == margin() &&
-           measuredIndent_ == indent() && measuredMargins_ == contentsMargins() && measuredFont_ == font() &&
-           measuredText_ == text() && measuredAlignment_ == alignment() && measuredMinimumSize_ == minimumSize() &&
-           measuredMaximumWidth_ == maximumWidth() && measuredFlags_ == textInteractionFlags() &&
-           measuredFormat_ == textFormat() && measuredFrame_ == frameWidth() && measuredBuddy_ == buddy();
+TextLabel::MeasureKey TextLabel::measureKey() const {
+    return {drawsItself(), text(), font(), contentsMargins(), margin(), indent(), wordWrap(), alignment(),
+            minimumSize(), maximumWidth(), textInteractionFlags(), textFormat(), frameWidth(), buddy()};
 }
 
 void TextLabel::checkMeasure() const {
-    const bool self = drawsItself();
-    if (sameMeasure(self)) return;
-    measuredSelf_ = self;
-    measuredText_ = text();
-    measuredFont_ = font();
-    measuredMargins_ = contentsMargins();
-    measuredMargin_ = margin();
-    measuredIndent_ = indent();
-    measuredWrap_ = wordWrap();
-    measuredAlignment_ = alignment();
-    measuredMinimumSize_ = minimumSize();
-    measuredMaximumWidth_ = maximumWidth();
-    measuredFlags_ = textInteractionFlags();
-    measuredFormat_ = textFormat();
-    measuredFrame_ = frameWidth();
-    measuredBuddy_ = buddy();
+    MeasureKey now = measureKey();
+    if (now == measured_) return;
+    measured_ = std::move(now);
     heights_.fill({});
     nextHeight_ = 0;
     measuredHint_.reset();
@@ -252,7 +236,7 @@ int TextLabel::heightForWidth(int width) const {
     for (const Measured& m : heights_) {
         if (m.width == width) return m.height;
     }
-    const int height = measuredSelf_ ? sizeForWidth(width).height() : QLabel::heightForWidth(width);
+    const int height = measured_.self ? sizeForWidth(width).height() : QLabel::heightForWidth(width);
     heights_[nextHeight_] = {width, height};
     nextHeight_ = (nextHeight_ + 1) % heights_.size();
     return height;
@@ -261,7 +245,7 @@ int TextLabel::heightForWidth(int width) const {
 QSize TextLabel::sizeHint() const {
     ensurePolished();
     checkMeasure();
-    if (!measuredSelf_) return QLabel::sizeHint();
+    if (!measured_.self) return QLabel::sizeHint();
     if (!measuredHint_) measuredHint_ = sizeForWidth(-1);
     return *measuredHint_;
 }
@@ -269,12 +253,13 @@ QSize TextLabel::sizeHint() const {
 QSize TextLabel::minimumSizeHint() const {
     ensurePolished();
     checkMeasure();
-    if (!measuredSelf_) return QLabel::minimumSizeHint();
+    if (!measured_.self) return QLabel::minimumSizeHint();
     if (!measuredMinimum_) {
         // As QLabel: the height of the text on one line (or of the preferred size where that is lower), and the
         // width of its widest word.
         const QSize hint = sizeHint();
-        measuredMinimum_ = QSize(sizeForWidth(0).width(), std::min(sizeForWidth(QWIDGETSIZE_MAX).height(), hint.height()));
+        measuredMinimum_ =
+            QSize(sizeForWidth(0).width(), std::min(sizeForWidth(QWIDGETSIZE_MAX).height(), hint.height()));
     }
     return *measuredMinimum_;
 }

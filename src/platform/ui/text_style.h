@@ -60,15 +60,31 @@ private:
         int width = -1;
         int height = 0;
     };
-    // Whether the kept measures were taken on what the label is now (`self`: whether it measures itself).
-    bool sameMeasure(bool self) const;
+    // What the kept measures were taken on: they stand while the label is the same in all of it.
+    struct MeasureKey {
+        bool self = false;  // whether the label measures itself
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = -1;
+        bool wrap = false;
+        Qt::Alignment alignment;
+        QSize minimumSize;
+        int maximumWidth = -1;
+        Qt::TextInteractionFlags flags;
+        Qt::TextFormat format = Qt::AutoText;
+        int frame = 0;
+        QPointer<QWidget> buddy;
+        bool operator==(const MeasureKey&) const = default;
+    };
+    MeasureKey measureKey() const;
     // Forgets every measure when what they were taken on has changed.
     void checkMeasure() const;
     // Whether the label measures and paints its text itself: plain text (as set, or as QLabel reads the text), not
-    // selectable, without a frame, a
-    // caption's shortcut mark, tabs, carriage returns or length variants, not justified. Selectable or rich text is
-    // drawn by QLabel's text control, a frame by the frame, the mark by QLabel; the others QLabel lays out its own
-    // way.
+    // selectable, without a frame, a caption's shortcut mark, tabs, carriage returns or length variants, not
+    // justified. Selectable or rich text is drawn by QLabel's text control, a frame by the frame, the mark by QLabel;
+    // the others QLabel lays out its own way.
     bool drawsItself() const;
     Qt::LayoutDirection textDirection() const;
     // The label's size for a box `width` wide (-1: the width it prefers), as QLabel works it out.
@@ -121,20 +137,7 @@ private:
     mutable std::size_t nextLaidOut_ = 0;
     mutable std::optional<QSize> measuredHint_;
     mutable std::optional<QSize> measuredMinimum_;
-    mutable QString measuredText_;
-    mutable QFont measuredFont_;
-    mutable QMargins measuredMargins_;
-    mutable int measuredMargin_ = 0;
-    mutable int measuredIndent_ = -1;
-    mutable bool measuredWrap_ = false;
-    mutable bool measuredSelf_ = false;
-    mutable Qt::Alignment measuredAlignment_;
-    mutable QSize measuredMinimumSize_;
-    mutable int measuredMaximumWidth_ = -1;
-    mutable Qt::TextInteractionFlags measuredFlags_;
-    mutable Qt::TextFormat measuredFormat_ = Qt::AutoText;
-    mutable int measuredFrame_ = 0;
-    mutable QPointer<QWidget> measuredBuddy_;
+    mutable MeasureKey measured_;
     mutable std::array<Measured, 4> heights_{};
     mutable std::size_t nextHeight_ = 0;
 };

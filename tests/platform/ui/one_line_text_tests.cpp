@@ -64,7 +64,11 @@ TEST_F(OneLineTextTest, FitsAndPaintsAsElidingAndDrawTextDo) {
             const qreal width = metrics.horizontalAdvance(text);
             const int exact = static_cast<int>(std::floor(width));
             for (const int room : {exact - 1, exact, exact + 1, exact + 2, exact / 2, 12, 0}) {
-                SCOPED_TRACE(QStringLiteral("\"%1\" at %2 px in %3 px").arg(text).arg(font.pixelSize()).arg(room).toStdString());
+                SCOPED_TRACE(QStringLiteral("\"%1\" at %2 px in %3 px")
+                                 .arg(text)
+                                 .arg(font.pixelSize())
+                                 .arg(room)
+                                 .toStdString());
                 const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
                 const OneLineText line = OneLineText::fit(font, text, room);
                 ASSERT_EQ(line.text(), elided);
