@@ -61,18 +61,19 @@ void Root::rebuild() {
     const AsyncValue<AppSetting>& settings = watch(settingsProvider);
     const bool needsOnboarding = watch(needsOnboardingProvider);
     // Watching the installer here is what starts it; it runs once for the life of the scope. Its one long job on the
-    // database's worker would hold up whatever is queued behind it, so it is asked for once the settings are read,
-    // and under the onboarding (which needs none of the libraries) by the next rebuild, once the onboarding built
-    // here has queued its own first reads.
-    bool installLater = false;
-    if (!installWanted_ && !settings.isLoading()) {
-        installWanted_ = true;
-        installLater = needsOnboarding && !settings.hasError();
+    // database's worker would hold up whatever is queued behind it, so it is asked for once the settings are read.
+    // Under the onboarding, which needs none of the libraries, it waits until the onboarding has been painted: a first
+    // start's install writes every library and allocates from the heap the UI thread shares, which made the
+    // window's first frame wait on the heap's lock for several milliseconds.
+    if (install_ == Install::notYet && !settings.isLoading()) {
+        install_ = needsOnboarding && !settings.hasError() ? Install::onceOnScreen : Install::wanted;
     }
+    // An onboarding that is over (or settings that failed) before it was painted leaves nothing to wait for.
+    if (install_ == Install::onceOnScreen && (!needsOnboarding || settings.hasError())) install_ = Install::wanted;
     // The shell's first screen reads the profile before its other values. Asked for here, ahead of the installer,
     // it is read on the worker while the shell is being built and is there when the shell asks for it.
-    if (installWanted_ && !needsOnboarding && !settings.hasError()) watch(primaryProfileProvider);
-    const AsyncValue<ContentInstallReport> install = installWanted_ && !installLater
+    if (install_ != Install::notYet && !needsOnboarding && !settings.hasError()) watch(primaryProfileProvider);
+    const AsyncValue<ContentInstallReport> install = install_ == Install::wanted
                                                          ? watch(contentInstallProvider)
                                                          : AsyncValue<ContentInstallReport>::loading();
     // A damaged page met by a read outranks everything: the screens would show the file's data incomplete.
@@ -82,7 +83,27 @@ void Root::rebuild() {
         failure_ = startupFailureText(damage ? damage : settings.hasError() ? settings.exception() : install.exception());
     }
     show(view);
-    if (installLater) scheduleRebuild();
+    if (install_ == Install::onceOnScreen) installOncePainted(page_);
+}
+
+void Root::installOncePainted(QWidget* page) {
+    if (!page || page == painting_) return;
+    if (painting_) painting_->removeEventFilter(this);
+    painting_ = page;
+    page->installEventFilter(this);
+}
+
+bool Root::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == painting_) {
+        painting_->removeEventFilter(this);
+        painting_ = nullptr;
+        if (install_ == Install::onceOnScreen) {
+            install_ = Install::wanted;
+            // From a later turn, once this frame is on the screen.
+            scheduleRebuild();
+        }
+    }
+    return ConsumerWidget::eventFilter(watched, event);
 }
 
 void Root::show(RootView view) {

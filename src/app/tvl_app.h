@@ -42,17 +42,23 @@ Q_SIGNALS:
 protected:
     void rebuild() override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void show(RootView view);
     void buildPage(RootView page);
     void dropPage();
+    // Asks for the libraries' install once `page` has been painted.
+    void installOncePainted(QWidget* page);
 
     // The view the page is for; a splash's page is made only once the root is shown, so until then there is none.
     std::optional<RootView> built_;
     RootView shown_ = RootView::splash;
-    // Whether the libraries' install has been asked for (watched), or is by the next rebuild.
-    bool installWanted_ = false;
+    // Whether the libraries' install has been asked for (watched), or is once the onboarding has been painted.
+    enum class Install { notYet, onceOnScreen, wanted };
+    Install install_ = Install::notYet;
+    // The page whose first paint asks for the install.
+    QPointer<QWidget> painting_;
     StartupFailureText failure_;
     StartupFailureText builtFailure_;
     QPointer<QWidget> page_;

@@ -16,6 +16,7 @@
 #include "state/settings/settings_providers.h"
 #include "training_tables.g.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -191,18 +192,35 @@ TEST_F(PackagedContentAtStartup, TheSplashSaysTheLibraryIsInstallingUntilTheShel
     }
 }
 
-// The onboarding needs none of the libraries, so the install waits for the onboarding's first reads; it still runs
-// while the user is onboarding, so the shell after it finds the libraries in place.
+// The onboarding needs none of the libraries, so the install waits until the onboarding has been painted, out of the
+// way of the window's first frame; it still runs while the user is onboarding, so the shell after it finds the
+// libraries in place.
 TEST_F(PackagedContentAtStartup, UnderTheOnboardingTheLibrariesInstallOnceItIsOnScreen) {
     writeLibrary(kInstallable);
     app.scope().override(assetRootProvider.overrideWithValue(assets.path()));
     ASSERT_TRUE(app.settingsLoaded());
     Root root(app.scope());
     root.resize(800, 600);
-    root.QWidget::show();
     ASSERT_TRUE(waitUntil([&] { return root.shown() == RootView::onboarding; }, 10000));
+    // Every turn the root asked for has run: an install asked for by now is queued ahead of this count.
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(exercises(), 0);
+    root.QWidget::show();
     EXPECT_TRUE(waitUntil([&] { return exercises() == 1; }, 10000));
     EXPECT_EQ(root.shown(), RootView::onboarding);
+}
+
+// An onboarding finished before it was ever painted (a window never shown) does not leave the shell waiting for an
+// install nobody asked for.
+TEST_F(PackagedContentAtStartup, AnOnboardingFinishedBeforeItWasPaintedStillInstallsTheLibraries) {
+    writeLibrary(kInstallable);
+    app.scope().override(assetRootProvider.overrideWithValue(assets.path()));
+    ASSERT_TRUE(app.settingsLoaded());
+    Root root(app.scope());
+    ASSERT_TRUE(waitUntil([&] { return root.shown() == RootView::onboarding; }, 10000));
+    await(app.settings().completeOnboarding());
+    ASSERT_TRUE(waitUntil([&] { return root.shown() == RootView::shell; }, 10000));
+    EXPECT_EQ(exercises(), 1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/scroll_anchor.h"
 #include "platform/ui/section_label.h"
+#include "platform/ui/show_when_parent_shows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,7 +190,7 @@ void OnboardingScreen::showStep(const OnboardingDraft& d) {
         // The new step fades in over the old one's place.
         Motion::fadeIn(stepView_, 160);
     }
-    stepView_->show();
+    setShown(stepView_, true);
     scroll_->verticalScrollBar();
 }
 
