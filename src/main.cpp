@@ -5,7 +5,6 @@
 #include "app/single_instance.h"
 #include "data/backup/backup_service.h"
 #include "data/database/open_gate.h"
-#include "platform/memory/heap_policy.h"
 #include "platform/ui/app_conventions.h"
 #include "platform/ui/ui_resources.h"
 #include "state/database/database_providers.h"
@@ -13,7 +12,6 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    tvl::useOneSharedHeap();
     tvl::avoidFutileBusLaunch();
     // After the environment is set: the reader looks up its variables while the application object is made.
     tvl::readFontConfigurationAhead();
