@@ -63,8 +63,8 @@ void Root::rebuild() {
     // Watching the installer here is what starts it; it runs once for the life of the scope. Its one long job on the
     // database's worker would hold up whatever is queued behind it, so it is asked for once the settings are read.
     // Under the onboarding, which needs none of the libraries, it waits until the onboarding has been painted: a first
-    // start's install writes every library and allocates from the heap the UI thread shares, which made the
-    // window's first frame wait on the heap's lock for several milliseconds.
+    // start's install writes every library, a long job that, run beside the window's first layout and paint,
+    // competed with that frame for the cores and for the locks the threads share.
     if (install_ == Install::notYet && !settings.isLoading()) {
         install_ = needsOnboarding && !settings.hasError() ? Install::onceOnScreen : Install::wanted;
     }
