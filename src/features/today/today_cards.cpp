@@ -153,7 +153,7 @@ protected:
         else setAction(nullptr);
         const DiaryDay* d = day.hasData() && day.value() ? &*day.value() : nullptr;
         loading_->setVisible(!d);
-        figures_->setVisible(d != nullptr);
+        setShown(figures_, d != nullptr);
         if (!d) return;
         energy_->setText(formatFixed(d->energyKcal(), 0));
         const std::optional<double> goal = d->goal ? d->goal->energyKcal : std::nullopt;
@@ -219,7 +219,7 @@ protected:
         const std::optional<RollingAverage>& average = weekly.valueOrNull();
         const bool logged = average && average->loggedDays > 0;
         empty_->setVisible(!logged);
-        figures_->setVisible(logged);
+        setShown(figures_, logged);
         if (logged && hooks().diary) setAction(nullptr, [this] { push(hooks().diary(scope())); });
         else setAction(nullptr);
         if (!logged) return;
@@ -436,7 +436,7 @@ protected:
         record_->setText(track_->latest ? QStringLiteral("Update") : QStringLiteral("Record"));
         setAction(hooks().logMeasurement ? record_ : nullptr);
         none_->setVisible(!track_->latest);
-        figures_->setVisible(track_->latest.has_value());
+        setShown(figures_, track_->latest.has_value());
         if (!track_->latest) return;
         const MeasurementDisplay display(track_->definition.quantityKind, track_->definition.canonicalUnit, units);
         value_->setText(display.formatWithUnit(track_->latest->value));
@@ -633,7 +633,9 @@ void TodayCardView::showSkeleton(bool loading) {
 
 void TodayCardView::setHasContent(bool content) {
     hasContent_ = content;
-    setVisible(content);
+    // Not laid out while the screen is not shown yet: the layout would measure the card at its default size, title
+    // and all, and again at its place once the screen shows.
+    setShown(this, content);
 }
 
 void TodayCardView::push(QWidget* page) {
