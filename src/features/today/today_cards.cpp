@@ -570,14 +570,6 @@ TodayCardView::TodayCardView(DashboardCard card, ProviderScope& scope, std::shar
     head->addWidget(title_, 1, Qt::AlignVCenter);
     content->addLayout(head);
 
-    skeleton_ = new QWidget(frame_);
-    skeleton_->setObjectName(QStringLiteral("todayCardSkeleton"));
-    auto* bars = new QVBoxLayout(skeleton_);
-    bars->setContentsMargins(0, 4, 0, 4);
-    bars->setSpacing(8);
-    bars->addWidget(new SkeletonBar(20, 0.35, skeleton_));
-    bars->addWidget(new SkeletonBar(10, 0.7, skeleton_));
-    content->addWidget(skeleton_);
     bodyWidget_ = new QWidget(frame_);
     bodyWidget_->setObjectName(QStringLiteral("todayCardBody"));
     bodyLayout_ = new QVBoxLayout(bodyWidget_);
@@ -594,7 +586,22 @@ TodayCardView::TodayCardView(DashboardCard card, ProviderScope& scope, std::shar
 
 TodayCardView::~TodayCardView() = default;
 
-bool TodayCardView::showsSkeleton() const { return !skeleton_->isHidden(); }
+void TodayCardView::showEvent(QShowEvent* event) {
+    ConsumerWidget::showEvent(event);
+    if (waiting_) showSkeleton(true);
+}
+
+void TodayCardView::makeSkeleton() {
+    skeleton_ = new QWidget(frame_);
+    skeleton_->setObjectName(QStringLiteral("todayCardSkeleton"));
+    auto* bars = new QVBoxLayout(skeleton_);
+    bars->setContentsMargins(0, 4, 0, 4);
+    bars->setSpacing(8);
+    bars->addWidget(new SkeletonBar(20, 0.35, skeleton_));
+    bars->addWidget(new SkeletonBar(10, 0.7, skeleton_));
+    // Between the title row and the body.
+    frame_->contentLayout()->insertWidget(1, skeleton_);
+}
 
 TvlButton* TodayCardView::actionButton() const {
     for (TvlButton* b : actions_) {
@@ -626,7 +633,11 @@ void TodayCardView::setAction(TvlButton* button, std::function<void()> tap) {
 }
 
 void TodayCardView::showSkeleton(bool loading) {
-    setShown(skeleton_, loading);
+    waiting_ = loading;
+    // The bars are made for a card on the screen only: one whose first value comes before it shows (as on the
+    // screen a start opens with, which waits for its values) never paints them.
+    if (loading && !skeleton_ && isVisible()) makeSkeleton();
+    if (skeleton_) setShown(skeleton_, loading);
     setShown(bodyWidget_, !loading);
     PendingContent::instance().setWaiting(this, loading);
 }

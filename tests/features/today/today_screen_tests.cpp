@@ -243,6 +243,34 @@ TEST_F(TodayScreenTest, EveryCardPaintsItsSkeletonAtOnceAndFillsWithoutWaitingFo
     EXPECT_TRUE(PendingContent::instance().isEmpty());
 }
 
+// The bars stand in only where a card is on the screen while it waits: a card filled before its screen shows (as at
+// a normal start, whose first frame waits for the values) has none, and one still waiting then shows them in that
+// frame, laid out, until its value comes.
+TEST_F(TodayScreenTest, OnlyACardStillWaitingWhenItsScreenShowsPaintsItsBars) {
+    createProfile();
+    auto weekly = std::make_shared<QPromise<RollingAverage>>();
+    weekly->start();
+    scope().override(weeklyNutritionProvider.overrideWith([weekly](Ref&) { return weekly->future(); }));
+    open(recordingHooks(), 900, 1000, false);
+    ASSERT_TRUE(waitUntil([&] { return filled("training") && filled("food") && filled("water"); }));
+    ASSERT_TRUE(showWindow(900, 1000, true));
+    const auto bars = [&](const char* key) {
+        return card(key)->findChild<QWidget*>(QStringLiteral("todayCardSkeleton"));
+    };
+    EXPECT_EQ(bars("training"), nullptr);
+    QWidget* waiting = bars("weekly");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_GT(waiting->height(), 0);
+    EXPECT_FALSE(card("weekly")->findChild<QWidget*>(QStringLiteral("todayCardBody"))->isVisible());
+
+    weekly->addResult(RollingAverage{7, 0, {}, {}, {}, {}, {}, {}});
+    weekly->finish();
+    ASSERT_TRUE(waitUntil([&] { return filled("weekly"); }));
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_TRUE(byName<QLabel>(card("weekly"), QStringLiteral("weeklyEmpty"))->isVisible());
+}
+
 TEST_F(TodayScreenTest, AnEmptyProfileSaysWhatEachCardIsWaitingFor) {
     createProfile();
     open();
