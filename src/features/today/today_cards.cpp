@@ -153,7 +153,7 @@ protected:
         else setAction(nullptr);
         const DiaryDay* d = day.hasData() && day.value() ? &*day.value() : nullptr;
         loading_->setVisible(!d);
-        figures_->setVisible(d != nullptr);
+        setShown(figures_, d != nullptr);
         if (!d) return;
         energy_->setText(formatFixed(d->energyKcal(), 0));
         const std::optional<double> goal = d->goal ? d->goal->energyKcal : std::nullopt;
@@ -219,7 +219,7 @@ protected:
         const std::optional<RollingAverage>& average = weekly.valueOrNull();
         const bool logged = average && average->loggedDays > 0;
         empty_->setVisible(!logged);
-        figures_->setVisible(logged);
+        setShown(figures_, logged);
         if (logged && hooks().diary) setAction(nullptr, [this] { push(hooks().diary(scope())); });
         else setAction(nullptr);
         if (!logged) return;
@@ -436,7 +436,7 @@ protected:
         record_->setText(track_->latest ? QStringLiteral("Update") : QStringLiteral("Record"));
         setAction(hooks().logMeasurement ? record_ : nullptr);
         none_->setVisible(!track_->latest);
-        figures_->setVisible(track_->latest.has_value());
+        setShown(figures_, track_->latest.has_value());
         if (!track_->latest) return;
         const MeasurementDisplay display(track_->definition.quantityKind, track_->definition.canonicalUnit, units);
         value_->setText(display.formatWithUnit(track_->latest->value));
@@ -570,14 +570,6 @@ TodayCardView::TodayCardView(DashboardCard card, ProviderScope& scope, std::shar
     head->addWidget(title_, 1, Qt::AlignVCenter);
     content->addLayout(head);
 
-    skeleton_ = new QWidget(frame_);
-    skeleton_->setObjectName(QStringLiteral("todayCardSkeleton"));
-    auto* bars = new QVBoxLayout(skeleton_);
-    bars->setContentsMargins(0, 4, 0, 4);
-    bars->setSpacing(8);
-    bars->addWidget(new SkeletonBar(20, 0.35, skeleton_));
-    bars->addWidget(new SkeletonBar(10, 0.7, skeleton_));
-    content->addWidget(skeleton_);
     bodyWidget_ = new QWidget(frame_);
     bodyWidget_->setObjectName(QStringLiteral("todayCardBody"));
     bodyLayout_ = new QVBoxLayout(bodyWidget_);
@@ -594,7 +586,22 @@ TodayCardView::TodayCardView(DashboardCard card, ProviderScope& scope, std::shar
 
 TodayCardView::~TodayCardView() = default;
 
-bool TodayCardView::showsSkeleton() const { return !skeleton_->isHidden(); }
+void TodayCardView::showEvent(QShowEvent* event) {
+    ConsumerWidget::showEvent(event);
+    if (waiting_) showSkeleton(true);
+}
+
+void TodayCardView::makeSkeleton() {
+    skeleton_ = new QWidget(frame_);
+    skeleton_->setObjectName(QStringLiteral("todayCardSkeleton"));
+    auto* bars = new QVBoxLayout(skeleton_);
+    bars->setContentsMargins(0, 4, 0, 4);
+    bars->setSpacing(8);
+    bars->addWidget(new SkeletonBar(20, 0.35, skeleton_));
+    bars->addWidget(new SkeletonBar(10, 0.7, skeleton_));
+    // Between the title row and the body.
+    frame_->contentLayout()->insertWidget(1, skeleton_);
+}
 
 TvlButton* TodayCardView::actionButton() const {
     for (TvlButton* b : actions_) {
@@ -626,14 +633,20 @@ void TodayCardView::setAction(TvlButton* button, std::function<void()> tap) {
 }
 
 void TodayCardView::showSkeleton(bool loading) {
-    setShown(skeleton_, loading);
+    waiting_ = loading;
+    // The bars are made for a card on the screen only: one whose first value comes before it shows (as on the
+    // screen a start opens with, which waits for its values) never paints them.
+    if (loading && !skeleton_ && isVisible()) makeSkeleton();
+    if (skeleton_) setShown(skeleton_, loading);
     setShown(bodyWidget_, !loading);
     PendingContent::instance().setWaiting(this, loading);
 }
 
 void TodayCardView::setHasContent(bool content) {
     hasContent_ = content;
-    setVisible(content);
+    // Not laid out while the screen is not shown yet: the layout would measure the card at its default size, title
+    // and all, and again at its place once the screen shows.
+    setShown(this, content);
 }
 
 void TodayCardView::push(QWidget* page) {

@@ -29,7 +29,7 @@ public:
 
     DashboardCard card() const { return card_; }
     // Whether the skeleton stands in for the body (the card's first value has not come yet).
-    bool showsSkeleton() const;
+    bool showsSkeleton() const { return waiting_; }
     // Whether the card has something to show; one without draws nothing.
     bool hasContent() const { return hasContent_; }
     TvlCard* frame() const { return frame_; }
@@ -40,6 +40,7 @@ public:
     void refreshTimes() { scheduleRebuild(); }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void setTitle(const QString& title);
     // The button at the end of the title row; set up once, shown with setAction.
     TvlButton* makeAction(const QString& text, bool filled);
@@ -54,12 +55,15 @@ protected:
     const TodayHooks& hooks() const { return *hooks_; }
 
 private:
+    void makeSkeleton();
+
     DashboardCard card_;
     std::shared_ptr<const TodayHooks> hooks_;
     TvlCard* frame_ = nullptr;
     ElidedLabel* title_ = nullptr;
     QList<TvlButton*> actions_;
-    QWidget* skeleton_ = nullptr;
+    QWidget* skeleton_ = nullptr;  // made once the card shows while it waits
+    bool waiting_ = true;  // for the card's first value, or for a new one that replaces it
     QWidget* bodyWidget_ = nullptr;
     QVBoxLayout* bodyLayout_ = nullptr;
     std::function<void()> tap_;

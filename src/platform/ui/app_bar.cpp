@@ -2,15 +2,18 @@
 
 #include "platform/log_failure.h"
 #include "platform/ui/icon_button.h"
+#include "platform/ui/text_measure.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme_host.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace tvl {
@@ -33,8 +36,17 @@ public:
         setAccessibleName(text);
         refit();
     }
-    void refit() { setText(fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()))); }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_), QLabel::sizeHint().height()}; }
+    void refit() {
+        // As QFontMetrics::elidedText decides, from the kept measure: a title that fits, or of one character, stays
+        // whole. Only a cut (or a title with length variants) is worked out afresh.
+        const int room = std::max(0, width());
+        const bool fits = !full_.contains(QChar(0x9c)) &&
+                          (full_.size() <= 1 || fullAdvance_.of(font(), full_) <= room * kUnits);
+        setText(fits ? full_ : fontMetrics().elidedText(full_, Qt::ElideRight, room));
+    }
+    QSize sizeHint() const override {
+        return {(fullAdvance_.of(font(), full_) + kUnits / 2) / kUnits, QLabel::sizeHint().height()};
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -43,7 +55,14 @@ protected:
     }
 
 private:
+    // The whole title's advance in 64ths of a pixel, as the text engine sums it: the layouts ask for the bar's size
+    // several times while a window is built, and each answer would shape the title again.
+    static constexpr int kUnits = 64;
+    static int advanceUnits(const QFont& font, const QString& text) {
+        return static_cast<int>(std::lround(QFontMetricsF(font).horizontalAdvance(text) * kUnits));
+    }
     QString full_;
+    TextMeasure fullAdvance_{&advanceUnits};
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
+    placed_ = true;
     refit();
 }
 
@@ -45,7 +46,10 @@ void ElidedLabel::changeEvent(QEvent* event) {
 }
 
 void ElidedLabel::refit() {
-    const QString shown = fullWidth_.of(font(), full_) <= width()
+    // A label not placed yet has no room of its own to fit the text to (a new widget's size is a default): it holds
+    // the whole text until its first resize, which every label gets before it is painted. One that never shows is
+    // never measured at all.
+    const QString shown = !placed_ || fullWidth_.of(font(), full_) <= width()
                               ? full_
                               : QFontMetrics(font()).elidedText(full_, Qt::ElideRight, width());
     if (text() != shown) setText(shown);

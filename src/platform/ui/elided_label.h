@@ -32,6 +32,7 @@ private:
     void refit();
 
     QString full_;
+    bool placed_ = false;  // whether the label has had its first resize
     TextMeasure fullWidth_{&textWidth};  // the width the whole text needs, asked for at every layout pass
 };
 

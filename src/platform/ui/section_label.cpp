@@ -19,7 +19,7 @@ QColor toneColor(SectionLabel::Tone tone) {
 
 }  // namespace
 
-SectionLabel::SectionLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+SectionLabel::SectionLabel(const QString& text, QWidget* parent) : TextLabel(parent) {
     setTextFormat(Qt::PlainText);
     setText(text);
     restyle();

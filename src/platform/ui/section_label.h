@@ -5,11 +5,9 @@
 
 #include "platform/ui/text_style.h"
 
-#include <QLabel>
-
 namespace tvl {
 
-class SectionLabel : public QLabel {
+class SectionLabel : public TextLabel {
     Q_OBJECT
 public:
     enum class Tone { muted, subtle, accent, text };

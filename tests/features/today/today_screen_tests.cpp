@@ -210,6 +210,17 @@ protected:
         addGoal(QStringLiteral("Run a 10 km race"), std::nullopt, std::nullopt);
     }
 
+    // The weekly figures answer only when the returned call gives them (an empty week).
+    std::function<void()> holdWeeklyFigures() {
+        auto weekly = std::make_shared<QPromise<RollingAverage>>();
+        weekly->start();
+        scope().override(weeklyNutritionProvider.overrideWith([weekly](Ref&) { return weekly->future(); }));
+        return [weekly] {
+            weekly->addResult(RollingAverage{7, 0, {}, {}, {}, {}, {}, {}});
+            weekly->finish();
+        };
+    }
+
     AppScope app_;
     QString profile_;
     QStringList opened_;
@@ -219,9 +230,7 @@ protected:
 TEST_F(TodayScreenTest, EveryCardPaintsItsSkeletonAtOnceAndFillsWithoutWaitingForTheOthers) {
     createProfile();
     // The weekly figures answer only when the test says so.
-    auto weekly = std::make_shared<QPromise<RollingAverage>>();
-    weekly->start();
-    scope().override(weeklyNutritionProvider.overrideWith([weekly](Ref&) { return weekly->future(); }));
+    const std::function<void()> answerWeekly = holdWeeklyFigures();
     open(recordingHooks(), 900, 1000, false);
     // The first frame: every card of the default layout is there, each with its skeleton.
     EXPECT_EQ(shownKeys(), (QStringList{"training", "food", "weekly", "water", "medication", "weight", "goals"}));
@@ -236,11 +245,35 @@ TEST_F(TodayScreenTest, EveryCardPaintsItsSkeletonAtOnceAndFillsWithoutWaitingFo
     EXPECT_TRUE(card("weekly")->isVisible());
     EXPECT_FALSE(PendingContent::instance().isEmpty()) << "a window not shown yet would wait for the weekly card";
 
-    weekly->addResult(RollingAverage{7, 0, {}, {}, {}, {}, {}, {}});
-    weekly->finish();
+    answerWeekly();
     ASSERT_TRUE(waitUntil([&] { return filled("weekly"); }));
     EXPECT_TRUE(byName<QLabel>(card("weekly"), QStringLiteral("weeklyEmpty"))->isVisible());
     EXPECT_TRUE(PendingContent::instance().isEmpty());
+}
+
+// The bars stand in only where a card is on the screen while it waits: a card filled before its screen shows (as at
+// a normal start, whose first frame waits for the values) has none, and one still waiting then shows them in that
+// frame, laid out, until its value comes.
+TEST_F(TodayScreenTest, OnlyACardStillWaitingWhenItsScreenShowsPaintsItsBars) {
+    createProfile();
+    const std::function<void()> answerWeekly = holdWeeklyFigures();
+    open(recordingHooks(), 900, 1000, false);
+    ASSERT_TRUE(waitUntil([&] { return filled("training") && filled("food") && filled("water"); }));
+    ASSERT_TRUE(showWindow(900, 1000, true));
+    const auto bars = [&](const char* key) {
+        return card(key)->findChild<QWidget*>(QStringLiteral("todayCardSkeleton"));
+    };
+    EXPECT_EQ(bars("training"), nullptr);
+    QWidget* waiting = bars("weekly");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_GT(waiting->height(), 0);
+    EXPECT_FALSE(card("weekly")->findChild<QWidget*>(QStringLiteral("todayCardBody"))->isVisible());
+
+    answerWeekly();
+    ASSERT_TRUE(waitUntil([&] { return filled("weekly"); }));
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_TRUE(byName<QLabel>(card("weekly"), QStringLiteral("weeklyEmpty"))->isVisible());
 }
 
 TEST_F(TodayScreenTest, AnEmptyProfileSaysWhatEachCardIsWaitingFor) {

@@ -4,6 +4,7 @@
 #include "support/log_capture.h"
 #include "support/widget_fixture.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace tvl {
@@ -56,6 +58,33 @@ TEST_F(AppBarTest, ALongTitleIsElidedButKeptWhole) {
     EXPECT_NE(label->text(), longTitle);
     EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
     EXPECT_EQ(bar.actionButtons().at(0)->geometry().right() + 1, 220 - 4) << "the actions stay in view";
+}
+
+// The title keeps the measure of its whole text; it must still ask for the width and cut the text exactly where the
+// font's own measure and cut would, around the width the text needs and for a title too short to cut.
+TEST_F(AppBarTest, TheTitleIsMeasuredAndCutAsTheFontMeasuresAndCutsIt) {
+    for (const QString& title : {QStringLiteral("Today"), QStringLiteral("Gyms & Equipment"), QStringLiteral("W")}) {
+        SCOPED_TRACE(title.toStdString());
+        AppBar bar(title);
+        showAt(bar, 600);
+        auto* label = bar.findChild<QLabel*>(QStringLiteral("appBarTitle"));
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics metrics(label->font());
+        EXPECT_EQ(label->sizeHint().width(), metrics.horizontalAdvance(title));
+        const int besideTitle = bar.width() - label->width();
+        const int needed = static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(title)));
+        for (int room = needed - 2; room <= needed + 1; ++room) {
+            SCOPED_TRACE(room);
+            bar.resize(room + besideTitle, bar.height());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            ASSERT_EQ(label->width(), room);
+            EXPECT_EQ(label->text(), metrics.elidedText(title, Qt::ElideRight, room));
+        }
+        // Another text size is measured afresh.
+        ThemeHost::instance().setTextScaleOverride(1.5);
+        EXPECT_EQ(label->sizeHint().width(), QFontMetrics(label->font()).horizontalAdvance(title));
+        ThemeHost::instance().setTextScaleOverride(std::nullopt);
+    }
 }
 
 TEST_F(AppBarTest, ActionsLineUpAtTheRightInCallOrderAndRun) {
