@@ -5,7 +5,8 @@ GTEST_SHARD_INDEX in the environment (CTest sets them; see tvl_add_gtests in tes
 When the shard fails, each of its cases that did not pass runs again alone, as it would with one process per case. A
 case that fails alone fails the test. One that passes alone is named as depending on what ran before it in its
 process, which is a fault of the tests to mend; the shard still passes, so that sharding checks what one process per
-case checks, no less and no more. With TVL_SHARD_REPORT naming a file, those names are added to it too."""
+case checks, no less and no more. With TVL_SHARD_REPORT naming a file, those names are added to it too, with what
+the first of them printed in its shard."""
 
 import os
 import re
@@ -26,6 +27,19 @@ def shard_cases(program):
         elif suite is not None:
             cases.append(suite + line.split("#")[0].strip())
     return cases
+
+
+def what_case_said(output, case):
+    """The lines a case printed between its start and its end in a shard's output."""
+    lines = output.splitlines()
+    start = f"[ RUN      ] {case}"
+    if start not in lines:
+        return []
+    said = lines[lines.index(start):]
+    for i, line in enumerate(said):
+        if i and line.startswith(("[       OK ] " + case, "[  FAILED  ] " + case)):
+            return said[:i + 1]
+    return said
 
 
 def main():
@@ -54,12 +68,15 @@ def main():
             out.write(f"!! {os.path.basename(program)} shard {os.environ.get('GTEST_SHARD_INDEX')} stopped before its "
                       "end; its last lines:\n")
             out.writelines("   " + line + "\n" for line in first.stdout.splitlines()[-40:])
-    for case in after_others:
+    for index, case in enumerate(after_others):
         line = f"!! {case} failed in its shard but passes alone: it depends on the cases run before it"
         print(line)
         if report:  # CTest shows a passing test's output to nobody
             with open(report, "a", encoding="utf-8") as out:
                 out.write(line + "\n")
+                if index == 0:
+                    # What the first of them said in its shard: the others often fail for the same reason.
+                    out.writelines("   " + said + "\n" for said in what_case_said(first.stdout, case)[-40:])
     for case in failed:
         print(f"!! {case} fails when run alone")
     if first.returncode != 0 and not again:
