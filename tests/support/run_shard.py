@@ -8,14 +8,22 @@ process, which is a fault of the tests to mend; the shard still passes, so that 
 case checks, no less and no more. With TVL_SHARD_REPORT naming a file, those names are added to it too, with what
 the first of them printed in its shard."""
 
+import fnmatch
 import os
 import re
 import subprocess
 import sys
 
 
+def is_disabled(name):
+    """Whether Google Test leaves a case out unless asked to run disabled ones (its suite or its name says so)."""
+    return any(fnmatch.fnmatchcase(part, "DISABLED_*") or fnmatch.fnmatchcase(part, "*/DISABLED_*")
+               for part in name.split(".", 1))
+
+
 def shard_cases(program):
-    """The cases of this shard, as Suite.Case names, in the order the program runs them."""
+    """The cases of this shard, as Suite.Case names, in the order the program runs them. The program lists every case
+    its filter lets through whatever the shard; it runs the nth of those it would run when n counts to this shard."""
     listing = subprocess.run([program, "--gtest_list_tests"], capture_output=True, text=True, errors="replace",
                              check=True).stdout
     cases, suite = [], None
@@ -26,7 +34,10 @@ def shard_cases(program):
             suite = line.split("#")[0].strip()
         elif suite is not None:
             cases.append(suite + line.split("#")[0].strip())
-    return cases
+    total = int(os.environ.get("GTEST_TOTAL_SHARDS", "1"))
+    index = int(os.environ.get("GTEST_SHARD_INDEX", "0"))
+    runnable = [case for case in cases if not is_disabled(case)]
+    return [case for n, case in enumerate(runnable) if n % total == index]
 
 
 def what_case_said(output, case):
