@@ -107,7 +107,9 @@ TEST_F(ServicesScreenTest, RetiredPlansShowOnlyUnderTheChipAndComeBackWhenOffere
     ServicesScreen* screen = open();
     ASSERT_TRUE(waitUntil([&] { return card(screen, old) != nullptr; }));
     click(byName(card(screen, old), QStringLiteral("servicePlanToggle")));
-    ASSERT_TRUE(waitUntil([&] { return card(screen, old) == nullptr; }));
+    // The list's new cards show a turn after they are laid in (as any widget a layout takes), so the old plan's card
+    // is gone before the kept plan's new one shows: wait for both.
+    ASSERT_TRUE(waitUntil([&] { return card(screen, old) == nullptr && card(screen, kept) != nullptr; }));
     EXPECT_NE(card(screen, kept), nullptr);
 
     click(byName(screen, QStringLiteral("servicesShowRetired")));
