@@ -17,7 +17,7 @@ namespace tvl {
 NavEntry::NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), owner_(owner), index_(index), orientation_(orientation),
       clicks_(new ClickTracker(this, [this] { owner_->pick(index_); })),
-      labelAdvance_([](const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }) {
+      labelAdvance_(&NavEntry::labelAdvance) {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -30,8 +30,12 @@ void NavEntry::moveFocus(int delta) { owner_->moveFocus(index_, delta); }
 
 int NavEntry::iconSize() { return ThemeHost::instance().scaled(iconPx); }
 
+int NavEntry::labelAdvance(const QFont& font, const QString& label) {
+    return QFontMetrics(font).horizontalAdvance(label);
+}
+
 QFont NavEntry::labelFont(const QString& label, int room) {
-    return labelFontFor(QFontMetrics(ThemeHost::instance().font(tvlText().labelMedium)).horizontalAdvance(label), room);
+    return labelFontFor(labelAdvance(ThemeHost::instance().font(tvlText().labelMedium), label), room);
 }
 
 QFont NavEntry::labelFontFor(int wide, int room) {

@@ -31,6 +31,8 @@ public:
     static QFont labelFont(const QString& label, int room);
     // The same for a label `advance` pixels wide in the label style.
     static QFont labelFontFor(int advance, int room);
+    // A label's advance in `font`, as the choice of its font measures it.
+    static int labelAdvance(const QFont& font, const QString& label);
 
     // The arrow keys along `orientation` move the focus to the neighbouring entries.
     NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent);

@@ -25,8 +25,6 @@ constexpr int kExtendedIconLeft = 16;   // the icon's distance from the pill's l
 constexpr int kExtendedLabelGap = 12;   // between icon and label
 constexpr int kEdgeMargin = 12;         // above the header and below the trailing widget
 
-int railLabelAdvance(const QFont& font, const QString& label) { return QFontMetrics(font).horizontalAdvance(label); }
-
 class RailEntry final : public NavEntry {
 public:
     RailEntry(NavigationRail* rail, int index, QWidget* parent) : NavEntry(rail, index, Qt::Vertical, parent) {
@@ -112,8 +110,8 @@ private:
     const NavigationRail& rail() const { return static_cast<const NavigationRail&>(owner()); }
 
     // Sizes and paints ask for the label's advance again and again; each keeps its own, as they may use other fonts.
-    TextMeasure labelAdvance_{&railLabelAdvance};
-    TextMeasure paintedAdvance_{&railLabelAdvance};
+    TextMeasure labelAdvance_{&NavEntry::labelAdvance};
+    TextMeasure paintedAdvance_{&NavEntry::labelAdvance};
 };
 
 }  // namespace
