@@ -30,20 +30,11 @@ int main(int argc, char* argv[]) {
     tvl::applyAppIdentity();
 
     tvl::SingleInstance instance(dataDirectory);
-    // Whether this copy goes on: another copy that holds the folder is asked to come forward instead.
-    const auto goOn = [&instance, &lock] {
-        switch (instance.claim(lock.attempt())) {
-            case tvl::SingleInstance::Claim::first: return true;
-            case tvl::SingleInstance::Claim::forwarded: return false;
-            case tvl::SingleInstance::Claim::alreadyRunning: tvl::tellAlreadyRunning(); return false;
-        }
-        return false;
-    };
     // Another copy's lock is found without writing anything, so a start that meets one knows it by now and stops
     // before it makes anything. Taking the lock is what takes long: the window is built meanwhile, and the database
     // and whatever else writes in the folder wait for the lock on their own threads.
     const bool decided = lock.isDecided();
-    if (decided && !goOn()) return 0;
+    if (decided && !instance.goOn(lock.attempt())) return 0;
 
     tvl::setDataFolderGate(lock.writeGate());
     auto* bootstrap = new tvl::Bootstrap(tvl::Bootstrap::Options{});
@@ -53,14 +44,9 @@ int main(int argc, char* argv[]) {
     if (decided) {
         window.presentWhenReady(bootstrap);
     } else {
-        // The window shows only once this copy holds the folder.
-        lock.whenDecided(&window, [&window, bootstrap, goOn] {
-            if (goOn()) {
-                window.presentWhenReady(bootstrap);
-            } else {
-                QCoreApplication::exit(0);
-            }
-        });
+        // The window does not wait for the lock's write, which a busy disk can hold up for as long as it likes; it
+        // goes again should the lock turn out to be another copy's.
+        window.presentWhileClaiming(bootstrap, instance, lock, [] { QCoreApplication::exit(0); });
     }
     return app.exec();
 }

@@ -40,6 +40,7 @@ MainWindow::MainWindow(QWidget* content, QWidget* parent) : QWidget(parent) {
 }
 
 void MainWindow::present() {
+    if (withdrawn_) return;
     presented_ = true;
     show();
     // Showing sends the first resize events, whose handlers ask for layouts again (page insets that follow the
@@ -173,6 +174,19 @@ void MainWindow::presentWhenReady(Bootstrap* bootstrap, int capMs) {
     connect(bootstrap, &Bootstrap::firstScreenShown, this, whenReady, Qt::QueuedConnection);
     connect(&PendingContent::instance(), &PendingContent::settled, this, whenReady, Qt::QueuedConnection);
     QTimer::singleShot(capMs, this, once);
+}
+
+void MainWindow::presentWhileClaiming(Bootstrap* bootstrap, SingleInstance& instance, SingleInstance::LockAhead& lock,
+                                      std::function<void()> stop, int capMs) {
+    presentWhenReady(bootstrap, capMs);
+    lock.whenDecided(this, [this, &instance, &lock, stop = std::move(stop)] {
+        if (!instance.goOn(lock.attempt(), [this] { withdraw(); })) stop();
+    });
+}
+
+void MainWindow::withdraw() {
+    withdrawn_ = true;
+    hide();
 }
 
 }  // namespace tvl

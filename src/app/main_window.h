@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/single_instance.h"
+
 #include <QWidget>
+
+#include <functional>
 
 namespace tvl {
 
@@ -19,6 +23,15 @@ public:
     // splash then), so a normal start paints the screen the user works in, filled in, as its first frame instead of
     // a splash and placeholders for a few frames, and shows children before the window is mapped.
     void presentWhenReady(Bootstrap* bootstrap, int capMs = defaultCapMs);
+    // As presentWhenReady, while `lock` may still be taking the data folder: its write goes through to the disk, which
+    // a busy disk can hold up for seconds, and the window does not wait for it (its database does; the splash shows
+    // after the cap meanwhile). Once the attempt has ended, `instance` claims the folder from it (from the event loop);
+    // where another copy holds the folder, the window is withdrawn, that copy comes forward (see
+    // SingleInstance::goOn) and `stop` is called. `instance` and `lock` outlive the window.
+    void presentWhileClaiming(Bootstrap* bootstrap, SingleInstance& instance, SingleInstance::LockAhead& lock,
+                              std::function<void()> stop, int capMs = defaultCapMs);
+    // Hides the window for good: a presentation asked for earlier no longer shows it.
+    void withdraw();
 
     static constexpr int defaultCapMs = 300;
 
@@ -34,6 +47,7 @@ private:
 
     bool presented_ = false;
     bool presentQueued_ = false;
+    bool withdrawn_ = false;
 };
 
 }  // namespace tvl

@@ -308,6 +308,17 @@ SingleInstance::Claim SingleInstance::claim(LockAttempt ahead) {
 #endif
 }
 
+bool SingleInstance::goOn(LockAttempt ahead, const std::function<void()>& standAside) {
+    // Out of the way before the copy that holds the folder comes forward.
+    if (ahead.outcome == LockAttempt::Outcome::heldElsewhere && standAside) standAside();
+    switch (claim(std::move(ahead))) {
+        case Claim::first: return true;
+        case Claim::forwarded: return false;
+        case Claim::alreadyRunning: tellAlreadyRunning(); return false;
+    }
+    return false;
+}
+
 #if defined(Q_OS_UNIX)
 
 void SingleInstance::listen() {

@@ -80,6 +80,10 @@ public:
     // holds it to come forward. Call once, before the window is made.
     Claim claim();
     Claim claim(LockAttempt ahead);
+    // Whether this copy goes on: claim(ahead) found the folder its own. Otherwise another copy holds it: `standAside`
+    // runs first (a window this copy shows meanwhile goes), then that copy is asked to come forward, or the user is
+    // told that it did not answer.
+    bool goOn(LockAttempt ahead, const std::function<void()>& standAside = {});
     QString lockPath() const;
     // The local socket's name: the same for every copy started on the same folder. On Unix it is the path of the
     // socket file: beside the lock, or in the user's runtime folder when that path is too long for a socket

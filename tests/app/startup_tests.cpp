@@ -7,6 +7,7 @@
 #include "app/startup_pages.h"
 #include "app/tvl_app.h"
 #include "data/food_library/food_library.h"
+#include "data/database/open_gate.h"
 #include "support/app_fixture.h"
 #include "platform/ui/motion.h"
 #include "platform/ui/overlay_host.h"
@@ -23,7 +24,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -195,6 +198,15 @@ protected:
     // Starts a window whose database lives in `databaseDirectory`.
     // `presentWith` shows the window as main does (by its first screen, at most after the cap); unset, at once.
     void start(const QString& databaseDirectory, std::optional<int> presentWith = std::nullopt) {
+        build(databaseDirectory);
+        if (presentWith) {
+            window->presentWhenReady(bootstrap, *presentWith);
+        } else {
+            window->show();
+        }
+    }
+    // The window of start() with its database, not shown yet.
+    void build(const QString& databaseDirectory) {
         Bootstrap::Options options;
         options.assetRoot = pack.assetRoot();
         options.foodPackRoot = pack.assetRoot();
@@ -209,11 +221,6 @@ protected:
         connect();
         window = std::make_unique<MainWindow>(bootstrap);
         window->resize(1024, 700);
-        if (presentWith) {
-            window->presentWhenReady(bootstrap, *presentWith);
-        } else {
-            window->show();
-        }
     }
     void connect() {
         QObject::connect(bootstrap, &Bootstrap::ready, [this] { readyCount++; });
@@ -278,6 +285,84 @@ TEST_F(Startup, TheWindowShowsItsFirstScreenAsItsFirstFrameOrTheSplashAfterTheCa
     PendingContent::instance().setWaiting(&card, false);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
     EXPECT_EQ(shownWith, RootView::onboarding);
+}
+
+// Taking the data folder's lock writes it through to the disk, which a busy disk holds up for seconds: the window
+// shows meanwhile (the splash, after the cap, while the database waits for the lock) instead of staying away until
+// the write is done, and goes on to its first screen once this copy holds the folder.
+TEST_F(Startup, TheWindowShowsWhileTheFoldersLockIsStillBeingTaken) {
+    QTemporaryDir folder;
+    // The attempt ends only once the test lets it: what runs once the lock is held waits for `taken`.
+    std::promise<void> taken;
+    const std::shared_future<void> letGo = taken.get_future().share();
+    SingleInstance::LockAhead lock(folder.path(), [letGo] { letGo.wait(); });
+    // Let go however the test ends: the lock's thread is joined as the lock goes.
+    struct Release {
+        std::promise<void>& promise;
+        bool done = false;
+        void operator()() {
+            if (!done) promise.set_value();
+            done = true;
+        }
+        ~Release() { (*this)(); }
+    } release{taken};
+    // A start that finds its food library in place; its database, as in the program, waits for the lock.
+    prepareFoodLibrary(pack.assetRoot(), pack.supportDirectory(), [](double) {});
+    setDataFolderGate(lock.writeGate());
+    struct GateReset {
+        ~GateReset() { setDataFolderGate({}); }
+    } gateReset;
+    SingleInstance instance(folder.path());
+    // The window, and with it the claim it may still have queued, goes before the lock and the claimant; its
+    // database waits for the lock, so the lock is let go first.
+    const auto windowFirst = qScopeGuard([&] {
+        release();
+        window.reset();
+    });
+    bool stopped = false;
+    build(data.path());
+    window->presentWhileClaiming(bootstrap, instance, lock, [&] { stopped = true; }, 20);
+
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); })) << "the window waited for the lock's write";
+    EXPECT_FALSE(lock.isDecided());
+    ASSERT_NE(root(), nullptr);
+    EXPECT_EQ(root()->shown(), RootView::splash);
+
+    release();
+    ASSERT_TRUE(waitUntil([&] { return root()->shown() == RootView::onboarding; }));
+    // This copy holds the folder: it listens, and a second copy is sent to its window.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(instance.serverName()); }));
+    QSignalSpy asked(&instance, &SingleInstance::activationRequested);
+    SingleInstance second(folder.path());
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::forwarded);
+    EXPECT_TRUE(waitUntil([&] { return asked.count() == 1; }));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(stopped);
+}
+
+// A lock that turns out to be another copy's only after the window has shown takes the window away again, sends the
+// user to that copy and stops this one.
+TEST_F(Startup, AWindowShownBeforeTheLockTurnsOutToBeAnotherCopysGoes) {
+    QTemporaryDir folder;
+    SingleInstance other(folder.path());
+    ASSERT_EQ(other.claim(), SingleInstance::Claim::first);
+    QSignalSpy asked(&other, &SingleInstance::activationRequested);
+    SingleInstance::LockAhead lock(folder.path());
+    ASSERT_TRUE(waitUntil([&] { return lock.isDecided(); }));
+    build(data.path());
+    ASSERT_TRUE(waitUntil([&] { return bootstrap->hasFirstScreen() && PendingContent::instance().isEmpty(); }));
+
+    SingleInstance instance(folder.path());
+    const auto windowFirst = qScopeGuard([&] { window.reset(); });
+    bool stopped = false;
+    window->presentWhileClaiming(bootstrap, instance, lock, [&] { stopped = true; });
+    // The attempt's end reaches the window from the event loop, after the window has shown.
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return stopped; }));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return asked.count() == 1; }));
+    window->present();
+    EXPECT_FALSE(window->isVisible()) << "a presentation asked for earlier no longer shows it";
 }
 
 // Watches the widgets of one window from the moment the first of them is shown to the window's first paint.
