@@ -77,7 +77,7 @@ public:
     ~SingleInstance() override;
 
     // Takes the lock (or goes on from `ahead`, taken by takeLock() on this instance's folder), or tells the copy that
-    // holds it to come forward. Call once, before the window is made.
+    // holds it to come forward. Call once.
     Claim claim();
     Claim claim(LockAttempt ahead);
     // Whether this copy goes on: claim(ahead) found the folder its own. Otherwise another copy holds it: `standAside`
