@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <tuple>
 
 namespace tvl {
 namespace {
@@ -83,13 +84,33 @@ ExerciseQuery searchFor(const QString& text) {
     return q;
 }
 
-// Both statements must find the same exercises, or the comparison means nothing.
+// Where a row of the library list stands: favourites first, then base movements before variations, then by name
+// with only A-Z folded, compared byte by byte (SQLite's NOCASE).
+auto listPosition(const ResultRow& r) {
+    QByteArray name = r.readText(QStringLiteral("name")).toUtf8();
+    for (char& ch : name) {
+        if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+    }
+    return std::make_tuple(-r.readInt(QStringLiteral("is_favourite")), r.readInt(QStringLiteral("is_variant")), name);
+}
+
+bool inListOrder(const QList<ResultRow>& rows) {
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        if (listPosition(rows.at(i)) < listPosition(rows.at(i - 1))) return false;
+    }
+    return true;
+}
+
+// Both statements must find the same exercises, and the search must list them in the library's order, or the
+// comparison means nothing.
 bool sameResults(TvlDatabase& db) {
     return db.run([](Connection& c) {
                  for (const QString& text : kQueries) {
                      const LibraryStatement s = ExerciseRepository::buildSelect(searchFor(text));
                      QSet<QString> searched, bare;
-                     for (const ResultRow& r : c.customSelect(s.sql, s.args)) searched << r.readText(QStringLiteral("uuid"));
+                     const QList<ResultRow> rows = c.customSelect(s.sql, s.args);
+                     if (!inListOrder(rows)) return false;
+                     for (const ResultRow& r : rows) searched << r.readText(QStringLiteral("uuid"));
                      for (const ResultRow& r :
                           c.customSelect(QStringLiteral("SELECT uuid FROM exercises WHERE rowid IN (") + kBareFts +
                                              QLatin1Char(')'),
@@ -105,7 +126,7 @@ bool sameResults(TvlDatabase& db) {
 void BM_ExerciseSearch(benchmark::State& state) {
     TvlDatabase& db = installed();
     if (!sameResults(db)) {
-        state.SkipWithError("the search and the bare statement found different exercises");
+        state.SkipWithError("the search and the bare statement found different exercises, or the search's order is off");
         return;
     }
     qsizetype i = 0;

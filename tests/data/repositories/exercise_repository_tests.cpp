@@ -512,15 +512,22 @@ TEST_F(ExerciseLibrary, DefaultListStopsAtTwoHundredRows) {
 TEST_F(ExerciseLibrary, ResearchMarkCountsLiveNoteLinksEvenWithoutSources) {
     await(temp.db().run([&](Connection& c) {
         library.noteLink(c, "cable_fly", "never_written", 0);
-        auto gone = ExerciseResearchNotesCompanion::insert(newUuid(), kT, kT, library.uuid("leg_press"), u8text("n"));
-        gone.deletedAt = kT;
-        c.insert(temp.db().exerciseResearchNotes(), gone);
+        const auto removedLink = [&](const char* exercise, const char* note) {
+            auto gone = ExerciseResearchNotesCompanion::insert(newUuid(), kT, kT, library.uuid(exercise), u8text(note));
+            gone.deletedAt = kT;
+            c.insert(temp.db().exerciseResearchNotes(), gone);
+        };
+        removedLink("leg_press", "n");
+        // A removed link beside a live one leaves the mark.
+        removedLink("back_squat", "gone");
+        library.noteLink(c, "back_squat", "kept", 1);
     }));
     QHash<QString, bool> marked;
     for (const ExerciseSummary& r : rowsFor(ExerciseQuery())) marked.insert(r.name, r.hasResearch);
     EXPECT_TRUE(marked.value(u8text("Cable Fly")));
     EXPECT_FALSE(marked.value(u8text("leg press")));
     EXPECT_FALSE(marked.value(u8text("Bench Press")));
+    EXPECT_TRUE(marked.value(u8text("Back Squat")));
 }
 
 TEST_F(ExerciseLibrary, WatchedListRunsAgainAfterWritesToItsFourTables) {

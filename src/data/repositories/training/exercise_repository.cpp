@@ -50,8 +50,8 @@ ExerciseSummary exerciseSummaryFrom(const ResultRow& row) {
     s.impact = row.readOptionalText(QStringLiteral("impact")).value_or(QString());
     s.isFavourite = row.readOptionalInt(QStringLiteral("is_favourite")).value_or(0) != 0;
     s.movementPatternKey = row.readOptionalText(QStringLiteral("movement_pattern_key"));
-    s.isVariant = !row.at(QStringLiteral("generated_from_key")).isNull();
-    s.hasResearch = row.readInt(QStringLiteral("note_count")) > 0;
+    s.isVariant = row.readInt(QStringLiteral("is_variant")) != 0;
+    s.hasResearch = row.readInt(QStringLiteral("has_research")) != 0;
     return s;
 }
 
@@ -120,16 +120,19 @@ QList<ResearchNoteView> readResearchNotes(Connection& c, const TvlDatabase& db, 
     return out;
 }
 
+// The research mark asks only whether a live note link exists, so the look-up stops at the first one rather than
+// counting them all.
 const QString kSummaryColumns = QStringLiteral(
     "e.uuid AS uuid, e.name AS name, e.kind AS kind, e.difficulty AS difficulty, e.impact AS impact, "
     "e.is_favourite AS is_favourite, e.movement_pattern_key AS movement_pattern_key, "
-    "e.generated_from_key AS generated_from_key, "
-    "(SELECT COUNT(*) FROM exercise_research_notes r WHERE r.exercise_uuid = e.uuid AND r.deleted_at IS NULL) "
-    "AS note_count");
+    "e.generated_from_key IS NOT NULL AS is_variant, "
+    "EXISTS (SELECT 1 FROM exercise_research_notes r WHERE r.exercise_uuid = e.uuid AND r.deleted_at IS NULL) "
+    "AS has_research");
 
-const QString kOrder = QStringLiteral(
-    " ORDER BY e.is_favourite DESC, CASE WHEN e.generated_from_key IS NULL THEN 0 ELSE 1 END, "
-    "e.name COLLATE NOCASE");
+// Favourites first, then base movements (is_variant 0) before variations, then by name without regard to ASCII
+// case. The keys name result columns, so each row goes into the sort with its key values stored once rather than
+// again beside the columns.
+const QString kOrder = QStringLiteral(" ORDER BY is_favourite DESC, is_variant, name COLLATE NOCASE");
 
 }  // namespace
 
