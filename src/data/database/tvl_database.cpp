@@ -38,15 +38,6 @@ DataFolderGate& dataFolderGate() {
     static DataFolderGate gate;
     return gate;
 }
-// SQLite's directory for temporary files is process-wide; it is set once, by the first database that opens.
-void setTemporaryDirectoryOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QString dir = QDir::tempPath();
-        if (dir.isEmpty()) return;
-        sqlite3_temp_directory = sqlite3_mprintf("%s", QDir::toNativeSeparators(dir).toUtf8().constData());
-    });
-}
 // The searchable tables that have an external-content full-text index over search_text, in creation order.
 const char* const kFullTextTables[] = {"exercises", "foods", "knowledge_articles", "clients",
                                        "gyms", "inventory_items", "recipes"};
@@ -335,7 +326,6 @@ void passDataFolderGate() {
 
 std::unique_ptr<Connection> TvlDatabase::openConnection() {
     passDataFolderGate();
-    setTemporaryDirectoryOnce();
     QString file;
     try {
         file = databaseFile();

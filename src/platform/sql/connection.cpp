@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/utf8_text.h"
 
+#include <QDir>
 #include <QStringEncoder>
 #include <QUrl>
 
@@ -10,12 +11,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace tvl {
 
 namespace {
 QString quotedSqlName(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// SQLite's process-wide settings, made once, before the first connection opens:
+// - its allocation statistics, which nothing here reads, are off: they take a lock around every allocation, and the
+//   library is built without its pool for small allocations, so a statement's every step allocates;
+// - its directory for temporary files is the one Qt names.
+void configureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        const QString dir = QDir::tempPath();
+        if (!dir.isEmpty()) {
+            sqlite3_temp_directory = sqlite3_mprintf("%s", QDir::toNativeSeparators(dir).toUtf8().constData());
+        }
+    });
+}
 
 QString sqliteErrorText(sqlite3* db, int code) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
@@ -124,6 +141,7 @@ bool JoinedRow::allNull(const TableInfo& table) const {
 }
 
 std::unique_ptr<Connection> Connection::open(const QString& path) {
+    configureSqliteOnce();
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db,
@@ -146,6 +164,7 @@ QString Connection::immutableUri(const QString& path) {
 }
 
 std::unique_ptr<Connection> Connection::openReadOnly(const QString& path) {
+    configureSqliteOnce();
     sqlite3* db = nullptr;
     const QByteArray uri = immutableUri(path).toUtf8();
     const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
