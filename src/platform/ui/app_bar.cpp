@@ -45,7 +45,12 @@ public:
         setText(fits ? full_ : fontMetrics().elidedText(full_, Qt::ElideRight, room));
     }
     QSize sizeHint() const override {
-        return {(fullAdvance_.of(font(), full_) + kUnits / 2) / kUnits, QLabel::sizeHint().height()};
+        // QLabel works its height out anew (shaping the text) whenever its kept hints were dropped, which polishing
+        // and every style or font event do while the window is built: the height stands while font and text do.
+        const int height = shownHeight_.of(font(), text(), [this](const QFont&, const QString&) {
+            return QLabel::sizeHint().height();
+        });
+        return {(fullAdvance_.of(font(), full_) + kUnits / 2) / kUnits, height};
     }
 
 protected:
@@ -63,6 +68,7 @@ private:
     }
     QString full_;
     TextMeasure fullAdvance_{&advanceUnits};
+    TextMeasure shownHeight_;
 };
 
 }  // namespace

@@ -57,8 +57,7 @@ TvlButton::TvlButton(const QString& text, Variant variant, QWidget* parent)
     : QPushButton(text, parent),
       variant_(variant),
       hoverAnimation_(new QVariantAnimation(this)),
-      spinner_(Motion::loop(this, kSpinMs, spin_)),
-      labelWidth_(&textWidth) {
+      spinner_(Motion::loop(this, kSpinMs, spin_)) {
     watchFocusVisibility();
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -158,7 +157,12 @@ QSize TvlButton::sizeHint() const {
     const int pad = variant_ == Variant::text ? kTextPadding : kButtonPadding;
     const QString label = shownText();
     int w = 2 * pad;
-    if (!label.isEmpty()) w += labelWidth_.of(host.font(tvlText().labelLarge), label);
+    // Measured from the kept line the paint then draws (where it fits), so the label is shaped once for both.
+    if (!label.isEmpty()) {
+        w += labelWidth_.of(host.font(tvlText().labelLarge), label, [this](const QFont& font, const QString& text) {
+            return label_.whole(font, text).textWidth();
+        });
+    }
     if (showsGlyph()) w += shownGlyphPx() + (label.isEmpty() ? 0 : kButtonGap);
     w = std::max(w, variant_ == Variant::text ? kTextMinWidth : kMinWidth);
     const int h = std::max(compact_ ? compactHeight : standardHeight, host.lineHeight(tvlText().labelLarge) + 12);

@@ -89,8 +89,8 @@ private:
     double spin_ = 0;   // the spinner's turn, 0 to 1
     QVariantAnimation* hoverAnimation_;
     QVariantAnimation* spinner_;
-    KeptOneLineText label_;   // the text as last painted
-    TextMeasure labelWidth_;  // its width, asked for on every layout
+    mutable KeptOneLineText label_;  // the text as last measured whole or painted
+    TextMeasure labelWidth_;         // its width, asked for on every layout
 };
 
 }  // namespace tvl

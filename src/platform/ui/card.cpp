@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvl {
@@ -77,13 +78,16 @@ void paintCardPanel(QPainter& painter, const QRect& rect, const QColor& border, 
         painter.drawRoundedRect(box, radius, radius);
         return;
     }
+    // Each band is cut from a panel only a little taller than two bands, with the same corners and sides in its
+    // rows: the rasteriser walks every row an outline spans, clipped or not.
+    const qreal shortHeight = std::min<qreal>(box.height(), 2 * band + 2);
     painter.save();
     painter.setClipRect(QRect(rect.left(), rect.top(), rect.width(), band), Qt::IntersectClip);
-    painter.drawRoundedRect(box, radius, radius);
+    painter.drawRoundedRect(QRectF(box.left(), box.top(), box.width(), shortHeight), radius, radius);
     painter.restore();
     painter.save();
     painter.setClipRect(QRect(rect.left(), rect.bottom() - band + 1, rect.width(), band), Qt::IntersectClip);
-    painter.drawRoundedRect(box, radius, radius);
+    painter.drawRoundedRect(QRectF(box.left(), box.bottom() - shortHeight, box.width(), shortHeight), radius, radius);
     painter.restore();
     const QRect middle(rect.left(), rect.top() + band, rect.width(), rect.height() - 2 * band);
     painter.fillRect(QRect(middle.left(), middle.top(), 1, middle.height()), border);

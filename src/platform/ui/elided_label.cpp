@@ -27,8 +27,12 @@ QSize ElidedLabel::sizeHint() const {
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
+    // Every elided label in one font asks for the same: the last font's answer stands for all of them. Never
+    // destroyed, so it holds no font past the application's end.
+    static const TextMeasure* const ellipsis = new TextMeasure(
+        [](const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); });
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QStringLiteral("\u2026")) * 3, metrics.height()};
+    return {ellipsis->of(font(), QStringLiteral("\u2026")) * 3, metrics.height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {

@@ -16,8 +16,7 @@ namespace tvl {
 
 NavEntry::NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), owner_(owner), index_(index), orientation_(orientation),
-      clicks_(new ClickTracker(this, [this] { owner_->pick(index_); })),
-      labelAdvance_(&NavEntry::labelAdvance) {
+      clicks_(new ClickTracker(this, [this] { owner_->pick(index_); })) {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -33,6 +32,13 @@ int NavEntry::iconSize() { return ThemeHost::instance().scaled(iconPx); }
 int NavEntry::labelAdvance(const QFont& font, const QString& label) {
     return QFontMetrics(font).horizontalAdvance(label);
 }
+
+int NavEntry::keptLabelAdvance(const QFont& font) const {
+    return labelAdvance_.of(font, item().label,
+                            [this](const QFont& f, const QString& label) { return label_.whole(f, label).advance(); });
+}
+
+int NavEntry::keptLabelAdvance() const { return keptLabelAdvance(ThemeHost::instance().font(tvlText().labelMedium)); }
 
 QFont NavEntry::labelFont(const QString& label, int room) {
     return labelFontFor(labelAdvance(ThemeHost::instance().font(tvlText().labelMedium), label), room);
@@ -80,7 +86,7 @@ void NavEntry::paintStacked(QPainter& painter, const QRectF& pill, const QColor&
                           ThemeHost::instance().lineHeight(tvlText().labelMedium));
     const int room = static_cast<int>(textRect.width());
     const QString& label = item().label;
-    const QFont font = labelFontFor(labelAdvance_.of(ThemeHost::instance().font(tvlText().labelMedium), label), room);
+    const QFont font = labelFontFor(keptLabelAdvance(), room);
     painter.setFont(font);
     painter.setPen(color);
     const OneLineText& shown = label_.fit(font, label, room);

@@ -58,6 +58,10 @@ protected:
     void drawLabel(QPainter& painter, const QRectF& box, int flags, const QString& shown) const {
         label_.whole(painter.font(), shown).draw(painter, box, flags);
     }
+    // The label's advance in `font` (the label style where none is given), as labelAdvance measures it, from the
+    // same kept layout the label is drawn from: measured for the entry's size and then drawn, it is shaped once.
+    int keptLabelAdvance(const QFont& font) const;
+    int keptLabelAdvance() const;
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -67,9 +71,10 @@ private:
     int index_;
     Qt::Orientation orientation_;
     ClickTracker* clicks_;
-    // What was painted and measured last, kept by the const paint routines.
+    // What was measured and painted last, kept by the const measures and paint routines.
     mutable KeptOneLineText label_;
-    TextMeasure labelAdvance_;  // the label's advance in the label style
+    // The advance, which outlasts the layout where a label too wide for the label style is drawn smaller.
+    TextMeasure labelAdvance_;
 };
 
 }  // namespace tvl

@@ -2,7 +2,6 @@
 
 #include "platform/ui/nav_entry.h"
 #include "platform/ui/painted_text.h"
-#include "platform/ui/text_measure.h"
 #include "platform/ui/theme_host.h"
 
 #include <QBoxLayout>
@@ -50,9 +49,7 @@ public:
         return std::max(56 + iconGrowth(), lines * host.lineHeight(tvlText().labelMedium) + 32);
     }
     // The label's advance in the rail's label font.
-    int labelAdvance() const {
-        return labelAdvance_.of(ThemeHost::instance().font(tvlText().labelMedium), item().label);
-    }
+    int labelAdvance() const { return keptLabelAdvance(); }
 
     QSize sizeHint() const override {
         return rail().isExtended() ? QSize(rail().width(), extendedHeight())
@@ -80,7 +77,7 @@ protected:
         const qreal textLeft = iconRect.right() + kExtendedLabelGap;
         const QRectF textRect(textLeft, pill.top(), std::max<qreal>(0, pill.right() - 16 - textLeft), pill.height());
         const QFontMetrics metrics(painter.font());
-        if (paintedAdvance_.of(painter.font(), item().label) <= textRect.width()) {
+        if (keptLabelAdvance(painter.font()) <= textRect.width()) {
             notePaintedText(*this, item().label, item().label);
             drawLabel(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter, item().label);
             return;
@@ -108,10 +105,6 @@ protected:
 
 private:
     const NavigationRail& rail() const { return static_cast<const NavigationRail&>(owner()); }
-
-    // Sizes and paints ask for the label's advance again and again; each keeps its own, as they may use other fonts.
-    TextMeasure labelAdvance_{&NavEntry::labelAdvance};
-    TextMeasure paintedAdvance_{&NavEntry::labelAdvance};
 };
 
 }  // namespace

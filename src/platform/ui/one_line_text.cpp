@@ -123,6 +123,15 @@ int OneLineText::textWidth() const {
     return tvl::textWidth(font_, text_);
 }
 
+int OneLineText::advance() const {
+    if (layout_) return static_cast<int>(std::lround(width_));
+    return QFontMetrics(font_).horizontalAdvance(text_);
+}
+
+bool OneLineText::holdsWhole(const QString& text, std::optional<int> room) const {
+    return layout_ && text_ == text && (!room || width_ <= *room);
+}
+
 void OneLineText::draw(QPainter& painter, const QRect& rect, int flags) const { draw(painter, QRectF(rect), flags); }
 
 void OneLineText::draw(QPainter& painter, const QRectF& rect, int flags) const {
@@ -173,7 +182,7 @@ const OneLineText& KeptOneLineText::whole(const QFont& font, const QString& text
 }
 
 const OneLineText& KeptOneLineText::kept(const QFont& font, const QString& text, std::optional<int> room) {
-    if (valid_ && room == room_ && text == text_ && font == font_) return line_;
+    if (valid_ && text == text_ && font == font_ && (room == room_ || line_.holdsWhole(text, room))) return line_;
     line_ = room ? OneLineText::fit(font, text, *room) : OneLineText::whole(font, text);
     text_ = text;
     font_ = font;

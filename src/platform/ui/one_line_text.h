@@ -44,6 +44,11 @@ public:
     const QString& text() const { return text_; }
     // tvl::textWidth of text() in the font it was fitted in.
     int textWidth() const;
+    // QFontMetrics::horizontalAdvance of text() in that font.
+    int advance() const;
+    // Whether it holds `text` whole, laid out, in a width that fits `room` pixels: what fit(font, text, room) would
+    // make again.
+    bool holdsWhole(const QString& text, std::optional<int> room) const;
 
     // Draws the text with the painter's font and pen as painter.drawText(rect, flags, text()) does.
     void draw(QPainter& painter, const QRectF& rect, int flags) const;
@@ -61,7 +66,9 @@ private:
 };
 
 // The one line a widget paints, kept from one paint to the next: a widget is painted whole on every layout of its
-// window, and its line is fitted and laid out again only when its text, its font or its room changed.
+// window, and its line is fitted and laid out again only when its text, its font or its room changed. A line kept
+// whole answers for any room it fits in, so a widget that measures its text whole (for its size) and then fits it to
+// the room it was given lays it out once for both.
 class KeptOneLineText {
 public:
     // As OneLineText::fit.

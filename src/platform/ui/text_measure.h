@@ -12,10 +12,15 @@ class TextMeasure {
 public:
     using Measure = int (*)(const QFont& font, const QString& text);
     explicit TextMeasure(Measure measure) : measure_(measure) {}
+    // One that is given its measure where it is asked.
+    TextMeasure() = default;
 
-    int of(const QFont& font, const QString& text) const {
+    int of(const QFont& font, const QString& text) const { return of(font, text, measure_); }
+    // The same taken by `measure` (called with the font and the text), which must measure as it did before.
+    template <class F>
+    int of(const QFont& font, const QString& text, F&& measure) const {
         if (!valid_ || text != text_ || font != font_) {
-            value_ = measure_(font, text);
+            value_ = measure(font, text);
             text_ = text;
             font_ = font;
             valid_ = true;
@@ -24,7 +29,7 @@ public:
     }
 
 private:
-    Measure measure_;
+    Measure measure_ = nullptr;
     mutable QString text_;
     mutable QFont font_;
     mutable int value_ = 0;

@@ -80,9 +80,16 @@ TEST_F(AppBarTest, TheTitleIsMeasuredAndCutAsTheFontMeasuresAndCutsIt) {
             ASSERT_EQ(label->width(), room);
             EXPECT_EQ(label->text(), metrics.elidedText(title, Qt::ElideRight, room));
         }
-        // Another text size is measured afresh.
+        // As tall as a label of the text in its font; another text size is measured afresh.
+        const auto plainHeight = [label] {
+            QLabel plain(label->text());
+            plain.setFont(label->font());
+            return plain.sizeHint().height();
+        };
+        EXPECT_EQ(label->sizeHint().height(), plainHeight());
         ThemeHost::instance().setTextScaleOverride(1.5);
         EXPECT_EQ(label->sizeHint().width(), QFontMetrics(label->font()).horizontalAdvance(title));
+        EXPECT_EQ(label->sizeHint().height(), plainHeight());
         ThemeHost::instance().setTextScaleOverride(std::nullopt);
     }
 }

@@ -2,7 +2,11 @@
 
 #include "support/widget_fixture.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tvl {
 namespace {
@@ -40,6 +44,24 @@ TEST_F(ElidedLabelTest, WidthAndCutFollowTheTextTheTextSizeAndTheRoom) {
         EXPECT_EQ(label.isElided(), step.elided) << step.what;
         EXPECT_EQ(label.toolTip(), step.elided ? label.fullText() : QString()) << step.what;
     }
+}
+
+// Labels in other styles and text sizes, asked in turn, each ask for the room of three ellipses in their own font.
+TEST_F(ElidedLabelTest, TheLeastWidthIsThreeEllipsesInTheLabelsFont) {
+    ElidedLabel heading(QStringLiteral("TRAINING"), &TvlTextTheme::labelSmall, &TvlPalette::textMuted);
+    ElidedLabel title(QStringLiteral("Squat"), &TvlTextTheme::titleLarge, &TvlPalette::text);
+    const auto least = [](const ElidedLabel& label) {
+        return 3 * QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("\u2026"));
+    };
+    for (const std::optional<double> scale : {std::optional<double>(), std::optional<double>(2.0)}) {
+        ThemeHost::instance().setTextScaleOverride(scale);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(heading.minimumSizeHint().width(), least(heading)) << "scale " << scale.value_or(1);
+            EXPECT_EQ(title.minimumSizeHint().width(), least(title)) << "scale " << scale.value_or(1);
+        }
+    }
+    ThemeHost::instance().setTextScaleOverride(std::nullopt);
+    EXPECT_NE(least(heading), least(title)) << "the two fonts differ";
 }
 
 }  // namespace

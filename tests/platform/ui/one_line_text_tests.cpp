@@ -73,6 +73,7 @@ TEST_F(OneLineTextTest, FitsAndPaintsAsElidingAndDrawTextDo) {
                 const OneLineText line = OneLineText::fit(font, text, room);
                 ASSERT_EQ(line.text(), elided);
                 EXPECT_EQ(line.textWidth(), textWidth(font, elided));
+                EXPECT_EQ(line.advance(), QFontMetrics(font).horizontalAdvance(elided));
                 // A rectangle as tall as the line and one lower than it (the text then clipped), as wide as the
                 // room (a last glyph's ink may reach out of it) and wider, so that the alignment moves the text.
                 for (const QSize box : {QSize(room + 9, lineHeight + 6), QSize(room, lineHeight + 6),
@@ -123,6 +124,29 @@ TEST_F(OneLineTextTest, ADecoratedFontPaintsAsDrawTextDoes) {
     const QImage actual =
         painted(QSize(330, 40), font, Qt::LeftToRight, [&](QPainter& p) { line.draw(p, rect, Qt::AlignLeft); });
     EXPECT_EQ(actual, expected);
+}
+
+// A line kept whole (measured for a widget's size) is fitted from that layout where the whole text fits the room it
+// is then drawn in, and cut afresh where it does not; asked for whole again, it is the whole text once more.
+TEST_F(OneLineTextTest, ALineKeptWholeIsFittedAsAFreshLineIs) {
+    const QFont font = ThemeHost::instance().font(tvlText().labelLarge);
+    const QString text = QStringLiteral("Open diary");
+    const int needed = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    const QRect box(0, 0, 160, 36);
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    KeptOneLineText kept;
+    for (const int room : {needed + 20, needed, needed - 1, 12, needed + 1}) {
+        SCOPED_TRACE(room);
+        EXPECT_EQ(kept.whole(font, text).advance(), QFontMetrics(font).horizontalAdvance(text));
+        const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
+        const OneLineText& fitted = kept.fit(font, text, room);
+        EXPECT_EQ(fitted.text(), elided);
+        EXPECT_EQ(fitted.textWidth(), textWidth(font, elided));
+        const QSize size(170, 40);
+        EXPECT_EQ(painted(size, font, Qt::LeftToRight, [&](QPainter& p) { fitted.draw(p, box, left); }),
+                  painted(size, font, Qt::LeftToRight, [&](QPainter& p) { p.drawText(box, left, elided); }));
+        EXPECT_EQ(kept.whole(font, text).text(), text);
+    }
 }
 
 // A kept line, drawn again from its layout, is what drawText paints, wherever the box and the alignment put it, a box
