@@ -88,6 +88,8 @@ private:
 TodayScreen::TodayScreen(ProviderScope& scope, TodayHooks hooks, QWidget* parent)
     : ConsumerWidget(scope, parent), hooks_(std::make_shared<const TodayHooks>(std::move(hooks))) {
     setObjectName(QStringLiteral("todayScreen"));
+    // The screen fills all of itself (see paintEvent), so the window does not paint its background under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     states_ = new QStackedLayout(this);
     states_->setContentsMargins(0, 0, 0, 0);
 
