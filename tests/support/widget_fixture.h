@@ -12,6 +12,7 @@
 #include "platform/ui/theme_host.h"
 #include "support/temp_database.h"
 
+#include <QResizeEvent>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -120,6 +121,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// The widths a widget is resized to while it is watched, in order, for tests of how often a change lays it out.
+class ResizeLog final : public QObject {
+public:
+    explicit ResizeLog(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
+    QList<int> widths;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) widths.append(static_cast<QResizeEvent*>(event)->size().width());
+        return false;
+    }
 };
 
 }  // namespace tvl::test

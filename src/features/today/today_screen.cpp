@@ -88,6 +88,8 @@ private:
 TodayScreen::TodayScreen(ProviderScope& scope, TodayHooks hooks, QWidget* parent)
     : ConsumerWidget(scope, parent), hooks_(std::make_shared<const TodayHooks>(std::move(hooks))) {
     setObjectName(QStringLiteral("todayScreen"));
+    // The screen fills all of itself (see paintEvent), so the window does not paint its background under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     states_ = new QStackedLayout(this);
     states_->setContentsMargins(0, 0, 0, 0);
 
@@ -149,6 +151,7 @@ TodayScreen::TodayScreen(ProviderScope& scope, TodayHooks hooks, QWidget* parent
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes from control to control, and the focused one is scrolled into view; the area is no stop itself.
     scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->installEventFilter(this);
     auto* page = new PageBackground(scroll_);
     auto* centre = new QHBoxLayout(page);
     content_ = new QWidget(page);
@@ -302,9 +305,12 @@ void TodayScreen::applyInset() {
     if (auto* centre = content_->parentWidget()->layout()) centre->setContentsMargins(inset, inset, inset, inset);
 }
 
-void TodayScreen::resizeEvent(QResizeEvent* event) {
-    ConsumerWidget::resizeEvent(event);
-    applyInset();
+bool TodayScreen::eventFilter(QObject* watched, QEvent* event) {
+    // The inset follows the window's width. It is set as the scroll area takes its new size, before the area sizes
+    // the page, so that the page is laid out once, at its new width with its new inset; this screen's own resize
+    // event comes after its layout has resized the area, and the page would be laid out with the old inset first.
+    if (watched == scroll_ && event->type() == QEvent::Resize) applyInset();
+    return ConsumerWidget::eventFilter(watched, event);
 }
 
 void TodayScreen::showEvent(QShowEvent* event) {

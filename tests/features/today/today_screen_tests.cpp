@@ -520,6 +520,24 @@ TEST_F(TodayScreenTest, TheStoredLayoutChoosesTheCardsTheirOrderAndTheTabOrder) 
     }));
 }
 
+// The page's inset follows the window's width; a window that crosses a width sizes the column once, with the new
+// inset, not first with the old one and then again.
+TEST_F(TodayScreenTest, CrossingAWidthSizesTheColumnOnceWithItsNewInset) {
+    createProfile();
+    // Tall enough that no width needs a scroll bar, which would narrow the column a second time.
+    open(recordingHooks(), 1440, 1600);
+    ASSERT_TRUE(waitUntil([&] { return allFilled(); }));
+    auto* greeting = byName<QWidget>(window_.get(), QStringLiteral("todayGreeting"));
+    auto* log = new ResizeLog(greeting);
+    for (const int width : {500, 800, 1440, 700}) {
+        SCOPED_TRACE(width);
+        log->widths.clear();
+        window_->resize(width, 1600);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(log->widths, QList<int>{greeting->width()});
+    }
+}
+
 TEST_F(TodayScreenTest, TheArrangeButtonOpensTheLayoutSheet) {
     createProfile();
     open();
