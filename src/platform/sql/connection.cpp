@@ -153,6 +153,9 @@ std::unique_ptr<Connection> Connection::open(const QString& path) {
         throw SqlError(QStringLiteral("Could not open ") + path + QStringLiteral(": ") + message, rc);
     }
     sqlite3_extended_result_codes(db, 1);
+    // Another process that has the file locked for a moment (a copy being taken, a tool reading it) is waited for
+    // rather than failing the statement that meets it.
+    sqlite3_busy_timeout(db, kBusyWaitMs);
     return std::unique_ptr<Connection>(new Connection(db));
 }
 

@@ -128,6 +128,9 @@ public:
     // Opens (and creates) the file at `path`; throws SqlError. An ATTACH on the connection takes URI names
     // (immutableUri), so a plain name must not begin with "file:"; the program's names are absolute paths.
     static std::unique_ptr<Connection> open(const QString& path);
+    // How long a statement on a connection from open() waits for another process's lock on the file before it
+    // fails as busy.
+    static constexpr int kBusyWaitMs = 5000;
     // The URI that opens `path` read-only and immutable (no locks, no change checks), for ATTACH of a file that
     // nothing writes while it is attached (one replaced by a rename is fine: the attached copy stays as it was).
     static QString immutableUri(const QString& path);

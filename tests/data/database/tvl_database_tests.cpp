@@ -13,9 +13,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace tvl {
 namespace {
@@ -446,6 +448,66 @@ TEST(TvlDatabaseOpen, AnOlderFileThatPassesTheQuickCheckIsUpgraded) {
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('macro_goals') WHERE name = 'source'")), 1);
     }
     EXPECT_EQ(rawValue(path, "PRAGMA user_version"), TvlDatabase::kSchemaVersion);
+}
+
+// The default VFS with its sleep replaced: SQLite sleeps through it while a connection waits for another's lock, and
+// the first sleep hands the waiting over to `onFirstSleep`. Registered as the default for the life of the object.
+class LockWaitVfs {
+public:
+    explicit LockWaitVfs(std::function<void()> onFirstSleep) {
+        firstSleep() = std::move(onFirstSleep);
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;  // its own data stays: the default VFS finds its file methods through it
+        vfs_.zName = "lock_wait_test";
+        vfs_.xSleep = [](sqlite3_vfs*, int) {
+            if (auto call = std::exchange(firstSleep(), nullptr)) call();
+            sleeps().fetch_add(1);
+            return 0;
+        };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~LockWaitVfs() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+        firstSleep() = nullptr;
+        sleeps() = 0;
+    }
+    LockWaitVfs(const LockWaitVfs&) = delete;
+    LockWaitVfs& operator=(const LockWaitVfs&) = delete;
+
+    static std::atomic<int>& sleeps() {
+        static std::atomic<int> n{0};
+        return n;
+    }
+
+private:
+    static std::function<void()>& firstSleep() {
+        static std::function<void()> call;
+        return call;
+    }
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_;
+};
+
+// Another process may hold the file's write lock for a moment (a tool reading or copying it). The start waits for it
+// instead of reporting the database as one it could not open.
+TEST(TvlDatabaseOpen, AWriteLockHeldForAMomentByAnotherConnectionIsWaitedFor) {
+    QTemporaryDir dir;
+    const QString path = makeCurrentFile(dir.path(), false);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<int> released{0};
+    {
+        LockWaitVfs vfs([&] {
+            if (sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) released.fetch_add(1);
+        });
+        TvlDatabase db(TvlDatabase::Options{std::nullopt, dir.path()});
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM app_settings")), 1);
+        EXPECT_EQ(released.load(), 1);
+        EXPECT_GE(LockWaitVfs::sleeps().load(), 1);
+    }
+    sqlite3_close(holder);
 }
 
 #if defined(Q_OS_UNIX)
