@@ -157,6 +157,7 @@ def main():
     args = parser.parse_args()
 
     scratch = tempfile.mkdtemp(prefix="tvl-startup-")
+    keep = False
     try:
         primed, shell = started_folders(args.program, scratch, args.timeout)
         empty_home = os.path.join(scratch, "empty")
@@ -213,8 +214,14 @@ def main():
                 listing = ", ".join(f"{n} {v:.1f}" for n, v in sorted(screens.items(), key=lambda item: -item[1]))
                 print(f"{scenario} worst UI-thread stretch, opening a screen: {screens[name]:.1f} ms, {name} "
                       f"(goal 16 ms, {verdict}; {listing})")
+    except RuntimeError:
+        # A folder that was not what it was meant to be, or a start that showed the wrong screen, is kept to look at.
+        keep = True
+        print(f"the data folders are kept in {scratch}", file=sys.stderr)
+        raise
     finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+        if not keep:
+            shutil.rmtree(scratch, ignore_errors=True)
     return 0
 
 
