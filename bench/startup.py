@@ -72,19 +72,52 @@ def run_once(program, data_home, timeout):
     return result
 
 
+DATABASE = "tarvolin.sqlite"
+# What SQLite keeps beside a database while a connection has it open (or after one that did not close).
+COMPANIONS = ("-wal", "-shm", "-journal")
+
+
 def prime(program, folder, timeout):
     """A data folder that has been started once (database made, food library assembled)."""
     run_once(program, folder, timeout)
+    support = os.path.join(folder, "Tarvolin")
+    library = os.path.join(support, "food_library")
+    if not os.path.isfile(os.path.join(support, DATABASE)) or not os.path.isdir(library) or not os.listdir(library):
+        raise RuntimeError(f"the first start in {folder} left no database or no food library")
 
 
 def finish_onboarding(folder):
-    db = os.path.join(folder, "Tarvolin", "tarvolin.sqlite")
-    with sqlite3.connect(db) as c:
-        c.execute("UPDATE app_settings SET onboarding_complete = 1, experience_mode = 'advanced'")
-        # Onboarding always leaves a profile behind; without one the shell's Today screen waits for it.
-        now = int(time.time() * 1000)
-        c.execute("INSERT INTO user_profiles (uuid, created_at, updated_at, display_name, birth_date, height_cm) "
-                  "VALUES ('00000000-0000-4000-8000-000000000001', ?, ?, 'Sam', 631152000000, 175)", (now, now))
+    """Completes the folder's onboarding in the advanced mode, with a profile, as if the user had gone through it.
+    The folder is then as the program leaves one when it ends: the change is in the database file itself and no
+    connection is open. Fails unless exactly the rows it means to change changed."""
+    db = os.path.join(folder, "Tarvolin", DATABASE)
+    # Closed here, not whenever the garbage collector gets to it: a connection left open keeps the change in a
+    # write-ahead log that the measured start then reads beside another process, and its close (which writes the
+    # log into the file under an exclusive lock) could fall in the middle of a measured start.
+    c = sqlite3.connect(db)
+    try:
+        with c:
+            before = c.execute("SELECT onboarding_complete FROM app_settings").fetchall()
+            profiles = c.execute("SELECT count(*) FROM user_profiles").fetchone()[0]
+            if before != [(0,)] or profiles != 0:
+                raise RuntimeError(f"{db} is not a first start's database: settings {before}, {profiles} profiles")
+            c.execute("UPDATE app_settings SET onboarding_complete = 1, experience_mode = 'advanced'")
+            # Onboarding always leaves a profile behind; without one the shell's Today screen waits for it.
+            now = int(time.time() * 1000)
+            c.execute("INSERT INTO user_profiles (uuid, created_at, updated_at, display_name, birth_date, height_cm) "
+                      "VALUES ('00000000-0000-4000-8000-000000000001', ?, ?, 'Sam', 631152000000, 175)", (now, now))
+        after = c.execute("SELECT onboarding_complete, experience_mode FROM app_settings").fetchall()
+        profiles = c.execute("SELECT count(*) FROM user_profiles").fetchone()[0]
+        if after != [(1, "advanced")] or profiles != 1:
+            raise RuntimeError(f"{db}: the onboarding was not completed: settings {after}, {profiles} profiles")
+        busy = c.execute("PRAGMA wal_checkpoint(TRUNCATE)").fetchone()[0]
+        if busy:
+            raise RuntimeError(f"{db} is open elsewhere: its log could not be written into the file")
+    finally:
+        c.close()
+    left = [DATABASE + suffix for suffix in COMPANIONS if os.path.exists(db + suffix)]
+    if left:
+        raise RuntimeError(f"{db} was not closed cleanly: {', '.join(left)} left beside it")
 
 
 def fresh_copy(primed, target):
@@ -92,8 +125,17 @@ def fresh_copy(primed, target):
     shutil.copytree(primed, target)
     support = os.path.join(target, "Tarvolin")
     for name in os.listdir(support):
-        if name.startswith("tarvolin.sqlite") or name == "splash_theme":
+        if name.startswith(DATABASE) or name == "splash_theme":
             os.remove(os.path.join(support, name))
+
+
+def check_screen(scenario, result, folder):
+    """Fails when a full probe run started into another screen than its scenario's: the probe opens the destinations
+    of the shell's navigation rail, and the onboarding (or a failure page) has no rail."""
+    in_shell = bool(result["screens"])
+    if in_shell != (scenario == "warm-shell"):
+        shown = "the shell" if in_shell else "a window without the shell's navigation rail"
+        raise RuntimeError(f"the {scenario} start on {folder} showed {shown}")
 
 
 def started_folders(program, scratch, timeout):
@@ -115,6 +157,7 @@ def main():
     args = parser.parse_args()
 
     scratch = tempfile.mkdtemp(prefix="tvl-startup-")
+    keep = False
     try:
         primed, shell = started_folders(args.program, scratch, args.timeout)
         empty_home = os.path.join(scratch, "empty")
@@ -130,6 +173,7 @@ def main():
                 else:
                     folder = primed if scenario == "warm" else shell
                 program_runs.append(run_once(args.program, folder, args.timeout))
+                check_screen(scenario, program_runs[-1], folder)
                 empty_runs.append(run_once(args.empty, empty_home, args.timeout))
             results[scenario] = (program_runs, empty_runs)
 
@@ -170,8 +214,14 @@ def main():
                 listing = ", ".join(f"{n} {v:.1f}" for n, v in sorted(screens.items(), key=lambda item: -item[1]))
                 print(f"{scenario} worst UI-thread stretch, opening a screen: {screens[name]:.1f} ms, {name} "
                       f"(goal 16 ms, {verdict}; {listing})")
+    except RuntimeError:
+        # A folder that was not what it was meant to be, or a start that showed the wrong screen, is kept to look at.
+        keep = True
+        print(f"the data folders are kept in {scratch}", file=sys.stderr)
+        raise
     finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+        if not keep:
+            shutil.rmtree(scratch, ignore_errors=True)
     return 0
 
 
