@@ -10,10 +10,21 @@ cd "$(dirname "$0")/.."
 build="${TVL_BUILD_DIR:-build}"
 cmake --build "$build" --parallel 2 --target tarvolin_probed empty_window_probed
 
-display=":$(( $$ % 200 + 300 ))"
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a display number no other server holds and writes it once it takes clients, so two runs side by side
+# never share (or lose) one.
+number="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT INT TERM
-sleep 1
+trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$number"' EXIT INT TERM
+tries=0
+while [ ! -s "$number" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "Xvfb did not start" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+display=":$(head -n 1 "$number")"
 DISPLAY="$display" python3 bench/startup.py --program "$build/bench/tarvolin_probed" \
     --empty "$build/bench/empty_window_probed" --rounds "${ROUNDS:-5}"
