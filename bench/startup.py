@@ -61,6 +61,10 @@ def run_once(program, data_home, timeout):
         line = f.read().split()
     figures = dict(item.split("=", 1) for item in line)
     result = {k: float(figures[k]) for k in FIGURES}
+    # A start that never painted leaves its first frame at the clock's zero, far before the launch: a fault to look
+    # into, not a figure to take a median of.
+    if result["first_frame_ms"] <= 0 or result["still_ms"] <= 0:
+        raise RuntimeError(f"{program} never painted a frame in {data_home} (the probe gave up)")
     result["layout_seen"] = figures["layout_seen"] == "1"
     result["screens"] = {}
     if figures.get("screens", "-") != "-":
