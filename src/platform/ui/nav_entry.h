@@ -38,6 +38,8 @@ public:
     NavEntry(NavDestinations* owner, int index, Qt::Orientation orientation, QWidget* parent);
 
     int index() const { return index_; }
+    // keptLabelAdvance in the label style.
+    int keptLabelAdvance() const;
     // Where the indicator goes.
     virtual QRectF pillRect() const = 0;
 
@@ -58,10 +60,9 @@ protected:
     void drawLabel(QPainter& painter, const QRectF& box, int flags, const QString& shown) const {
         label_.whole(painter.font(), shown).draw(painter, box, flags);
     }
-    // The label's advance in `font` (the label style where none is given), as labelAdvance measures it, from the
-    // same kept layout the label is drawn from: measured for the entry's size and then drawn, it is shaped once.
+    // The label's advance in `font`, as labelAdvance measures it, from the same kept layout the label is drawn from:
+    // measured for the entry's size and then drawn, it is shaped once.
     int keptLabelAdvance(const QFont& font) const;
-    int keptLabelAdvance() const;
 
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

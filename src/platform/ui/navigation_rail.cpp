@@ -45,11 +45,9 @@ public:
     int extendedHeight() const {
         const ThemeHost& host = ThemeHost::instance();
         const int textWidth = static_cast<int>(extendedTextWidth(rail().width()));
-        const int lines = labelAdvance() > textWidth ? 2 : 1;
+        const int lines = keptLabelAdvance() > textWidth ? 2 : 1;
         return std::max(56 + iconGrowth(), lines * host.lineHeight(tvlText().labelMedium) + 32);
     }
-    // The label's advance in the rail's label font.
-    int labelAdvance() const { return keptLabelAdvance(); }
 
     QSize sizeHint() const override {
         return rail().isExtended() ? QSize(rail().width(), extendedHeight())
@@ -226,7 +224,7 @@ void NavigationRail::entryFocused(NavEntry* entry) { scroll_->ensureWidgetVisibl
 
 int NavigationRail::extendedWidthNow() const {
     int longest = 0;
-    for (const NavEntry* e : entries()) longest = std::max(longest, static_cast<const RailEntry*>(e)->labelAdvance());
+    for (const NavEntry* e : entries()) longest = std::max(longest, e->keptLabelAdvance());
     const int needed = 2 * kExtendedInset + kExtendedIconLeft + NavEntry::iconSize() + kExtendedLabelGap + 16 + longest;
     return std::clamp(needed, extendedWidth, maxExtendedWidth);
 }

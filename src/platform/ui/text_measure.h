@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QtGlobal>
 
 namespace tvl {
 
@@ -15,7 +16,11 @@ public:
     // One that is given its measure where it is asked.
     TextMeasure() = default;
 
-    int of(const QFont& font, const QString& text) const { return of(font, text, measure_); }
+    // Only for one made with its measure.
+    int of(const QFont& font, const QString& text) const {
+        Q_ASSERT(measure_);
+        return of(font, text, measure_);
+    }
     // The same taken by `measure` (called with the font and the text), which must measure as it did before.
     template <class F>
     int of(const QFont& font, const QString& text, F&& measure) const {
