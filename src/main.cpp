@@ -6,6 +6,7 @@
 #include "data/backup/backup_service.h"
 #include "data/database/open_gate.h"
 #include "platform/ui/app_conventions.h"
+#include "platform/ui/brand_mark.h"
 #include "platform/ui/ui_resources.h"
 #include "state/database/database_providers.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
     tvl::setDataFolderGate(lock.writeGate());
     auto* bootstrap = new tvl::Bootstrap(tvl::Bootstrap::Options{});
     tvl::MainWindow window(bootstrap);
+    tvl::holdBrandIconUntilShown(&window);
     QObject::connect(&instance, &tvl::SingleInstance::activationRequested, &window,
                      [&window] { tvl::bringForward(&window); });
     if (decided) {

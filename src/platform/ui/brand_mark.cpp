@@ -11,7 +11,11 @@
 #include <QThreadPool>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QWindow>
 #include <QWidget>
+
+#include <optional>
 
 namespace tvl {
 
@@ -128,6 +132,66 @@ QWidget* createBrandMark(const QString& resource, int side, int fallbackPx, QWid
     return new BrandMarkView(resource, side, fallbackPx, parent);
 }
 
+namespace {
+
+// Where a made icon waits while a window's first frame is on its way. Giving the window system every size of the
+// icon converts and sends each image, about as much work as laying out a screen, and the frame does not show the icon.
+// Lives on the UI thread for the life of the process.
+class BrandIconGate final : public QObject {
+public:
+    static BrandIconGate& instance() {
+        static auto* const gate = new BrandIconGate();
+        return *gate;
+    }
+
+    void hold(QWidget* window) {
+        window_ = window;
+        if (!held_) QCoreApplication::instance()->installEventFilter(this);
+        held_ = true;
+    }
+
+    void made(QIcon icon) {
+        if (held_) {
+            pending_ = std::move(icon);
+            return;
+        }
+        QApplication::setWindowIcon(icon);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window paints its first frame as it handles its first exposure; the icon follows from a later turn.
+        // A window gone before it was ever shown holds nothing back either.
+        const bool shown = event->type() == QEvent::Expose && window_ && watched == window_->windowHandle() &&
+                           window_->windowHandle()->isExposed();
+        if (shown || !window_) release();
+        return false;
+    }
+
+private:
+    void release() {
+        QCoreApplication::instance()->removeEventFilter(this);
+        held_ = false;
+        window_ = nullptr;
+        if (!pending_) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!pending_) return;
+                QIcon icon = std::move(*pending_);
+                pending_.reset();
+                made(std::move(icon));
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool held_ = false;
+    QPointer<QWidget> window_;
+    std::optional<QIcon> pending_;
+};
+
+}  // namespace
+
 void applyBrandIconWhenMade() {
     QThreadPool::globalInstance()->start([] {
         QList<QImage> images = brandIconImages();
@@ -135,9 +199,13 @@ void applyBrandIconWhenMade() {
         // The application object outlives the pool's jobs: it waits for them as it ends.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [images = std::move(images)]() mutable { QApplication::setWindowIcon(iconOf(std::move(images))); },
+            [images = std::move(images)]() mutable { BrandIconGate::instance().made(iconOf(std::move(images))); },
             Qt::QueuedConnection);
     });
+}
+
+void holdBrandIconUntilShown(QWidget* window) {
+    BrandIconGate::instance().hold(window);
 }
 
 }  // namespace tvl

@@ -14,6 +14,10 @@ QWidget* createBrandMark(const QString& resource, int side, int fallbackPx, QWid
 // the nearest larger packaged mark so that small sizes stay sharp; nothing when no mark loads. Decoding and scaling
 // the marks, and handing a window its icon, is work a window's first frame need not wait for.
 void applyBrandIconWhenMade();
+// Until `window` is first shown on the screen, an icon made meanwhile waits, and follows from the turn after that
+// first frame: handing the window system every size of the icon converts and sends each image, work that would
+// otherwise fall in the first frame's way. A window deleted before it was shown holds nothing back.
+void holdBrandIconUntilShown(QWidget* window);
 inline constexpr int kBrandIconSizes[] = {16, 20, 22, 24, 32, 40, 48, 64, 96, 128, 256};
 
 }  // namespace tvl

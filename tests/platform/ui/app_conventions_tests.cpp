@@ -8,11 +8,14 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QLocale>
 #include <QStyle>
+#include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,33 @@ TEST(AppIdentity, OneDataFolderNamedAfterTheProgramAndTheMarkAtEverySize) {
     }
     QCoreApplication::setOrganizationName(org);
     QCoreApplication::setApplicationName(name);
+}
+
+// The icon waits while a window's first frame is on its way and follows it; a window that goes before it is ever
+// shown holds nothing back.
+TEST(AppIdentity, TheIconFollowsTheFirstFrameOfTheWindowItWaitsFor) {
+    const auto madeMeanwhile = [] {
+        applyBrandIconWhenMade();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    };
+    QApplication::setWindowIcon(QIcon());
+    QWidget window;
+    window.resize(200, 100);
+    holdBrandIconUntilShown(&window);
+    madeMeanwhile();
+    EXPECT_TRUE(QApplication::windowIcon().isNull()) << "made before the window was shown";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(test::waitUntil([] { return !QApplication::windowIcon().isNull(); }));
+    EXPECT_TRUE(QApplication::windowIcon().availableSizes().contains(QSize(256, 256)));
+
+    QApplication::setWindowIcon(QIcon());
+    auto* gone = new QWidget;
+    holdBrandIconUntilShown(gone);
+    delete gone;
+    madeMeanwhile();
+    EXPECT_FALSE(QApplication::windowIcon().isNull()) << "held for a window that is no more";
 }
 
 }  // namespace
