@@ -2,8 +2,9 @@
 """Start-up of the program side by side with an empty Qt Widgets window.
 
 Both programs carry the same event-loop probe (bench/startup_probe.cpp) and are built with the same flags. Runs go
-in pairs, program then empty window, so that whatever else the machine does falls on both alike; each figure is the
-median over the rounds. Called by bench/startup.sh, which provides the X server.
+in rounds, one start of each program, so that whatever else the machine does falls on all alike, and each round
+starts with the next program; each figure is the median over the rounds. Called by bench/startup.sh, which provides
+the X server.
 
 Scenarios:
   fresh       a new data folder (the food library already assembled, as after any first start): onboarding
@@ -13,6 +14,10 @@ Scenarios:
 
 In the shell the probe then opens each destination of the navigation rail in turn and measures the worst UI-thread
 stretch of opening each one.
+
+With --text, a third program runs in each round: a plain window with the same texts in the same fonts as the
+scenario's first frame (bench/text_window.cpp). Its first frame beside the empty window's is what showing that text
+costs by itself, the part of the program's ratio that no work of the program's own can remove.
 
 The last lines are the ratios, one per line, with the program's absolute worst UI-thread stretches after them:
 at start, while the window switches to 500x800 and back (judged only when every run saw the window paint at both
@@ -156,6 +161,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
     parser.add_argument("--empty", required=True)
+    parser.add_argument("--text", help="the window with the first frame's texts alone (bench/text_window.cpp)")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--timeout", type=float, default=120)
     args = parser.parse_args()
@@ -168,17 +174,34 @@ def main():
         os.makedirs(empty_home)
 
         results = {}
+        text_runs = {}
         for scenario in ("fresh", "warm", "warm-shell"):
             program_runs, empty_runs = [], []
+            text_runs[scenario] = []
+            os.environ["TEXT_SCENE"] = "shell" if scenario == "warm-shell" else "onboarding"
             for i in range(args.rounds):
                 if scenario == "fresh":
                     folder = os.path.join(scratch, f"fresh{i}")
                     fresh_copy(primed, folder)
                 else:
                     folder = primed if scenario == "warm" else shell
-                program_runs.append(run_once(args.program, folder, args.timeout))
-                check_screen(scenario, program_runs[-1], folder)
-                empty_runs.append(run_once(args.empty, empty_home, args.timeout))
+
+                def program():
+                    program_runs.append(run_once(args.program, folder, args.timeout))
+                    check_screen(scenario, program_runs[-1], folder)
+
+                def empty():
+                    empty_runs.append(run_once(args.empty, empty_home, args.timeout))
+
+                def text():
+                    text_runs[scenario].append(run_once(args.text, empty_home, args.timeout))
+
+                # Each round starts with the next one: a start just after the program's shares the machine with what
+                # the program leaves to finish as it ends (the display server freeing its windows, for one), and
+                # always the same one paying for it would tilt the ratios.
+                order = [program, empty] + ([text] if args.text else [])
+                for run in order[i % len(order):] + order[:i % len(order)]:
+                    run()
             results[scenario] = (program_runs, empty_runs)
 
         def median(runs, key):
@@ -195,7 +218,11 @@ def main():
                                      ("peak memory once still", "peak_kib", 1.6)):
                 ratio = median(program_runs, key) / max(median(empty_runs, key), 1e-9)
                 verdict = "ok" if ratio <= goal else "over"
-                print(f"{scenario} {label}: {ratio:.2f}x the empty window (goal {goal}x, {verdict})")
+                beside = ""
+                if key == "first_frame_ms" and text_runs[scenario]:
+                    alone = median(text_runs[scenario], key) / max(median(empty_runs, key), 1e-9)
+                    beside = f"; its texts alone in a plain window {alone:.2f}x"
+                print(f"{scenario} {label}: {ratio:.2f}x the empty window (goal {goal}x, {verdict}{beside})")
         for scenario, (program_runs, empty_runs) in results.items():
             for label, key in (("start", "worst_start_stretch_ms"), ("layout switch", "worst_layout_stretch_ms"),
                                ("theme change", "worst_theme_stretch_ms")):

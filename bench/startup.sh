@@ -1,14 +1,15 @@
 #!/bin/sh
-# Start-up of the program against an empty Qt Widgets window, on a private X server (Xvfb), pairs run in turn.
-# Builds the two probed programs in the build folder first (TVL_BUILD_DIR, default build; use an optimized build
-# for figures that mean something). ROUNDS sets the pairs per scenario (default 5).
+# Start-up of the program against an empty Qt Widgets window, and a plain window with the texts of the program's first
+# frames, on a private X server (Xvfb), run in turn. Builds the probed programs in the build folder first
+# (TVL_BUILD_DIR, default build; use an optimized build for figures that mean something). ROUNDS sets the rounds per
+# scenario (default 5).
 #
 #   bench/startup.sh
 #   TVL_BUILD_DIR=build-release ROUNDS=9 bench/startup.sh
 set -eu
 cd "$(dirname "$0")/.."
 build="${TVL_BUILD_DIR:-build}"
-cmake --build "$build" --parallel 2 --target tarvolin_probed empty_window_probed
+cmake --build "$build" --parallel 2 --target tarvolin_probed empty_window_probed text_window_probed
 
 # Xvfb picks a display number no other server holds and writes it once it takes clients, so two runs side by side
 # never share (or lose) one.
@@ -27,4 +28,4 @@ while [ ! -s "$number" ]; do
 done
 display=":$(head -n 1 "$number")"
 DISPLAY="$display" python3 bench/startup.py --program "$build/bench/tarvolin_probed" \
-    --empty "$build/bench/empty_window_probed" --rounds "${ROUNDS:-5}"
+    --empty "$build/bench/empty_window_probed" --text "$build/bench/text_window_probed" --rounds "${ROUNDS:-5}"
