@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
@@ -87,11 +86,20 @@ bool isPlainFileName(const QString& name) {
 }
 
 // The library file is written, replaced and deleted by name, so only a name of the library's own pattern is taken:
-// no path, no hidden name, nothing SQLite keeps beside a database (-wal, -shm, -journal) and not the database.
+// no path, no hidden name, nothing SQLite keeps beside a database (-wal, -shm, -journal) and not the database. The
+// pattern is a lower-case letter or a digit, then any of those, '_' and '-', then ".sqlite", and nothing after it.
+// Checked by hand: every start checks the manifest on the UI thread, and compiling a regular expression for it cost
+// more than the rest of reading the manifest.
 bool isLibraryFileName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9][a-z0-9_-]*\\.sqlite$"));
-    return name.size() <= 255 && pattern.match(name).hasMatch() &&
-           name.compare(FoodLibrary::databaseFileName, Qt::CaseInsensitive) != 0;
+    constexpr QLatin1StringView suffix(".sqlite");
+    if (name.size() > 255 || name.size() <= suffix.size() || !name.endsWith(suffix)) return false;
+    const auto letterOrDigit = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); };
+    const QStringView stem = QStringView(name).chopped(suffix.size());
+    if (!letterOrDigit(stem.front())) return false;
+    for (const QChar c : stem.sliced(1)) {
+        if (!letterOrDigit(c) && c != u'_' && c != u'-') return false;
+    }
+    return name.compare(FoodLibrary::databaseFileName, Qt::CaseInsensitive) != 0;
 }
 
 bool nestingWithin(const QByteArray& text, int maxDepth) {
