@@ -93,21 +93,10 @@ OnboardingScreen::OnboardingScreen(ProviderScope& scope, QWidget* parent) : Cons
     scroll_->setWidget(page);
     column->addWidget(scroll_, 1);
 
-    // Error banner after a failed save.
-    errorBanner_ = new TintBox([] { return withAlpha(theme().palette().danger, 0.12); },
-                               [] { return theme().palette().danger; }, 1, 10, this);
-    errorBanner_->setObjectName(QStringLiteral("onboardingError"));
-    auto* bannerRow = new QHBoxLayout(errorBanner_);
-    bannerRow->setContentsMargins(14, 10, 14, 10);
-    bannerRow->setSpacing(10);
-    bannerRow->addWidget(glyphLabel(QStringLiteral("error_outline"), &TvlPalette::danger, 20, errorBanner_), 0,
-                         Qt::AlignTop);
-    errorText_ = new StyledLabel(kOnboardingSaveFailedMessage, &TvlTextTheme::bodyMedium, &TvlPalette::text, errorBanner_);
-    bannerRow->addWidget(errorText_, 1);
-    auto* bannerHolder = new QHBoxLayout();
-    bannerHolder->setContentsMargins(16, 0, 16, 12);
-    bannerHolder->addWidget(errorBanner_);
-    column->addLayout(bannerHolder);
+    // The place of the error banner after a failed save; the banner is made when a save first fails.
+    bannerHolder_ = new QHBoxLayout();
+    bannerHolder_->setContentsMargins(16, 0, 16, 12);
+    column->addLayout(bannerHolder_);
 
     // Navigation bar, with a line above it.
     navBar_ = new QWidget(this);
@@ -161,7 +150,11 @@ void OnboardingScreen::rebuild() {
     if (shownStep_ != d.step) showStep(d);
     stepView_->refresh(d);
 
-    errorBanner_->setVisible(d.errorMessage.has_value());
+    if (d.errorMessage) {
+        showErrorBanner();
+    } else if (errorBanner_) {
+        errorBanner_->hide();
+    }
     back_->setVisible(d.step != OnboardingStep::welcome);
     back_->setEnabled(!d.saving);
     skip_->setVisible(d.step == OnboardingStep::measurements);
@@ -192,6 +185,24 @@ void OnboardingScreen::showStep(const OnboardingDraft& d) {
     }
     setShown(stepView_, true);
     scroll_->verticalScrollBar();
+}
+
+void OnboardingScreen::showErrorBanner() {
+    if (!errorBanner_) {
+        errorBanner_ = new TintBox([] { return withAlpha(theme().palette().danger, 0.12); },
+                                   [] { return theme().palette().danger; }, 1, 10, this);
+        errorBanner_->setObjectName(QStringLiteral("onboardingError"));
+        auto* bannerRow = new QHBoxLayout(errorBanner_);
+        bannerRow->setContentsMargins(14, 10, 14, 10);
+        bannerRow->setSpacing(10);
+        bannerRow->addWidget(glyphLabel(QStringLiteral("error_outline"), &TvlPalette::danger, 20, errorBanner_), 0,
+                             Qt::AlignTop);
+        bannerRow->addWidget(
+            new StyledLabel(kOnboardingSaveFailedMessage, &TvlTextTheme::bodyMedium, &TvlPalette::text, errorBanner_),
+            1);
+        bannerHolder_->addWidget(errorBanner_);
+    }
+    errorBanner_->show();
 }
 
 void OnboardingScreen::resizeEvent(QResizeEvent* event) {

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 
@@ -42,8 +43,11 @@ private:
     QWidget* stepHolder_;
     QPointer<OnboardingStepView> stepView_;
     std::optional<OnboardingStep> shownStep_;
-    QWidget* errorBanner_;
-    QLabel* errorText_;
+    // Made and shown after a failed save; none until then.
+    void showErrorBanner();
+
+    QHBoxLayout* bannerHolder_;
+    QWidget* errorBanner_ = nullptr;
     QWidget* navBar_;
     TvlButton* back_;
     TvlButton* skip_;

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tvl {
 namespace {
 
@@ -120,6 +122,17 @@ TEST_F(OnboardingScreenTest, AFailedSaveSaysWhyAndLetsTheUserTryAgain) {
     EXPECT_EQ(byName<QLabel>(host.currentSnackBar(), QStringLiteral("snackBarMessage"))->text(),
               QStringLiteral("the disk is read-only"));
     ASSERT_TRUE(waitUntil([&] { return byName<QWidget>(screen, QStringLiteral("onboardingError"))->isVisible(); }));
+    // The banner is made by the failure: it takes its place between the step and the navigation bar.
+    auto* banner = byName<QWidget>(screen, QStringLiteral("onboardingError"));
+    ASSERT_TRUE(waitUntil([&] { return banner->geometry().top() > 0; }));
+    const QRect step = byName<QWidget>(screen, QStringLiteral("onboardingScroll"))->geometry();
+    const QRect nav = byName<QWidget>(screen, QStringLiteral("onboardingNav"))->geometry();
+    EXPECT_GE(banner->geometry().top(), step.bottom());
+    EXPECT_LE(banner->geometry().bottom(), nav.top());
+    const QList<QLabel*> labels = banner->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+        return l->isVisible() && l->text() == kOnboardingSaveFailedMessage;
+    }));
     for (QPushButton* b : {screen->primaryButton(), screen->backButton()})
         EXPECT_TRUE(waitUntil([&] { return b->isEnabled(); })) << b->text().toStdString();
     EXPECT_EQ(screen->primaryButton()->text(), QStringLiteral("Finish setup"));
