@@ -36,6 +36,8 @@ protected:
 private:
     OnboardingController& controller() { return notifier(onboardingProvider); }
     void showStep(const OnboardingDraft& draft);
+    // Makes the error banner for a failed save the first time one is shown, and shows it.
+    void showErrorBanner();
 
     QLabel* stepCount_;
     LinearProgress* progress_;
@@ -43,11 +45,8 @@ private:
     QWidget* stepHolder_;
     QPointer<OnboardingStepView> stepView_;
     std::optional<OnboardingStep> shownStep_;
-    // Made and shown after a failed save; none until then.
-    void showErrorBanner();
-
     QHBoxLayout* bannerHolder_;
-    QWidget* errorBanner_ = nullptr;
+    QWidget* errorBanner_ = nullptr;  // none until a save first fails
     QWidget* navBar_;
     TvlButton* back_;
     TvlButton* skip_;

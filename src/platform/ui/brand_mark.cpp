@@ -15,7 +15,7 @@
 #include <QWindow>
 #include <QWidget>
 
-#include <optional>
+#include <utility>
 
 namespace tvl {
 
@@ -173,21 +173,18 @@ private:
         QCoreApplication::instance()->removeEventFilter(this);
         held_ = false;
         window_ = nullptr;
-        if (!pending_) return;
+        if (pending_.isNull()) return;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!pending_) return;
-                QIcon icon = std::move(*pending_);
-                pending_.reset();
-                made(std::move(icon));
+                if (!pending_.isNull()) made(std::exchange(pending_, QIcon()));
             },
             Qt::QueuedConnection);
     }
 
     bool held_ = false;
     QPointer<QWidget> window_;
-    std::optional<QIcon> pending_;
+    QIcon pending_;  // made while held; none when null
 };
 
 }  // namespace
